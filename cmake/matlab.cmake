@@ -1,0 +1,20 @@
+# MATLAB modules, built with matlab_add_mex when a MATLAB installation is found.
+# MATLAB is not available on our machines: this path is kept minimal and is untested here.
+if(CASCADE_MATLAB STREQUAL "OFF")
+  return()
+endif()
+find_package(Matlab QUIET COMPONENTS MX_LIBRARY)
+if(NOT Matlab_FOUND)
+  if(CASCADE_MATLAB STREQUAL "ON")
+    message(FATAL_ERROR "MATLAB was requested but not found")
+  endif()
+  return()
+endif()
+message(STATUS "MATLAB found in ${Matlab_ROOT_DIR}: building MATLAB modules")
+cascade_bibliotheque(cascade_commun_matlab MATLAB ${Matlab_INCLUDE_DIRS})
+foreach(nom IN LISTS CASCADE_PLUGINS)
+  cascade_sources_plugin(${nom} sources)
+  matlab_add_mex(NAME ${nom}_matlab MODULE SRC ${sources} OUTPUT_NAME ${nom}
+    LINK_TO cascade_commun_matlab)
+  set_target_properties(${nom}_matlab PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/matlab)
+endforeach()

@@ -1,0 +1,53 @@
+# GNU Octave modules: the same plug-in sources, compiled against Octave's installed
+# headers with the flags that mkoctfile reports, land in build/octave/<name>.mex
+# beside their help texts, so that addpath('build/octave') is all a user needs.
+if(CASCADE_OCTAVE STREQUAL "OFF")
+  return()
+endif()
+find_program(CASCADE_MKOCTFILE mkoctfile)
+if(NOT CASCADE_MKOCTFILE)
+  if(CASCADE_OCTAVE STREQUAL "ON")
+    message(FATAL_ERROR "GNU Octave was requested but mkoctfile was not found (package octave-dev)")
+  endif()
+  return()
+endif()
+
+function(cascade_mkoctfile variable cle)
+  execute_process(COMMAND ${CASCADE_MKOCTFILE} -p ${cle}
+    OUTPUT_VARIABLE valeur OUTPUT_STRIP_TRAILING_WHITESPACE)
+  set(${variable} "${valeur}" PARENT_SCOPE)
+endfunction()
+cascade_mkoctfile(CASCADE_OCT_INCLUDE OCTINCLUDEDIR)
+cascade_mkoctfile(CASCADE_OCT_LIBDIR OCTLIBDIR)
+cascade_mkoctfile(CASCADE_OCT_LIBS OCTAVE_LIBS)
+separate_arguments(CASCADE_OCT_LIBS UNIX_COMMAND "${CASCADE_OCT_LIBS}")
+message(STATUS "GNU Octave headers in ${CASCADE_OCT_INCLUDE}: building Octave modules")
+
+set(CASCADE_OCTAVE_SORTIE ${CMAKE_BINARY_DIR}/octave)
+cascade_bibliotheque(cascade_commun_octave OCTAVE ${CASCADE_OCT_INCLUDE}/.. ${CASCADE_OCT_INCLUDE})
+
+set(CASCADE_MODULES_OCTAVE "" CACHE INTERNAL "")
+foreach(nom IN LISTS CASCADE_PLUGINS)
+  cascade_sources_plugin(${nom} sources)
+  add_library(${nom}_octave MODULE ${sources})
+  target_link_libraries(${nom}_octave PRIVATE cascade_commun_octave)
+  target_link_directories(${nom}_octave PRIVATE ${CASCADE_OCT_LIBDIR})
+  target_link_libraries(${nom}_octave PRIVATE ${CASCADE_OCT_LIBS})
+  cascade_exports_plugin(${nom}_octave)
+  set_target_properties(${nom}_octave PROPERTIES OUTPUT_NAME ${nom} SUFFIX ".mex"
+    LIBRARY_OUTPUT_DIRECTORY ${CASCADE_OCTAVE_SORTIE})
+  set(CASCADE_MODULES_OCTAVE ${CASCADE_MODULES_OCTAVE} ${nom}_octave CACHE INTERNAL "")
+endforeach()
+
+# Help texts: mex/<name>/<name>.m and mex/Contents.m, copied beside the modules.
+file(GLOB CASCADE_AIDES CONFIGURE_DEPENDS ${CASCADE_RACINE}/mex/*/*.m ${CASCADE_RACINE}/mex/Contents.m)
+set(aides_copiees "")
+foreach(aide IN LISTS CASCADE_AIDES)
+  get_filename_component(nom_aide ${aide} NAME)
+  add_custom_command(OUTPUT ${CASCADE_OCTAVE_SORTIE}/${nom_aide}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${aide} ${CASCADE_OCTAVE_SORTIE}/${nom_aide}
+    DEPENDS ${aide} VERBATIM)
+  list(APPEND aides_copiees ${CASCADE_OCTAVE_SORTIE}/${nom_aide})
+endforeach()
+add_custom_target(cascade_octave ALL DEPENDS ${aides_copiees} ${CASCADE_MODULES_OCTAVE})
+set(CASCADE_OCTAVE_ACTIF ON)

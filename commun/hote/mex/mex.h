@@ -1,0 +1,71 @@
+/* The host operations that the plug-ins call, with the MEX interface's own names and
+ * signatures. This header serves builds for our in-process host (hote_local); builds
+ * for GNU Octave or MATLAB put the host's own mex.h on the include path instead, so
+ * that the plug-in sources compile unchanged. */
+#ifndef CASCADE_HOTE_MEX_H
+#define CASCADE_HOTE_MEX_H
+
+#include <stddef.h>
+#ifndef __cplusplus
+#include <stdbool.h>
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct mxArray_tag mxArray;
+typedef size_t mwSize;
+typedef size_t mwIndex;
+
+typedef enum {
+  mxUNKNOWN_CLASS = 0,
+  mxCELL_CLASS = 1,
+  mxSTRUCT_CLASS = 2,
+  mxLOGICAL_CLASS = 3,
+  mxCHAR_CLASS = 4,
+  mxVOID_CLASS = 5,
+  mxDOUBLE_CLASS = 6,
+  mxSINGLE_CLASS = 7,
+  mxINT8_CLASS = 8,
+  mxUINT8_CLASS = 9,
+  mxINT16_CLASS = 10,
+  mxUINT16_CLASS = 11,
+  mxINT32_CLASS = 12,
+  mxUINT32_CLASS = 13,
+  mxINT64_CLASS = 14,
+  mxUINT64_CLASS = 15,
+  mxFUNCTION_CLASS = 16
+} mxClassID;
+
+typedef enum { mxREAL = 0, mxCOMPLEX = 1 } mxComplexity;
+
+/* The plug-in's entry, called by the host. */
+void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]);
+
+size_t mxGetM(const mxArray *a);
+size_t mxGetN(const mxArray *a);
+size_t mxGetNumberOfElements(const mxArray *a);
+mxClassID mxGetClassID(const mxArray *a);
+bool mxIsDouble(const mxArray *a);
+bool mxIsComplex(const mxArray *a);
+bool mxIsSparse(const mxArray *a);
+bool mxIsInt32(const mxArray *a);
+bool mxIsUint8(const mxArray *a);
+double *mxGetPr(const mxArray *a);
+void *mxGetData(const mxArray *a);
+
+mxArray *mxCreateDoubleMatrix(mwSize m, mwSize n, mxComplexity complexite);
+mxArray *mxCreateNumericMatrix(mwSize m, mwSize n, mxClassID classe, mxComplexity complexite);
+void mxDestroyArray(mxArray *a);
+
+/* Reports the message to the caller as an error and ends the call: never returns. */
+void mexErrMsgTxt(const char *message);
+void mexWarnMsgTxt(const char *message);
+int mexPrintf(const char *format, ...);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,15 @@
+#pragma once
+// Creation of a simulation's outputs: field, draw matrix and the optional node rows.
+#include <cstdint>
+
+#include "mex.h"
+#include "tirages/tirage.h"
+
+namespace cascade {
+
+// Creates outputs 1 (ny × nx field), 2 (6 × n draws) and, when nlhs is 5, outputs 4
+// and 5 (node abscissae i·dx and ordinates j·dx); returns the data addresses.
+void allocation_sorties(mxArray* plhs[], int32_t nlhs, tirage** tirages, int32_t n,
+                        double** Qr, int32_t nx, int32_t ny, double dx);
+
+}  // namespace cascade

@@ -1,0 +1,81 @@
+#pragma once
+// The zone list: a simulation's regions packed into a 1 × L double array, unpacked into
+// a zone table and three shape tables.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "champ/formes.h"
+#include "mex.h"
+#include "spline/spline.h"
+#include "tirages/loi.h"
+#include "tirages/tirage.h"
+
+namespace cascade {
+
+struct zone {
+  int32_t n_tirages = 0;            // working counter of kept draws (zoom, composition)
+  int32_t n_points = 0;             // outline points; 0 for a zone without outline
+  double* x = nullptr;              // outline, pointing into the list being worked on
+  double* y = nullptr;
+  std::vector<coeffs_segment> coeffs_x, coeffs_y;  // made by the zoom framing
+  double x_min = 0.0, x_max = 0.0, y_min = 0.0, y_max = 0.0;
+  int32_t motif = 0;
+  int32_t angle = 0;
+  int32_t code_noyau = 0;
+  int32_t indice_forme = 0;         // index in the table of the zone's shape kind
+  cascade::loi loi;
+  int8_t parent = -1;
+  uint8_t vide = 0;
+};
+
+// An unpacked list. Outline points and profile samples point into the list's storage,
+// which must outlive the tables.
+struct tables_zones {
+  std::vector<zone> zones;
+  std::vector<forme> formes;
+  std::vector<ellipse> ellipses;
+  std::vector<shaper> shapers;
+};
+
+// Unpacks a list (trusted: verify it first) and prepares its outline records as the
+// simulation prepares its own. Returns n_zones.
+int32_t lire_liste_zones(double* liste, tables_zones& tables);
+
+// Length in doubles of the list that packs these tables.
+std::size_t longueur_liste_zones(const tables_zones& tables);
+
+// Packs the tables into liste (longueur_liste_zones doubles). Shape records are taken in
+// table order by motif; indice_forme is not consulted.
+void ecrire_liste_zones(const tables_zones& tables, int32_t n_shapers, double* liste);
+
+// Creates the 1 × L output array in *sortie and packs the tables into it.
+void construire_liste_zones(const tables_zones& tables, int32_t n_shapers, mxArray** sortie,
+                            double** liste);
+
+// Releases what the unpacking allocated (the outline table itself unless garder_formes).
+void liberer_memoire_zones(tables_zones& tables, bool garder_formes);
+
+// Removes zone k, its descendants too when recursif, and renumbers the zones, the shape
+// tables and the first n_tirages draw records.
+void supprimer_zone(tables_zones& tables, int32_t k, tirage* tirages, int32_t n_tirages,
+                    bool recursif);
+
+// Moves the zones into the frame of a zoom: translated outlines, spline coefficients,
+// boxes clipped to [0, largeur] × [0, hauteur]; zones missing the frame are removed with
+// their descendants.
+void cadre_zones(tables_zones& tables, double x_cadre, double y_cadre, double largeur,
+                 double hauteur, tirage* tirages, int32_t n_tirages);
+
+// Checks a list against its own header counts, block lengths and the values a
+// simulation, zoom or composition could have written. nullptr when sound, else the message.
+const char* verifier_liste_zones(const double* liste, std::size_t longueur);
+
+// Checks n draw records against a sound list: zone and shape indices that exist, kinds
+// that match their zone, finite centres and sizes, shaper draws first (n_shapers).
+const char* verifier_tirages(const tirage* tirages, std::size_t n, const double* liste);
+
+// Whether the tables fit the widths of the format (zones, records, points, parents).
+const char* verifier_limites(const tables_zones& tables);
+
+}  // namespace cascade

@@ -1,0 +1,58 @@
+// Messages of a call: errors end the call by throwing, as GNU Octave's do; warnings and
+// printed text are captured for the caller.
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "appel.h"
+#include "hote_local.h"
+
+namespace hote_local {
+
+capture_appel& capture() {
+  static capture_appel c;
+  return c;
+}
+
+namespace {
+bool horloge_fixee = false;
+uint32_t horloge_fixe = 0;
+}  // namespace
+
+void fixer_horloge(uint32_t secondes) {
+  horloge_fixee = true;
+  horloge_fixe = secondes;
+}
+void liberer_horloge() { horloge_fixee = false; }
+uint32_t horloge() {
+  return horloge_fixee ? horloge_fixe : static_cast<uint32_t>(std::time(nullptr));
+}
+
+}  // namespace hote_local
+
+extern "C" {
+
+void mexErrMsgTxt(const char* message) { throw hote_local::erreur_mex{message ? message : ""}; }
+
+void mexWarnMsgTxt(const char* message) {
+  hote_local::capture().avertissements.emplace_back(message ? message : "");
+}
+
+int mexPrintf(const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  va_list copie;
+  va_copy(copie, arguments);
+  const int longueur = std::vsnprintf(nullptr, 0, format, copie);
+  va_end(copie);
+  if (longueur > 0) {
+    std::vector<char> tampon(static_cast<std::size_t>(longueur) + 1);
+    std::vsnprintf(tampon.data(), tampon.size(), format, arguments);
+    hote_local::capture().texte.append(tampon.data(), static_cast<std::size_t>(longueur));
+  }
+  va_end(arguments);
+  return longueur;
+}
+
+}  // extern "C"

@@ -1,0 +1,70 @@
+#pragma once
+// Our own in-process host. It implements the MEX operations (mex.h) and lets C++ code
+// call a plug-in the way a MATLAB script does: arrays in, arrays out, with the error
+// message, warnings and printed text of the call.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "mex.h"
+
+namespace hote_local {
+
+struct destructeur_tableau {
+  void operator()(mxArray* a) const { mxDestroyArray(a); }
+};
+using tableau = std::unique_ptr<mxArray, destructeur_tableau>;
+
+// Arrays created by the caller (never part of a call's own allocations). Values are
+// given column by column, as MATLAB stores them; missing values stay 0.
+tableau doubles(std::size_t m, std::size_t n, const std::vector<double>& valeurs = {});
+tableau scalaire(double v);
+tableau ligne(const std::vector<double>& valeurs);
+tableau colonne(const std::vector<double>& valeurs);
+tableau entiers32(std::size_t m, std::size_t n, const std::vector<int32_t>& valeurs = {});
+tableau octets(std::size_t m, std::size_t n, const std::vector<uint8_t>& valeurs = {});
+// Any numeric class, zero-filled; complex adds a zero imaginary part.
+tableau de_classe(mxClassID classe, std::size_t m, std::size_t n, bool complexe = false);
+tableau copie(const mxArray* a);
+
+std::vector<double> valeurs(const mxArray* a);  // the real data as doubles (class double only)
+
+// The outcome of one call.
+struct resultat {
+  bool erreur = false;                    // the call ended through mexErrMsgTxt
+  std::string message;                    // its message, exactly as given
+  bool exception_etrangere = false;       // another exception left mexFunction (a defect)
+  std::vector<std::string> avertissements;
+  std::string texte;                      // what mexPrintf printed
+  std::vector<tableau> sorties;           // the result slots, max(nlhs, 1) of them
+  std::size_t tableaux_liberes = 0;       // arrays the call created and did not return
+};
+
+// One loaded plug-in module, with its own state, from build/modules/<nom>.so.
+class module {
+ public:
+  explicit module(const std::string& nom);
+  ~module();
+  module(const module&) = delete;
+  module& operator=(const module&) = delete;
+
+  resultat appeler(int nlhs, const std::vector<const mxArray*>& entrees) const;
+  std::string version() const;
+
+ private:
+  void* poignee_;
+  void (*fonction_)(int, mxArray**, int, const mxArray**);
+  const char* (*version_)();
+};
+
+// The calendar time that the plug-ins see. Fixed, it makes a call's random stream
+// reproducible; released, it is the real clock again.
+void fixer_horloge(uint32_t secondes);
+void liberer_horloge();
+uint32_t horloge();
+
+// Arrays created and not yet destroyed: lets tests check that nothing leaks.
+std::size_t tableaux_vivants();
+
+}  // namespace hote_local

@@ -1,0 +1,61 @@
+// Loading a plug-in module and calling its mexFunction.
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "appel.h"
+#include "hote_local.h"
+#include "tableau.h"
+
+namespace hote_local {
+
+module::module(const std::string& nom) {
+  const std::string chemin = std::string(CASCADE_MODULES_LOCAL) + "/" + nom + ".so";
+  poignee_ = dlopen(chemin.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (poignee_ == nullptr) throw std::runtime_error("module introuvable : " + chemin + " (" + dlerror() + ")");
+  fonction_ = reinterpret_cast<void (*)(int, mxArray**, int, const mxArray**)>(
+      dlsym(poignee_, "mexFunction"));
+  version_ = reinterpret_cast<const char* (*)()>(dlsym(poignee_, "mexVersion"));
+  if (fonction_ == nullptr) {
+    dlclose(poignee_);
+    throw std::runtime_error("pas de mexFunction dans " + chemin);
+  }
+}
+
+module::~module() { dlclose(poignee_); }
+
+std::string module::version() const { return version_ ? version_() : std::string(); }
+
+resultat module::appeler(int nlhs, const std::vector<const mxArray*>& entrees) const {
+  resultat r;
+  std::vector<mxArray*> sorties(static_cast<std::size_t>(std::max(nlhs, 1)) + 8, nullptr);
+  std::vector<const mxArray*> prhs(entrees);
+  capture() = capture_appel{};
+  debut_appel();
+  try {
+    fonction_(nlhs, sorties.data(), static_cast<int>(prhs.size()), prhs.data());
+  } catch (const erreur_mex& e) {
+    r.erreur = true;
+    r.message = e.message;
+  } catch (...) {
+    r.exception_etrangere = true;
+  }
+  std::vector<mxArray*> crees = fin_appel();
+  r.avertissements = capture().avertissements;
+  r.texte = capture().texte;
+  // On success the requested slots belong to the caller; everything else the call
+  // created is released, as MATLAB does.
+  const std::size_t rendus = static_cast<std::size_t>(std::max(nlhs, 1));
+  if (!r.erreur && !r.exception_etrangere) {
+    for (std::size_t k = 0; k < rendus; ++k) {
+      r.sorties.emplace_back(sorties[k]);
+      crees.erase(std::remove(crees.begin(), crees.end(), sorties[k]), crees.end());
+    }
+  }
+  r.tableaux_liberes = crees.size();
+  for (mxArray* a : crees) detruire(a);
+  return r;
+}
+
+}  // namespace hote_local

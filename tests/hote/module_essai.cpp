@@ -1,0 +1,30 @@
+// A module for testing our host: its inputs choose what it does.
+#include <cstdint>
+
+#include "mex.h"
+
+extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+  const double action = nrhs > 0 ? mxGetPr(prhs[0])[0] : 0.0;
+  if (action == 1.0) {  // error after creating an array
+    mxCreateDoubleMatrix(3, 3, mxREAL);
+    mexErrMsgTxt("Erreur voulue !");
+  }
+  if (action == 2.0) {  // warning and printed text, then one output per requested slot
+    mexWarnMsgTxt("Attention !");
+    mexPrintf("valeur : %d\n", 42);
+    for (int k = 0; k < nlhs; ++k) {
+      plhs[k] = mxCreateDoubleMatrix(1, 2, mxREAL);
+      mxGetPr(plhs[k])[1] = k;
+    }
+    mxCreateDoubleMatrix(2, 2, mxREAL);  // a temporary the host must release
+    return;
+  }
+  if (action == 3.0) {  // int32 and uint8 matrices are zero-filled, column-major
+    plhs[0] = mxCreateNumericMatrix(2, 3, mxINT32_CLASS, mxREAL);
+    int32_t* d = static_cast<int32_t*>(mxGetData(plhs[0]));
+    d[1 + 2 * 2] = 7;  // element (2, 3)
+    return;
+  }
+  if (action == 4.0) throw 17;  // a foreign exception: must be reported as a defect
+  plhs[0] = mxCreateDoubleMatrix(0, 0, mxREAL);
+}

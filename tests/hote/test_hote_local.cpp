@@ -1,0 +1,58 @@
+// Our in-process host: errors end the call and free what it created, warnings and
+// printed text are captured, arrays are zero-filled and column-major.
+#include <gtest/gtest.h>
+
+#include "hote_local.h"
+
+using namespace hote_local;
+
+TEST(HoteLocal, ErreurLibereCeQueLAppelACree) {
+  module m("essai_hote");
+  auto action = scalaire(1);
+  const std::size_t avant = tableaux_vivants();
+  resultat r = m.appeler(1, {action.get()});
+  EXPECT_TRUE(r.erreur);
+  EXPECT_EQ(r.message, "Erreur voulue !");
+  EXPECT_TRUE(r.sorties.empty());
+  EXPECT_EQ(r.tableaux_liberes, 1u);
+  EXPECT_EQ(tableaux_vivants(), avant);
+}
+
+TEST(HoteLocal, AvertissementTexteEtSorties) {
+  module m("essai_hote");
+  auto action = scalaire(2);
+  resultat r = m.appeler(2, {action.get()});
+  ASSERT_FALSE(r.erreur);
+  ASSERT_EQ(r.avertissements.size(), 1u);
+  EXPECT_EQ(r.avertissements[0], "Attention !");
+  EXPECT_EQ(r.texte, "valeur : 42\n");
+  ASSERT_EQ(r.sorties.size(), 2u);
+  EXPECT_EQ(valeurs(r.sorties[1].get()), (std::vector<double>{0.0, 1.0}));
+  EXPECT_EQ(r.tableaux_liberes, 1u);
+}
+
+TEST(HoteLocal, MatriceEntiereRemplieDeZeros) {
+  module m("essai_hote");
+  auto action = scalaire(3);
+  resultat r = m.appeler(1, {action.get()});
+  ASSERT_FALSE(r.erreur);
+  const mxArray* t = r.sorties[0].get();
+  ASSERT_TRUE(mxIsInt32(t));
+  const int32_t* d = static_cast<const int32_t*>(mxGetData(t));
+  for (int k = 0; k < 6; ++k) EXPECT_EQ(d[k], k == 5 ? 7 : 0);
+}
+
+TEST(HoteLocal, ExceptionEtrangereSignalee) {
+  module m("essai_hote");
+  auto action = scalaire(4);
+  resultat r = m.appeler(1, {action.get()});
+  EXPECT_TRUE(r.exception_etrangere);
+  EXPECT_FALSE(r.erreur);
+}
+
+TEST(HoteLocal, HorlogeFixee) {
+  fixer_horloge(123456u);
+  EXPECT_EQ(horloge(), 123456u);
+  liberer_horloge();
+  EXPECT_GT(horloge(), 1600000000u);
+}
