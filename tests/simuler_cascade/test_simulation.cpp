@@ -480,3 +480,19 @@ TEST(SimulerCascade, MemeSecondeMemesSorties) {
     EXPECT_EQ(hote_local::valeurs(a.sorties[k].get()), hote_local::valeurs(b.sorties[k].get()));
   EXPECT_NE(hote_local::valeurs(a.sorties[1].get()), hote_local::valeurs(c.sorties[1].get()));
 }
+
+// x_max = y_max = 1 with dx = 0.3: four nodes a side, the last short of the edge.
+TEST(SimulerCascade, GrilleAuPasQuiNeDivisePasLeDomaine) {
+  module m("simuler_cascade");
+  demande d;
+  d.x_max = 1.0;
+  d.y_max = 1.0;
+  d.dx = 0.3;
+  const resultat r = appeler(m, d, 5, 12u);
+  ASSERT_FALSE(r.erreur) << r.message;
+  EXPECT_EQ(mxGetM(r.sorties[0].get()), 4u);
+  EXPECT_EQ(mxGetN(r.sorties[0].get()), 4u);
+  const std::vector<double> attendu{0.0, 0.3, 2.0 * 0.3, 3.0 * 0.3};
+  EXPECT_EQ(hote_local::valeurs(r.sorties[3].get()), attendu);
+  EXPECT_EQ(hote_local::valeurs(r.sorties[4].get()), attendu);
+}
