@@ -13,7 +13,7 @@ int16_t appartient_forme(const coeffs_segment* coeffs_x, const coeffs_segment* c
     const coeffs_segment& cy = coeffs_y[j];
     for (int32_t k = 0; k < nr; ++k) {
       const double t = t_racines[k];
-      if (t < 0.0 || t > 1.0) continue;
+      if (!(t >= 0.0 && t <= 1.0)) continue;
       const double Y = ((cy.d * t + cy.c) * t + cy.b) * t + ys[j];
       if (py <= Y) ++compte;
     }
