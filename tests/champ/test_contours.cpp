@@ -1,5 +1,5 @@
-// Polygon and spline kernels, fixed and turning, against the spec'd outlines and against
-// independent inside tests.
+// Polygon and spline kernels, fixed and turning, on square, diamond and triangle outlines
+// and against independent inside tests.
 #include <gtest/gtest.h>
 
 #include <cmath>
