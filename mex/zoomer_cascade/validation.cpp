@@ -9,8 +9,9 @@ namespace cascade {
 
 namespace {
 
+// Inputs read as doubles must hold doubles: another class fails its step's check.
 bool est_scalaire_positif(const mxArray* a) {
-  return est_scalaire(a) && !(premiere_valeur(a) <= 0.0);
+  return est_reel_double(a) && est_scalaire(a) && !(premiere_valeur(a) <= 0.0);
 }
 
 // Node count trunc(q) + 1 along one side, or 0 when it does not fit a positive int32
@@ -27,7 +28,8 @@ demande_zoom valider_zoom(int nlhs, int nrhs, const mxArray* prhs[]) {
   if (nrhs != 6) mexErrMsgTxt("Il faut six arguments en entree !");
   if (nlhs != 3 && nlhs != 5) mexErrMsgTxt("Il faut trois ou cinq arguments en sortie !");
 
-  if (!est_vecteur_de(prhs[0], 4)) mexErrMsgTxt("Le cadre du zoom doit avoir quatre parametres !");
+  if (!est_reel_double(prhs[0]) || !est_vecteur_de(prhs[0], 4))
+    mexErrMsgTxt("Le cadre du zoom doit avoir quatre parametres !");
   const double* cadre = mxGetPr(prhs[0]);
   d.x_cadre = cadre[0];
   d.y_cadre = cadre[1];

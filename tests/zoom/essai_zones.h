@@ -141,7 +141,9 @@ inline void verifier_coherence(const std::vector<tirage>& tirages, const liste_l
     const cascade::zone& z = t.zones[d.indice_zone];
     EXPECT_EQ(d.motif, z.motif) << "draw " << k;
     EXPECT_EQ(d.code_noyau, z.code_noyau) << "draw " << k;
-    if (d.motif >= 5) EXPECT_EQ(d.indice_forme, z.indice_forme) << "draw " << k;
+    if (d.motif >= 5) {
+      EXPECT_EQ(d.indice_forme, z.indice_forme) << "draw " << k;
+    }
     const std::size_t n_records = d.motif == 5 || d.motif == 6 ? t.formes.size()
                                   : d.motif == 7             ? t.ellipses.size()
                                   : d.motif == 8             ? t.shapers.size()

@@ -31,8 +31,9 @@ resultat zoomer(const std::vector<double>& cadre, double dx, double r_min, doubl
   EXPECT_FALSE(res.erreur) << res.message;
   // Inputs are never modified.
   EXPECT_EQ(essai::tirages_de(t.get()).size(), tirages.size());
-  if (!tirages.empty())
+  if (!tirages.empty()) {
     EXPECT_EQ(std::memcmp(mxGetPr(t.get()), tirages.data(), 48 * tirages.size()), 0);
+  }
   EXPECT_EQ(valeurs(l.get()), liste);
   return res;
 }
@@ -209,8 +210,9 @@ TEST(Zoom, MasqueDesAncetresATroisNiveaux) {
     for (int z = t.indice_zone; z > 0; z = zs[z].parent < 0 ? 0 : zs[z].parent)
       EXPECT_TRUE(essai::dans_zone(zs[z], t.x, t.y)) << "zone " << t.indice_zone;
     for (std::size_t j = t.indice_zone + 1; j < zs.size(); ++j)
-      if (zs[j].parent == -1 || zs[j].parent == t.indice_zone)
+      if (zs[j].parent == -1 || zs[j].parent == t.indice_zone) {
         EXPECT_FALSE(essai::dans_zone(zs[j], t.x, t.y)) << "zone " << t.indice_zone;
+      }
   }
   for (int z = 0; z < 4; ++z) EXPECT_GT(compte[z], 0u) << "zone " << z;
   EXPECT_EQ(r.texte, "nombre de points tires : " + std::to_string(sortie.size()) + "\n");
