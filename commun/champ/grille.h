@@ -20,4 +20,22 @@ inline double ecart(int32_t k, double dx, double centre) {
 // ln W', with W' = 1e-12 when W is exactly 0.
 double log_multiplieur(double W);
 
+// Visits, column by column, the nodes of the position's bounds that lie in the open disc
+// of diameter r around the pulse: action(node value, squared distance).
+template <class Action>
+void parcourir_disque(const contexte_champ& ctx, const position_tiree& p, const tirage& t,
+                      Action&& action) {
+  const double R2 = (t.r * t.r) * 0.25;
+  for (int32_t i = p.i_min; i <= p.i_max; ++i) {
+    double* col = colonne_Qr(ctx, i);
+    const double dX = ecart(i, ctx.dx, t.x);
+    const double dX2 = dX * dX;
+    for (int32_t j = p.j_min; j <= p.j_max; ++j) {
+      const double dY = ecart(j, ctx.dx, t.y);
+      const double d2 = dX2 + dY * dY;
+      if (d2 < R2) action(col[j], d2);
+    }
+  }
+}
+
 }  // namespace cascade
