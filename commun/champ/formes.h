@@ -25,6 +25,7 @@ struct forme {
   std::vector<double> x_tourne, y_tourne;   // scratch of the turned points
   std::vector<arete> aretes;                // polygon (motif 5)
   std::vector<coeffs_segment> coeffs_x, coeffs_y;  // spline (motif 6)
+  std::vector<double> hauteurs;             // kernel scratch: crossing heights of a column
 };
 
 // Ellipse of motif 7, in units of the pulse size.
@@ -47,6 +48,9 @@ void calcul_aretes(forme& f, arete* aretes);
 // Allocates the outline's tables (edges for motif 5, spline coefficients otherwise);
 // with angle 0 computes them now, with angle 1 allocates the scratch pair instead.
 void parametres_formes(int32_t motif, int32_t angle, forme& f);
+
+// Writes the points turned clockwise by theta into the scratch pair.
+void tourner_forme(forme& f, double theta);
 
 // Releases the derived tables and scratch arrays (never x, y or the record).
 void liberer_forme(forme& f, int32_t motif);

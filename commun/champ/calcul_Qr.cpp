@@ -1,0 +1,39 @@
+// Field accumulation: shapers summed in logarithms, one exponentiation, then products.
+#include <cmath>
+#include <cstddef>
+
+#include "champ/champ.h"
+#include "champ/grille.h"
+
+namespace cascade {
+
+double log_multiplieur(double W) { return std::log(W == 0.0 ? 1e-12 : W); }
+
+void calcul_Qr(double dx, int32_t nx, int32_t ny, double* Qr, forme* formes,
+               const ellipse* ellipses, const shaper* shapers, int32_t n_shapers,
+               const position_tiree* positions, int32_t n, const tirage* tirages) {
+  contexte_champ ctx;
+  ctx.dx = dx;
+  ctx.ny = ny;
+  ctx.Qr = Qr;
+  ctx.formes = formes;
+  ctx.ellipses = ellipses;
+  ctx.shapers = shapers;
+
+  const std::size_t n_noeuds =
+      nx > 0 && ny > 0 ? static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny) : 0;
+  int32_t premier_multiplicatif = 0;
+  if (n_shapers <= 0) {
+    for (std::size_t k = 0; k < n_noeuds; ++k) Qr[k] = 1.0;
+  } else {
+    for (std::size_t k = 0; k < n_noeuds; ++k) Qr[k] = 0.0;
+    for (int32_t k = 0; k < n_shapers; ++k)
+      noyaux[tirages[k].code_noyau](ctx, positions[k], tirages[k]);
+    for (std::size_t k = 0; k < n_noeuds; ++k) Qr[k] = std::exp(Qr[k]);
+    premier_multiplicatif = n_shapers;
+  }
+  for (int32_t k = premier_multiplicatif; k < n; ++k)
+    noyaux[tirages[k].code_noyau](ctx, positions[k], tirages[k]);
+}
+
+}  // namespace cascade

@@ -1,0 +1,43 @@
+// Polygon outline: a node is covered when the half-line above it crosses an odd number
+// of edges.
+#include "champ/grille.h"
+#include "champ/noyaux.h"
+
+namespace cascade {
+
+void f_polygone(const contexte_champ& ctx, const position_tiree& p, const tirage& t) {
+  forme& f = ctx.formes[t.indice_forme];
+  if (f.tourne) {
+    tourner_forme(f, t.theta);
+    calcul_aretes(f, f.aretes.data());
+  }
+  const int32_t n = f.n_points;
+  if (n <= 0) return;
+  const arete* aretes = f.aretes.data();
+  const double r = t.r;
+  const double W = t.W;
+  // An edge's crossing height depends on the column only: collect the heights of the
+  // edges whose range holds it, then count those at or above each node.
+  f.hauteurs.resize(n);
+  double* hauteurs = f.hauteurs.data();
+  for (int32_t i = p.i_min; i <= p.i_max; ++i) {
+    const double dX = ecart(i, ctx.dx, t.x);
+    int32_t n_hauteurs = 0;
+    for (int32_t k = 0; k < n; ++k) {
+      const arete& e = aretes[k];
+      const double L = e.pente * dX + e.ordonnee * r;
+      if (L >= r * e.y_min && L <= r * e.y_max) hauteurs[n_hauteurs++] = L;
+    }
+    if (n_hauteurs == 0) continue;
+    double* col = colonne_Qr(ctx, i);
+    for (int32_t j = p.j_min; j <= p.j_max; ++j) {
+      const double dY = ecart(j, ctx.dx, t.y);
+      int32_t compte = 0;
+      for (int32_t k = 0; k < n_hauteurs; ++k)
+        if (dY <= hauteurs[k]) ++compte;
+      if (compte % 2 == 1) col[j] = col[j] * W;
+    }
+  }
+}
+
+}  // namespace cascade

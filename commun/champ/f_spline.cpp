@@ -1,0 +1,54 @@
+// Closed spline outline: a node is covered when the half-line above it crosses the
+// curve an odd number of times.
+#include "champ/grille.h"
+#include "champ/noyaux.h"
+
+namespace cascade {
+
+void f_spline(const contexte_champ& ctx, const position_tiree& p, const tirage& t) {
+  forme& f = ctx.formes[t.indice_forme];
+  if (f.tourne) {
+    tourner_forme(f, t.theta);
+    coeffs_spline(f.x_tourne.data(), f.coeffs_x.data(), f.n_points);
+    coeffs_spline(f.y_tourne.data(), f.coeffs_y.data(), f.n_points);
+  }
+  const int32_t n = f.n_points;
+  if (n <= 1) return;
+  const double* xs = f.tourne ? f.x_tourne.data() : f.x;
+  const double* ys = f.tourne ? f.y_tourne.data() : f.y;
+  const coeffs_segment* cx = f.coeffs_x.data();
+  const coeffs_segment* cy = f.coeffs_y.data();
+  const double r = t.r;
+  const double W = t.W;
+  // The roots depend on the column only: collect the crossing heights r·Y of the
+  // column once, then count those at or above each node.
+  f.hauteurs.resize(static_cast<size_t>(3) * (n - 1));
+  double* hauteurs = f.hauteurs.data();
+  for (int32_t i = p.i_min; i <= p.i_max; ++i) {
+    const double dX = ecart(i, ctx.dx, t.x);
+    const double Xn = dX / r;
+    int32_t n_hauteurs = 0;
+    for (int32_t m = 0; m + 1 < n; ++m) {
+      double t_racines[3];
+      const int32_t nr = racines(xs[m] - Xn, cx[m], t_racines);
+      const coeffs_segment& s = cy[m];
+      for (int32_t k = 0; k < nr; ++k) {
+        const double tr = t_racines[k];
+        if (!(tr >= 0.0 && tr <= 1.0)) continue;
+        const double Y = ((s.d * tr + s.c) * tr + s.b) * tr + ys[m];
+        hauteurs[n_hauteurs++] = r * Y;
+      }
+    }
+    if (n_hauteurs == 0) continue;
+    double* col = colonne_Qr(ctx, i);
+    for (int32_t j = p.j_min; j <= p.j_max; ++j) {
+      const double dY = ecart(j, ctx.dx, t.y);
+      int32_t compte = 0;
+      for (int32_t k = 0; k < n_hauteurs; ++k)
+        if (dY <= hauteurs[k]) ++compte;
+      if (compte % 2 == 1) col[j] = col[j] * W;
+    }
+  }
+}
+
+}  // namespace cascade

@@ -1,0 +1,18 @@
+// The kernel table, indexed by kernel code.
+#include "champ/noyaux.h"
+
+namespace cascade {
+
+const noyau noyaux[9] = {
+    f_carre_fixe,         // 0: motif 1, fixed
+    f_carre_variable,     // 1: motif 1, turned
+    f_cercle,             // 2
+    f_shaper_cos_carre,   // 3
+    f_shaper_exp,         // 4
+    f_polygone,           // 5
+    f_spline,             // 6
+    f_ellipse,            // 7
+    f_shaper_quelconque,  // 8
+};
+
+}  // namespace cascade

@@ -1,0 +1,78 @@
+// Unpacking of a zone list into the zone table and the three shape tables.
+#include <cstring>
+
+#include "zones/format_liste.h"
+#include "zones/zones.h"
+
+namespace cascade {
+
+using namespace format_liste;
+
+int32_t lire_liste_zones(double* liste, tables_zones& tables) {
+  const int32_t n_zones = lire<uint8_t>(liste, octet_n_zones);
+  tables.zones.assign(n_zones, zone{});
+  tables.formes.assign(lire<uint8_t>(liste, octet_n_formes), forme{});
+  tables.ellipses.assign(lire<uint8_t>(liste, octet_n_ellipses), ellipse{});
+  tables.shapers.assign(lire<uint8_t>(liste, octet_n_profils), shaper{});
+
+  std::size_t n_formes_lues = 0, n_ellipses_lues = 0, n_profils_lus = 0;
+  double* bloc = liste + 1;
+  for (int32_t i = 0; i < n_zones; ++i) {
+    zone& z = tables.zones[i];
+    const int32_t longueur = lire<int32_t>(bloc, octet_longueur);
+    const int32_t n = lire<uint16_t>(bloc, octet_n_points);
+    z.parent = lire<int8_t>(bloc, octet_parent);
+    z.vide = lire<uint8_t>(bloc, octet_vide);
+    z.n_points = n;
+    z.x = bloc + 1;
+    z.y = bloc + 1 + n;
+
+    const double* mot_motif = bloc + 1 + 2 * n;
+    z.motif = lire<uint8_t>(mot_motif, octet_motif);
+    z.angle = lire<uint8_t>(mot_motif, octet_angle);
+    z.code_noyau = lire<uint16_t>(mot_motif, octet_code);
+    const int32_t h = lire<int32_t>(mot_motif, octet_n_donnees);
+    double* donnees = bloc + 2 + 2 * n;
+
+    z.indice_forme = 0;
+    switch (classe_de(z.motif)) {
+      case classe_forme::contour: {
+        forme& f = tables.formes[n_formes_lues];
+        f.n_points = h / 2;
+        f.x = donnees;
+        f.y = donnees + f.n_points;
+        parametres_formes(z.motif, z.angle, f);
+        z.indice_forme = static_cast<int32_t>(n_formes_lues++);
+        break;
+      }
+      case classe_forme::ellipse: {
+        ellipse& e = tables.ellipses[n_ellipses_lues];
+        e.demi_grand_axe = donnees[0];
+        e.distance_foyer = donnees[1];
+        e.angle_ellipse = donnees[2];
+        z.indice_forme = static_cast<int32_t>(n_ellipses_lues++);
+        break;
+      }
+      case classe_forme::profil: {
+        shaper& s = tables.shapers[n_profils_lus];
+        s.n_valeurs = h;
+        s.valeurs = donnees;
+        z.indice_forme = static_cast<int32_t>(n_profils_lus++);
+        break;
+      }
+      case classe_forme::aucune:
+        break;
+    }
+
+    const double* mots_loi = donnees + h;
+    z.loi.type_loi = static_cast<int32_t>(static_cast<uint32_t>(mots_loi[0]));
+    z.loi.a = mots_loi[1];
+    z.loi.b = mots_loi[2];
+    z.loi.densite = mots_loi[3];
+
+    bloc += longueur;
+  }
+  return n_zones;
+}
+
+}  // namespace cascade

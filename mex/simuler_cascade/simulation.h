@@ -1,0 +1,33 @@
+#pragma once
+// What the simulation entry hands to the pipeline once every input has been checked.
+#include <cstdint>
+
+#include "champ/formes.h"
+#include "mex.h"
+#include "tirages/loi.h"
+
+namespace cascade {
+
+struct parametres_simulation {
+  double x_max = 0.0, y_max = 0.0, r_min = 0.0, dx = 0.0;
+  int32_t nx = 0, ny = 0;
+  double c = 0.0;          // 1/r_min² - 1, the span of 1/r² over the sizes
+  cascade::loi loi;
+  double L = 0.0;          // the field is divided by r_min^L
+  int32_t motif = 0, angle = 0, code_noyau = 0;
+  int32_t N = 0;           // candidate count
+  // Outline of motifs 5 and 6: the caller's M × 2 matrix, never written.
+  int32_t n_points = 0;
+  const double* points = nullptr;
+  ellipse ellipse_motif{};  // motif 7
+  shaper shaper_motif;      // motif 8, samples in the caller's array
+};
+
+// Checks the inputs in order and derives the simulation's values; the first failed check
+// ends the call through mexErrMsgTxt. Allocates nothing.
+parametres_simulation valider_entrees(int nlhs, int nrhs, const mxArray* prhs[]);
+
+// The pipeline: draws the pulses, creates and fills the outputs.
+void simuler(const parametres_simulation& p, int nlhs, mxArray* plhs[]);
+
+}  // namespace cascade

@@ -1,0 +1,187 @@
+// Draw records from positions: angles first for every draw, then the law's values.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "alea/alea.h"
+#include "tirages/multiplieurs.h"
+
+using namespace cascade;
+
+namespace {
+
+double uniforme(std::mt19937& g) { return std::ldexp(static_cast<double>(g()), -32); }
+
+void vider_cache() {
+  if (rand_valeur_disponible()) randn();
+}
+
+std::vector<position_tiree> positions_essai(int32_t n) {
+  std::vector<position_tiree> p;
+  for (int32_t k = 0; k < n; ++k)
+    p.push_back({0.1 * k, 1.0 - 0.05 * k, 0.2 + 0.01 * k, k, k + 1, 2 * k, 2 * k + 1});
+  return p;
+}
+
+// Independent polar method on the reference stream: second uniform's value first.
+struct gaussienne_reference {
+  std::mt19937& g;
+  bool en_attente = false;
+  double attente = 0.0;
+  double operator()() {
+    if (en_attente) {
+      en_attente = false;
+      return attente;
+    }
+    double a, b, s;
+    do {
+      a = 2.0 * uniforme(g) - 1.0;
+      b = 2.0 * uniforme(g) - 1.0;
+      s = a * a + b * b;
+    } while (s >= 1.0);
+    const double f = std::sqrt(-2.0 * std::log(s) / s);
+    attente = a * f;
+    en_attente = true;
+    return b * f;
+  }
+};
+
+}  // namespace
+
+TEST(Multiplieurs, SixiemeDoubleEnOrdreNatif) {
+  const std::vector<position_tiree> p = positions_essai(1);
+  tirage t{};
+  rand_init(1u);
+  tirer_multiplieurs(p.data(), 1, &t, loi{3, 0.5, 0.0, 1.0}, 5, 1, 5, 1, 2);
+  unsigned char octets[8];
+  std::memcpy(octets, reinterpret_cast<const unsigned char*>(&t) + 40, 8);
+  const unsigned char attendu[8] = {0x05, 0x01, 0x05, 0x00, 0x02, 0x00, 0x01, 0x00};
+  EXPECT_EQ(std::memcmp(octets, attendu, 8), 0);
+  EXPECT_EQ(t.motif, 5);
+  EXPECT_EQ(t.angle, 1);
+  EXPECT_EQ(t.code_noyau, 5);
+  EXPECT_EQ(t.indice_zone, 2);
+  EXPECT_EQ(t.indice_forme, 1);
+}
+
+TEST(Multiplieurs, AnglesPuisLoiPuissanceDUneUniforme) {
+  const int32_t n = 40;
+  const std::vector<position_tiree> p = positions_essai(n);
+  std::vector<tirage> t(n);
+  const double Temp = 2.5;
+  rand_init(314u);
+  tirer_multiplieurs(p.data(), n, t.data(), loi{2, Temp, 0.0, 1.0}, 1, 1, 1, 0, 0);
+  std::mt19937 g(314u);
+  for (int32_t k = 0; k < n; ++k) {
+    EXPECT_EQ(t[k].x, p[k].x);
+    EXPECT_EQ(t[k].y, p[k].y);
+    EXPECT_EQ(t[k].r, p[k].r);
+    EXPECT_EQ(t[k].theta, uniforme(g) * 6.28318530717958);
+    EXPECT_GE(t[k].theta, 0.0);
+    EXPECT_LT(t[k].theta, 2 * M_PI);
+    EXPECT_EQ(t[k].motif, 1);
+    EXPECT_EQ(t[k].angle, 1);
+    EXPECT_EQ(t[k].code_noyau, 1);
+    EXPECT_EQ(t[k].indice_zone, 0);
+    EXPECT_EQ(t[k].indice_forme, 0);
+  }
+  const double q = std::pow(Temp + 1.0, 1.0 / Temp);
+  for (int32_t k = 0; k < n; ++k) {
+    const double U = uniforme(g);
+    EXPECT_EQ(t[k].W, std::pow(q * U, Temp));
+    EXPECT_NEAR(t[k].W, (Temp + 1.0) * std::pow(U, Temp), 1e-12);
+  }
+  EXPECT_EQ(randu(), uniforme(g));
+}
+
+TEST(Multiplieurs, TempUnDonneDeuxFoisLUniforme) {
+  const std::vector<position_tiree> p = positions_essai(10);
+  std::vector<tirage> t(10);
+  rand_init(8u);
+  tirer_multiplieurs(p.data(), 10, t.data(), loi{2, 1.0, 0.0, 1.0}, 2, 0, 2, 0, 0);
+  std::mt19937 g(8u);
+  for (int k = 0; k < 10; ++k) uniforme(g);
+  for (int k = 0; k < 10; ++k) EXPECT_EQ(t[k].W, 2.0 * uniforme(g));
+}
+
+TEST(Multiplieurs, LogNormaleAvecLeCacheGaussienPartage) {
+  const int32_t n = 25;
+  const std::vector<position_tiree> p = positions_essai(n);
+  std::vector<tirage> t(n);
+  const double mu = -0.2, sigma2 = 0.3;
+  vider_cache();
+  rand_init(77u);
+  tirer_multiplieurs(p.data(), n, t.data(), loi{1, mu, sigma2, 1.0}, 2, 0, 2, 0, 0);
+  std::mt19937 g(77u);
+  for (int32_t k = 0; k < n; ++k) EXPECT_EQ(t[k].theta, uniforme(g) * 6.28318530717958);
+  gaussienne_reference G{g};
+  const double s = std::sqrt(sigma2);
+  for (int32_t k = 0; k < n; ++k) EXPECT_EQ(t[k].W, std::exp(mu + s * G())) << k;
+  // An odd count leaves the second value of the last pair cached for the next run.
+  EXPECT_TRUE(rand_valeur_disponible());
+  EXPECT_EQ(randn(), G());
+}
+
+TEST(Multiplieurs, SigmaNulleConsommeQuandMemeUneGaussienneParTirage) {
+  const int32_t n = 6;
+  const std::vector<position_tiree> p = positions_essai(n);
+  std::vector<tirage> t(n);
+  vider_cache();
+  rand_init(3u);
+  tirer_multiplieurs(p.data(), n, t.data(), loi{1, 0.7, 0.0, 1.0}, 7, 0, 7, 0, 0);
+  for (const tirage& d : t) EXPECT_EQ(d.W, std::exp(0.7));
+  std::mt19937 g(3u);
+  for (int k = 0; k < n; ++k) uniforme(g);
+  gaussienne_reference G{g};
+  for (int k = 0; k < n; ++k) G();
+  EXPECT_FALSE(rand_valeur_disponible());  // six values: three whole pairs
+  EXPECT_EQ(randu(), uniforme(g));
+}
+
+TEST(Multiplieurs, ConstanteSansTirageEtLoiInconnueSansMultiplieur) {
+  const int32_t n = 5;
+  const std::vector<position_tiree> p = positions_essai(n);
+  for (int32_t type : {3, 4}) {
+    std::vector<tirage> t(n);
+    for (tirage& d : t) d.W = -7.0;
+    rand_init(11u);
+    tirer_multiplieurs(p.data(), n, t.data(), loi{type, 0.25, 9.0, 1.0}, 3, 0, 3, 0, 4);
+    for (const tirage& d : t) {
+      EXPECT_EQ(d.W, type == 3 ? 0.25 : -7.0);
+      EXPECT_EQ(d.indice_zone, 4);
+    }
+    std::mt19937 g(11u);
+    for (int k = 0; k < n; ++k) uniforme(g);
+    EXPECT_EQ(randu(), uniforme(g)) << "law " << type;
+  }
+}
+
+TEST(Multiplieurs, AucunTirageNeConsommeRien) {
+  vider_cache();
+  rand_init(21u);
+  tirer_multiplieurs(nullptr, 0, nullptr, loi{1, 0.0, 1.0, 1.0}, 2, 0, 2, 0, 0);
+  EXPECT_FALSE(rand_valeur_disponible());
+  std::mt19937 g(21u);
+  EXPECT_EQ(randu(), uniforme(g));
+}
+
+// Two runs fill one draw matrix one after the other, each with its own zone.
+TEST(Multiplieurs, DeuxPassagesDansUneMemeMatrice) {
+  const std::vector<position_tiree> p = positions_essai(6);
+  std::vector<tirage> t(6);
+  rand_init(2u);
+  tirer_multiplieurs(p.data(), 4, t.data(), loi{3, 0.5, 0.0, 1.0}, 4, 0, 4, 0, 0);
+  tirer_multiplieurs(p.data() + 4, 2, t.data() + 4, loi{2, 1.0, 0.0, 1.0}, 6, 1, 6, 3, 1);
+  for (int k = 0; k < 6; ++k) {
+    EXPECT_EQ(t[k].indice_zone, k < 4 ? 0 : 1);
+    EXPECT_EQ(t[k].motif, k < 4 ? 4 : 6);
+    EXPECT_EQ(t[k].indice_forme, k < 4 ? 0 : 3);
+    EXPECT_EQ(t[k].x, p[k].x);
+  }
+  EXPECT_EQ(t[3].W, 0.5);
+  EXPECT_GE(t[5].W, 0.0);
+  EXPECT_LT(t[5].W, 2.0);
+}
