@@ -1,0 +1,56 @@
+#include "table_pile.h"
+
+#include <cstring>
+
+namespace cascade {
+
+namespace {
+const int32_t* donnees(const mxArray* table) { return static_cast<const int32_t*>(mxGetData(table)); }
+}  // namespace
+
+void verifier_table(const mxArray* table) {
+  const std::size_t n = nombre_entrees(table);
+  if (n == 0) return;
+  if (!mxIsInt32(table) || mxIsComplex(table) || mxGetM(table) != 5) {
+    mexErrMsgTxt("La table de la pile doit etre une matrice int32 de 5 lignes !");
+  }
+  const int32_t* t = donnees(table);
+  for (std::size_t k = 0; k < 5 * n; ++k) {
+    if (t[k] < 0) mexErrMsgTxt("La table de la pile contient une taille negative !");
+  }
+}
+
+entree_pile lire_entree(const mxArray* table, std::size_t c) {
+  const int32_t* colonne = donnees(table) + 5 * c;
+  return {colonne[0], colonne[1], colonne[2], colonne[3], colonne[4]};
+}
+
+int64_t debut_entree(const mxArray* table, std::size_t c) {
+  const int32_t* t = donnees(table);
+  int64_t doubles = 0;
+  for (std::size_t k = 0; k < c; ++k) doubles += t[5 * k];
+  return 8 * doubles;
+}
+
+int64_t longueur_entree(const entree_pile& e) {
+  return int64_t{e.R} * e.C + 6 * int64_t{e.D} + e.Z + 6;
+}
+
+mxArray* creer_table(const mxArray* ancienne, std::size_t colonnes_copiees, std::size_t colonnes) {
+  mxArray* table = mxCreateNumericMatrix(5, colonnes, mxINT32_CLASS, mxREAL);
+  if (colonnes_copiees > 0) {
+    std::memcpy(mxGetData(table), mxGetData(ancienne), 5 * colonnes_copiees * sizeof(int32_t));
+  }
+  return table;
+}
+
+void ecrire_entree(mxArray* table, std::size_t c, const entree_pile& e) {
+  int32_t* colonne = static_cast<int32_t*>(mxGetData(table)) + 5 * c;
+  colonne[0] = e.S;
+  colonne[1] = e.R;
+  colonne[2] = e.C;
+  colonne[3] = e.D;
+  colonne[4] = e.Z;
+}
+
+}  // namespace cascade
