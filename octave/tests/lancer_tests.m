@@ -6,6 +6,8 @@ function lancer_tests ()
   crash_dumps_octave_core (false);
 
   ici = fileparts (mfilename ('fullpath'));
+  addpath (ici);
+  warning ('off', 'backtrace');
   modules = fullfile (ici, '..', '..', 'build', 'octave');
   if (isempty (file_in_loadpath ('simuler_cascade.m')) && exist (modules, 'dir'))
     addpath (modules);

@@ -2,7 +2,7 @@ function [zones, entete] = lire_zones (Z)
   % Reads a zone list in Octave: entete = [n_zones n_formes n_ellipses n_profils
   % n_shapers]; one struct per zone block. Errors when the blocks do not fill Z.
   octets = typecast (Z(1), 'uint8');
-  entete = [double(octets(1:4)), double(typecast (octets(5:8), 'int32'))];
+  entete = [double(octets(1:4)), double(typecast(octets(5:8), 'int32'))];
   zones = struct ('n_points', {}, 'parent', {}, 'vide', {}, 'x', {}, 'y', {}, ...
                   'motif', {}, 'angle', {}, 'code', {}, 'donnees', {}, ...
                   'type_loi', {}, 'loi', {});

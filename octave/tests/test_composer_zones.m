@@ -1,9 +1,25 @@
 function test_composer_zones ()
   % Composition in Octave: the cut, the insertion, the zoom of the result with
   % its field recomputed from the draws, messages, refused lists.
-  W0 = 0.5;
+  section (@decoupe, 'composer_zones: cut');
+  section (@insertion, 'composer_zones: insertion and zoom');
+  section (@messages, 'composer_zones: messages');
+  section (@entrees_refusees, 'composer_zones: refused inputs');
+end
+
+function [T1, Z1, T2, Z2, disque, Tc, Zc] = simulations (W0)
+  % A base of discs, a simulation of squares, a disc outline and the cut.
   [~, T1, Z1] = simuler_cascade (1, 1, 0.1, 1/32, 3, [W0 0 1], 2, 0);
   [~, T2, Z2] = simuler_cascade (1, 1, 0.1, 1/32, 3, [W0 0 2], 1, 0);
+  t = linspace (0, 2*pi, 13)';
+  disque = [0.5 + 0.25*cos(t), 0.5 + 0.25*sin(t)];
+  if (nargout > 5)
+    [Tc, Zc] = composer_zones (T2, Z2, disque);
+  end
+end
+
+function decoupe ()
+  [~, ~, T2, Z2, disque] = simulations (0.5);
   T2_avant = T2; Z2_avant = Z2;
 
   % Cut around every draw: every draw stays, zone 0 carries the outline.
@@ -15,8 +31,6 @@ function test_composer_zones ()
             && isequal (zones(1).y(:), grand(:, 2)), 'zone 0 carries the cutting outline');
 
   % Cut to a disc: the kept draws are the input's draws inside, in order.
-  t = linspace (0, 2*pi, 13)';
-  disque = [0.5 + 0.25*cos(t), 0.5 + 0.25*sin(t)];
   [Tc, Zc] = composer_zones (T2, Z2, disque);
   verifier (isequal (T2, T2_avant) && isequal (Z2, Z2_avant), 'inputs left unchanged');
   [garde, ou] = ismember (Tc', T2', 'rows');
@@ -27,7 +41,12 @@ function test_composer_zones ()
   verifier (all (hypot (dehors(1, :) - 0.5, dehors(2, :) - 0.5) > 0.24), ...
             'dropped draws lie outside the disc');
 
+end
+
+function insertion ()
   % Insertion of the cut disc into the first simulation.
+  W0 = 0.5;
+  [T1, Z1, T2, Z2, disque, Tc, Zc] = simulations (W0);
   [Tr, Zr] = composer_zones (T1, Z1, Tc, Zc);
   verifier_coherence (Tr, Zr, 'insertion');
   zones = lire_zones (Zr);
@@ -50,7 +69,10 @@ function test_composer_zones ()
   ids = identifiants (T);
   verifier (any (ids(:, 4) == 0) && any (ids(:, 4) == 1), 'both regions in the refined field');
 
-  % Messages.
+end
+
+function messages ()
+  [T1, Z1, T2, Z2, disque, Tc, Zc] = simulations (0.5);
   verifier_erreur (@() appeler (2, 'composer_zones', T1, Z1), ...
                    'composer_zones: Il faut trois ou quatre entrees !', 'two inputs');
   verifier_erreur (@() appeler (2, 'composer_zones', T1, Z1, Tc, Zc, 1), ...
@@ -65,6 +87,11 @@ function test_composer_zones ()
                      sprintf ('outline of size %s', mat2str (size (contour{1}))));
   end
 
+end
+
+function entrees_refusees ()
+  [T1, Z1, T2, Z2, disque, Tc, Zc] = simulations (0.5);
+  n2 = columns (Tc);
   % Refused: a 3-point cutting outline, a second list without a base outline,
   % malformed lists and draws; Octave goes on.
   mauvais = {{T1, Z1, [0 0; 1 0; 0 1]}, {T1, Z1, T2, Z2}, {T1, Z1(1:end-1), disque}, ...

@@ -1,6 +1,10 @@
 function test_pile_etats ()
   % The state stack in Octave, in a scratch directory: file sizes, the index,
   % round trips byte for byte, the last pop, messages.
+  section (@aller_retour, 'pile_etats: push and pop');
+end
+
+function aller_retour ()
   ici = pwd ();
   dossier = tempname ();
   mkdir (dossier);
@@ -9,8 +13,8 @@ function test_pile_etats ()
 
   vide = zeros (5, 0, 'int32');
   Q1 = reshape (1:6, 2, 3);
-  T1 = [rand(5, 4); typecast (uint8 (1:32), 'double')];
-  Z1 = [typecast(uint8 ([1 0 0 0 0 0 0 0]), 'double') 2 3 4 5];
+  T1 = [rand(5, 4); typecast(uint8(1:32), 'double')];
+  Z1 = [typecast(uint8([1 0 0 0 0 0 0 0]), 'double') 2 3 4 5];
   pile = pile_etats (vide, Q1, T1, 1, 2, 3, 4, 5, 6, Z1);
   verifier_egal (pile, int32 ([41; 2; 3; 4; 5]), 'index after the first push');
   verifier_egal (taille_fichier (), 328, 'file after the first push');
@@ -32,7 +36,7 @@ function test_pile_etats ()
   Q3 = ones (1, 1);
   pile = pile_etats (pile, Q3, zeros (6, 1), 0, 0, 0, 0, 0, 0, zeros (1, 0));
   verifier_egal (pile(:, 2), int32 ([13; 1; 1; 1; 0]), 'index after a third push');
-  [pile, Q, T] = pile_etats (pile);
+  [pile, Q, T, a, b, c, d, e, f, Z] = pile_etats (pile);
   verifier_egal ({Q, T}, {Q3, zeros(6, 1)}, 'third state popped');
 
   [pile, Q, T, a, b, c, d, e, f, Z] = pile_etats (pile);

@@ -1,8 +1,21 @@
 function test_simuler_cascade ()
   % The simulation plug-in loaded in Octave: outputs, identifiers, zone list,
   % values recomputed from the draws, every message, the warning.
-  loi = [0 0.1 1];
+  section (@principal, 'simuler_cascade: the documented call');
+  section (@cinq_sorties, 'simuler_cascade: five outputs');
+  section (@loi_constante, 'simuler_cascade: constant law field');
+  section (@lois, 'simuler_cascade: laws');
+  section (@shapers, 'simuler_cascade: shapers');
+  section (@formes, 'simuler_cascade: shape data');
+  section (@meme_seconde, 'simuler_cascade: same second');
+  section (@messages, 'simuler_cascade: messages');
+  section (@valeurs_limites, 'simuler_cascade: edge values');
+  section (@avertissement, 'simuler_cascade: warning');
+  section (@entrees_etranges, 'simuler_cascade: odd inputs');
+end
 
+function principal ()
+  loi = [0 0.1 1];
   % The documented call: shapes and classes of the three outputs.
   [Q, T, Z] = simuler_cascade (1, 1, 0.01, 1/256, 1, loi, 2, 0);
   verifier_egal (size (Q), [257 257], 'field size');
@@ -23,7 +36,9 @@ function test_simuler_cascade ()
   verifier (zones.n_points == 0 && zones.parent == -1 && zones.vide == 0 ...
             && zones.motif == 2 && zones.angle == 0 && zones.code == 2 ...
             && zones.type_loi == 1 && isequal (zones.loi, loi), 'base zone block');
+end
 
+function cinq_sorties ()
   % Five outputs: node coordinates as index times dx.
   [Q, T, Z, x, y] = simuler_cascade (1, 0.5, 0.2, 0.3, 3, [0.5 0 1], 1, 1);
   verifier_egal (size (Q), [2 4], 'field of a 1 x 0.5 domain with dx = 0.3');
@@ -32,7 +47,9 @@ function test_simuler_cascade ()
   ids = identifiants (T);
   verifier (all (ids(:, 1) == 1 & ids(:, 2) == 1 & ids(:, 3) == 1), ...
             'turned squares carry kernel code 1');
+end
 
+function loi_constante ()
   % Constant law: the field recomputed from the draws, bit for bit.
   for motif = [1 2]
     W0 = 0.5; r_min = 0.05; dx = 1/40;
@@ -41,19 +58,27 @@ function test_simuler_cascade ()
     attendu = champ_attendu (T, 41, 31, dx, W0, r_min ^ (2 * (1 - W0)));
     verifier_egal (Q, attendu, sprintf ('motif %d: field recomputed from the draws', motif));
   end
+end
 
+function lois ()
   % Law 1 with sigma2 = 0 gives W = exp(mu); law 2 keeps W in [0, Temp + 1).
   [~, T] = appeler_trois (1, 1, 0.1, 1/16, 1, [-0.2 0 1], 2, 0);
   verifier (all (T(4, :) == exp (-0.2)), 'sigma2 = 0: every W is exp(mu)');
   [Q, T] = appeler_trois (1, 1, 0.1, 1/16, 2, [0.5 0 1], 2, 0);
   verifier (all (T(4, :) >= 0 & T(4, :) < 1.5), 'law 2: W in [0, Temp + 1)');
+end
 
+function shapers ()
+  loi = [0 0.1 1];
   % Shapers come first and are counted in the header.
   [Q, T, Z] = simuler_cascade (1, 1, 0.1, 1/16, 1, loi, 4, 0);
   [~, entete] = lire_zones (Z);
   verifier (entete(5) == columns (T) && all (identifiants (T)(:, 3) == 4), ...
             'exponential shapers: n_shapers counts every draw');
+end
 
+function formes ()
+  loi = [0 0.1 1];
   % Shape data: the spline outline is closed in the list, the caller's copy is not.
   contour = [0.3 0; 0 0.3; -0.3 0; 0 -0.3; 0.25 0.01];
   avant = contour;
@@ -72,7 +97,9 @@ function test_simuler_cascade ()
             'profile shaper zone list');
   [Q, T, Z] = simuler_cascade (1, 1, 0.1, 1/16, 1, loi, 5, 0, [0 0; 0.4 0; 0 0.4]);
   verifier (all (isfinite (Q(:))) && numel (Z) == 13, 'triangle polygon pulses');
+end
 
+function meme_seconde ()
   % Two calls within the same second draw the same pulses (law 3).
   t0 = floor (time ());
   [Q1, T1, Z1] = simuler_cascade (1, 1, 0.05, 1/32, 3, [0.4 0 1], 2, 0);
@@ -81,7 +108,10 @@ function test_simuler_cascade ()
     verifier (isequal (Q1, Q2) && isequal (T1, T2) && isequal (Z1, Z2), ...
               'same second, same seed, same outputs');
   end
+end
 
+function messages ()
+  loi = [0 0.1 1];
   % Every message, in the order of the checks.
   b = {1, 1, 0.1, 1/16, 1, loi, 2, 0};
   cas = {
@@ -130,12 +160,16 @@ function test_simuler_cascade ()
   end
   verifier_erreur (@() appeler (3, 'simuler_cascade', 1, 1, 0.01, 1/256, 4, [0 0.1 1], 2, 0), ...
                    'simuler_cascade: Loi inconnue !', 'the documented unknown law');
+end
 
+function valeurs_limites ()
   % Accepted edge values: truncated codes, column parameters, an ignored ninth input.
   [Q, T] = appeler_trois (1, 1, 0.1, 1/16, 3.7, [0.5; 0; 1], 2.9, 0.4, 'ignored');
   verifier (all (identifiants (T)(:, 1) == 2) && all (T(4, :) == 0.5), ...
             'law 3.7 and motif 2.9 truncate to 3 and 2');
+end
 
+function avertissement ()
   % The convergence warning: the call goes on; none for a convergent law.
   lastwarn ('');
   [Q, T, Z] = simuler_cascade (1, 1, 0.1, 1/16, 2, [4 0 1], 2, 0);
@@ -144,7 +178,11 @@ function test_simuler_cascade ()
   lastwarn ('');
   [Q, T, Z] = simuler_cascade (1, 1, 0.1, 1/16, 2, [1 0 1], 2, 0);
   verifier_egal (lastwarn (), '', 'no warning for a convergent law');
+end
 
+function entrees_etranges ()
+  loi = [0 0.1 1];
+  b = {1, 1, 0.1, 1/16, 1, [0 0.1 1], 2, 0};
   % Inputs of other classes, complex or empty: an error or a result, and Octave
   % goes on.
   etranges = {{int8(1), b{2:end}}, {b{1:3}, 1i/16, b{5:end}}, {[], b{2:end}}, ...

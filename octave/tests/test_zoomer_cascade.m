@@ -1,10 +1,20 @@
 function test_zoomer_cascade ()
   % The zoom in Octave: kept old draws, new draws, the field recomputed from the
   % draws, the printed count, two zooms in a row, every message, refused lists.
-  W0 = 0.5;
-  [Q0, T0, Z0] = simuler_cascade (1, 1, 0.1, 1/32, 3, [W0 0 1], 2, 0);
-  T0_avant = T0; Z0_avant = Z0;
+  section (@chemin_principal, 'zoomer_cascade: main path');
+  section (@messages, 'zoomer_cascade: messages');
+  section (@entrees_refusees, 'zoomer_cascade: refused inputs');
+end
+
+function [T0, Z0, cadre] = simulation_initiale (W0)
+  [~, T0, Z0] = simuler_cascade (1, 1, 0.1, 1/32, 3, [W0 0 1], 2, 0);
   cadre = [0.25 0.3 0.5 0.4];
+end
+
+function chemin_principal ()
+  W0 = 0.5;
+  [T0, Z0, cadre] = simulation_initiale (W0);
+  T0_avant = T0; Z0_avant = Z0;
   texte = evalc ('[Q, T, Z, x, y] = zoomer_cascade (cadre, 1/64, 0.05, 0.1, T0, Z0);');
   verifier (isequal (T0, T0_avant) && isequal (Z0, Z0_avant), 'inputs left unchanged');
   verifier_egal (size (Q), [26 33], 'field over the frame');
@@ -37,6 +47,10 @@ function test_zoomer_cascade ()
   [~, Ts, Zs] = simuler_cascade (1, 1, 0.1, 1/32, 1, [0 0.1 1], 3, 0);
   [~, Tz, Zz] = zoomer_cascade ([0.5 0.5 0.5 0.5], 1/64, 0.05, 0.1, Ts, Zs);
   verifier_coherence (Tz, Zz, 'zoom of a shaper simulation');
+end
+
+function messages ()
+  [T0, Z0, cadre] = simulation_initiale (0.5);
 
   % Every message, in the order of the checks.
   b = {cadre, 1/64, 0.05, 0.1, T0, Z0};
@@ -62,14 +76,19 @@ function test_zoomer_cascade ()
                      sprintf ('%d outputs', nlhs));
   end
 
+end
+
+function entrees_refusees ()
   % Arrays no simulation could have written are refused, and Octave goes on.
+  [T0, Z0, cadre] = simulation_initiale (0.5);
+  b = {cadre, 1/64, 0.05, 0.1, T0, Z0};
   faux_zone = T0;
   ids = uint8 (zeros (1, 8)); ids(1) = 2; ids(3) = 2; ids(5) = 5;
   faux_zone(6, 1) = typecast (ids, 'double');
   entete = typecast (Z0(1), 'uint8'); entete(1) = 3;
   mauvais = {{b{1:4}, faux_zone, Z0}, {b{1:4}, T0, Z0(1:end-1)}, {b{1:4}, T0, [Z0 0]}, ...
              {b{1:4}, T0, [typecast(entete, 'double') Z0(2:end)]}, {b{1:4}, T0, ones(1, 7)}, ...
-             {b{1:4}, T0, []}, {b{1:4}, [T0(1:5, :); NaN(1, columns (T0))], Z0}};
+             {b{1:4}, T0, []}, {b{1:4}, [T0(1:5, :); NaN(1, columns(T0))], Z0}};
   for k = 1:numel (mauvais)
     try
       appeler (3, 'zoomer_cascade', mauvais{k}{:});
