@@ -81,13 +81,13 @@ tableau colonne(const std::vector<double>& v) { return doubles(v.size(), 1, v); 
 
 tableau entiers32(std::size_t m, std::size_t n, const std::vector<int32_t>& v) {
   tableau t(creer_tableau(m, n, mxINT32_CLASS, false));
-  std::memcpy(t->reel.data(), v.data(), std::min(v.size(), m * n) * sizeof(int32_t));
+  if (!v.empty()) std::memcpy(t->reel.data(), v.data(), std::min(v.size(), m * n) * sizeof(int32_t));
   return t;
 }
 
 tableau octets(std::size_t m, std::size_t n, const std::vector<uint8_t>& v) {
   tableau t(creer_tableau(m, n, mxUINT8_CLASS, false));
-  std::memcpy(t->reel.data(), v.data(), std::min(v.size(), m * n));
+  if (!v.empty()) std::memcpy(t->reel.data(), v.data(), std::min(v.size(), m * n));
   return t;
 }
 

@@ -1,0 +1,57 @@
+#include "masque.h"
+
+#include <algorithm>
+
+namespace cascade {
+
+spline_forme preparer_spline(const double* points, int32_t n) {
+  spline_forme f{points, points + n, n, std::vector<coeffs_segment>(n - 1),
+                 std::vector<coeffs_segment>(n - 1)};
+  coeffs_spline(f.xs, f.coeffs_x.data(), n);
+  coeffs_spline(f.ys, f.coeffs_y.data(), n);
+  return f;
+}
+
+namespace {
+
+// One axis: bounds seeded with (taille, 0), widened by every segment, clipped to
+// [0, taille], then truncated to the limits [debut, fin).
+void limites_axe(const std::vector<coeffs_segment>& coeffs, const double* valeurs, std::size_t taille,
+                 std::size_t* debut, std::size_t* fin) {
+  const double limite = static_cast<double>(taille);
+  double minimum = limite;
+  double maximum = 0.0;
+  for (std::size_t k = 0; k < coeffs.size(); ++k) bornes(coeffs[k], valeurs[k], &minimum, &maximum);
+  if (minimum < 0.0) minimum = 0.0;
+  if (maximum > limite) maximum = limite;
+  // Both now lie in [0, taille]: the truncations are exact conversions.
+  *debut = static_cast<std::size_t>(minimum);
+  *fin = std::min(taille, static_cast<std::size_t>(maximum) + 1);
+  if (*fin < *debut) *fin = *debut;  // an inverted box is empty
+}
+
+}  // namespace
+
+boite_masque boite_de_forme(const spline_forme& forme, std::size_t M, std::size_t P) {
+  boite_masque b{};
+  limites_axe(forme.coeffs_x, forme.xs, M, &b.i0, &b.i1);
+  limites_axe(forme.coeffs_y, forme.ys, P, &b.j0, &b.j1);
+  return b;
+}
+
+void masquer(const spline_forme& forme, const double* image, std::size_t M, const boite_masque& boite,
+             double* sortie) {
+  const std::size_t lignes = boite.lignes();
+  // Column by column, the storage order of both matrices; each node is tested on its own.
+  for (std::size_t j = boite.j0; j < boite.j1; ++j) {
+    double* colonne = sortie + (j - boite.j0) * lignes;
+    for (std::size_t i = boite.i0; i < boite.i1; ++i) {
+      if (appartient_forme(forme.coeffs_x.data(), forme.coeffs_y.data(), forme.xs, forme.ys, forme.n,
+                           static_cast<double>(i), static_cast<double>(j)) != 0) {
+        colonne[i - boite.i0] = image[i + j * M];
+      }
+    }
+  }
+}
+
+}  // namespace cascade

@@ -1,0 +1,17 @@
+#pragma once
+// A closed spline outline sampled at k evenly spaced parameter values per segment.
+#include <cstddef>
+#include <cstdint>
+
+namespace cascade {
+
+// Rows of the samples of an outline of n points: k·(n − 1) + 1.
+inline std::size_t lignes_echantillons(int32_t n, int32_t k) {
+  return static_cast<std::size_t>(k) * static_cast<std::size_t>(n - 1) + 1;
+}
+
+// points: the n × 2 outline, column by column. sortie: the lignes_echantillons × 2
+// result, column by column; its last row repeats row 0.
+void echantillonner(const double* points, int32_t n, int32_t k, double* sortie);
+
+}  // namespace cascade

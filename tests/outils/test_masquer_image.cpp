@@ -1,0 +1,146 @@
+// masquer_image: the masked sub-image over the outline's clipped box, and its refusals.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "aide.h"
+#include "hote_local.h"
+#include "spline/spline.h"
+
+using namespace hote_local;
+using outils_test::appeler_sans_erreur;
+using outils_test::attendre_refus;
+
+namespace {
+
+// The 5 x 6 image whose element (i, j) is 10·i + j + 1.
+tableau image_5x6() {
+  std::vector<double> v(30);
+  for (int j = 0; j < 6; ++j)
+    for (int i = 0; i < 5; ++i) v[i + 5 * j] = 10 * i + j + 1;
+  return doubles(5, 6, v);
+}
+
+// An N x 2 outline from its points.
+tableau forme(const std::vector<std::pair<double, double>>& points) {
+  std::vector<double> v(2 * points.size());
+  for (std::size_t k = 0; k < points.size(); ++k) {
+    v[k] = points[k].first;
+    v[k + points.size()] = points[k].second;
+  }
+  return doubles(points.size(), 2, v);
+}
+
+const std::vector<std::pair<double, double>> quadrilatere = {
+    {3.2, 0.6}, {4.3, 2.7}, {2.6, 4.4}, {0.7, 2.4}, {3.2, 0.6}};
+
+}  // namespace
+
+TEST(MasquerImage, QuadrilatereSurImage5x6) {
+  module m("masquer_image");
+  auto contour = forme(quadrilatere);
+  auto image = image_5x6();
+  for (int nlhs : {0, 1}) {  // the result goes to slot 0 even when none is asked for
+    resultat r = appeler_sans_erreur(m, nlhs, {contour.get(), image.get()});
+    ASSERT_EQ(r.sorties.size(), 1u);
+    const mxArray* s = r.sorties[0].get();
+    ASSERT_EQ(mxGetM(s), 5u);
+    ASSERT_EQ(mxGetN(s), 5u);  // column 5 dropped
+    const double attendu[5][5] = {{0, 0, 0, 0, 0},
+                                  {0, 0, 13, 14, 0},
+                                  {0, 22, 23, 24, 25},
+                                  {0, 32, 33, 34, 35},
+                                  {0, 42, 43, 44, 0}};
+    const std::vector<double> v = valeurs(s);
+    for (int i = 0; i < 5; ++i)
+      for (int j = 0; j < 5; ++j) EXPECT_EQ(v[i + 5 * j], attendu[i][j]) << i << ", " << j;
+  }
+}
+
+TEST(MasquerImage, BoiteHorsImageOuInversee) {
+  module m("masquer_image");
+  auto image = image_5x6();
+  const double nan_ = std::numeric_limits<double>::quiet_NaN();
+  struct cas {
+    std::vector<std::pair<double, double>> points;
+    std::size_t lignes, colonnes;
+  };
+  const cas table[] = {
+      // Wholly at negative coordinates: the single node (0, 0), outside.
+      {{{-3, -3}, {-2, -4}, {-1, -3}, {-2, -2}, {-3, -3}}, 1, 1},
+      // Wholly beyond the last row: no row.
+      {{{7, 1}, {8, 2}, {7, 3}, {6, 2}, {7, 1}}, 0, 3},
+      // Points that are not numbers leave both axes at their seeds: an inverted box,
+      // which gives an empty output.
+      {{{nan_, nan_}, {nan_, nan_}, {nan_, nan_}, {nan_, nan_}}, 0, 0},
+  };
+  for (const cas& c : table) {
+    auto contour = forme(c.points);
+    resultat r = appeler_sans_erreur(m, 1, {contour.get(), image.get()});
+    ASSERT_EQ(r.sorties.size(), 1u);
+    EXPECT_EQ(mxGetM(r.sorties[0].get()), c.lignes) << c.points[0].first;
+    EXPECT_EQ(mxGetN(r.sorties[0].get()), c.colonnes) << c.points[0].first;
+    for (double v : valeurs(r.sorties[0].get())) EXPECT_EQ(v, 0.0);
+  }
+  auto contour = forme(quadrilatere);
+  auto vide = doubles(0, 0);
+  resultat r = appeler_sans_erreur(m, 1, {contour.get(), vide.get()});
+  EXPECT_EQ(mxGetM(r.sorties[0].get()) * mxGetN(r.sorties[0].get()), 0u);
+}
+
+TEST(MasquerImage, ContourAChevalSurLeBord) {
+  // The diamond of radius 2 centred on node (0, 0): only existing elements are read, and
+  // each kept one is inside the outline by the shared test.
+  module m("masquer_image");
+  auto image = image_5x6();
+  const std::vector<std::pair<double, double>> losange = {{2, 0}, {0, 2}, {-2, 0}, {0, -2}, {2, 0}};
+  auto contour = forme(losange);
+  resultat r = appeler_sans_erreur(m, 1, {contour.get(), image.get()});
+  const mxArray* s = r.sorties[0].get();
+  ASSERT_EQ(mxGetM(s), 3u);  // rows 0..2 (the curve bulges past 2)
+  ASSERT_EQ(mxGetN(s), 3u);
+  const std::vector<double> xs = {2, 0, -2, 0, 2}, ys = {0, 2, 0, -2, 0};
+  std::vector<cascade::coeffs_segment> cx(4), cy(4);
+  cascade::coeffs_spline(xs.data(), cx.data(), 5);
+  cascade::coeffs_spline(ys.data(), cy.data(), 5);
+  const std::vector<double> v = valeurs(s);
+  int dedans = 0;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      const bool interieur = cascade::appartient_forme(cx.data(), cy.data(), xs.data(), ys.data(), 5, i, j) != 0;
+      dedans += interieur;
+      EXPECT_EQ(v[i + 3 * j], interieur ? 10 * i + j + 1 : 0.0) << i << ", " << j;
+    }
+  EXPECT_GT(dedans, 3);
+  EXPECT_EQ(v[0], 1.0);  // node (0, 0) is inside
+}
+
+TEST(MasquerImage, Refus) {
+  module m("masquer_image");
+  auto contour = forme(quadrilatere);
+  auto image = image_5x6();
+  attendre_refus(m, 1, {contour.get()}, "Il faut deux entrees !");
+  attendre_refus(m, 1, {contour.get(), image.get(), image.get()}, "Il faut deux entrees !");
+  attendre_refus(m, 2, {contour.get(), image.get()}, "Il faut au maximum une sortie !");
+
+  const char* invalide = "La matrice des points de la forme est invalide !";
+  auto trois_points = forme({{3.2, 0.6}, {4.3, 2.7}, {2.6, 4.4}});  // non-finite spline
+  auto deux_points = forme({{3.2, 0.6}, {4.3, 2.7}});
+  auto trois_colonnes = doubles(5, 3);
+  auto entiers = de_classe(mxINT32_CLASS, 5, 2);
+  auto complexe = de_classe(mxDOUBLE_CLASS, 5, 2, true);
+  for (const mxArray* f : {trois_points.get(), deux_points.get(), trois_colonnes.get(), entiers.get(),
+                           complexe.get()}) {
+    attendre_refus(m, 1, {f, image.get()}, invalide);
+  }
+
+  const char* pas_double = "L'image doit etre une matrice reelle de doubles !";
+  auto octets_ = de_classe(mxUINT8_CLASS, 5, 6);
+  auto simple = de_classe(mxSINGLE_CLASS, 5, 6);
+  auto image_complexe = de_classe(mxDOUBLE_CLASS, 5, 6, true);
+  for (const mxArray* im : {octets_.get(), simple.get(), image_complexe.get()}) {
+    attendre_refus(m, 1, {contour.get(), im}, pas_double);
+  }
+}

@@ -1,0 +1,57 @@
+#pragma once
+// Calling simuler_cascade from tests and reading back what it returns.
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "hote_local.h"
+#include "tirages/tirage.h"
+
+namespace essai_simulation {
+
+using hote_local::tableau;
+
+struct demande {
+  double x_max = 1.5, y_max = 1.0, r_min = 0.1, dx = 0.05;
+  double type_loi = 2;
+  std::vector<double> parametres{1.0, 0.0, 1.0};
+  double motif = 2, angle = 0;
+  tableau forme;  // ninth input, when set
+
+  std::vector<tableau> entrees() const {
+    std::vector<tableau> e;
+    e.push_back(hote_local::scalaire(x_max));
+    e.push_back(hote_local::scalaire(y_max));
+    e.push_back(hote_local::scalaire(r_min));
+    e.push_back(hote_local::scalaire(dx));
+    e.push_back(hote_local::scalaire(type_loi));
+    e.push_back(hote_local::ligne(parametres));
+    e.push_back(hote_local::scalaire(motif));
+    e.push_back(hote_local::scalaire(angle));
+    if (forme) e.push_back(hote_local::copie(forme.get()));
+    return e;
+  }
+};
+
+inline hote_local::resultat appeler(const hote_local::module& m, const demande& d, int nlhs,
+                                    uint32_t graine) {
+  hote_local::fixer_horloge(graine);
+  const std::vector<tableau> e = d.entrees();
+  std::vector<const mxArray*> p;
+  for (const tableau& t : e) p.push_back(t.get());
+  hote_local::resultat r = m.appeler(nlhs, p);
+  hote_local::liberer_horloge();
+  return r;
+}
+
+inline std::vector<cascade::tirage> tirages_de(const mxArray* matrice) {
+  std::vector<cascade::tirage> t(mxGetN(matrice));
+  if (!t.empty()) std::memcpy(t.data(), mxGetPr(matrice), t.size() * sizeof(cascade::tirage));
+  return t;
+}
+
+inline double uniforme(std::mt19937& g) { return std::ldexp(static_cast<double>(g()), -32); }
+
+}  // namespace essai_simulation
