@@ -1,0 +1,15 @@
+// composer_zones: cuts a simulation to an outline (3 inputs) or inserts a cut
+// simulation into another one (4 inputs).
+#include "composition.h"
+#include "hote/frontiere.h"
+#include "mex.h"
+
+void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
+  const cascade::demande_composition demande = cascade::valider_composition(nlhs, nrhs, prhs);
+  cascade::executer_protege([&] {
+    if (demande.insertion)
+      cascade::inserer(demande, plhs);
+    else
+      cascade::decouper(demande, plhs);
+  });
+}

@@ -1,0 +1,74 @@
+#pragma once
+// The composition plug-in: cuts a simulation to an outline, or inserts a cut simulation
+// as a region of another one.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "mex.h"
+#include "spline/spline.h"
+#include "tirages/tirage.h"
+#include "zones/format_liste.h"
+#include "zones/zones.h"
+
+namespace cascade {
+
+// A draw matrix and its zone list, as the caller gave them.
+struct simulation_entree {
+  const tirage* tirages = nullptr;
+  std::size_t n_tirages = 0;
+  const double* liste = nullptr;
+  std::size_t longueur_liste = 0;
+};
+
+struct demande_composition {
+  bool insertion = false;
+  simulation_entree premiere;
+  simulation_entree seconde;             // insertion mode only
+  const double* contour = nullptr;       // cut mode: the M × 2 outline
+  std::size_t n_points_contour = 0;
+};
+
+// Checks the inputs in order and ends the call with the first failure's message.
+demande_composition valider_composition(int nlhs, int nrhs, const mxArray* prhs[]);
+
+// The cutting outline with its spline and its box (not clipped).
+struct contour_decoupe {
+  int32_t n_points = 0;
+  const double* x = nullptr;
+  const double* y = nullptr;
+  std::vector<coeffs_segment> coeffs_x, coeffs_y;
+  double x_min = 1e12, x_max = -1e12, y_min = 1e12, y_max = -1e12;
+};
+
+contour_decoupe preparer_contour(int32_t n_points, const double* x, const double* y);
+
+// The draws of the first simulation kept by a cut or an insertion, in input order.
+struct tirages_gardes {
+  std::vector<tirage> tirages;
+  int32_t n_shapers = 0;  // n_shapers of the first list minus the dropped shaper draws
+};
+
+// Keeps the draws inside the outline (cut) or outside it (insertion), counts them per
+// zone, then removes the zones left without draws, renumbering the kept draws.
+tirages_gardes trier_tirages(const simulation_entree& premiere, tables_zones& tables,
+                             const contour_decoupe& contour, bool garder_dedans);
+
+void decouper(const demande_composition& demande, mxArray* plhs[]);
+void inserer(const demande_composition& demande, mxArray* plhs[]);
+
+// Makes the first zone of a table that lost its base zone a base zone: no outline.
+void faire_zone_de_base(std::vector<zone>& zones);
+
+// The n_shapers field of a packed list's header.
+inline int32_t n_shapers_liste(const double* liste) {
+  return format_liste::lire<int32_t>(liste, format_liste::octet_n_shapers);
+}
+
+// The outline point count of zone 0 of a sound packed list; 0 when it has no zone.
+inline int32_t points_zone_0(const double* liste) {
+  if (format_liste::lire<uint8_t>(liste, format_liste::octet_n_zones) == 0) return 0;
+  return format_liste::lire<uint16_t>(liste + 1, format_liste::octet_n_points);
+}
+
+}  // namespace cascade

@@ -1,0 +1,104 @@
+// The road of one zoom after validation.
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "alea/alea.h"
+#include "champ/champ.h"
+#include "hote/horloge.h"
+#include "tirages/sorties.h"
+#include "zoom.h"
+
+namespace cascade {
+
+namespace {
+
+// Which zones of the list as read survive the framing: each zone is tagged with its
+// original index in its working counter before the framing moves the records around.
+std::vector<bool> zones_gardees_par_le_cadre(const demande_zoom& d, tables_zones& tables,
+                                             std::vector<tirage>& anciens) {
+  const std::size_t n_zones_lues = tables.zones.size();
+  for (std::size_t i = 0; i < n_zones_lues; ++i)
+    tables.zones[i].n_tirages = static_cast<int32_t>(i);
+  cadre_zones(tables, d.x_cadre, d.y_cadre, d.largeur, d.hauteur, anciens.data(),
+              d.n_tirages);
+  std::vector<bool> gardee(n_zones_lues, false);
+  for (zone& z : tables.zones) {
+    gardee[static_cast<std::size_t>(z.n_tirages)] = true;
+    z.n_tirages = 0;
+  }
+  return gardee;
+}
+
+int32_t nombre_de_tirages(const std::vector<liste_positions>& listes, std::size_t n_anciens) {
+  int64_t total = static_cast<int64_t>(n_anciens);
+  for (const liste_positions& l : listes) total += static_cast<int64_t>(l.size());
+  if (total > INT32_MAX) mexErrMsgTxt("Le nombre de tirages du zoom depasse la capacite d'un entier 32 bits !");
+  return static_cast<int32_t>(total);
+}
+
+}  // namespace
+
+void zoomer(const demande_zoom& d, int nlhs, mxArray* plhs[]) {
+  // Own copies: the tables point into the list copy, the framing and the removals
+  // renumber the draw copy.
+  std::vector<double> liste(d.liste, d.liste + d.longueur_liste);
+  std::vector<tirage> anciens(d.tirages, d.tirages + d.n_tirages);
+  std::vector<int16_t> zone_initiale(anciens.size());
+  for (std::size_t k = 0; k < anciens.size(); ++k) zone_initiale[k] = anciens[k].indice_zone;
+
+  tables_zones tables;
+  lire_liste_zones(liste.data(), tables);
+  const std::vector<bool> zone_gardee = zones_gardees_par_le_cadre(d, tables, anciens);
+
+  rand_init(horloge_secondes());
+  std::vector<liste_positions> listes(tables.zones.size());
+  tirer_nouvelles_positions(d, tables.zones, listes);
+
+  for (zone& z : tables.zones) z.n_tirages = 0;
+  liste_positions liste_anciens;
+  int32_t n_shapers_courant = n_shapers_liste(liste.data());
+  garder_anciens_tirages(d, anciens, zone_initiale, zone_gardee, tables.zones, liste_anciens,
+                         n_shapers_courant);
+  const int32_t n_anciens = static_cast<int32_t>(liste_anciens.size());
+
+  retirer_zones_vides(tables, listes, anciens, n_anciens);
+
+  const int32_t T = nombre_de_tirages(listes, liste_anciens.size());
+  if (const char* message = verifier_limites(tables)) mexErrMsgTxt(message);
+  mexPrintf("nombre de points tires : %d\n", T - n_anciens);
+
+  std::vector<position_tiree> fusion(static_cast<std::size_t>(T));
+  tirage* tirages = nullptr;
+  double* Qr = nullptr;
+  allocation_sorties(plhs, nlhs, &tirages, T, &Qr, d.nx, d.ny, d.dx);
+
+  // Shaper zones first, then the old draws (whose shapers lead), then the other zones.
+  const int32_t n_zones = static_cast<int32_t>(tables.zones.size());
+  int32_t k = 0;
+  for (int32_t j = 0; j < n_zones; ++j)
+    if (est_shaper(static_cast<uint32_t>(tables.zones[j].motif)))
+      tirage_multiplieurs(listes, fusion.data(), tirages, tables.zones, j, k);
+  std::copy(anciens.begin(), anciens.begin() + n_anciens, tirages + k);
+  std::copy(liste_anciens.begin(), liste_anciens.end(), fusion.begin() + k);
+  n_shapers_courant += k;
+  k += n_anciens;
+  for (int32_t j = 0; j < n_zones; ++j)
+    if (!est_shaper(static_cast<uint32_t>(tables.zones[j].motif)))
+      tirage_multiplieurs(listes, fusion.data(), tirages, tables.zones, j, k);
+  listes.clear();
+  liste_anciens.clear();
+
+  calcul_Qr(d.dx, d.nx, d.ny, Qr, tables.formes.data(), tables.ellipses.data(),
+            tables.shapers.data(), n_shapers_courant, fusion.data(), T, tirages);
+
+  double* liste_sortie = nullptr;
+  construire_liste_zones(tables, n_shapers_courant, &plhs[2], &liste_sortie);
+  for (zone& z : tables.zones) {
+    z.coeffs_x.clear();
+    z.coeffs_y.clear();
+  }
+  liberer_memoire_zones(tables, false);
+}
+
+}  // namespace cascade

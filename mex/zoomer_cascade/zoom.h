@@ -1,0 +1,75 @@
+#pragma once
+// The zoom plug-in: refines a frame of a simulation down to a smaller pulse size.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "mex.h"
+#include "tirages/tirage.h"
+#include "zones/format_liste.h"
+#include "zones/zones.h"
+
+namespace cascade {
+
+// What the checked inputs give the pipeline. The draws and the list are the caller's
+// arrays: the pipeline copies them before any change.
+struct demande_zoom {
+  double x_cadre = 0.0, y_cadre = 0.0, largeur = 0.0, hauteur = 0.0;
+  double dx = 0.0, r_min = 0.0, r_min_prec = 0.0;
+  double c = 0.0;  // 1/r_min² - 1/r_min_prec²
+  int32_t nx = 0, ny = 0;
+  const tirage* tirages = nullptr;
+  int32_t n_tirages = 0;
+  const double* liste = nullptr;
+  std::size_t longueur_liste = 0;
+};
+
+// Checks the inputs in order and ends the call with the first failure's message.
+demande_zoom valider_zoom(int nlhs, int nrhs, const mxArray* prhs[]);
+
+// The whole zoom after validation: outputs 1, 2, 3 (and 4, 5 when nlhs is 5).
+void zoomer(const demande_zoom& demande, int nlhs, mxArray* plhs[]);
+
+// Keeps in list i only the positions inside zone k and all its ancestors (each with its
+// box widened by r_min_prec/2), the outermost ancestor filtering first.
+void dans_masque(const std::vector<zone>& zones, double r_min_prec, int32_t k,
+                 std::vector<liste_positions>& listes, int32_t i);
+
+// Draw records of zone j at index k of tirages, its positions at index k of fusion;
+// advances k by their count.
+void tirage_multiplieurs(const std::vector<liste_positions>& listes, position_tiree* fusion,
+                         tirage* tirages, const std::vector<zone>& zones, int32_t j,
+                         int32_t& k);
+
+// New pulses of every zone in turn: candidate count, draw, own outline, ancestors,
+// later zones.
+void tirer_nouvelles_positions(const demande_zoom& demande, const std::vector<zone>& zones,
+                               std::vector<liste_positions>& listes);
+
+// Old draws kept on the new grid, compacted in input order at the head of anciens,
+// shifted into frame coordinates, with their positions in liste_anciens. A draw whose
+// zone the framing removed (zone_gardee false for its original zone) is dropped.
+// Counts the kept draws per zone and lowers n_shapers_courant for every dropped shaper.
+void garder_anciens_tirages(const demande_zoom& demande, std::vector<tirage>& anciens,
+                            const std::vector<int16_t>& zone_initiale,
+                            const std::vector<bool>& zone_gardee, std::vector<zone>& zones,
+                            liste_positions& liste_anciens, int32_t& n_shapers_courant);
+
+// Removes the zones left without any pulse (or marks them vide when a later zone is
+// their child), renumbering the kept old draws.
+void retirer_zones_vides(tables_zones& tables, std::vector<liste_positions>& listes,
+                         std::vector<tirage>& anciens, int32_t n_anciens);
+
+
+// The n_shapers field of a packed list's header.
+inline int32_t n_shapers_liste(const double* liste) {
+  return format_liste::lire<int32_t>(liste, format_liste::octet_n_shapers);
+}
+
+// The outline point count of zone 0 of a sound packed list; 0 when it has no zone.
+inline int32_t points_zone_0(const double* liste) {
+  if (format_liste::lire<uint8_t>(liste, format_liste::octet_n_zones) == 0) return 0;
+  return format_liste::lire<uint16_t>(liste + 1, format_liste::octet_n_points);
+}
+
+}  // namespace cascade

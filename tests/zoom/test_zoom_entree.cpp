@@ -1,0 +1,138 @@
+// The zoom's checks: every message, in order, before anything is created.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "hote_local.h"
+#include "zoom/essai_zones.h"
+
+using namespace hote_local;
+using essai::tir;
+
+namespace {
+
+struct etape {
+  std::function<void()> changer;  // fixes the previous fault, leaving the later ones
+  const char* message;            // nullptr: the call succeeds
+};
+
+}  // namespace
+
+TEST(ZoomEntree, ChaqueMessageDansLOrdre) {
+  module m("zoomer_cascade");
+  fixer_horloge(1000);
+  const std::vector<double> liste_saine = essai::liste_de({essai::zone_essai{}}, 0);
+  std::vector<double> liste_incomplete = liste_saine;
+  liste_incomplete[0] = essai::liste_de({essai::zone_essai{}, essai::zone_essai{}}, 0)[0];
+  essai::zone_essai base_contour = essai::cercle(1, 1, 0.5);
+  const std::vector<double> liste_contour = essai::liste_de({base_contour}, 0);
+  const char* message_liste = cascade::verifier_liste_zones(liste_incomplete.data(),
+                                                            liste_incomplete.size());
+  ASSERT_NE(message_liste, nullptr);
+  const std::vector<essai::tirage> hors_liste = {tir(0.5, 0.5, 0.3, 2, 3)};
+  const char* message_tirages =
+      cascade::verifier_tirages(hors_liste.data(), 1, liste_saine.data());
+  ASSERT_NE(message_tirages, nullptr);
+
+  std::vector<tableau> entrees;
+  entrees.push_back(doubles(2, 2, {0, 0, 2, 2}));
+  entrees.push_back(scalaire(0));
+  entrees.push_back(scalaire(-1));
+  entrees.push_back(scalaire(0));
+  entrees.push_back(doubles(5, 1));
+  entrees.push_back(de_classe(mxINT8_CLASS, 1, 7));
+  int nlhs = 4;
+  std::size_t nrhs = 5;
+
+  const std::vector<etape> etapes = {
+      {[] {}, "Il faut six arguments en entree !"},
+      {[&] { nrhs = 6; }, "Il faut trois ou cinq arguments en sortie !"},
+      {[&] { nlhs = 3; }, "Le cadre du zoom doit avoir quatre parametres !"},
+      {[&] { entrees[0] = ligne({0, 0, 2, 2}); }, "dx doit etre un scalaire strictement positif !"},
+      {[&] { entrees[1] = ligne({0.1, 0.1}); }, "dx doit etre un scalaire strictement positif !"},
+      {[&] { entrees[1] = scalaire(0.1); }, "r_min doit etre un scalaire strictement positif !"},
+      {[&] { entrees[2] = scalaire(0.1); }, "r_min_prec doit etre un scalaire strictement positif !"},
+      {[&] { entrees[3] = scalaire(1.0); }, "r_min_prec doit etre strictement inferieur a 1 !"},
+      {[&] { entrees[3] = scalaire(0.05); }, "r_min doit etre inferieur a r_min_prec !"},
+      {[&] { entrees[3] = scalaire(NAN); }, "r_min doit etre inferieur a r_min_prec !"},
+      {[&] { entrees[3] = scalaire(0.2); }, "Mauvais nombre de lignes pour la matrice des tirages !"},
+      {[&] { entrees[4] = de_classe(mxINT32_CLASS, 6, 1); },
+       "La matrice des tirages doit etre une matrice reelle de doubles !"},
+      {[&] { entrees[4] = de_classe(mxDOUBLE_CLASS, 6, 1, true); },
+       "La matrice des tirages doit etre une matrice reelle de doubles !"},
+      {[&] { entrees[4] = essai::matrice(hors_liste); },
+       "La liste des zones doit etre un vecteur ligne reel de doubles !"},
+      {[&] { entrees[5] = doubles(7, 1, liste_saine); },
+       "La liste des zones doit etre un vecteur ligne reel de doubles !"},
+      {[&] { entrees[5] = ligne(liste_incomplete); }, message_liste},
+      {[&] { entrees[5] = ligne(liste_saine); }, message_tirages},
+      {[&] {
+         entrees[4] = essai::matrice({tir(0.5, 0.5, 0.3, 2, 0)});
+         entrees[5] = ligne(liste_contour);
+       },
+       "La zone 0 de la liste a un contour : une liste decoupee doit etre inseree dans une "
+       "simulation avant tout zoom !"},
+      {[&] {
+         entrees[5] = ligne(liste_saine);
+         entrees[1] = scalaire(NAN);
+       },
+       "Le cadre du zoom et dx ne donnent pas une grille valide !"},
+      {[&] { entrees[1] = scalaire(1e-12); },
+       "Le cadre du zoom et dx ne donnent pas une grille valide !"},
+      {[&] { entrees[1] = scalaire(0.1); }, nullptr},
+  };
+  for (std::size_t k = 0; k < etapes.size(); ++k) {
+    etapes[k].changer();
+    std::vector<const mxArray*> e;
+    for (std::size_t i = 0; i < nrhs; ++i) e.push_back(entrees[i].get());
+    const resultat r = m.appeler(nlhs, e);
+    EXPECT_FALSE(r.exception_etrangere) << "step " << k;
+    if (etapes[k].message == nullptr) {
+      EXPECT_FALSE(r.erreur) << "step " << k << ": " << r.message;
+      continue;
+    }
+    EXPECT_TRUE(r.erreur) << "step " << k;
+    EXPECT_EQ(r.message, etapes[k].message) << "step " << k;
+    EXPECT_EQ(r.tableaux_liberes, 0u) << "step " << k;
+    EXPECT_TRUE(r.texte.empty()) << "step " << k;
+  }
+}
+
+TEST(ZoomEntree, CadreEnLigneOuEnColonneEtLignesDeNoeuds) {
+  module m("zoomer_cascade");
+  fixer_horloge(1001);
+  auto liste = ligne(essai::liste_de({essai::zone_essai{}}, 0));
+  auto tirages = doubles(6, 0);
+  auto dx = scalaire(0.25), r = scalaire(0.2);
+  tableau cadres[2] = {ligne({1, 1, 1.0, 0.5}), colonne({1, 1, 1.0, 0.5})};
+  for (const tableau& cadre : cadres) {
+    const resultat res = m.appeler(5, {cadre.get(), dx.get(), r.get(), r.get(), tirages.get(),
+                                       liste.get()});
+    ASSERT_FALSE(res.erreur) << res.message;
+    ASSERT_EQ(res.sorties.size(), 5u);
+    EXPECT_EQ(mxGetM(res.sorties[0].get()), 3u);  // ny = trunc(0.5/0.25) + 1
+    EXPECT_EQ(mxGetN(res.sorties[0].get()), 5u);
+    EXPECT_EQ(valeurs(res.sorties[3].get()), (std::vector<double>{0, 0.25, 0.5, 0.75, 1.0}));
+    EXPECT_EQ(valeurs(res.sorties[4].get()), (std::vector<double>{0, 0.25, 0.5}));
+    EXPECT_EQ(res.texte, "nombre de points tires : 0\n");
+  }
+}
+
+TEST(ZoomEntree, NombreDePointsHorsDesEntiers32BitsRefuse) {
+  module m("zoomer_cascade");
+  fixer_horloge(1002);
+  essai::zone_essai dense;
+  dense.densite = 1e9;
+  auto liste = ligne(essai::liste_de({dense}, 0));
+  auto tirages = doubles(6, 0);
+  auto cadre = ligne({0, 0, 10, 10});
+  auto dx = scalaire(0.5), r_min = scalaire(1e-4), r_prec = scalaire(0.5);
+  const resultat r = m.appeler(3, {cadre.get(), dx.get(), r_min.get(), r_prec.get(),
+                                   tirages.get(), liste.get()});
+  EXPECT_TRUE(r.erreur);
+  EXPECT_EQ(r.message,
+            "Le nombre de points a tirer dans une zone depasse la capacite d'un entier 32 bits !");
+  EXPECT_EQ(r.tableaux_liberes, 0u);
+  EXPECT_FALSE(r.exception_etrangere);
+}
