@@ -26,14 +26,14 @@ function verifier_coherence (T, Z, description)
     return;
   end
   z = ids(:, 4) + 1;
-  verifier (isequal (ids(:, 1), motifs(z)'), [description ': draws carry their zone''s motif']);
+  verifier (isequal (ids(:, 1), reshape (motifs(z), [], 1)), [description ': draws carry their zone''s motif']);
   % Shape index k of a zone of a kind is its rank among the zones of that kind.
   rang = zeros (1, numel (zones));
   for classe = {[5 6], 7, 8}
     membres = ismember (motifs, classe{1});
     rang(membres) = 0:sum (membres) - 1;
   end
-  attendu = rang(z)';
+  attendu = reshape (rang(z), [], 1);
   attendu(ids(:, 1) <= 4) = 0;
   verifier (isequal (ids(:, 5), attendu), [description ': shape index of every draw']);
   shaper = ismember (ids(:, 1), [3 4 8]);
