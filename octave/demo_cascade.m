@@ -27,9 +27,9 @@ function demo_cascade (dossier)
     [nom, loi, parametres, motif, angle, forme] = champs{k, :};
     tic;
     if (isempty (forme))
-      [Q, T] = simuler_cascade (1, 1, 0.005, dx, loi, parametres, motif, angle);
+      [Q, T, ~] = simuler_cascade (1, 1, 0.005, dx, loi, parametres, motif, angle);
     else
-      [Q, T] = simuler_cascade (1, 1, 0.005, dx, loi, parametres, motif, angle, forme);
+      [Q, T, ~] = simuler_cascade (1, 1, 0.005, dx, loi, parametres, motif, angle, forme);
     end
     ecrire (dossier, nom, Q);
     printf ('  %-24s motif %d, law %d: %d pulses, %.2f s\n', nom, motif, loi, columns (T), toc);
@@ -52,7 +52,9 @@ function demo_cascade (dossier)
   if (a ('zoomer_cascade') && a ('composer_zones'))
     [~, Tb, Zb] = simuler_cascade (1, 1, 0.02, 1/128, 1, [-0.05 0.1 1], 2, 0);
     [~, Ts, Zs] = simuler_cascade (1, 1, 0.02, 1/128, 2, [0.6 0 1], 1, 1);
-    contour = forme_etoile (5, 0.35, 0.15) + 0.5;
+    t = linspace (0, 2*pi, 61)';
+    rayon = 0.3 + 0.08 * cos (5 * t);
+    contour = [0.5 + rayon .* cos(t), 0.5 + rayon .* sin(t)];
     [Tcoupe, Zcoupe] = composer_zones (Ts, Zs, contour);
     [Tc, Zc] = composer_zones (Tb, Zb, Tcoupe, Zcoupe);
     [Qc, Tz, Zz] = zoomer_cascade ([0 0 1 1], dx, 0.004, 0.02, Tc, Zc);
@@ -60,7 +62,7 @@ function demo_cascade (dossier)
     if (a ('tracer_spline'))
       ecrire (dossier, 'composition_contour', Qc, tracer_spline (contour, 40) / dx);
     end
-    printf ('  composition              discs with an inserted star of turned squares\n');
+    printf ('  composition              discs with an inserted flower of turned squares\n');
   else
     printf ('  (composer_zones or zoomer_cascade not built: no composition)\n');
   end
@@ -72,6 +74,7 @@ function demo_cascade (dossier)
     [Q, T, Z] = simuler_cascade (1, 1, 0.05, 1/64, 1, [0 0.1 1], 2, 0);
     pile = pile_etats (zeros (5, 0, 'int32'), Q, T, 1, 1, 0.05, 1/64, 1, 2, Z);
     [pile, Q2, T2, ~, ~, ~, ~, ~, ~, Z2] = pile_etats (pile);
+    delete ('pile.dat');
     cd (ici);
     printf ('  stack: state pushed and popped, identical: %d\n', isequal ({Q, T, Z}, {Q2, T2, Z2}));
   end

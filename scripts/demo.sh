@@ -6,6 +6,7 @@ cd "$(dirname "$0")/.."
 bash scripts/installer_dependances.sh
 cmake -S . -B build -DCASCADE_OCTAVE=ON
 cmake --build build -j 4 --target cascade_octave
+racine="$(pwd)"
 octave-cli --no-gui --norc --no-history --quiet --eval \
-  "crash_dumps_octave_core(false); addpath('build/octave'); addpath('octave'); demo_cascade('build/demo');"
-echo "PNG images: $(pwd)/build/demo/"
+  "crash_dumps_octave_core(false); addpath('$racine/build/octave'); addpath('$racine/octave'); demo_cascade('$racine/build/demo');"
+echo "PNG images: $racine/build/demo/"
