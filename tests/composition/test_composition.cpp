@@ -255,3 +255,42 @@ TEST(Composition, InsertionAuBordDeLaBoiteDuContour) {
   EXPECT_EQ(sortie[1].x, 0.2);
   EXPECT_EQ(sortie[2].indice_zone, 1);
 }
+
+TEST(Composition, DecoupeQuiNeGardeRienDonneUneSimulationVide) {
+  auto t = essai::matrice({tir(0.5, 0.5, 0.3, 2, 0)});
+  auto l = ligne(essai::liste_de({zone_essai{}}, 0));
+  auto c = contour(3.0, 3.0, 0.5);
+  const resultat r = appeler({t.get(), l.get(), c.get()});
+  ASSERT_FALSE(r.erreur);
+  EXPECT_EQ(mxGetN(r.sorties[0].get()), 0u);
+  const liste_lue lue(r.sorties[1].get());
+  EXPECT_TRUE(lue.zones().empty());
+}
+
+TEST(Composition, InsertionQuiVideLaBaseDuPremierLaisseUneBaseSansContour) {
+  // Every draw of the first base zone lies in the inserted region: its zone 1 becomes the
+  // base zone, without its outline, and the result can be zoomed.
+  const zone_essai a = essai::cercle(0.5, 0.5, 0.3);
+  auto m1 = essai::matrice({tir(2.0, 2.0, 0.3, 2, 0), tir(0.5, 0.5, 0.3, 2, 1)});
+  auto l1 = ligne(essai::liste_de({zone_essai{}, a}, 0));
+  zone_essai base_2 = essai::cercle(2.0, 2.0, 1.0);
+  auto m2 = essai::matrice({tir(2.0, 2.0, 0.2, 2, 0)});
+  auto l2 = ligne(essai::liste_de({base_2}, 0));
+  const resultat r = appeler({m1.get(), l1.get(), m2.get(), l2.get()});
+  ASSERT_FALSE(r.erreur);
+  const liste_lue lue(r.sorties[1].get());
+  ASSERT_EQ(lue.zones().size(), 2u);
+  EXPECT_EQ(lue.zones()[0].n_points, 0);
+  EXPECT_EQ(lue.zones()[1].n_points, 13);
+  const std::vector<tirage> sortie = essai::tirages_de(r.sorties[0].get());
+  ASSERT_EQ(sortie.size(), 2u);
+  EXPECT_EQ(sortie[0].indice_zone, 0);
+  EXPECT_EQ(sortie[1].indice_zone, 1);
+
+  module zoom("zoomer_cascade");
+  auto cadre = ligne({0, 0, 3, 3});
+  auto dx = scalaire(0.1), rp = scalaire(0.2);
+  const resultat z = zoom.appeler(3, {cadre.get(), dx.get(), rp.get(), rp.get(),
+                                      r.sorties[0].get(), r.sorties[1].get()});
+  EXPECT_FALSE(z.erreur) << z.message;
+}
