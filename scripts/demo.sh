@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# The demo: installs what is missing, builds the Octave modules, runs the demo in
+# octave-cli and prints where the PNG images are.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/installer_dependances.sh
+cmake -S . -B build -DCASCADE_OCTAVE=ON
+cmake --build build -j 4 --target cascade_octave
+racine="$(pwd)"
+octave-cli --no-gui --norc --no-history --quiet --eval \
+  "crash_dumps_octave_core(false); addpath('$racine/build/octave'); addpath('$racine/octave'); demo_cascade('$racine/build/demo');"
+echo "PNG images: $racine/build/demo/"
