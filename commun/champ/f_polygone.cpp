@@ -15,7 +15,6 @@ void f_polygone(const contexte_champ& ctx, const position_tiree& p, const tirage
   if (n <= 0) return;
   const arete* aretes = f.aretes.data();
   const double r = t.r;
-  const double W = t.W;
   // An edge's crossing height depends on the column only: collect the heights of the
   // edges whose range holds it, then count those at or above each node.
   f.hauteurs.resize(n);
@@ -28,15 +27,7 @@ void f_polygone(const contexte_champ& ctx, const position_tiree& p, const tirage
       const double L = e.pente * dX + e.ordonnee * r;
       if (L >= r * e.y_min && L <= r * e.y_max) hauteurs[n_hauteurs++] = L;
     }
-    if (n_hauteurs == 0) continue;
-    double* col = colonne_Qr(ctx, i);
-    for (int32_t j = p.j_min; j <= p.j_max; ++j) {
-      const double dY = ecart(j, ctx.dx, t.y);
-      int32_t compte = 0;
-      for (int32_t k = 0; k < n_hauteurs; ++k)
-        if (dY <= hauteurs[k]) ++compte;
-      if (compte % 2 == 1) col[j] = col[j] * W;
-    }
+    couvrir_colonne(ctx, p, t, i, hauteurs, n_hauteurs);
   }
 }
 

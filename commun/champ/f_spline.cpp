@@ -19,7 +19,6 @@ void f_spline(const contexte_champ& ctx, const position_tiree& p, const tirage& 
   const coeffs_segment* cx = f.coeffs_x.data();
   const coeffs_segment* cy = f.coeffs_y.data();
   const double r = t.r;
-  const double W = t.W;
   // The roots depend on the column only: collect the crossing heights r·Y of the
   // column once, then count those at or above each node.
   f.hauteurs.resize(static_cast<size_t>(3) * (n - 1));
@@ -39,15 +38,7 @@ void f_spline(const contexte_champ& ctx, const position_tiree& p, const tirage& 
         hauteurs[n_hauteurs++] = r * Y;
       }
     }
-    if (n_hauteurs == 0) continue;
-    double* col = colonne_Qr(ctx, i);
-    for (int32_t j = p.j_min; j <= p.j_max; ++j) {
-      const double dY = ecart(j, ctx.dx, t.y);
-      int32_t compte = 0;
-      for (int32_t k = 0; k < n_hauteurs; ++k)
-        if (dY <= hauteurs[k]) ++compte;
-      if (compte % 2 == 1) col[j] = col[j] * W;
-    }
+    couvrir_colonne(ctx, p, t, i, hauteurs, n_hauteurs);
   }
 }
 

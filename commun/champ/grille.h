@@ -20,6 +20,21 @@ inline double ecart(int32_t k, double dx, double centre) {
 // ln W', with W' = 1e-12 when W is exactly 0.
 double log_multiplieur(double W);
 
+// Outline kernels: the crossing heights of column i are known; a node is covered when
+// an odd number of them lie at or above it, and is then multiplied by W.
+inline void couvrir_colonne(const contexte_champ& ctx, const position_tiree& p, const tirage& t,
+                            int32_t i, const double* hauteurs, int32_t n_hauteurs) {
+  if (n_hauteurs == 0) return;
+  double* col = colonne_Qr(ctx, i);
+  for (int32_t j = p.j_min; j <= p.j_max; ++j) {
+    const double dY = ecart(j, ctx.dx, t.y);
+    int32_t compte = 0;
+    for (int32_t k = 0; k < n_hauteurs; ++k)
+      if (dY <= hauteurs[k]) ++compte;
+    if (compte % 2 == 1) col[j] = col[j] * t.W;
+  }
+}
+
 // Visits, column by column, the nodes of the position's bounds that lie in the open disc
 // of diameter r around the pulse: action(node value, squared distance).
 template <class Action>
