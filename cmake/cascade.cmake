@@ -53,3 +53,18 @@ function(cascade_plugin nom)
   set_target_properties(${nom} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CASCADE_MODULES_LOCAL})
   set(CASCADE_PLUGINS ${CASCADE_PLUGINS} ${nom} CACHE INTERNAL "")
 endfunction()
+
+# Help texts: mex/<name>/<name>.m and mex/Contents.m, copied into a module folder.
+# Sets <sortie> to the list of copied files.
+function(cascade_copier_aides dossier sortie)
+  file(GLOB aides CONFIGURE_DEPENDS ${CASCADE_RACINE}/mex/*/*.m ${CASCADE_RACINE}/mex/Contents.m)
+  set(copiees "")
+  foreach(aide IN LISTS aides)
+    get_filename_component(nom_aide ${aide} NAME)
+    add_custom_command(OUTPUT ${dossier}/${nom_aide}
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${aide} ${dossier}/${nom_aide}
+      DEPENDS ${aide} VERBATIM)
+    list(APPEND copiees ${dossier}/${nom_aide})
+  endforeach()
+  set(${sortie} ${copiees} PARENT_SCOPE)
+endfunction()

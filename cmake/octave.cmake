@@ -39,15 +39,7 @@ foreach(nom IN LISTS CASCADE_PLUGINS)
   set(CASCADE_MODULES_OCTAVE ${CASCADE_MODULES_OCTAVE} ${nom}_octave CACHE INTERNAL "")
 endforeach()
 
-# Help texts: mex/<name>/<name>.m and mex/Contents.m, copied beside the modules.
-file(GLOB CASCADE_AIDES CONFIGURE_DEPENDS ${CASCADE_RACINE}/mex/*/*.m ${CASCADE_RACINE}/mex/Contents.m)
-set(aides_copiees "")
-foreach(aide IN LISTS CASCADE_AIDES)
-  get_filename_component(nom_aide ${aide} NAME)
-  add_custom_command(OUTPUT ${CASCADE_OCTAVE_SORTIE}/${nom_aide}
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${aide} ${CASCADE_OCTAVE_SORTIE}/${nom_aide}
-    DEPENDS ${aide} VERBATIM)
-  list(APPEND aides_copiees ${CASCADE_OCTAVE_SORTIE}/${nom_aide})
-endforeach()
+# Help texts beside the modules.
+cascade_copier_aides(${CASCADE_OCTAVE_SORTIE} aides_copiees)
 add_custom_target(cascade_octave ALL DEPENDS ${aides_copiees} ${CASCADE_MODULES_OCTAVE})
 set(CASCADE_OCTAVE_ACTIF ON)
