@@ -58,12 +58,14 @@ const char* ecrire_entree_fichier(bool nouveau_fichier, int64_t debut,
   return fermer(std::move(f)) ? nullptr : message_ecriture;
 }
 
-const char* verifier_longueur_fichier(int64_t fin) {
+const char* verifier_longueur_fichier(int64_t debut, int64_t doubles) {
   fichier f = ouvrir("rb");
   if (!f) return message_ouverture;
   const int64_t taille = longueur(f.get());
   if (taille < 0) return message_lecture;
-  return taille < fin ? message_trop_court : nullptr;
+  // Compared as doubles past debut, so that no byte count overflows.
+  if (taille < debut) return message_trop_court;
+  return (taille - debut) / 8 < doubles ? message_trop_court : nullptr;
 }
 
 const char* lire_entree_fichier(int64_t debut, const std::array<morceau_lu, nombre_morceaux>& morceaux) {

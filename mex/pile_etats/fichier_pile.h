@@ -27,8 +27,9 @@ struct morceau_lu {
 const char* ecrire_entree_fichier(bool nouveau_fichier, int64_t debut,
                                   const std::array<morceau_ecrit, nombre_morceaux>& morceaux);
 
-// Checks that the file exists and holds at least fin bytes.
-const char* verifier_longueur_fichier(int64_t fin);
+// Checks that the file exists and holds the doubles doubles of an entry from byte debut
+// (debut >= 0, doubles >= 0; a length beyond any file is short of it).
+const char* verifier_longueur_fichier(int64_t debut, int64_t doubles);
 
 // Reads an entry from byte debut.
 const char* lire_entree_fichier(int64_t debut, const std::array<morceau_lu, nombre_morceaux>& morceaux);

@@ -45,7 +45,7 @@ void depiler(mxArray* plhs[], const mxArray* prhs[]) {
   verifier_table(table);
   const entree_pile sommet = lire_entree(table, n - 1);
   const int64_t debut = debut_entree(table, n - 1);
-  echouer_si(verifier_longueur_fichier(debut + 8 * longueur_entree(sommet)));
+  echouer_si(verifier_longueur_fichier(debut, longueur_entree(sommet)));
 
   mxArray** etat = plhs + 1;
   executer_protege([&] {

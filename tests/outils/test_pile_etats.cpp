@@ -271,6 +271,12 @@ TEST_F(PileEtats, FichierAbsentOuTropCourt) {
   attendre_refus(m_, 10, {trois_entrees.get()}, court);
   auto trop_grande = entiers32(5, 1, {41, 2, 30, 4, 5});
   attendre_refus(m_, 10, {trop_grande.get()}, court);
+  // An entry of (2^31 - 1)^2 doubles: its byte length does not even fit 64 bits.
+  const int32_t plus_grand = 2147483647;
+  auto demesuree = entiers32(5, 1, {6, plus_grand, plus_grand, 0, 0});
+  attendre_refus(m_, 10, {demesuree.get()}, court);
+  auto demesuree_tirages = entiers32(5, 2, {41, 2, 3, 4, 5, 6, plus_grand, plus_grand, plus_grand, plus_grand});
+  attendre_refus(m_, 10, {demesuree_tirages.get()}, court);
   EXPECT_EQ(lire_fichier(), avant);
 }
 
