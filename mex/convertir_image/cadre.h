@@ -6,7 +6,8 @@
 namespace cascade {
 
 // A frame checked against its image: the element (premiere_ligne, premiere_colonne)
-// exists, and so do all rows and columns it spans (a count of 0 or less spans none).
+// exists, and so does every element the frame reads (none beyond the first when a
+// count is 0 or less).
 struct cadre_zoom {
   std::size_t premiere_colonne;
   std::size_t premiere_ligne;

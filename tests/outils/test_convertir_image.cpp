@@ -105,6 +105,7 @@ TEST(ConvertirImage, PlageDansLeCadre) {
       {{1.9, 0.5, 2.7, 3.2}, false, 12, 60},  // each value truncated
       {{2, 1, 0, 2}, false, 25, 25},           // nc = 0: element (1, 2) alone
       {{1, 2, 3, 0}, false, 33, 33},           // nr = 0: element (2, 1) alone
+      {{2, 1, 0, 3}, false, 25, 25},           // nc = 0: rows past the image are not read
       {{0, 0, 4, 3}, false, 0, 255},           // the whole image
       {{3, 2, 1, 1}, false, 255, 255},         // last element
   };
@@ -174,7 +175,6 @@ TEST(ConvertirImage, RefusDuCadre) {
       {0, 3, 0, 0},     // first row past the last
       {1, 0, 4, 1},     // columns 1..4
       {0, 1, 1, 3},     // rows 1..3
-      {2, 1, 0, 3},     // rows 1..3, even with no column
       {-1, 0, 1, 1},    // negative start
       {0, -1.5, 1, 1},
       {nan_, 0, 1, 1},  // not a number
