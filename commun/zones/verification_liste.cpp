@@ -67,13 +67,13 @@ const char* verifier_donnees_forme(int32_t motif, int64_t h) {
   }
 }
 
-// The law type and parameters, as the simulation accepts them.
+// The law type and parameters, as the simulation accepts them (mu of law 1 unchecked).
 const char* verifier_loi(const double* mots_loi) {
   const double type_loi = mots_loi[0], a = mots_loi[1], b = mots_loi[2], densite = mots_loi[3];
   if (!(type_loi == 1.0 || type_loi == 2.0 || type_loi == 3.0)) return message_loi;
   if (!(densite > 0.0)) return message_parametres_loi;
   bool accepte = false;
-  if (type_loi == 1.0) accepte = !std::isnan(a) && b >= 0.0;
+  if (type_loi == 1.0) accepte = b >= 0.0;
   if (type_loi == 2.0) accepte = a > 0.0;
   if (type_loi == 3.0) accepte = a >= 0.0 && a < 1.0;
   return accepte ? nullptr : message_parametres_loi;

@@ -110,6 +110,12 @@ TEST(VerificationListe, ListesQueLesPluginsEcriventSontAcceptees) {
   constructeur_liste simple;
   simple.zone(2, 0, -1, {}, {}, {}, loi{1, -3.0, 0.0, 0.5});
   EXPECT_EQ(verdict(simple.emballer()), "");
+  // The simulation checks only sigma2 for law 1: any mu, NaN included, reaches its list.
+  for (double mu : {pas_un_nombre, infini, -infini}) {
+    constructeur_liste libre;
+    libre.zone(2, 0, -1, {}, {}, {}, loi{1, mu, 0.0, 0.5});
+    EXPECT_EQ(verdict(libre.emballer()), "") << mu;
+  }
   // Cut mode: zone 0 carries the outline, its top-level zones have parent 0.
   constructeur_liste coupee;
   coupee.zone(4, 1, -1, contour_3, contour_3y, {}, loi{3, 0.0, 0.0, 1.0})
@@ -157,7 +163,6 @@ TEST(VerificationListe, ChaqueDefautARefuseAvecSonMessage) {
       {"densite NaN", [] { return corrompue([](auto& l) { mettre_loi(l, 2, 3, pas_un_nombre); }); }, m_parametres},
       {"sigma2 negatif", [] { return corrompue([](auto& l) { mettre_loi(l, 0, 2, -0.1); }); }, m_parametres},
       {"sigma2 NaN", [] { return corrompue([](auto& l) { mettre_loi(l, 0, 2, pas_un_nombre); }); }, m_parametres},
-      {"mu NaN", [] { return corrompue([](auto& l) { mettre_loi(l, 0, 1, pas_un_nombre); }); }, m_parametres},
       {"Temp nulle", [] { return corrompue([](auto& l) { mettre_loi(l, 1, 1, 0.0); }); }, m_parametres},
       {"Temp NaN", [] { return corrompue([](auto& l) { mettre_loi(l, 1, 1, pas_un_nombre); }); }, m_parametres},
       {"W0 egal a 1", [] { return corrompue([](auto& l) { mettre_loi(l, 2, 1, 1.0); }); }, m_parametres},

@@ -1,6 +1,8 @@
 // Simulate, cut, insert into another simulation, zoom twice.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "hote_local.h"
 #include "zoom/champ_recalcule.h"
 #include "zoom/essai_zones.h"
@@ -134,4 +136,22 @@ TEST(BoutEnBout, ZoomDeToutLeDomaineSansNouvellesTaillesRendLaSimulation) {
   EXPECT_EQ(std::memcmp(z.tirages.data(), a.tirages.data(), 48 * a.tirages.size()), 0);
   EXPECT_EQ(z.Qr, a.Qr);
   EXPECT_EQ(z.liste, a.liste);
+}
+
+TEST(BoutEnBout, UneSimulationAcceptantMuNonNombreSeZoomeEtSeDecoupe) {
+  // Law 1 refuses only a negative sigma2: whatever mu the simulation took, its lists
+  // must be accepted by the zoom and the composition.
+  const double nan = std::nan("");
+  const simulation a = simuler(31, 1, {nan, 0.1, 1.0}, 2, 0, {});
+  ASSERT_FALSE(a.tirages.empty());
+  const simulation z = zoomer(a, {1.0, 1.0, 1.0, 1.0}, 0.05, 0.1, 0.2, 32);
+  verifier(z);
+  const essai::zone_essai cercle = essai::cercle(2.0, 2.0, 1.0, 16);
+  std::vector<double> points = cercle.x;
+  points.insert(points.end(), cercle.y.begin(), cercle.y.end());
+  auto contour = doubles(cercle.x.size(), 2, points);
+  auto ta = essai::matrice(a.tirages);
+  auto la = ligne(a.liste);
+  const simulation c = composer({ta.get(), la.get(), contour.get()});
+  verifier(c);
 }
