@@ -16,27 +16,27 @@ int32_t vers_int32(double v) {
   return static_cast<int32_t>(v);
 }
 
-// Inclusive node ranges of the square support of side r centred on (x, y); false when
-// the support reaches no node. The rows are computed only once the columns exist.
+// Inclusive node range ceil((centre − h)/dx) .. floor((centre + h)/dx) on one axis,
+// clamped to 0 .. n − 1; false when it holds no node.
+bool plage_noeuds(double centre, double h, double dx, int32_t n, int32_t& premier,
+                  int32_t& dernier) {
+  const double debut = std::ceil((centre - h) / dx);
+  const double fin = std::floor((centre + h) / dx);
+  if (std::isnan(debut) || std::isnan(fin)) return false;
+  const int32_t a = vers_int32(debut);
+  const int32_t b = vers_int32(fin);
+  premier = a > 0 ? a : 0;
+  dernier = b < n - 1 ? b : n - 1;
+  return premier <= dernier;
+}
+
+// Node ranges of the square support of side r centred on (x, y); false when the support
+// reaches no node. The rows are computed only once the columns exist.
 bool bornes_noeuds(double x, double y, double r, int32_t nx, int32_t ny, double dx,
                    position_tiree& p) {
   const double h = r * 0.5;
-  const double debut_x = std::ceil((x - h) / dx);
-  const double fin_x = std::floor((x + h) / dx);
-  if (std::isnan(debut_x) || std::isnan(fin_x)) return false;
-  const int32_t i_min = vers_int32(debut_x);
-  const int32_t i_max = vers_int32(fin_x);
-  p.i_min = i_min > 0 ? i_min : 0;
-  p.i_max = i_max < nx - 1 ? i_max : nx - 1;
-  if (p.i_min > p.i_max) return false;
-  const double debut_y = std::ceil((y - h) / dx);
-  const double fin_y = std::floor((y + h) / dx);
-  if (std::isnan(debut_y) || std::isnan(fin_y)) return false;
-  const int32_t j_min = vers_int32(debut_y);
-  const int32_t j_max = vers_int32(fin_y);
-  p.j_min = j_min > 0 ? j_min : 0;
-  p.j_max = j_max < ny - 1 ? j_max : ny - 1;
-  return p.j_min <= p.j_max;
+  return plage_noeuds(x, h, dx, nx, p.i_min, p.i_max) &&
+         plage_noeuds(y, h, dx, ny, p.j_min, p.j_max);
 }
 
 }  // namespace

@@ -43,12 +43,6 @@ resultat appeler(const std::vector<const mxArray*>& entrees) {
   return r;
 }
 
-zone_essai de_motif(zone_essai z, int motif, int8_t parent = -1) {
-  z.motif = motif;
-  z.parent = parent;
-  return z;
-}
-
 }  // namespace
 
 TEST(Composition, ChaqueMessageDansLOrdre) {
@@ -124,8 +118,8 @@ TEST(Composition, ChaqueMessageDansLOrdre) {
 TEST(Composition, DecoupeAutourDeTousLesTirages) {
   zone_essai base;
   base.motif = 3;
-  const zone_essai region = de_motif(essai::cercle(2.0, 2.0, 1.0), 7);
-  const zone_essai sous_region = de_motif(essai::cercle(2.0, 2.0, 0.5), 2, 1);
+  const zone_essai region = essai::de_motif(essai::cercle(2.0, 2.0, 1.0), 7);
+  const zone_essai sous_region = essai::de_motif(essai::cercle(2.0, 2.0, 0.5), 2, 1);
   const std::vector<tirage> tirages = {tir(0.5, 0.5, 0.3, 3, 0), tir(3.5, 3.5, 0.6, 3, 0),
                                        tir(2.8, 2.0, 0.3, 7, 1), tir(2.1, 2.0, 0.2, 2, 2)};
   auto t = essai::matrice(tirages);
@@ -152,9 +146,9 @@ TEST(Composition, DecoupeAutourDeTousLesTirages) {
 TEST(Composition, DecoupeRetireShaperEtZoneSansTirage) {
   zone_essai base;
   base.motif = 3;
-  const zone_essai a = de_motif(essai::cercle(1.0, 1.0, 0.4), 7);
-  const zone_essai b = de_motif(essai::cercle(3.0, 3.0, 0.4), 7);  // cut away
-  const zone_essai c = de_motif(essai::cercle(1.5, 1.0, 0.4), 7);
+  const zone_essai a = essai::de_motif(essai::cercle(1.0, 1.0, 0.4), 7);
+  const zone_essai b = essai::de_motif(essai::cercle(3.0, 3.0, 0.4), 7);  // cut away
+  const zone_essai c = essai::de_motif(essai::cercle(1.5, 1.0, 0.4), 7);
   const std::vector<tirage> tirages = {tir(0.5, 0.5, 0.3, 3, 0), tir(3.5, 3.5, 0.6, 3, 0),
                                        tir(1.0, 1.0, 0.3, 7, 1, 0), tir(3.0, 3.0, 0.3, 7, 2, 1),
                                        tir(1.5, 1.0, 0.3, 7, 3, 2)};
@@ -178,16 +172,16 @@ TEST(Composition, InsertionRenumeroteZonesParentsEtFormes) {
   // First simulation: 3 zones, zone 2 loses its only draw to the insertion.
   zone_essai base_1;
   base_1.motif = 3;
-  const zone_essai e1 = de_motif(essai::cercle(0.8, 0.8, 0.3), 7);
-  const zone_essai perdue = de_motif(essai::cercle(2.0, 2.0, 0.2), 7);
+  const zone_essai e1 = essai::de_motif(essai::cercle(0.8, 0.8, 0.3), 7);
+  const zone_essai perdue = essai::de_motif(essai::cercle(2.0, 2.0, 0.2), 7);
   const std::vector<tirage> t1 = {tir(0.2, 0.2, 0.3, 3, 0), tir(2.0, 2.1, 0.3, 3, 0),
                                   tir(3.5, 3.5, 0.5, 3, 0), tir(0.8, 0.8, 0.2, 7, 1, 0),
                                   tir(2.0, 2.0, 0.2, 7, 2, 1)};
   // Second simulation, as a cut makes it: zone 0 with the outline, parent-0 regions.
   zone_essai base_2 = essai::cercle(2.0, 2.0, 1.0);
   base_2.motif = 4;
-  const zone_essai r1 = de_motif(essai::cercle(1.8, 2.0, 0.3), 7, 0);
-  const zone_essai r2 = de_motif(essai::cercle(1.8, 2.0, 0.1), 2, 1);
+  const zone_essai r1 = essai::de_motif(essai::cercle(1.8, 2.0, 0.3), 7, 0);
+  const zone_essai r2 = essai::de_motif(essai::cercle(1.8, 2.0, 0.1), 2, 1);
   const std::vector<tirage> t2 = {tir(2.5, 2.0, 0.2, 4, 0), tir(1.8, 2.0, 0.2, 7, 1, 0),
                                   tir(1.8, 2.0, 0.05, 2, 2)};
   auto m1 = essai::matrice(t1);

@@ -41,6 +41,13 @@ inline zone_essai cercle(double cx, double cy, double rayon, int n = 12) {
   return z;
 }
 
+// The zone z with another motif and parent.
+inline zone_essai de_motif(zone_essai z, int motif, int8_t parent = -1) {
+  z.motif = motif;
+  z.parent = parent;
+  return z;
+}
+
 inline const double profil_essai[3] = {1.0, 0.5, 0.0};
 
 // The packed list of these zones; motif 7 zones get an ellipse record, motif 8 zones a

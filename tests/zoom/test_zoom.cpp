@@ -38,12 +38,6 @@ resultat zoomer(const std::vector<double>& cadre, double dx, double r_min, doubl
   return res;
 }
 
-zone_essai zone_de_motif(zone_essai z, int motif, int8_t parent = -1) {
-  z.motif = motif;
-  z.parent = parent;
-  return z;
-}
-
 }  // namespace
 
 TEST(Zoom, TestDuCadreSurLesAnciensTirages) {
@@ -97,8 +91,8 @@ TEST(Zoom, UnShaperAbandonneBaisseNShapers) {
 }
 
 TEST(Zoom, TirageDUneZoneRetireeParLeCadreAbandonne) {
-  const zone_essai loin = zone_de_motif(essai::cercle(5.0, 1.0, 0.5), 7);
-  const zone_essai dedans = zone_de_motif(essai::cercle(1.0, 1.0, 0.5), 7);
+  const zone_essai loin = essai::de_motif(essai::cercle(5.0, 1.0, 0.5), 7);
+  const zone_essai dedans = essai::de_motif(essai::cercle(1.0, 1.0, 0.5), 7);
   const std::vector<tirage> tirages = {
       tir(2.3, 1.0, 0.9, 7, 1, 0),  // zone 1 misses the frame, this draw still reaches it
       tir(1.0, 1.0, 0.3, 7, 2, 1),
@@ -120,7 +114,7 @@ TEST(Zoom, TirageDUneZoneRetireeParLeCadreAbandonne) {
 TEST(Zoom, ZoneCouverteParSonEnfantResteVide) {
   // Zone 1 lies inside its child zone 2: all its new pulses go to zone 2.
   zone_essai parent = essai::cercle(2.0, 2.0, 0.8);
-  zone_essai enfant = zone_de_motif(essai::cercle(2.0, 2.0, 1.5), 2, 1);
+  zone_essai enfant = essai::de_motif(essai::cercle(2.0, 2.0, 1.5), 2, 1);
   enfant.densite = 2.0;
   const std::vector<double> liste = essai::liste_de({zone_essai{}, parent, enfant}, 0);
   const resultat r = zoomer({0, 0, 4, 4}, 0.1, 0.1, 0.2, {}, liste);
@@ -158,10 +152,10 @@ TEST(Zoom, ZonesSansImpulsionRetireesEtRenumerotees) {
   // Zone 0 draws nothing (its count rounds to 0) and keeps no old draw; zone 2 neither.
   zone_essai base;
   base.densite = 1e-12;
-  zone_essai a = zone_de_motif(essai::cercle(1.0, 1.0, 0.6), 7);
-  zone_essai vide = zone_de_motif(essai::cercle(3.0, 3.0, 0.5), 7);
+  zone_essai a = essai::de_motif(essai::cercle(1.0, 1.0, 0.6), 7);
+  zone_essai vide = essai::de_motif(essai::cercle(3.0, 3.0, 0.5), 7);
   vide.densite = 1e-12;
-  zone_essai b = zone_de_motif(essai::cercle(3.0, 1.0, 0.6), 7);
+  zone_essai b = essai::de_motif(essai::cercle(3.0, 1.0, 0.6), 7);
   const std::vector<tirage> tirages = {tir(3.0, 1.0, 0.3, 7, 3, 2)};
   const resultat r =
       zoomer({0, 0, 4, 4}, 0.1, 0.1, 0.2, tirages, essai::liste_de({base, a, vide, b}, 0));
@@ -191,8 +185,8 @@ TEST(Zoom, ZonesSansImpulsionRetireesEtRenumerotees) {
 TEST(Zoom, MasqueDesAncetresATroisNiveaux) {
   // Zone 3 sticks out of its parent 2, which sticks out of its own parent 1.
   const zone_essai z1 = essai::cercle(1.5, 2.0, 1.0);
-  const zone_essai z2 = zone_de_motif(essai::cercle(2.3, 2.0, 0.8), 2, 1);
-  zone_essai z3 = zone_de_motif(essai::cercle(2.7, 2.0, 0.6), 2, 2);
+  const zone_essai z2 = essai::de_motif(essai::cercle(2.3, 2.0, 0.8), 2, 1);
+  zone_essai z3 = essai::de_motif(essai::cercle(2.7, 2.0, 0.6), 2, 2);
   z3.densite = 4.0;
   const resultat r = zoomer({0, 0, 4, 4}, 0.05, 0.05, 0.2, {},
                             essai::liste_de({zone_essai{}, z1, z2, z3}, 0));
