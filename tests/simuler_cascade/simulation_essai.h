@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "alea/flux_reference.h"
 #include "hote_local.h"
 #include "tirages/tirage.h"
 
@@ -52,6 +53,6 @@ inline std::vector<cascade::tirage> tirages_de(const mxArray* matrice) {
   return t;
 }
 
-inline double uniforme(std::mt19937& g) { return std::ldexp(static_cast<double>(g()), -32); }
+using essai::uniforme;
 
 }  // namespace essai_simulation

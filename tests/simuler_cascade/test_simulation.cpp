@@ -289,18 +289,9 @@ TEST(SimulerCascade, PositionsAnglesPuisMultiplieursDuFluxDeReference) {
     }
     // Log-normal: the Gaussian cache may hold a value from an earlier call of the
     // module; the stream's values then start one draw later.
+    essai::gaussienne_reference gauss{g};
     std::vector<double> G;
-    while (G.size() < t.size()) {
-      double a, b, s;
-      do {
-        a = 2.0 * uniforme(g) - 1.0;
-        b = 2.0 * uniforme(g) - 1.0;
-        s = a * a + b * b;
-      } while (s >= 1.0);
-      const double f = std::sqrt(-2.0 * std::log(s) / s);
-      G.push_back(b * f);
-      G.push_back(a * f);
-    }
+    while (G.size() < t.size()) G.push_back(gauss());
     const double mu = d.parametres[0], e = std::sqrt(d.parametres[1]);
     const bool cache_vide = t[0].W == std::exp(mu + e * G[0]);
     for (std::size_t k = cache_vide ? 0 : 1; k < t.size(); ++k)

@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "alea/alea.h"
+#include "alea/flux_reference.h"
 #include "tirages/multiplieurs.h"
 
 using namespace cascade;
+using essai::gaussienne_reference;
+using essai::uniforme;
 
 namespace {
-
-double uniforme(std::mt19937& g) { return std::ldexp(static_cast<double>(g()), -32); }
 
 void vider_cache() {
   if (rand_valeur_disponible()) randn();
@@ -26,28 +27,6 @@ std::vector<position_tiree> positions_essai(int32_t n) {
   return p;
 }
 
-// Independent polar method on the reference stream: second uniform's value first.
-struct gaussienne_reference {
-  std::mt19937& g;
-  bool en_attente = false;
-  double attente = 0.0;
-  double operator()() {
-    if (en_attente) {
-      en_attente = false;
-      return attente;
-    }
-    double a, b, s;
-    do {
-      a = 2.0 * uniforme(g) - 1.0;
-      b = 2.0 * uniforme(g) - 1.0;
-      s = a * a + b * b;
-    } while (s >= 1.0);
-    const double f = std::sqrt(-2.0 * std::log(s) / s);
-    attente = a * f;
-    en_attente = true;
-    return b * f;
-  }
-};
 
 }  // namespace
 

@@ -5,9 +5,11 @@
 #include <random>
 
 #include "alea/alea.h"
+#include "alea/flux_reference.h"
 #include "tirages/positions.h"
 
 using namespace cascade;
+using essai::uniforme;
 
 namespace {
 
@@ -18,8 +20,6 @@ struct cas_bornes {
   bool couvre;
   int32_t i_min, i_max, j_min, j_max;
 };
-
-double uniforme(std::mt19937& g) { return std::ldexp(static_cast<double>(g()), -32); }
 
 }  // namespace
 
