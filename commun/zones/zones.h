@@ -38,6 +38,19 @@ struct tables_zones {
   std::vector<shaper> shapers;
 };
 
+// The n_shapers of a packed list's header.
+int32_t n_shapers_liste(const double* liste);
+
+// The outline point count of zone 0 of a sound packed list; 0 when it has no zone.
+int32_t points_zone_0(const double* liste);
+
+// Whether a zone after zone i names it as parent.
+bool a_un_enfant(const std::vector<zone>& zones, std::size_t i);
+
+// Once zone 0 has been removed, the zone in its place becomes the base zone, which
+// covers the whole domain: it leaves its outline (and coefficients) behind.
+void faire_zone_de_base(std::vector<zone>& zones);
+
 // Unpacks a list (trusted: verify it first) and prepares its outline records as the
 // simulation prepares its own. Returns n_zones.
 int32_t lire_liste_zones(double* liste, tables_zones& tables);

@@ -8,7 +8,6 @@
 #include "mex.h"
 #include "spline/spline.h"
 #include "tirages/tirage.h"
-#include "zones/format_liste.h"
 #include "zones/zones.h"
 
 namespace cascade {
@@ -57,18 +56,5 @@ tirages_gardes trier_tirages(const simulation_entree& premiere, tables_zones& ta
 void decouper(const demande_composition& demande, mxArray* plhs[]);
 void inserer(const demande_composition& demande, mxArray* plhs[]);
 
-// Makes the first zone of a table that lost its base zone a base zone: no outline.
-void faire_zone_de_base(std::vector<zone>& zones);
-
-// The n_shapers field of a packed list's header.
-inline int32_t n_shapers_liste(const double* liste) {
-  return format_liste::lire<int32_t>(liste, format_liste::octet_n_shapers);
-}
-
-// The outline point count of zone 0 of a sound packed list; 0 when it has no zone.
-inline int32_t points_zone_0(const double* liste) {
-  if (format_liste::lire<uint8_t>(liste, format_liste::octet_n_zones) == 0) return 0;
-  return format_liste::lire<uint16_t>(liste + 1, format_liste::octet_n_points);
-}
 
 }  // namespace cascade

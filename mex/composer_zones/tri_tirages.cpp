@@ -16,12 +16,6 @@ bool hors_du_contour(const contour_decoupe& c, double x, double y) {
          !appartient_forme(c.coeffs_x.data(), c.coeffs_y.data(), c.x, c.y, c.n_points, x, y);
 }
 
-bool a_un_enfant(const std::vector<zone>& zones, std::size_t i) {
-  for (std::size_t j = i + 1; j < zones.size(); ++j)
-    if (zones[j].parent == static_cast<int32_t>(i)) return true;
-  return false;
-}
-
 void retirer_zones_sans_tirages(tables_zones& tables, std::vector<tirage>& gardes) {
   std::vector<zone>& zones = tables.zones;
   std::size_t i = 0;
@@ -40,14 +34,6 @@ void retirer_zones_sans_tirages(tables_zones& tables, std::vector<tirage>& garde
 }
 
 }  // namespace
-
-void faire_zone_de_base(std::vector<zone>& zones) {
-  if (zones.empty()) return;
-  zone& base = zones[0];
-  base.n_points = 0;
-  base.x = nullptr;
-  base.y = nullptr;
-}
 
 tirages_gardes trier_tirages(const simulation_entree& premiere, tables_zones& tables,
                              const contour_decoupe& contour, bool garder_dedans) {

@@ -3,16 +3,6 @@
 
 namespace cascade {
 
-namespace {
-
-bool a_un_enfant(const std::vector<zone>& zones, std::size_t i) {
-  for (std::size_t j = i + 1; j < zones.size(); ++j)
-    if (zones[j].parent == static_cast<int32_t>(i)) return true;
-  return false;
-}
-
-}  // namespace
-
 void retirer_zones_vides(tables_zones& tables, std::vector<liste_positions>& listes,
                          std::vector<tirage>& anciens, int32_t n_anciens) {
   std::vector<zone>& zones = tables.zones;
@@ -33,14 +23,7 @@ void retirer_zones_vides(tables_zones& tables, std::vector<liste_positions>& lis
     supprimer_zone(tables, static_cast<int32_t>(i), anciens.data(), n_anciens, false);
     // The base zone covers the whole domain: a region that takes its place leaves its
     // outline behind, so that the list keeps an outline-free zone 0 and can be zoomed again.
-    if (i == 0 && !zones.empty()) {
-      zone& base = zones[0];
-      base.n_points = 0;
-      base.x = nullptr;
-      base.y = nullptr;
-      base.coeffs_x.clear();
-      base.coeffs_y.clear();
-    }
+    if (i == 0) faire_zone_de_base(zones);
   }
 }
 
