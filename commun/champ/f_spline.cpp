@@ -27,17 +27,8 @@ void f_spline(const contexte_champ& ctx, const position_tiree& p, const tirage& 
     const double dX = ecart(i, ctx.dx, t.x);
     const double Xn = dX / r;
     int32_t n_hauteurs = 0;
-    for (int32_t m = 0; m + 1 < n; ++m) {
-      double t_racines[3];
-      const int32_t nr = racines(xs[m] - Xn, cx[m], t_racines);
-      const coeffs_segment& s = cy[m];
-      for (int32_t k = 0; k < nr; ++k) {
-        const double tr = t_racines[k];
-        if (!(tr >= 0.0 && tr <= 1.0)) continue;
-        const double Y = ((s.d * tr + s.c) * tr + s.b) * tr + ys[m];
-        hauteurs[n_hauteurs++] = r * Y;
-      }
-    }
+    pour_chaque_croisement(cx, cy, xs, ys, n, Xn,
+                           [&](double Y) { hauteurs[n_hauteurs++] = r * Y; });
     couvrir_colonne(ctx, p, t, i, hauteurs, n_hauteurs);
   }
 }

@@ -42,14 +42,28 @@ boite_masque boite_de_forme(const spline_forme& forme, std::size_t M, std::size_
 void masquer(const spline_forme& forme, const double* image, std::size_t M, const boite_masque& boite,
              double* sortie) {
   const std::size_t lignes = boite.lignes();
-  // Column by column, the storage order of both matrices; each node is tested on its own.
+  if (lignes == 0 || boite.colonnes() == 0) return;
+  // The crossings of a row's half-lines depend on the row only: collect the crossing
+  // heights of each row once; node (i, j) is inside when an odd number lie at or above j.
+  const std::size_t par_ligne = static_cast<std::size_t>(3) * static_cast<std::size_t>(forme.n - 1);
+  std::vector<double> hauteurs(lignes * par_ligne);
+  std::vector<std::size_t> nombres(lignes, 0);
+  for (std::size_t l = 0; l < lignes; ++l) {
+    double* h = hauteurs.data() + l * par_ligne;
+    pour_chaque_croisement(forme.coeffs_x.data(), forme.coeffs_y.data(), forme.xs, forme.ys,
+                           forme.n, static_cast<double>(boite.i0 + l),
+                           [&](double Y) { h[nombres[l]++] = Y; });
+  }
+  // Column by column, the storage order of both matrices.
   for (std::size_t j = boite.j0; j < boite.j1; ++j) {
+    const double py = static_cast<double>(j);
     double* colonne = sortie + (j - boite.j0) * lignes;
-    for (std::size_t i = boite.i0; i < boite.i1; ++i) {
-      if (appartient_forme(forme.coeffs_x.data(), forme.coeffs_y.data(), forme.xs, forme.ys, forme.n,
-                           static_cast<double>(i), static_cast<double>(j)) != 0) {
-        colonne[i - boite.i0] = image[i + j * M];
-      }
+    for (std::size_t l = 0; l < lignes; ++l) {
+      const double* h = hauteurs.data() + l * par_ligne;
+      std::size_t compte = 0;
+      for (std::size_t k = 0; k < nombres[l]; ++k)
+        if (py <= h[k]) ++compte;
+      if (compte % 2 == 1) colonne[l] = image[boite.i0 + l + j * M];
     }
   }
 }

@@ -144,3 +144,54 @@ TEST(MasquerImage, Refus) {
     attendre_refus(m, 1, {contour.get(), im}, pas_double);
   }
 }
+
+TEST(MasquerImage, EtoileNoeudParNoeud) {
+  // A wavy closed outline of 13 points over a 40 x 50 image whose element k holds k + 1:
+  // each element of the box is kept exactly when the shared point-in-outline test puts
+  // its node inside.
+  module m("masquer_image");
+  const std::size_t M = 40, P = 50;
+  std::vector<double> pixels(M * P);
+  for (std::size_t k = 0; k < pixels.size(); ++k) pixels[k] = 1.0 + static_cast<double>(k);
+  auto image = doubles(M, P, pixels);
+  std::vector<std::pair<double, double>> points;
+  for (int k = 0; k < 12; ++k) {
+    const double a = 6.28318530717958 * k / 12.0, rayon = 14.0 + 6.0 * (k % 2);
+    points.push_back({20.3 + rayon * std::cos(a), 24.7 + rayon * std::sin(a)});
+  }
+  points.push_back(points[0]);
+  auto contour = forme(points);
+  resultat r = appeler_sans_erreur(m, 1, {contour.get(), image.get()});
+  const mxArray* s = r.sorties[0].get();
+  const std::size_t lignes = mxGetM(s), colonnes = mxGetN(s);
+  ASSERT_GE(lignes, 30u);
+  ASSERT_GE(colonnes, 30u);
+  const std::vector<double> v = valeurs(s);
+  // The box origin, from the first kept element's own image index.
+  std::size_t premier = 0;
+  while (premier < v.size() && v[premier] == 0.0) ++premier;
+  ASSERT_LT(premier, v.size());
+  const std::size_t k = static_cast<std::size_t>(v[premier]) - 1;
+  const std::size_t i0 = k % M - premier % lignes, j0 = k / M - premier / lignes;
+
+  std::vector<double> xs, ys;
+  for (const auto& p : points) {
+    xs.push_back(p.first);
+    ys.push_back(p.second);
+  }
+  const int32_t n = static_cast<int32_t>(points.size());
+  std::vector<cascade::coeffs_segment> cx(n - 1), cy(n - 1);
+  cascade::coeffs_spline(xs.data(), cx.data(), n);
+  cascade::coeffs_spline(ys.data(), cy.data(), n);
+  std::size_t dedans = 0;
+  for (std::size_t j = 0; j < colonnes; ++j)
+    for (std::size_t l = 0; l < lignes; ++l) {
+      const std::size_t i = i0 + l, c = j0 + j;
+      const bool interieur =
+          cascade::appartient_forme(cx.data(), cy.data(), xs.data(), ys.data(), n,
+                                    static_cast<double>(i), static_cast<double>(c)) != 0;
+      dedans += interieur;
+      EXPECT_EQ(v[l + lignes * j], interieur ? pixels[i + M * c] : 0.0) << i << ", " << c;
+    }
+  EXPECT_GT(dedans, 300u);
+}
