@@ -1,8 +1,10 @@
 #pragma once
 // The boundary between a plug-in and its host: under MATLAB and Octave no C++ exception
 // other than the host's own error may leave mexFunction, so a failed allocation becomes
-// a clear error message here. Only std::bad_alloc and std::length_error are caught: the
-// host's error (thrown by mexErrMsgTxt) passes through untouched.
+// a clear error message here, and so does a refusal found while computing. Both are
+// reported once the computation has unwound, so its working memory is already released
+// whatever the host's error does. Only these are caught: the host's error (thrown by
+// mexErrMsgTxt) passes through untouched.
 #include <new>
 #include <stdexcept>
 
@@ -12,17 +14,25 @@ namespace cascade {
 
 inline constexpr const char* message_memoire = "Memoire insuffisante !";
 
+// A refusal found inside executer_protege: ends the call with its message.
+struct refus {
+  const char* message;
+};
+[[noreturn]] inline void refuser(const char* message) { throw refus{message}; }
+
 template <class Calcul>
 void executer_protege(Calcul&& calcul) {
-  bool memoire_epuisee = false;
+  const char* message = nullptr;
   try {
     calcul();
+  } catch (const refus& r) {
+    message = r.message;
   } catch (const std::bad_alloc&) {
-    memoire_epuisee = true;
+    message = message_memoire;
   } catch (const std::length_error&) {
-    memoire_epuisee = true;
+    message = message_memoire;
   }
-  if (memoire_epuisee) mexErrMsgTxt(message_memoire);
+  if (message != nullptr) mexErrMsgTxt(message);
 }
 
 }  // namespace cascade

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "composition.h"
+#include "hote/frontiere.h"
 
 namespace cascade {
 
@@ -26,7 +27,7 @@ void decouper(const demande_composition& d, mxArray* plhs[]) {
     for (std::size_t i = 1; i < tables.zones.size(); ++i)
       if (tables.zones[i].parent == -1) tables.zones[i].parent = 0;
   }
-  if (const char* message = verifier_limites(tables)) mexErrMsgTxt(message);
+  if (const char* message = verifier_limites(tables)) refuser(message);
 
   plhs[0] = mxCreateDoubleMatrix(6, gardes.tirages.size(), mxREAL);
   std::copy(gardes.tirages.begin(), gardes.tirages.end(), tirages_de(mxGetPr(plhs[0])));

@@ -4,6 +4,7 @@
 
 #include "composition.h"
 #include "concatener.h"
+#include "hote/frontiere.h"
 
 namespace cascade {
 
@@ -54,7 +55,7 @@ void inserer(const demande_composition& d, mxArray* plhs[]) {
   tables.formes = concatener(tables_1.formes, tables_2.formes);
   tables.ellipses = concatener(tables_1.ellipses, tables_2.ellipses);
   tables.shapers = concatener(tables_1.shapers, tables_2.shapers);
-  if (const char* message = verifier_limites(tables)) mexErrMsgTxt(message);
+  if (const char* message = verifier_limites(tables)) refuser(message);
 
   // Shaper draws first: the kept shapers of the first, the second's, then the others.
   const std::size_t k1 = static_cast<std::size_t>(gardes.n_shapers);

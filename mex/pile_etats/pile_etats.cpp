@@ -30,7 +30,9 @@ void empiler(mxArray* plhs[], const mxArray* prhs[]) {
 
   // The new table exists only once the entry is stored: a failed write leaves the
   // caller with its old table.
-  echouer_si(ecrire_entree_fichier(n == 0, debut_entree(table, n), morceaux_a_ecrire(etat, entree)));
+  const char* echec =
+      ecrire_entree_fichier(n == 0, debut_entree(table, n), morceaux_a_ecrire(etat, entree));
+  echouer_si(echec);
 
   executer_protege([&] {
     plhs[0] = creer_table(table, n, n + 1);

@@ -1,6 +1,7 @@
 // New pulses of the zoom, drawn zone by zone with each zone's density.
 #include <cmath>
 
+#include "hote/frontiere.h"
 #include "tirages/positions.h"
 #include "zoom.h"
 
@@ -16,7 +17,7 @@ int32_t nombre_candidats(const demande_zoom& d, const zone& z, bool zone_de_base
       ((2.0 * z.loi.densite) / 3.14159265358979) * d.c * (z.x_max - z.x_min + e);
   const double n = std::fma(z.y_max - z.y_min + e, produit, 0.5);
   if (!(n > -2147483649.0 && n < 2147483648.0))
-    mexErrMsgTxt("Le nombre de points a tirer dans une zone depasse la capacite d'un entier 32 bits !");
+    refuser("Le nombre de points a tirer dans une zone depasse la capacite d'un entier 32 bits !");
   return static_cast<int32_t>(n);
 }
 

@@ -5,6 +5,7 @@
 
 #include "alea/alea.h"
 #include "champ/champ.h"
+#include "hote/frontiere.h"
 #include "hote/horloge.h"
 #include "tirages/sorties.h"
 #include "zoom.h"
@@ -33,7 +34,7 @@ std::vector<bool> zones_gardees_par_le_cadre(const demande_zoom& d, tables_zones
 int32_t nombre_de_tirages(const std::vector<liste_positions>& listes, std::size_t n_anciens) {
   int64_t total = static_cast<int64_t>(n_anciens);
   for (const liste_positions& l : listes) total += static_cast<int64_t>(l.size());
-  if (total > INT32_MAX) mexErrMsgTxt("Le nombre de tirages du zoom depasse la capacite d'un entier 32 bits !");
+  if (total > INT32_MAX) refuser("Le nombre de tirages du zoom depasse la capacite d'un entier 32 bits !");
   return static_cast<int32_t>(total);
 }
 
@@ -65,7 +66,7 @@ void zoomer(const demande_zoom& d, int nlhs, mxArray* plhs[]) {
   retirer_zones_vides(tables, listes, anciens, n_anciens);
 
   const int32_t T = nombre_de_tirages(listes, liste_anciens.size());
-  if (const char* message = verifier_limites(tables)) mexErrMsgTxt(message);
+  if (const char* message = verifier_limites(tables)) refuser(message);
   mexPrintf("nombre de points tires : %d\n", T - n_anciens);
 
   std::vector<position_tiree> fusion(static_cast<std::size_t>(T));

@@ -56,3 +56,22 @@ TEST(HoteLocal, HorlogeFixee) {
   liberer_horloge();
   EXPECT_GT(horloge(), 1600000000u);
 }
+
+TEST(HoteLocal, RefusEtMemoireEpuiseeDeviennentDesErreurs) {
+  // executer_protege: a refusal or a failed allocation ends the call through the host's
+  // error, and what the call created is released.
+  module m("essai_hote");
+  struct cas {
+    double action;
+    const char* message;
+    std::size_t liberes;
+  };
+  for (const cas& c : {cas{5, "Refus voulu !", 1}, cas{6, "Memoire insuffisante !", 0}}) {
+    auto action = scalaire(c.action);
+    resultat r = m.appeler(1, {action.get()});
+    EXPECT_FALSE(r.exception_etrangere);
+    EXPECT_TRUE(r.erreur);
+    EXPECT_EQ(r.message, c.message);
+    EXPECT_EQ(r.tableaux_liberes, c.liberes);
+  }
+}
