@@ -5,8 +5,8 @@
 
 #include "alea/alea.h"
 #include "hote_local.h"
-#include "tirages/positions.h"
 #include "oracle/champ_oracle.h"
+#include "tirages/positions.h"
 #include "zoom/essai_zones.h"
 
 using namespace hote_local;
