@@ -140,7 +140,8 @@ TEST(SimulerCascadeEsperance, MoyenneDuChampEgaleAUn) {
         const oracle::bornes b = oracle::bornes_noeuds(t, d.dx, nx, ny);
         for (int i = b.i_min; i <= b.i_max; ++i)
           for (int j = b.j_min; j <= b.j_max; ++j)
-            somme_comptes += oracle::effet_noeud(p, sans_formes, i * d.dx - t.x, j * d.dx - t.y).couvre;
+            somme_comptes +=
+                oracle::effet_noeud(p, sans_formes, i * d.dx - t.x, j * d.dx - t.y).couvre;
       }
     }
     const double M = double(nx) * ny * graines;
