@@ -110,6 +110,8 @@ function meme_seconde ()
     while (floor (time ()) == t)
       pause (0.01);
     end
+    % The plug-ins' clock may tick a few milliseconds after Octave's.
+    pause (0.05);
     t0 = floor (time ());
     champs = cell (1, 10);
     for k = 1:10
