@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs when they are missing (apt-get, as root).
+# Installs the Debian packages the build can use when they are missing (apt-get, as
+# root): the compiler and CMake, GoogleTest (the C++ tests), GNU Octave with its headers
+# (the Octave modules and suite) and Google Benchmark (-DCASCADE_BENCH=ON).
 set -euo pipefail
-paquets=(g++ make cmake libgtest-dev octave octave-dev)
+paquets=(g++ make cmake libgtest-dev octave octave-dev libbenchmark-dev)
 manquants=()
 for p in "${paquets[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || manquants+=("$p")

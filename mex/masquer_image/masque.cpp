@@ -1,4 +1,4 @@
-#include "masque.h"
+#include "masquage.h"
 
 #include <algorithm>
 

@@ -4,13 +4,12 @@
 #include <cstdint>
 
 #include "hote/frontiere.h"
-#include "masque.h"
+#include "masquage.h"
 #include "mex.h"
-#include "verification.h"
 
 extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   using namespace cascade;
-  verifier_masquage(nlhs, nrhs, prhs);
+  if (const char* refus = valider_masquage(nlhs, nrhs, prhs)) mexErrMsgTxt(refus);
   const mxArray* forme = prhs[0];
   const mxArray* image = prhs[1];
   const std::size_t M = mxGetM(image);

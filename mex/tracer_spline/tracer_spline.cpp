@@ -3,14 +3,14 @@
 //   courbe = tracer_spline(forme, k)
 #include <cstdint>
 
-#include "echantillons.h"
 #include "hote/frontiere.h"
 #include "mex.h"
-#include "verification.h"
+#include "trace.h"
 
 extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   using namespace cascade;
-  const int32_t k = verifier_trace(nlhs, nrhs, prhs);
+  int32_t k = 1;
+  if (const char* refus = valider_trace(nlhs, nrhs, prhs, &k)) mexErrMsgTxt(refus);
   const mxArray* forme = prhs[0];
   const int32_t n = static_cast<int32_t>(mxGetM(forme));
 

@@ -6,9 +6,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "mex.h"
 #include "spline/spline.h"
 
 namespace cascade {
+
+// Checks the call in order (counts, outline, image): nullptr when it is sound, else the
+// message that refuses it.
+const char* valider_masquage(int nlhs, int nrhs, const mxArray* prhs[]);
 
 // The outline's points (column 1 then column 2 of its N × 2 matrix) and the spline
 // coefficients of both axes.

@@ -1,0 +1,38 @@
+# Sources of the common library, one file per line, by subsystem. The clock is not
+# listed: each host links its own (commun/hote/horloge_mex.cpp or our host's).
+set(CASCADE_SOURCES_COMMUN
+  alea/alea.cpp
+
+  tirages/multiplieurs.cpp
+  tirages/positions.cpp
+  tirages/sorties.cpp
+  tirages/tirage.cpp
+
+  champ/calcul_Qr.cpp
+  champ/f_carre_fixe.cpp
+  champ/f_carre_variable.cpp
+  champ/f_cercle.cpp
+  champ/f_ellipse.cpp
+  champ/f_polygone.cpp
+  champ/f_shaper_cos_carre.cpp
+  champ/f_shaper_exp.cpp
+  champ/f_shaper_quelconque.cpp
+  champ/f_spline.cpp
+  champ/formes.cpp
+  champ/noyaux.cpp
+
+  spline/appartient_forme.cpp
+  spline/bornes.cpp
+  spline/coeffs_spline.cpp
+  spline/racines.cpp
+
+  zones/base.cpp
+  zones/cadre.cpp
+  zones/construction.cpp
+  zones/ecriture.cpp
+  zones/lecture.cpp
+  zones/liberation.cpp
+  zones/limites.cpp
+  zones/suppression.cpp
+  zones/verification_liste.cpp
+  zones/verification_tirages.cpp)
