@@ -2,6 +2,7 @@
 # listed: each host links its own (commun/hote/horloge_mex.cpp or our host's).
 set(CASCADE_SOURCES_COMMUN
   alea/alea.cpp
+  alea/graine.cpp
 
   tirages/multiplieurs.cpp
   tirages/positions.cpp
