@@ -15,7 +15,7 @@ int32_t lire_liste_zones(double* liste, tables_zones& tables) {
   tables.ellipses.assign(lire<uint8_t>(liste, octet_n_ellipses), ellipse{});
   tables.shapers.assign(lire<uint8_t>(liste, octet_n_profils), shaper{});
 
-  std::size_t n_formes_lues = 0, n_ellipses_lues = 0, n_profils_lus = 0;
+  compteurs_formes compteurs;
   double* bloc = liste + 1;
   for (int32_t i = 0; i < n_zones; ++i) {
     zone& z = tables.zones[i];
@@ -34,30 +34,27 @@ int32_t lire_liste_zones(double* liste, tables_zones& tables) {
     const int32_t h = lire<int32_t>(mot_motif, octet_n_donnees);
     double* donnees = bloc + 2 + 2 * n;
 
-    z.indice_forme = 0;
+    z.indice_forme = prendre_indice_forme(compteurs, z.motif);
     switch (classe_de(z.motif)) {
       case classe_forme::contour: {
-        forme& f = tables.formes[n_formes_lues];
+        forme& f = tables.formes[z.indice_forme];
         f.n_points = h / 2;
         f.x = donnees;
         f.y = donnees + f.n_points;
         parametres_formes(z.motif, z.angle, f);
-        z.indice_forme = static_cast<int32_t>(n_formes_lues++);
         break;
       }
       case classe_forme::ellipse: {
-        ellipse& e = tables.ellipses[n_ellipses_lues];
+        ellipse& e = tables.ellipses[z.indice_forme];
         e.demi_grand_axe = donnees[0];
         e.distance_foyer = donnees[1];
         e.angle_ellipse = donnees[2];
-        z.indice_forme = static_cast<int32_t>(n_ellipses_lues++);
         break;
       }
       case classe_forme::profil: {
-        shaper& s = tables.shapers[n_profils_lus];
+        shaper& s = tables.shapers[z.indice_forme];
         s.n_valeurs = h;
         s.valeurs = donnees;
-        z.indice_forme = static_cast<int32_t>(n_profils_lus++);
         break;
       }
       case classe_forme::aucune:

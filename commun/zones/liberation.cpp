@@ -1,5 +1,4 @@
 // Release of what the unpacking of a zone list allocated.
-#include "zones/format_liste.h"
 #include "zones/zones.h"
 
 namespace cascade {
@@ -9,7 +8,7 @@ void liberer_memoire_zones(tables_zones& tables, bool garder_formes) {
   std::size_t n_liberees = 0;
   for (const zone& z : tables.zones) {
     if (n_liberees == tables.formes.size()) break;
-    if (format_liste::classe_de(z.motif) == format_liste::classe_forme::contour)
+    if (classe_de(z.motif) == classe_forme::contour)
       liberer_forme(tables.formes[n_liberees++], z.motif);
   }
   tables.zones = {};

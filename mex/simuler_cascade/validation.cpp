@@ -97,31 +97,33 @@ parametres_simulation valider_entrees(int nlhs, int nrhs, const mxArray* prhs[])
   normalisation(p.loi, p.L, K);
   if (K < -1.0) mexWarnMsgTxt("La convergence n'est pas guarantie !");
 
-  p.motif = entier_dans(prhs[6], 1, 8, "motif doit etre un scalaire !", "type de motif inconnu !");
+  p.motif = entier_dans(prhs[6], premier_motif, dernier_motif, "motif doit etre un scalaire !", "type de motif inconnu !");
   p.angle = entier_dans(prhs[7], 0, 1, "angle doit etre un scalaire !",
                         "angle doit etre egal a 0 ou 1 !");
 
-  if (p.motif >= 5) {
+  if (a_donnees_forme(p.motif)) {
     exiger(nrhs == 9, "Il faut neuf arguments en entree !");
     const mxArray* forme = prhs[8];
     const std::size_t m = mxGetM(forme), n = mxGetN(forme);
-    switch (p.motif) {
-      case 5:
-      case 6:
-        exiger(est_reel_double(forme) && n == 2 && m > (p.motif == 5 ? 2u : 3u),
+    switch (classe_de(p.motif)) {
+      case classe_forme::contour:
+        exiger(est_reel_double(forme) && n == 2 &&
+                   m >= static_cast<std::size_t>(points_minimum_contour(p.motif)),
                "La matrice des points de la forme est invalide !");
         p.n_points = static_cast<int32_t>(m);
         p.points = mxGetPr(forme);
         break;
-      case 7: {
-        exiger(est_reel_double(forme) && mxGetNumberOfElements(forme) >= 3,
+      case classe_forme::ellipse: {
+        exiger(est_reel_double(forme) &&
+                   mxGetNumberOfElements(forme) >= static_cast<std::size_t>(valeurs_ellipse),
                "Il faut au moins trois valeurs pour definir l'ellipse !");
         const double* e = mxGetPr(forme);
         p.ellipse_motif = ellipse{e[0], e[1], e[2]};
         break;
       }
       default:
-        exiger(est_reel_double(forme) && std::min(m, n) == 1 && std::max(m, n) > 1,
+        exiger(est_reel_double(forme) && std::min(m, n) == 1 &&
+                   std::max(m, n) >= static_cast<std::size_t>(valeurs_minimum_profil),
                "Les points du shaper doivent etre dans un vecteur de longueur au moins 2 !");
         p.shaper_motif.n_valeurs = static_cast<int32_t>(std::max(m, n));
         p.shaper_motif.valeurs = mxGetPr(forme);
