@@ -66,16 +66,11 @@ const char* verifier_donnees_forme(int32_t motif, int64_t h) {
   return h != 0 ? message_donnees_inutiles : nullptr;
 }
 
-// The law type and parameters, as the simulation accepts them (mu of law 1 unchecked).
+// The law type and parameters, as the simulation accepts them.
 const char* verifier_loi(const double* mots_loi) {
-  const double type_loi = mots_loi[0], a = mots_loi[1], b = mots_loi[2], densite = mots_loi[3];
-  if (!(type_loi == 1.0 || type_loi == 2.0 || type_loi == 3.0)) return message_loi;
-  if (!(densite > 0.0)) return message_parametres_loi;
-  bool accepte = false;
-  if (type_loi == 1.0) accepte = b >= 0.0;
-  if (type_loi == 2.0) accepte = a > 0.0;
-  if (type_loi == 3.0) accepte = a >= 0.0 && a < 1.0;
-  return accepte ? nullptr : message_parametres_loi;
+  if (!loi_connue(mots_loi[0])) return message_loi;
+  const loi l{static_cast<int32_t>(mots_loi[0]), mots_loi[1], mots_loi[2], mots_loi[3]};
+  return refus_parametres_loi(l) != nullptr ? message_parametres_loi : nullptr;
 }
 
 }  // namespace

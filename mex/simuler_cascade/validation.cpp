@@ -5,6 +5,7 @@
 
 #include "hote/entrees.h"
 #include "simulation.h"
+#include "tirages/loi.h"
 #include "tirages/tirage.h"
 
 namespace cascade {
@@ -36,25 +37,6 @@ int32_t entier_dans(const mxArray* a, uint32_t premier, uint32_t dernier,
   return static_cast<int32_t>(n);
 }
 
-// The law's exponent L and convergence indicator K.
-void normalisation(const loi& l, double& L, double& K) {
-  const double a = l.a, b = l.b, d = l.densite;
-  switch (l.type_loi) {
-    case 1:
-      L = d * (1.0 - std::exp(a + 0.5 * b));
-      K = -d * (std::exp(2.0 * (a + b)) - 1.0);
-      break;
-    case 2:
-      L = 0.0;
-      K = -d * ((a + 1.0) * (a + 1.0) / (2.0 * a + 1.0) - 1.0);
-      break;
-    default:
-      L = d * (1.0 - a);
-      K = -d * ((1.0 - a) * (1.0 - a));
-      break;
-  }
-}
-
 }  // namespace
 
 parametres_simulation valider_entrees(int nlhs, int nrhs, const mxArray* prhs[]) {
@@ -72,30 +54,17 @@ parametres_simulation valider_entrees(int nlhs, int nrhs, const mxArray* prhs[])
   const double colonnes = p.x_max / p.dx;
   const double lignes = p.y_max / p.dx;
 
-  p.loi.type_loi = entier_dans(prhs[4], 1, 3, "type_loi doit etre un scalaire !", "Loi inconnue !");
+  p.loi.type_loi = entier_dans(prhs[4], premiere_loi, derniere_loi, "type_loi doit etre un scalaire !", message_loi_inconnue);
   exiger(est_reel_double(prhs[5]) && est_vecteur_de(prhs[5], 3),
          "Mauvais nombre de parametres de loi !");
   const double* parametres = mxGetPr(prhs[5]);
   p.loi.a = parametres[0];
   p.loi.b = parametres[1];
   p.loi.densite = parametres[2];
-  exiger(p.loi.densite > 0.0,
-         "La parametre de densite de la loi doit etre strictement positif !");
-  switch (p.loi.type_loi) {
-    case 1:
-      exiger(p.loi.b >= 0.0, "Le parametre sigma2 doit etre positif !");
-      break;
-    case 2:
-      exiger(p.loi.a > 0.0, "Le parametre Temp doit etre strictement positif !");
-      break;
-    default:
-      exiger(p.loi.a >= 0.0 && p.loi.a < 1.0,
-             "Le parametre W0 doit etre positif et strictement inferieur a 1 !");
-      break;
-  }
-  double K = 0.0;
-  normalisation(p.loi, p.L, K);
-  if (K < -1.0) mexWarnMsgTxt("La convergence n'est pas guarantie !");
+  if (const char* message = refus_parametres_loi(p.loi)) mexErrMsgTxt(message);
+  const normalisation_loi n_loi = normalisation(p.loi);
+  p.L = n_loi.L;
+  if (n_loi.K < -1.0) mexWarnMsgTxt("La convergence n'est pas guarantie !");
 
   p.motif = entier_dans(prhs[6], premier_motif, dernier_motif, "motif doit etre un scalaire !", "type de motif inconnu !");
   p.angle = entier_dans(prhs[7], 0, 1, "angle doit etre un scalaire !",
@@ -139,9 +108,7 @@ parametres_simulation valider_entrees(int nlhs, int nrhs, const mxArray* prhs[])
   p.ny = static_cast<int32_t>(lignes) + 1;
   exiger(static_cast<int64_t>(p.nx) * p.ny <= INT32_MAX,
          "La grille a trop de noeuds : nx*ny doit rester sous 2147483648 !");
-  const double d = p.loi.densite;
-  const double candidats =
-      ((2.0 * d) / 3.14159265358979) * p.c * (p.x_max + 1.0) * (p.y_max + 1.0) + 0.5;
+  const double candidats = candidats_simulation(p.loi.densite, p.c, p.x_max, p.y_max);
   exiger(candidats < 2147483648.0,
          "Le nombre de points a tirer est trop grand : il doit rester sous 2147483648 !");
   p.N = static_cast<int32_t>(candidats);
