@@ -91,4 +91,18 @@ const char* verifier_tirages(const tirage* tirages, std::size_t n, const double*
 // Whether the tables fit the widths of the format (zones, records, points, parents).
 const char* verifier_limites(const tables_zones& tables);
 
+// A simulation as the caller hands it back: its draw matrix and its zone list, both
+// the caller's arrays.
+struct simulation_lue {
+  const tirage* tirages = nullptr;
+  std::size_t n_tirages = 0;  // at most INT32_MAX
+  const double* liste = nullptr;
+  std::size_t longueur_liste = 0;
+};
+
+// Reads a (draw matrix, zone list) pair: a real double matrix of 6 rows and at most
+// INT32_MAX columns, a real double row holding a sound list (verifier_liste_zones), draws
+// that match it (verifier_tirages). nullptr when sound, else the first failure's message.
+const char* lire_simulation(const mxArray* tirages, const mxArray* liste, simulation_lue& s);
+
 }  // namespace cascade
