@@ -19,6 +19,7 @@ int32_t lire_liste_zones(double* liste, tables_zones& tables) {
   double* bloc = liste + 1;
   for (int32_t i = 0; i < n_zones; ++i) {
     zone& z = tables.zones[i];
+    z.indice_origine = i;
     const int32_t longueur = lire<int32_t>(bloc, octet_longueur);
     const int32_t n = lire<uint16_t>(bloc, octet_n_points);
     z.parent = lire<int8_t>(bloc, octet_parent);

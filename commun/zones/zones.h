@@ -14,6 +14,7 @@
 namespace cascade {
 
 struct zone {
+  int32_t indice_origine = 0;       // index of the zone in the list it was read from
   int32_t n_tirages = 0;            // working counter of kept draws (zoom, composition)
   int32_t n_points = 0;             // outline points; 0 for a zone without outline
   double* x = nullptr;              // outline, pointing into the list being worked on
