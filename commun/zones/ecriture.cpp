@@ -1,4 +1,4 @@
-// Packing of the zone and shape tables into a zone list.
+// Packing of the zone and shape tables into a zone list, and into a new output array.
 #include <cstring>
 
 #include "zones/format_liste.h"
@@ -121,6 +121,14 @@ void ecrire_liste_zones(const tables_zones& tables, int32_t n_shapers, double* l
 
     bloc += longueur;
   }
+}
+
+// Host glue of the packer: the zone list as a new 1 × L output array.
+void construire_liste_zones(const tables_zones& tables, int32_t n_shapers, mxArray** sortie,
+                            double** liste) {
+  *sortie = mxCreateDoubleMatrix(1, longueur_liste_zones(tables), mxREAL);
+  *liste = mxGetPr(*sortie);
+  ecrire_liste_zones(tables, n_shapers, *liste);
 }
 
 }  // namespace cascade

@@ -1,4 +1,5 @@
-// Unpacking of a zone list into the zone table and the three shape tables.
+// Reading a zone list: the header values the plug-ins need, and the unpacking into the
+// zone table and the three shape tables.
 #include <cstring>
 
 #include "zones/format_liste.h"
@@ -7,6 +8,15 @@
 namespace cascade {
 
 using namespace format_liste;
+
+int32_t n_shapers_liste(const double* liste) {
+  return lire<int32_t>(liste, octet_n_shapers);
+}
+
+int32_t points_zone_0(const double* liste) {
+  if (lire<uint8_t>(liste, octet_n_zones) == 0) return 0;
+  return lire<uint16_t>(liste + 1, octet_n_points);
+}
 
 int32_t lire_liste_zones(double* liste, tables_zones& tables) {
   const int32_t n_zones = lire<uint8_t>(liste, octet_n_zones);
