@@ -7,7 +7,9 @@
 namespace cascade {
 
 bool loi_connue(double type_loi) {
-  return type_loi == 1.0 || type_loi == 2.0 || type_loi == 3.0;
+  for (int32_t t = premiere_loi; t <= derniere_loi; ++t)
+    if (type_loi == static_cast<double>(t)) return true;
+  return false;
 }
 
 const char* refus_parametres_loi(const loi& l) {
