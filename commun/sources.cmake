@@ -4,10 +4,11 @@ set(CASCADE_SOURCES_COMMUN
   alea/alea.cpp
   alea/graine.cpp
 
+  tirages/loi.cpp
+  tirages/motifs.cpp
   tirages/multiplieurs.cpp
   tirages/positions.cpp
   tirages/sorties.cpp
-  tirages/tirage.cpp
 
   champ/calcul_Qr.cpp
   champ/f_carre_fixe.cpp
@@ -27,13 +28,11 @@ set(CASCADE_SOURCES_COMMUN
   spline/coeffs_spline.cpp
   spline/racines.cpp
 
-  zones/base.cpp
   zones/cadre.cpp
-  zones/construction.cpp
   zones/ecriture.cpp
   zones/lecture.cpp
-  zones/liberation.cpp
-  zones/limites.cpp
+  zones/simulation_lue.cpp
   zones/suppression.cpp
+  zones/tables_zones.cpp
   zones/verification_liste.cpp
   zones/verification_tirages.cpp)

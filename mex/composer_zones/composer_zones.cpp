@@ -5,7 +5,9 @@
 #include "mex.h"
 
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
-  const cascade::demande_composition demande = cascade::valider_composition(nlhs, nrhs, prhs);
+  cascade::demande_composition demande;
+  if (const char* refus = cascade::valider_entrees(nlhs, nrhs, prhs, demande))
+    mexErrMsgTxt(refus);
   cascade::executer_protege([&] {
     if (demande.insertion)
       cascade::inserer(demande, plhs);

@@ -35,7 +35,7 @@ void copier_contour(const parametres_simulation& p, std::vector<double>& x,
   const std::size_t m = static_cast<std::size_t>(p.n_points);
   x.assign(p.points, p.points + m);
   y.assign(p.points + m, p.points + 2 * m);
-  if (p.motif == 6) {
+  if (est_spline(p.motif)) {
     if (x[m - 1] != x[0]) x[m - 1] = x[0];
     if (y[m - 1] != y[0]) y[m - 1] = y[0];
   }
@@ -47,18 +47,25 @@ void simuler(const parametres_simulation& p, int nlhs, mxArray* plhs[]) {
   tables_zones tables;
   tables.zones.push_back(zone_du_domaine(p));
   std::vector<double> contour_x, contour_y;
-  if (p.motif == 5 || p.motif == 6) {
-    copier_contour(p, contour_x, contour_y);
-    tables.formes.resize(1);
-    forme& f = tables.formes[0];
-    f.n_points = p.n_points;
-    f.x = contour_x.data();
-    f.y = contour_y.data();
-    parametres_formes(p.motif, p.angle, f);
-  } else if (p.motif == 7) {
-    tables.ellipses.push_back(p.ellipse_motif);
-  } else if (p.motif == 8) {
-    tables.shapers.push_back(p.shaper_motif);
+  switch (classe_de(p.motif)) {
+    case classe_forme::contour: {
+      copier_contour(p, contour_x, contour_y);
+      tables.formes.resize(1);
+      forme& f = tables.formes[0];
+      f.n_points = p.n_points;
+      f.x = contour_x.data();
+      f.y = contour_y.data();
+      parametres_formes(p.motif, p.angle, f);
+      break;
+    }
+    case classe_forme::ellipse:
+      tables.ellipses.push_back(p.ellipse_motif);
+      break;
+    case classe_forme::profil:
+      tables.shapers.push_back(p.shaper_motif);
+      break;
+    case classe_forme::aucune:
+      break;
   }
 
   semer_generateur(p.graine, horloge_secondes());

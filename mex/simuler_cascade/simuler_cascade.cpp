@@ -4,7 +4,9 @@
 #include "simulation.h"
 
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
-  cascade::parametres_simulation p = cascade::valider_entrees(nlhs, nrhs, prhs);
-  if (const char* message = cascade::lire_graine(p.graine)) mexErrMsgTxt(message);
+  cascade::parametres_simulation p;
+  const char* refus = cascade::valider_entrees(nlhs, nrhs, prhs, p);
+  if (p.avertir_convergence) mexWarnMsgTxt(cascade::message_convergence);
+  if (refus != nullptr) mexErrMsgTxt(refus);
   cascade::executer_protege([&] { cascade::simuler(p, nlhs, plhs); });
 }

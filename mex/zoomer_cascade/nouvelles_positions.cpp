@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "hote/frontiere.h"
+#include "tirages/loi.h"
 #include "tirages/positions.h"
 #include "zoom.h"
 
@@ -9,13 +10,11 @@ namespace cascade {
 
 namespace {
 
-// Candidate count of zone i: trunc((2·d/π)·c·(side x + e)·(side y + e) + 0.5), the last
-// product and the half added in one fused multiply-add.
+// Candidate count of zone i, its sides widened by r_min_prec for the base zone.
 int32_t nombre_candidats(const demande_zoom& d, const zone& z, bool zone_de_base) {
   const double e = zone_de_base ? d.r_min_prec : 0.0;
-  const double produit =
-      ((2.0 * z.loi.densite) / 3.14159265358979) * d.c * (z.x_max - z.x_min + e);
-  const double n = std::fma(z.y_max - z.y_min + e, produit, 0.5);
+  const double n =
+      candidats_zoom(z.loi.densite, d.c, z.x_max - z.x_min + e, z.y_max - z.y_min + e);
   if (!(n > -2147483649.0 && n < 2147483648.0))
     refuser("Le nombre de points a tirer dans une zone depasse la capacite d'un entier 32 bits !");
   return static_cast<int32_t>(n);

@@ -14,20 +14,15 @@ namespace cascade {
 
 namespace {
 
-// Which zones of the list as read survive the framing: each zone is tagged with its
-// original index in its working counter before the framing moves the records around.
+// Frames the zones; returns which zones of the list as read survive the framing, each
+// kept zone naming its place in that list by its original index.
 std::vector<bool> zones_gardees_par_le_cadre(const demande_zoom& d, tables_zones& tables,
                                              std::vector<tirage>& anciens) {
   const std::size_t n_zones_lues = tables.zones.size();
-  for (std::size_t i = 0; i < n_zones_lues; ++i)
-    tables.zones[i].n_tirages = static_cast<int32_t>(i);
   cadre_zones(tables, d.x_cadre, d.y_cadre, d.largeur, d.hauteur, anciens.data(),
-              d.n_tirages);
+              static_cast<int32_t>(anciens.size()));
   std::vector<bool> gardee(n_zones_lues, false);
-  for (zone& z : tables.zones) {
-    gardee[static_cast<std::size_t>(z.n_tirages)] = true;
-    z.n_tirages = 0;
-  }
+  for (const zone& z : tables.zones) gardee[static_cast<std::size_t>(z.indice_origine)] = true;
   return gardee;
 }
 
@@ -43,8 +38,9 @@ int32_t nombre_de_tirages(const std::vector<liste_positions>& listes, std::size_
 void zoomer(const demande_zoom& d, int nlhs, mxArray* plhs[]) {
   // Own copies: the tables point into the list copy, the framing and the removals
   // renumber the draw copy.
-  std::vector<double> liste(d.liste, d.liste + d.longueur_liste);
-  std::vector<tirage> anciens(d.tirages, d.tirages + d.n_tirages);
+  const simulation_lue& s = d.simulation;
+  std::vector<double> liste(s.liste, s.liste + s.longueur_liste);
+  std::vector<tirage> anciens(s.tirages, s.tirages + s.n_tirages);
   std::vector<int16_t> zone_initiale(anciens.size());
   for (std::size_t k = 0; k < anciens.size(); ++k) zone_initiale[k] = anciens[k].indice_zone;
 

@@ -4,7 +4,8 @@
 #include "zoom.h"
 
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
-  cascade::demande_zoom demande = cascade::valider_zoom(nlhs, nrhs, prhs);
-  if (const char* message = cascade::lire_graine(demande.graine)) mexErrMsgTxt(message);
+  cascade::demande_zoom demande;
+  if (const char* refus = cascade::valider_entrees(nlhs, nrhs, prhs, demande))
+    mexErrMsgTxt(refus);
   cascade::executer_protege([&] { cascade::zoomer(demande, nlhs, plhs); });
 }

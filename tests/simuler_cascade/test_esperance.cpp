@@ -11,12 +11,13 @@
 
 #include "oracle/champ_oracle.h"
 #include "simulation_essai.h"
+#include "tirages/constantes.h"
 
 using namespace essai_simulation;
 
 namespace {
 
-const double pi_ = 3.14159265358979;
+const double pi_ = cascade::pi_decimal;
 
 // Area of the lens shared by two discs of radius R whose centres are rho apart.
 double lentille(double R, double rho) {

@@ -10,6 +10,7 @@
 
 #include "oracle/champ_oracle.h"
 #include "simulation_essai.h"
+#include "tirages/constantes.h"
 
 using namespace essai_simulation;
 using hote_local::module;
@@ -18,7 +19,7 @@ using cascade::tirage;
 
 namespace {
 
-const double pi_ = 3.14159265358979;
+const double pi_ = cascade::pi_decimal;
 
 // Exponent L of the normalisation, from the law's moments: L·ln(1/r_min) is the mean
 // log of the product of multipliers over a node's expected pulse count.
@@ -228,7 +229,7 @@ TEST(SimulerCascade, PositionsAnglesPuisMultiplieursDuFluxDeReference) {
       EXPECT_EQ(t[k].x, attendus[k].x) << k;
       EXPECT_EQ(t[k].y, attendus[k].y) << k;
       EXPECT_EQ(t[k].r, attendus[k].r) << k;
-      EXPECT_EQ(t[k].theta, uniforme(g) * 6.28318530717958) << k;
+      EXPECT_EQ(t[k].theta, uniforme(g) * cascade::deux_pi_decimal) << k;
     }
     if (type_loi == 2) {
       const double T = d.parametres[0];

@@ -7,6 +7,7 @@
 #include "hote/graine_essai.h"
 #include "hote_local.h"
 #include "oracle/champ_oracle.h"
+#include "tirages/constantes.h"
 #include "tirages/positions.h"
 #include "zoom/essai_zones.h"
 
@@ -225,7 +226,7 @@ TEST(Zoom, NouveauxTiragesDUneZoneSontLeNuageDeSaDensite) {
   const resultat r = zoomer({0, 0, l, h}, dx, r_min, r_prec, {}, essai::liste_de({base}, 0), 77);
   ASSERT_FALSE(r.erreur);
   const double c = 1.0 / (r_min * r_min) - 1.0 / (r_prec * r_prec);
-  const double produit = ((2.0 * 1.5) / 3.14159265358979) * c * (l - 0.0 + r_prec);
+  const double produit = ((2.0 * 1.5) / cascade::pi_decimal) * c * (l - 0.0 + r_prec);
   const int32_t n = static_cast<int32_t>(std::fma(h - 0.0 + r_prec, produit, 0.5));
   cascade::rand_init(77);
   cascade::liste_positions attendues;

@@ -1,4 +1,5 @@
-// Whether tables about to be packed fit the widths of the zone list format.
+// The zone and shape tables of an unpacked list: their release, whether they fit the
+// widths of the format, and the helpers of the base zone.
 #include "zones/zones.h"
 
 namespace cascade {
@@ -20,6 +21,20 @@ constexpr int32_t maximum_points = 65535;
 
 }  // namespace
 
+void liberer_memoire_zones(tables_zones& tables, bool garder_formes) {
+  // Outline records follow the outline zones in order; each is released with its motif.
+  std::size_t n_liberees = 0;
+  for (const zone& z : tables.zones) {
+    if (n_liberees == tables.formes.size()) break;
+    if (classe_de(z.motif) == classe_forme::contour)
+      liberer_forme(tables.formes[n_liberees++], z.motif);
+  }
+  tables.zones = {};
+  if (!garder_formes) tables.formes = {};
+  tables.ellipses = {};
+  tables.shapers = {};
+}
+
 const char* verifier_limites(const tables_zones& tables) {
   if (tables.zones.size() > maximum_par_table) return message_zones;
   if (tables.formes.size() > maximum_par_table) return message_formes;
@@ -35,6 +50,22 @@ const char* verifier_limites(const tables_zones& tables) {
       return message_parent;
   }
   return nullptr;
+}
+
+bool a_un_enfant(const std::vector<zone>& zones, std::size_t i) {
+  for (std::size_t j = i + 1; j < zones.size(); ++j)
+    if (zones[j].parent == static_cast<int32_t>(i)) return true;
+  return false;
+}
+
+void faire_zone_de_base(std::vector<zone>& zones) {
+  if (zones.empty()) return;
+  zone& base = zones[0];
+  base.n_points = 0;
+  base.x = nullptr;
+  base.y = nullptr;
+  base.coeffs_x.clear();
+  base.coeffs_y.clear();
 }
 
 }  // namespace cascade
