@@ -1,6 +1,7 @@
 function executer_appels(executant, liste)
   % Runs a table of plug-in calls in order and writes each call's outcome as files,
   % in <call folder>/<executant>/ (the layout is described in conformite.py).
+  warning('off', 'backtrace');   % a warning shows its text alone, as at the prompt
   dossiers = strsplit(fileread(liste), "\n");
   for k = 1:numel(dossiers)
     if !isempty(dossiers{k})

@@ -28,7 +28,7 @@ LIGNES = [
     Ligne("sim_quatre_sorties", "simuler_cascade", 4, None, [1, 1, 0.1, 0.1, 1, [0, 0.1, 1], 2, 0]),
     Ligne("sim_loi_inconnue", "simuler_cascade", 3, None, [1, 1, 0.1, 0.1, 4, [0, 0.1, 1], 2, 0]),
     Ligne("sim_avertit_puis_refuse", "simuler_cascade", 3, None, [1, 1, 0.1, 0.1, 2, [4, 0, 1], 9, 0]),
-    Ligne("sim_complexe", "simuler_cascade", 3, None, [1 + 0j, 1, 0.1, 0.1, 1, [0, 0.1, 1], 2, 0]),
+    Ligne("sim_complexe", "simuler_cascade", 3, None, [1 + 0.5j, 1, 0.1, 0.1, 1, [0, 0.1, 1], 2, 0]),
     Ligne("sim_int32", "simuler_cascade", 3, None, [np.int32(1), 1, 0.1, 0.1, 1, [0, 0.1, 1], 2, 0]),
     # Zoom: of a simulation, then of that zoom with the coordinate rows.
     Ligne("zoom", "zoomer_cascade", 3, 12,
