@@ -54,6 +54,14 @@ hote_local::tableau lire_tableau(const std::string& classe, bool complexe, std::
   return t;
 }
 
+// Each plug-in stays loaded for the whole run, so it keeps its state across calls.
+const hote_local::module& module_de(const std::string& nom) {
+  static std::map<std::string, std::unique_ptr<hote_local::module>> modules;
+  auto& m = modules[nom];
+  if (!m) m = std::make_unique<hote_local::module>(nom);
+  return *m;
+}
+
 void executer(const std::string& dossier, const std::string& executant) {
   std::istringstream appel(lire_fichier(dossier + "/appel.txt"));
   std::string nom, graine, cle;
@@ -90,8 +98,7 @@ void executer(const std::string& dossier, const std::string& executant) {
   if (graine != "-") setenv("CASCADE_GRAINE", graine.c_str(), 1);
   std::vector<const mxArray*> prhs;
   for (const auto& e : entrees) prhs.push_back(e.get());
-  const hote_local::module module(nom);
-  const hote_local::resultat r = module.appeler(nargout, prhs);
+  const hote_local::resultat r = module_de(nom).appeler(nargout, prhs);
   unsetenv("CASCADE_GRAINE");
   if (r.exception_etrangere) throw std::runtime_error(nom + " : exception inattendue");
 
