@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs when they are missing (apt-get, as root).
 set -euo pipefail
-paquets=(g++ make cmake libgtest-dev octave octave-dev)
+paquets=(g++ make cmake libgtest-dev octave octave-dev
+         python3-dev python3-numpy pybind11-dev python3-pytest python3-distributed
+         python3-netcdf4 python3-tqdm)
 manquants=()
 for p in "${paquets[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || manquants+=("$p")

@@ -32,10 +32,11 @@ std::map<std::string, module_charge>& modules_charges() {
 }
 
 const hote_local::module& module_de(const std::string& nom) {
+  static std::map<std::string, int> comptes;
   module_charge& m = modules_charges()[nom];
   if (!m.module) {
     m.module = std::make_unique<hote_local::module>(nom);
-    ++m.chargements;
+    m.chargements = ++comptes[nom];
   }
   return *m.module;
 }
@@ -124,6 +125,8 @@ PYBIND11_MODULE(_hote, m) {
   m.def("appeler", &appeler, py::arg("nom"), py::arg("nlhs"), py::arg("entrees"));
   m.def("version_module", [](const std::string& nom) { return module_de(nom).version(); },
         py::arg("nom"));
+  m.def("decharger", [](const std::string& nom) { modules_charges().erase(nom); }, py::arg("nom"),
+        "Unloads a plug-in module: its next call starts from a freshly loaded state.");
   m.def("chargements", &chargements,
         "Number of times each plug-in module was loaded in this process.");
   m.def("tableaux_vivants", &hote_local::tableaux_vivants,
