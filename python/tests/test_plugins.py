@@ -142,10 +142,12 @@ def test_graine_none_laisse_l_environnement(monkeypatch, avec_graines):
 def test_un_module_par_plugin_son_etat_garde_entre_appels(avec_graines):
     # Law 1 carries a Gaussian value from call to call: the same seed twice in a row
     # does not give the same multipliers when the first call leaves one cached.
+    cascade.simuler_cascade(*SEMEE, graine=1)
+    avant = _hote.chargements()["simuler_cascade"]
     tirages = [cascade.simuler_cascade(0.2, 0.2, 0.3, 0.1, 1, [0, 0.1, 1], 2, 0, graine=6)[1]
                for _ in range(3)]
     assert len({t.tobytes() for t in tirages}) > 1
-    assert all(n == 1 for n in _hote.chargements().values())
+    assert _hote.chargements()["simuler_cascade"] == avant
 
 
 def test_aides_et_version():
