@@ -3,8 +3,9 @@
 // other than the host's own error may leave mexFunction, so a failed allocation becomes
 // a clear error message here, and so does a refusal found while computing. Both are
 // reported once the computation has unwound, so its working memory is already released
-// whatever the host's error does. Only these are caught: the host's error (thrown by
-// mexErrMsgTxt) passes through untouched.
+// whatever the host's error does. Only these are caught: the host's error passes through
+// untouched. Every error of a plug-in carries its identifier "cascade:<plug-in>", so that
+// callers can catch them by identifier; the texts are the plug-in's messages as they are.
 #include <new>
 #include <stdexcept>
 
@@ -14,6 +15,14 @@ namespace cascade {
 
 inline constexpr const char* message_memoire = "Memoire insuffisante !";
 
+// The identifier of the convergence warning, which users may silence.
+inline constexpr const char* identifiant_convergence = "cascade:convergence";
+
+// Ends the call with the plug-in's error: its identifier and the message as it is.
+inline void echouer(const char* identifiant, const char* message) {
+  mexErrMsgIdAndTxt(identifiant, "%s", message);
+}
+
 // A refusal found inside executer_protege: ends the call with its message.
 struct refus {
   const char* message;
@@ -21,7 +30,7 @@ struct refus {
 [[noreturn]] inline void refuser(const char* message) { throw refus{message}; }
 
 template <class Calcul>
-void executer_protege(Calcul&& calcul) {
+void executer_protege(const char* identifiant, Calcul&& calcul) {
   const char* message = nullptr;
   try {
     calcul();
@@ -32,7 +41,7 @@ void executer_protege(Calcul&& calcul) {
   } catch (const std::length_error&) {
     message = message_memoire;
   }
-  if (message != nullptr) mexErrMsgTxt(message);
+  if (message != nullptr) echouer(identifiant, message);
 }
 
 }  // namespace cascade

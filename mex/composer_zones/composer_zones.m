@@ -40,6 +40,6 @@
 %       outline); another list is refused.
 %     - Outlines of fewer than 3 points, or whose spline is not finite, are refused
 %       as cutting outlines; inputs are never modified.
-%     - Errors arrive as "composer_zones: <message>".
+%     - Errors arrive as "composer_zones: <message>", identifier cascade:composer_zones.
 %
 %   See also ZOOMER_CASCADE, SIMULER_CASCADE, TRACER_SPLINE.
