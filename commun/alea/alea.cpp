@@ -73,15 +73,15 @@ bool detecter_avx2() {
   __builtin_cpu_init();
   return __builtin_cpu_supports("avx2") != 0;
 }
-const bool avec_avx2 = detecter_avx2();
+const bool processeur_avx2 = detecter_avx2();
 #else
-constexpr bool avec_avx2 = false;
+constexpr bool processeur_avx2 = false;
 #endif
 
 // Regenerates the whole block of e; the next word to temper is the first.
 void regenerer(etat_mt& e) {
 #if defined(__x86_64__) && defined(__GNUC__)
-  if (avec_avx2) {
+  if (processeur_avx2) {
     regenerer_avx2(e.mt);
     e.mti = 0;
     return;
@@ -93,7 +93,7 @@ void regenerer(etat_mt& e) {
 
 void temperer_mots(const uint32_t* source, uint32_t* mots, std::size_t n) {
 #if defined(__x86_64__) && defined(__GNUC__)
-  if (avec_avx2) return temperer_avx2(source, mots, n);
+  if (processeur_avx2) return temperer_avx2(source, mots, n);
 #endif
   temperer_base(source, mots, n);
 }
@@ -132,11 +132,11 @@ double randn() {
   }
   double a, b, s;
   do {
-    a = 2.0 * randu() - 1.0;
-    b = 2.0 * randu() - 1.0;
+    a = coordonnee_polaire(randu());
+    b = coordonnee_polaire(randu());
     s = a * a + b * b;
   } while (s >= 1.0);
-  const double f = std::sqrt(-2.0 * std::log(s) / s);
+  const double f = facteur_polaire(s);
   cache.autre_valeur = a * f;
   cache.valeur_disponible = 1;
   return b * f;
@@ -169,5 +169,15 @@ void sauter_mots(etat_mt& e, std::size_t n) {
 }
 
 void rand_mots(uint32_t* mots, std::size_t n) { tirer_mots(etat, mots, n); }
+
+void reperer_blocs(etat_mt& e, std::size_t n_mots, std::size_t mots_par_bloc,
+                   std::vector<etat_mt>& departs) {
+  for (std::size_t debut = 0; debut < n_mots; debut += mots_par_bloc) {
+    departs.push_back(e);
+    sauter_mots(e, std::min(mots_par_bloc, n_mots - debut));
+  }
+}
+
+bool avec_avx2() { return processeur_avx2; }
 
 }  // namespace cascade

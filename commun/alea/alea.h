@@ -1,8 +1,10 @@
 #pragma once
 // The uniform generator (MT19937, reference form) and the Gaussian generator built on it.
 // The state is module-level: each plug-in module has its own.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace cascade {
 
@@ -51,5 +53,18 @@ void rand_mots(uint32_t* mots, std::size_t n);
 
 // The uniform value of a tempered word, y·2^-32 exactly: the value randu returns for it.
 inline double uniforme_de_mot(uint32_t y) { return static_cast<double>(y) * 0x1p-32; }
+
+// Appends to departs the starting states of consecutive blocks of mots_par_bloc words
+// (the last one shorter) covering the next n_mots words of e, and advances e past them.
+void reperer_blocs(etat_mt& e, std::size_t n_mots, std::size_t mots_par_bloc,
+                   std::vector<etat_mt>& departs);
+
+// Whether the processor runs AVX2 (the block draws then use it).
+bool avec_avx2();
+
+// The polar method on the words of one pair: each coordinate 2·u − 1, and the factor
+// sqrt(−2·ln(s)/s) of an accepted pair (s = a² + b² < 1).
+inline double coordonnee_polaire(double u) { return 2.0 * u - 1.0; }
+inline double facteur_polaire(double s) { return std::sqrt(-2.0 * std::log(s) / s); }
 
 }  // namespace cascade

@@ -63,7 +63,6 @@ void simuler(const parametres_simulation& p, int nlhs, mxArray* plhs[]) {
 
   rand_init(horloge_secondes());
   liste_positions positions;
-  positions.reserve(static_cast<std::size_t>(p.N));
   tirer_positions(p.N, 0.0, p.x_max, 0.0, p.y_max, p.c, p.r_min, 1.0, p.dx, positions, p.nx,
                   p.ny);
   const int32_t n = static_cast<int32_t>(positions.size());
