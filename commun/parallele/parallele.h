@@ -7,6 +7,7 @@
 // core fix it directly.
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <mutex>
@@ -90,6 +91,34 @@ void pour_chaque_tache(int32_t n_taches, Tache&& tache) {
   travailler();
   for (std::thread& f : fils) f.join();
   if (erreur) std::rethrow_exception(erreur);
+}
+
+// [0, n) cut into n_blocs contiguous blocks of taille elements (the last one shorter).
+struct decoupage {
+  std::size_t taille;
+  int32_t n_blocs;
+};
+
+// Blocks of at least taille_min elements, about four per thread, fewer for small n.
+inline decoupage decouper(std::size_t n, std::size_t taille_min) {
+  if (n == 0) return {1, 0};
+  if (taille_min == 0) taille_min = 1;
+  const std::size_t voulus = static_cast<std::size_t>(reglage_courant().n_fils) * 4;
+  std::size_t n_blocs = std::min(voulus, (n + taille_min - 1) / taille_min);
+  n_blocs = std::min<std::size_t>(std::max<std::size_t>(n_blocs, 1), INT32_MAX);
+  const std::size_t taille = (n + n_blocs - 1) / n_blocs;
+  return {taille, static_cast<int32_t>((n + taille - 1) / taille)};
+}
+
+// Runs bloc(debut, fin) for every block of decouper(n, taille_min) through
+// pour_chaque_tache.
+template <class Bloc>
+void pour_chaque_bloc(std::size_t n, std::size_t taille_min, Bloc&& bloc) {
+  const decoupage d = decouper(n, taille_min);
+  pour_chaque_tache(d.n_blocs, [&](int32_t b) {
+    const std::size_t debut = static_cast<std::size_t>(b) * d.taille;
+    bloc(debut, std::min(n, debut + d.taille));
+  });
 }
 
 }  // namespace cascade
