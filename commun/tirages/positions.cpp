@@ -111,13 +111,36 @@ __attribute__((always_inline)) inline std::size_t marquer_boucle(const nuage& g,
   return gardes;
 }
 
+// The kept candidates of one block, marked in masque, written from p on.
+__attribute__((always_inline)) inline void ecrire_boucle(const nuage& g, const uint32_t* mots,
+                                                         std::size_t n, const uint8_t* masque,
+                                                         position_tiree* p) {
+  for (std::size_t k = 0; k < n; ++k) {
+    if (((masque[k / 8] >> (k % 8)) & 1u) == 0) continue;
+    candidat(g, uniforme_de_mot(mots[3 * k]), uniforme_de_mot(mots[3 * k + 1]),
+             uniforme_de_mot(mots[3 * k + 2]), *p);
+    bornes_noeuds(p->x, p->y, p->r, g.nx, g.ny, g.dx, *p);
+    ++p;
+  }
+}
+
+// Both loops compiled for the base instruction set and for AVX2, chosen at run time.
 std::size_t marquer_base(const nuage& g, const uint32_t* mots, std::size_t n, uint8_t* garde) {
   return marquer_boucle(g, mots, n, garde);
+}
+void ecrire_base(const nuage& g, const uint32_t* mots, std::size_t n, const uint8_t* masque,
+                 position_tiree* p) {
+  ecrire_boucle(g, mots, n, masque, p);
 }
 #if defined(__x86_64__) && defined(__GNUC__)
 __attribute__((target("avx2"))) std::size_t marquer_avx2(const nuage& g, const uint32_t* mots,
                                                          std::size_t n, uint8_t* garde) {
   return marquer_boucle(g, mots, n, garde);
+}
+__attribute__((target("avx2"))) void ecrire_avx2(const nuage& g, const uint32_t* mots,
+                                                 std::size_t n, const uint8_t* masque,
+                                                 position_tiree* p) {
+  ecrire_boucle(g, mots, n, masque, p);
 }
 #endif
 
@@ -126,6 +149,14 @@ std::size_t marquer(const nuage& g, const uint32_t* mots, std::size_t n, uint8_t
   if (avec_avx2()) return marquer_avx2(g, mots, n, garde);
 #endif
   return marquer_base(g, mots, n, garde);
+}
+
+void ecrire(const nuage& g, const uint32_t* mots, std::size_t n, const uint8_t* masque,
+            position_tiree* p) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (avec_avx2()) return ecrire_avx2(g, mots, n, masque, p);
+#endif
+  ecrire_base(g, mots, n, masque, p);
 }
 
 // The threaded form. The words are reached in order only to note where each block
@@ -170,15 +201,8 @@ void tirer_positions_par_blocs(int32_t N, const nuage& g, liste_positions& liste
     etat_mt etat = departs[b];
     uint32_t mots[mots_par_bloc];
     tirer_mots(etat, mots, 3 * n);
-    const uint8_t* masque = masques.data() + static_cast<std::size_t>(b) * octets_masque;
-    position_tiree* p = sortie + places[b];
-    for (std::size_t k = 0; k < n; ++k) {
-      if (((masque[k / 8] >> (k % 8)) & 1u) == 0) continue;
-      candidat(g, uniforme_de_mot(mots[3 * k]), uniforme_de_mot(mots[3 * k + 1]),
-               uniforme_de_mot(mots[3 * k + 2]), *p);
-      bornes_noeuds(p->x, p->y, p->r, g.nx, g.ny, g.dx, *p);
-      ++p;
-    }
+    ecrire(g, mots, n, masques.data() + static_cast<std::size_t>(b) * octets_masque,
+           sortie + places[b]);
   });
 }
 
