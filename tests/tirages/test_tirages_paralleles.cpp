@@ -179,3 +179,55 @@ TEST_F(TiragesParalleles, DeuxSeriesDeLoiLogNormaleALaSuite) {
     attendre_meme_generateur(e, apres, std::to_string(n_fils) + " fils");
   }
 }
+
+namespace {
+
+// The state word whose tempering gives y (the tempering steps undone in reverse order).
+uint32_t detemperer(uint32_t y) {
+  y ^= y >> 18;
+  y ^= (y << 15) & 0xefc60000u;
+  uint32_t x = y;
+  for (int k = 0; k < 5; ++k) x = y ^ ((x << 7) & 0x9d2c5680u);
+  return x ^ (x >> 11) ^ (x >> 22);
+}
+
+// Sets the generator so that its next words are exactly these.
+void poser_mots(const std::vector<uint32_t>& mots) {
+  etat_mt& e = etat_uniforme();
+  for (std::size_t k = 0; k < mots.size(); ++k) e.mt[k] = detemperer(mots[k]);
+  e.mti = 0;
+  etat_mt copie = e;
+  std::vector<uint32_t> lus(mots.size());
+  tirer_mots(copie, lus.data(), lus.size());
+  ASSERT_EQ(lus, mots);
+}
+
+}  // namespace
+
+// Supports whose edge falls exactly on the grid's first or last node, one uniform step
+// (2^-32) inside or outside: on [0, 1] with r = r_min = 0.5 (size word 0) and dx = 0.25,
+// a centre reaches the grid exactly when its uniform lies in [1/8, 7/8].
+TEST_F(TiragesParalleles, BordsExactsDuSupportCommeLeCheminSimple) {
+  const uint32_t pas = 1u << 29;  // the word of the uniform 1/8
+  const uint32_t bords[] = {pas - 1, pas, 7 * pas, 7 * pas + 1};
+  std::vector<uint32_t> mots;
+  for (uint32_t mx : bords)
+    for (uint32_t my : bords) mots.insert(mots.end(), {mx, my, 0u});
+  const int32_t N = static_cast<int32_t>(mots.size() / 3);
+  auto tirer = [&](chemin_calcul chemin, int32_t n_fils) {
+    regler(chemin, n_fils);
+    rand_init(1u);
+    poser_mots(mots);
+    liste_positions liste;
+    tirer_positions(N, 0.0, 1.0, 0.0, 1.0, 3.0, 0.5, 1.0, 0.25, liste, 5, 5);
+    return liste;
+  };
+  const liste_positions attendu = tirer(chemin_calcul::simple, 1);
+  ASSERT_EQ(attendu.size(), 4u);  // both words inside on both axes
+  EXPECT_EQ(attendu[0].i_min, 0);
+  EXPECT_EQ(attendu[0].i_max, 0);
+  EXPECT_EQ(attendu[3].i_min, 4);
+  EXPECT_EQ(attendu[3].j_max, 4);
+  for (int32_t n_fils : {1, 3})
+    EXPECT_TRUE(memes_octets(tirer(chemin_calcul::parallele, n_fils), attendu)) << n_fils;
+}
