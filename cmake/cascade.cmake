@@ -8,6 +8,8 @@
 set(CASCADE_RACINE ${CMAKE_CURRENT_LIST_DIR}/..)
 set(CASCADE_MODULES_LOCAL ${CMAKE_BINARY_DIR}/modules)
 
+find_package(Threads REQUIRED)
+
 include(${CASCADE_RACINE}/commun/sources.cmake)
 list(TRANSFORM CASCADE_SOURCES_COMMUN PREPEND ${CASCADE_RACINE}/commun/)
 
@@ -51,6 +53,7 @@ function(cascade_bibliotheque cible hote)
   endif()
   add_library(${cible} STATIC ${CASCADE_SOURCES_COMMUN} ${horloge})
   target_include_directories(${cible} PUBLIC ${CASCADE_RACINE}/commun)
+  target_link_libraries(${cible} PUBLIC Threads::Threads)
   if(hote STREQUAL "LOCAL")
     target_link_libraries(${cible} PUBLIC cascade_hote)
   else()

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "mex.h"
+#include "parallele/parallele.h"
 
 namespace cascade {
 
@@ -17,6 +18,8 @@ inline constexpr const char* message_memoire = "Memoire insuffisante !";
 
 // The identifier of the convergence warning, which users may silence.
 inline constexpr const char* identifiant_convergence = "cascade:convergence";
+// The identifier of the warning about an ignored thread setting.
+inline constexpr const char* identifiant_fils = "cascade:fils";
 
 // Ends the call with the plug-in's error: its identifier and the message as it is.
 inline void echouer(const char* identifiant, const char* message) {
@@ -28,6 +31,15 @@ struct refus {
   const char* message;
 };
 [[noreturn]] inline void refuser(const char* message) { throw refus{message}; }
+
+// The thread setting of this call, read from the environment once the inputs are
+// accepted: an ignored value is reported as a warning, then the setting is fixed.
+inline void regler_fils() {
+  const reglage_fils reglage = lire_reglage_fils();
+  if (reglage.avertissement != nullptr)
+    mexWarnMsgIdAndTxt(identifiant_fils, "%s", reglage.avertissement);
+  fixer_reglage_fils(reglage);
+}
 
 template <class Calcul>
 void executer_protege(const char* identifiant, Calcul&& calcul) {

@@ -46,6 +46,7 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
   using namespace cascade;
   demande_conversion demande;
   if (const char* refus = valider_conversion(nlhs, nrhs, prhs, &demande)) cascade::echouer(identifiant, refus);
+  regler_fils();
   executer_protege(identifiant, [&] {
     if (demande.mode == mode_conversion::plage_cadre)
       mesurer_gris_du_cadre(demande, plhs, prhs);

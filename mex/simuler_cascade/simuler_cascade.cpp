@@ -12,5 +12,6 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   const char* refus = cascade::valider_entrees(nlhs, nrhs, prhs, p);
   if (p.avertir_convergence) mexWarnMsgIdAndTxt(cascade::identifiant_convergence, "%s", cascade::message_convergence);
   if (refus != nullptr) cascade::echouer(identifiant, refus);
+  cascade::regler_fils();
   cascade::executer_protege(identifiant, [&] { cascade::simuler(p, nlhs, plhs); });
 }

@@ -43,7 +43,6 @@ void tirer_nouvelles_positions(const demande_zoom& d, const std::vector<zone>& z
     const zone& z = zones[i];
     liste_positions& liste = listes[i];
     const int32_t n = nombre_candidats(d, z, i == 0);
-    liste.reserve(n > 0 ? static_cast<std::size_t>(n) : 0);
     if (z.vide == 0)
       tirer_positions(n, z.x_min, z.x_max, z.y_min, z.y_max, d.c, d.r_min, d.r_min_prec, d.dx,
                       liste, d.nx, d.ny);

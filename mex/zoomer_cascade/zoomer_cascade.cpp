@@ -11,5 +11,6 @@ void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   cascade::demande_zoom demande;
   if (const char* refus = cascade::valider_entrees(nlhs, nrhs, prhs, demande))
     cascade::echouer(identifiant, refus);
+  cascade::regler_fils();
   cascade::executer_protege(identifiant, [&] { cascade::zoomer(demande, nlhs, plhs); });
 }
