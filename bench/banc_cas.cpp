@@ -1,0 +1,205 @@
+// The cases of the benchmark and the inputs each one hands to its plug-in.
+#include <cmath>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+
+#include "banc.h"
+
+using hote_local::tableau;
+
+namespace banc {
+namespace {
+
+const cascade::loi loi_1{1, -0.05, 0.1, 1.0};
+
+// The unit square with r_min 1/1024 and dx 1/2048: 2049 × 2049 nodes, 2.67 M candidates.
+simulation_banc carre_unite(int32_t motif, int32_t angle, std::vector<double> forme = {},
+                            std::size_t lignes_forme = 1) {
+  simulation_banc s;
+  s.r_min = 1.0 / 1024;
+  s.dx = 1.0 / 2048;
+  s.loi = loi_1;
+  s.motif = motif;
+  s.angle = angle;
+  s.forme = std::move(forme);
+  s.lignes_forme = lignes_forme;
+  return s;
+}
+
+cas_banc cas_simulation(std::string nom, std::string description, simulation_banc s,
+                        genre_cible cible, uint32_t graine) {
+  cas_banc c;
+  c.nom = std::move(nom);
+  c.description = std::move(description);
+  c.module = "simuler_cascade";
+  c.nlhs = 3;
+  c.graine = graine;
+  c.cible = cible;
+  c.avec_phases = true;
+  c.simulation = s;
+  c.preparer = [s] { return entrees_simulation(s); };
+  return c;
+}
+
+std::vector<const mxArray*> vues(const std::vector<tableau>& t) {
+  std::vector<const mxArray*> v;
+  for (const tableau& a : t) v.push_back(a.get());
+  return v;
+}
+
+// Outputs of a preparation call; the benchmark cannot go on without them.
+std::vector<tableau> appeler(const std::string& nom, int nlhs, const std::vector<tableau>& entrees,
+                             uint32_t graine) {
+  hote_local::module m(nom);
+  setenv("CASCADE_GRAINE", std::to_string(graine).c_str(), 1);
+  hote_local::resultat r = m.appeler(nlhs, vues(entrees));
+  if (r.erreur || r.exception_etrangere)
+    throw std::runtime_error(nom + " a refuse la preparation : " + r.message);
+  return std::move(r.sorties);
+}
+
+// A closed outline of n + 1 points around (cx, cy): a circle of radius rayon whose
+// radius swings by ondulation over cinq lobes.
+tableau contour_ferme(double cx, double cy, double rayon, double ondulation, int n) {
+  std::vector<double> xy(2 * static_cast<std::size_t>(n + 1));
+  for (int k = 0; k <= n; ++k) {
+    const double a = 6.28318530717958 * (k % n) / n;
+    const double rho = rayon + ondulation * std::cos(5 * a);
+    xy[static_cast<std::size_t>(k)] = cx + rho * std::cos(a);
+    xy[static_cast<std::size_t>(n + 1 + k)] = cy + rho * std::sin(a);
+  }
+  return hote_local::doubles(static_cast<std::size_t>(n + 1), 2, xy);
+}
+
+// A simulation of the unit square at a coarse scale, to be composed.
+std::vector<tableau> simulation_grossiere(cascade::loi l, int32_t motif, int32_t angle,
+                                          std::vector<double> forme, uint32_t graine) {
+  simulation_banc s;
+  s.r_min = 1.0 / 128;
+  s.dx = 1.0 / 256;
+  s.loi = l;
+  s.motif = motif;
+  s.angle = angle;
+  s.forme = std::move(forme);
+  return appeler("simuler_cascade", 3, entrees_simulation(s), graine);
+}
+
+// The draws and list of a simulation cut to an outline.
+std::vector<tableau> decoupee(const std::vector<tableau>& simulation, tableau contour) {
+  std::vector<tableau> entrees;
+  entrees.push_back(hote_local::copie(simulation[1].get()));
+  entrees.push_back(hote_local::copie(simulation[2].get()));
+  entrees.push_back(std::move(contour));
+  return appeler("composer_zones", 2, entrees, 0);
+}
+
+// The draws and list of a simulation with a cut one inserted as a region.
+std::vector<tableau> inseree(const std::vector<tableau>& base, std::size_t premier,
+                             const std::vector<tableau>& region) {
+  std::vector<tableau> entrees;
+  entrees.push_back(hote_local::copie(base[premier].get()));
+  entrees.push_back(hote_local::copie(base[premier + 1].get()));
+  entrees.push_back(hote_local::copie(region[0].get()));
+  entrees.push_back(hote_local::copie(region[1].get()));
+  return appeler("composer_zones", 2, entrees, 0);
+}
+
+// Base of turning ellipses with two regions (profile shapers, turning squares), then a
+// frame across both regions refined from sizes 1/128 down to 1/2048 on 2049 × 2049 nodes.
+std::vector<tableau> entrees_zoom_compose() {
+  const std::vector<tableau> base = simulation_grossiere(loi_1, 7, 1, {0.4, 0.2, 0.5}, 301);
+  const std::vector<tableau> profils =
+      simulation_grossiere(cascade::loi{2, 0.6, 0.0, 1.5}, 8, 0, {1.0, 0.8, 0.3, 0.0}, 302);
+  const std::vector<tableau> carres = simulation_grossiere(loi_1, 1, 1, {}, 303);
+  const std::vector<tableau> avec_profils =
+      inseree(base, 1, decoupee(profils, contour_ferme(0.55, 0.5, 0.2, 0.04, 12)));
+  std::vector<tableau> liste = inseree(avec_profils, 0,
+                                       decoupee(carres, contour_ferme(0.35, 0.65, 0.15, 0.03, 12)));
+  std::vector<tableau> entrees;
+  entrees.push_back(hote_local::ligne({0.25, 0.3, 0.5, 0.5}));
+  entrees.push_back(hote_local::scalaire(1.0 / 4096));
+  entrees.push_back(hote_local::scalaire(1.0 / 2048));
+  entrees.push_back(hote_local::scalaire(1.0 / 128));
+  entrees.push_back(std::move(liste[0]));
+  entrees.push_back(std::move(liste[1]));
+  return entrees;
+}
+
+// A 4096 × 4096 image masked by a closed five-lobed outline across most of it.
+std::vector<tableau> entrees_masque() {
+  constexpr std::size_t cote = 4096;
+  std::vector<double> image(cote * cote);
+  for (std::size_t j = 0; j < cote; ++j)
+    for (std::size_t i = 0; i < cote; ++i)
+      image[j * cote + i] = static_cast<double>((7 * i + 3 * j) % 251) + 0.5;
+  std::vector<tableau> entrees;
+  entrees.push_back(contour_ferme(2047.5, 2047.5, 1700.0, 250.0, 40));
+  entrees.push_back(hote_local::doubles(cote, cote, image));
+  return entrees;
+}
+
+}  // namespace
+
+std::vector<tableau> entrees_simulation(const simulation_banc& s) {
+  std::vector<tableau> e;
+  e.push_back(hote_local::scalaire(s.x_max));
+  e.push_back(hote_local::scalaire(s.y_max));
+  e.push_back(hote_local::scalaire(s.r_min));
+  e.push_back(hote_local::scalaire(s.dx));
+  e.push_back(hote_local::scalaire(s.loi.type_loi));
+  e.push_back(hote_local::ligne({s.loi.a, s.loi.b, s.loi.densite}));
+  e.push_back(hote_local::scalaire(s.motif));
+  e.push_back(hote_local::scalaire(s.angle));
+  if (!s.forme.empty()) {
+    const std::size_t lignes = s.lignes_forme == 0 ? 1 : s.lignes_forme;
+    e.push_back(hote_local::doubles(lignes, s.forme.size() / lignes, s.forme));
+  }
+  return e;
+}
+
+std::vector<cas_banc> cas_connus() {
+  // The diamond of half-width 0.3, closed: five points, column 1 then column 2.
+  const std::vector<double> losange = {0.3, 0.0, -0.3, 0.0, 0.3, 0.0, 0.3, 0.0, -0.3, 0.0};
+  std::vector<cas_banc> cas;
+  cas.push_back(cas_simulation("carre", "motif 1, angle 0 (squares)", carre_unite(1, 0),
+                               genre_cible::motif, 101));
+  cas.push_back(cas_simulation("carre_tourne", "motif 1, angle 1 (turned squares)",
+                               carre_unite(1, 1), genre_cible::motif, 102));
+  cas.push_back(cas_simulation("disque", "motif 2 (discs)", carre_unite(2, 0),
+                               genre_cible::motif, 103));
+  cas.push_back(cas_simulation("cos_carre", "motif 3 (squared-cosine shapers)",
+                               carre_unite(3, 0), genre_cible::motif, 104));
+  cas.push_back(cas_simulation("spline", "motif 6, angle 1 (turning spline: diamond 0.3)",
+                               carre_unite(6, 1, losange, 5), genre_cible::spline_tournante,
+                               105));
+  cas.push_back(cas_simulation("ellipse", "motif 7, angle 1 (turning ellipse [0.4 0.2 0.5])",
+                               carre_unite(7, 1, {0.4, 0.2, 0.5}), genre_cible::motif, 106));
+  cas.push_back(cas_simulation("profil", "motif 8 (sampled shaper [1 0.8 0.3 0])",
+                               carre_unite(8, 0, {1.0, 0.8, 0.3, 0.0}), genre_cible::motif, 107));
+  simulation_banc grande = carre_unite(2, 0);
+  grande.r_min = 1.0 / 2048;
+  grande.dx = 1.0 / 4096;
+  cas.push_back(cas_simulation("disque_4097", "motif 2, r_min 1/2048, 4097 x 4097 nodes", grande,
+                               genre_cible::motif, 108));
+
+  cas_banc zoom;
+  zoom.nom = "zoom_compose";
+  zoom.description = "zoom of a composed list (3 zones) down to 1/2048, 2049 x 2049 nodes";
+  zoom.module = "zoomer_cascade";
+  zoom.nlhs = 3;
+  zoom.graine = 109;
+  zoom.preparer = entrees_zoom_compose;
+  cas.push_back(std::move(zoom));
+
+  cas_banc masque;
+  masque.nom = "masque_4096";
+  masque.description = "masquer_image, 4096 x 4096 image, closed spline outline of 41 points";
+  masque.module = "masquer_image";
+  masque.nlhs = 1;
+  masque.preparer = entrees_masque;
+  cas.push_back(std::move(masque));
+  return cas;
+}
+
+}  // namespace banc
