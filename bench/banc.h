@@ -35,6 +35,7 @@ struct cas_banc {
   genre_cible cible = genre_cible::aucune;
   bool avec_phases = false; // a simulation: its phases are timed too
   simulation_banc simulation;
+  double dx_zoom = 0.0;     // a zoom: its grid step, for its field phase
   // Builds the inputs (it may call other plug-ins).
   std::function<std::vector<hote_local::tableau>()> preparer;
 };
@@ -62,7 +63,7 @@ double maintenant();
 
 // The phases of one simulation run by the library's functions in the pipeline's order,
 // on the current thread setting: their times and what they produced.
-enum phase { positions, multiplieurs, champ, liste_zones, normalisation, n_phases };
+enum phase { positions, phase_sorties, multiplieurs, champ, liste_zones, normalisation, n_phases };
 extern const char* const noms_phases[n_phases];
 
 struct resultat_phases {
@@ -70,11 +71,17 @@ struct resultat_phases {
   int32_t N = 0;                      // candidates
   int32_t n = 0;                      // kept pulses
   int32_t nx = 0, ny = 0;
+  // What the phases produced, copied out of the outputs they created and released.
   std::vector<double> Qr;
   std::vector<cascade::tirage> tirages;
   std::vector<double> liste;
 };
 resultat_phases executer_phases(const simulation_banc& s, uint32_t graine);
+
+// The field phase of a zoom: its field accumulated again from its outputs (draws and
+// list) on the current thread setting. Its time in seconds (-1: a draw covers no node);
+// meme_champ tells whether it gave the zoom's field byte for byte.
+double champ_du_zoom(const hote_local::resultat& zoom, double dx, bool& meme_champ);
 
 // Cores this process may run on.
 int32_t coeurs_disponibles();

@@ -106,7 +106,7 @@ std::vector<tableau> inseree(const std::vector<tableau>& base, std::size_t premi
 }
 
 // Base of turning ellipses with two regions (profile shapers, turning squares), then a
-// frame across both regions refined from sizes 1/128 down to 1/2048 on 2049 × 2049 nodes.
+// frame across both regions refined from sizes 1/128 down to 1/2048 on 1639 × 1639 nodes.
 std::vector<tableau> entrees_zoom_compose() {
   const std::vector<tableau> base = simulation_grossiere(loi_1, 7, 1, {0.4, 0.2, 0.5}, 301);
   const std::vector<tableau> profils =
@@ -117,7 +117,7 @@ std::vector<tableau> entrees_zoom_compose() {
   std::vector<tableau> liste = inseree(avec_profils, 0,
                                        decoupee(carres, contour_ferme(0.35, 0.65, 0.15, 0.03, 12)));
   std::vector<tableau> entrees;
-  entrees.push_back(hote_local::ligne({0.25, 0.3, 0.5, 0.5}));
+  entrees.push_back(hote_local::ligne({0.25, 0.3, 0.4, 0.4}));
   entrees.push_back(hote_local::scalaire(1.0 / 4096));
   entrees.push_back(hote_local::scalaire(1.0 / 2048));
   entrees.push_back(hote_local::scalaire(1.0 / 128));
@@ -185,10 +185,11 @@ std::vector<cas_banc> cas_connus() {
 
   cas_banc zoom;
   zoom.nom = "zoom_compose";
-  zoom.description = "zoom of a composed list (3 zones) down to 1/2048, 2049 x 2049 nodes";
+  zoom.description = "zoom of a composed list (3 zones) down to 1/2048, 1639 x 1639 nodes";
   zoom.module = "zoomer_cascade";
   zoom.nlhs = 3;
   zoom.graine = 109;
+  zoom.dx_zoom = 1.0 / 4096;
   zoom.preparer = entrees_zoom_compose;
   cas.push_back(std::move(zoom));
 

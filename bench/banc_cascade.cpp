@@ -2,8 +2,10 @@
 // our host on the plain path (CASCADE_CHEMIN=simple) and on the threaded path at the
 // thread counts asked for, with the same seed, and every output is checked byte for
 // byte against the plain path's. Prints the best time of each line, its ratio to the
-// plain path, the phase times of the simulations, the peak memory of the call beyond
-// the memory held before it and beyond its outputs (extra MiB), and the targets.
+// plain path, the phase times of the simulations (the field phase alone for the zoom;
+// "other" is the rest of the call: checks, host, thread setting, and for the zoom its
+// draws and masks), the peak memory of the call beyond the memory held before it and
+// beyond its outputs (extra MiB), and the targets.
 //
 //   banc_cascade [--cas=nom,...] [--fils=defaut,2,1] [--repetitions=N] [--liste]
 #include <algorithm>
@@ -25,7 +27,7 @@ namespace {
 struct options {
   std::vector<std::string> cas;                      // empty: every case
   std::vector<std::string> fils = {"defaut", "2", "1"};
-  int repetitions = 2;
+  int repetitions = 3;
   bool liste = false;
 };
 
@@ -55,13 +57,15 @@ bool lire_options(int argc, char** argv, options& o) {
   return true;
 }
 
+constexpr double non_mesure = 1e300;
+
 // One line of a case: the plain path, or the threaded path with CASCADE_THREADS unset
 // ("defaut") or set to a count.
 struct ligne_banc {
   bool simple = false;
   std::string fils;
   int32_t n_fils = 1;      // threads the plug-ins use on this line
-  double secondes = 1e300;
+  double secondes = non_mesure;
   double pic = -1.0;
   double octets_sorties = 0.0;
   double phases[n_phases];
@@ -141,6 +145,15 @@ struct ligne_resume {
   double simple, parallele, ratio, ratio_champ, pic, octets_sorties;
 };
 
+// The field phase of a zoom line, from the outputs of one of its calls.
+void mesurer_champ_zoom(const cas_banc& c, const hote_local::resultat& r, ligne_banc& l) {
+  cascade::fixer_reglage_fils(cascade::lire_reglage_fils());
+  bool meme_champ = false;
+  const double s = champ_du_zoom(r, c.dx_zoom, meme_champ);
+  if (s >= 0.0) l.phases[champ] = std::min(l.phases[champ], s);
+  if (!meme_champ) std::printf("   note: the field accumulated from the zoom's outputs differs from its field\n");
+}
+
 // Runs one case; false when a threaded line's outputs differ from the plain path's.
 bool executer_cas(const cas_banc& c, const options& o, std::vector<ligne_resume>& resume) {
   std::printf("\n== %s: %s ==\n", c.nom.c_str(), c.description.c_str());
@@ -157,7 +170,7 @@ bool executer_cas(const cas_banc& c, const options& o, std::vector<ligne_resume>
   lignes[0].simple = true;
   for (std::size_t k = 0; k < o.fils.size(); ++k) lignes[k + 1].fils = o.fils[k];
   for (ligne_banc& l : lignes) {
-    std::fill(l.phases, l.phases + n_phases, 1e300);
+    std::fill(l.phases, l.phases + n_phases, non_mesure);
     appliquer(l);
     l.n_fils = l.simple ? 1 : cascade::lire_reglage_fils().n_fils;
   }
@@ -183,6 +196,7 @@ bool executer_cas(const cas_banc& c, const options& o, std::vector<ligne_resume>
         l.secondes = std::min(l.secondes, mesure.secondes);
         l.pic = std::max(l.pic, mesure.pic_octets);
         l.octets_sorties = mesure.octets_sorties;
+        if (c.dx_zoom > 0.0 && parite == 1) mesurer_champ_zoom(c, mesure.resultat, l);
         if (k == 0 && rep == 0) {
           if (c.nlhs == 3) impulsions = static_cast<int32_t>(mxGetN(mesure.resultat.sorties[1].get()));
           reference[parite] = std::move(mesure.resultat);
@@ -215,10 +229,11 @@ bool executer_cas(const cas_banc& c, const options& o, std::vector<ligne_resume>
   std::printf("   best of %d calls per line; every output byte-identical to the plain path's; "
               "%d cores available; load average %s\n",
               2 * o.repetitions, coeurs, charge().c_str());
+  const bool avec_champ = c.avec_phases || c.dx_zoom > 0.0;
   std::printf("   %-16s %7s %9s %8s", "line", "threads", "call (s)", "ratio");
-  if (c.avec_phases) {
+  if (avec_champ) {
     for (const char* nom : noms_phases) std::printf(" %13s", nom);
-    std::printf(" %11s", "field ratio");
+    std::printf(" %9s %11s", "other", "field ratio");
   }
   std::printf(" %10s %11s\n", "extra MiB", "outputs MiB");
   const ligne_banc& simple = lignes[0];
@@ -226,9 +241,17 @@ bool executer_cas(const cas_banc& c, const options& o, std::vector<ligne_resume>
     const double ratio = simple.secondes / l.secondes;
     const double ratio_champ = simple.phases[champ] / l.phases[champ];
     std::printf("   %-16s %7d %9.3f %7.2fx", l.nom().c_str(), l.n_fils, l.secondes, ratio);
-    if (c.avec_phases) {
-      for (double s : l.phases) std::printf(" %13.4f", s);
-      std::printf(" %10.2fx", ratio_champ);
+    if (avec_champ) {
+      double autre = l.secondes;
+      for (double s : l.phases) {
+        if (s == non_mesure) {
+          std::printf(" %13s", "-");
+          continue;
+        }
+        std::printf(" %13.4f", s);
+        autre -= s;
+      }
+      std::printf(" %9.4f %10.2fx", autre, ratio_champ);
     }
     std::printf(" %10s %11.1f\n", texte_pic(l.pic, l.octets_sorties).c_str(), mio(l.octets_sorties));
     if (l.simple) continue;
@@ -236,7 +259,7 @@ bool executer_cas(const cas_banc& c, const options& o, std::vector<ligne_resume>
         texte_cibles(cibles_de(c, std::min(l.n_fils, coeurs), ratio, ratio_champ));
     std::printf("   %-16s targets: %s\n", "", cibles.c_str());
     resume.push_back({c.nom, l.nom(), cibles, l.n_fils, simple.secondes, l.secondes, ratio,
-                      c.avec_phases ? ratio_champ : -1.0, l.pic, l.octets_sorties});
+                      avec_champ ? ratio_champ : -1.0, l.pic, l.octets_sorties});
   }
   std::fflush(stdout);
   return true;

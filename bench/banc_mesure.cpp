@@ -17,12 +17,13 @@
 #include "tirages/motifs.h"
 #include "tirages/multiplieurs.h"
 #include "tirages/positions.h"
+#include "tirages/sorties.h"
 #include "zones/zones.h"
 
 namespace banc {
 
-const char* const noms_phases[n_phases] = {"positions", "multipliers", "field", "zone list",
-                                           "normalisation"};
+const char* const noms_phases[n_phases] = {"positions", "outputs", "multipliers", "field",
+                                           "zone list", "normalisation"};
 
 double maintenant() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
@@ -150,30 +151,62 @@ resultat_phases executer_phases(const simulation_banc& s, uint32_t graine) {
   r.n = static_cast<int32_t>(liste.size());
   fin_phase(positions);
 
-  // The outputs' storage is made outside the phases, as the host makes it.
   const int32_t n_shapers = est_shaper(static_cast<uint32_t>(s.motif)) ? r.n : 0;
-  r.tirages.assign(liste.size(), tirage{});
-  r.Qr.assign(static_cast<std::size_t>(r.nx) * static_cast<std::size_t>(r.ny), 0.0);
-  t = maintenant();
-  tirer_multiplieurs(liste.data(), r.n, r.tirages.data(), s.loi, s.motif, s.angle, z.code_noyau,
-                     0, 0);
+  mxArray* sorties[3] = {nullptr, nullptr, nullptr};
+  tirage* tirages = nullptr;
+  double* Qr = nullptr;
+  allocation_sorties(sorties, 3, &tirages, r.n, &Qr, r.nx, r.ny, s.dx);
+  fin_phase(phase_sorties);
+
+  tirer_multiplieurs(liste.data(), r.n, tirages, s.loi, s.motif, s.angle, z.code_noyau, 0, 0);
   fin_phase(multiplieurs);
 
-  calcul_Qr(s.dx, r.nx, r.ny, r.Qr.data(), tables.formes.data(), tables.ellipses.data(),
-            tables.shapers.data(), n_shapers, liste.data(), r.n, r.tirages.data());
+  calcul_Qr(s.dx, r.nx, r.ny, Qr, tables.formes.data(), tables.ellipses.data(),
+            tables.shapers.data(), n_shapers, liste.data(), r.n, tirages);
   fin_phase(champ);
 
-  mxArray* sortie = nullptr;
   double* donnees = nullptr;
-  construire_liste_zones(tables, n_shapers, &sortie, &donnees);
+  construire_liste_zones(tables, n_shapers, &sorties[2], &donnees);
   liberer_memoire_zones(tables, true);
   fin_phase(liste_zones);
-  r.liste.assign(donnees, donnees + mxGetNumberOfElements(sortie));
-  mxDestroyArray(sortie);
-
-  normaliser_champ(r.Qr.data(), r.Qr.size(), std::pow(s.r_min, cascade::normalisation(s.loi).L));
+  const std::size_t n_noeuds = static_cast<std::size_t>(r.nx) * static_cast<std::size_t>(r.ny);
+  normaliser_champ(Qr, n_noeuds, std::pow(s.r_min, cascade::normalisation(s.loi).L));
   fin_phase(normalisation);
+
+  r.Qr.assign(Qr, Qr + n_noeuds);
+  r.tirages.assign(tirages, tirages + r.n);
+  r.liste.assign(donnees, donnees + mxGetNumberOfElements(sorties[2]));
+  for (mxArray* a : sorties) mxDestroyArray(a);
   return r;
+}
+
+double champ_du_zoom(const hote_local::resultat& zoom, double dx, bool& meme_champ) {
+  using namespace cascade;
+  meme_champ = false;
+  const mxArray* champ_zoom = zoom.sorties[0].get();
+  const mxArray* matrice = zoom.sorties[1].get();
+  const int32_t ny = static_cast<int32_t>(mxGetM(champ_zoom));
+  const int32_t nx = static_cast<int32_t>(mxGetN(champ_zoom));
+  const int32_t n = static_cast<int32_t>(mxGetN(matrice));
+  std::vector<tirage> tirages(static_cast<std::size_t>(n));
+  std::memcpy(tirages.data(), mxGetPr(matrice), tirages.size() * sizeof(tirage));
+  const double* donnees = mxGetPr(zoom.sorties[2].get());
+  std::vector<double> liste(donnees, donnees + mxGetNumberOfElements(zoom.sorties[2].get()));
+
+  tables_zones tables;
+  lire_liste_zones(liste.data(), tables);
+  liste_positions positions;
+  for (const tirage& t : tirages)
+    if (zone_influence(t.x, t.y, t.r, nx, ny, dx, positions) == 0) return -1.0;
+  std::vector<double> Qr(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny));
+  const double debut = maintenant();
+  calcul_Qr(dx, nx, ny, Qr.data(), tables.formes.data(), tables.ellipses.data(),
+            tables.shapers.data(), n_shapers_liste(liste.data()), positions.data(), n,
+            tirages.data());
+  const double secondes = maintenant() - debut;
+  liberer_memoire_zones(tables, false);
+  meme_champ = std::memcmp(Qr.data(), mxGetPr(champ_zoom), Qr.size() * sizeof(double)) == 0;
+  return secondes;
 }
 
 }  // namespace banc
