@@ -26,6 +26,7 @@ set(CASCADE_SOURCES_COMMUN
   spline/appartient_forme.cpp
   spline/bornes.cpp
   spline/coeffs_spline.cpp
+  spline/contour.cpp
   spline/racines.cpp
 
   zones/cadre.cpp

@@ -2,6 +2,7 @@
 // nullptr when the input is sound.
 #include "composition.h"
 #include "hote/entrees.h"
+#include "spline/contour.h"
 
 namespace cascade {
 
@@ -20,6 +21,8 @@ const char* valider_entrees(int nlhs, int nrhs, const mxArray* prhs[], demande_c
     const mxArray* contour = prhs[2];
     if (!est_reel_double(contour) || mxGetN(contour) != 2 || mxGetM(contour) <= 3)
       return message_forme;
+    if (const char* m = verifier_contour(mxGetPr(contour), mxGetM(contour), nature_contour::spline))
+      return m;
     d.contour = mxGetPr(contour);
     d.n_points_contour = mxGetM(contour);
   }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "hote/entrees.h"
+#include "spline/contour.h"
 #include "simulation.h"
 #include "tirages/loi.h"
 #include "tirages/tirage.h"
@@ -44,6 +45,8 @@ const char* lire_donnees_forme(const mxArray* forme, parametres_simulation& p) {
       if (!(est_reel_double(forme) && n == 2 &&
             m >= static_cast<std::size_t>(points_minimum_contour(p.motif))))
         return "La matrice des points de la forme est invalide !";
+      if (const char* refus = verifier_contour(mxGetPr(forme), m, nature_du_contour(p.motif)))
+        return refus;
       p.n_points = static_cast<int32_t>(m);
       p.points = mxGetPr(forme);
       return nullptr;

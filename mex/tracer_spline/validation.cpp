@@ -2,6 +2,7 @@
 #include <limits>
 
 #include "hote/entrees.h"
+#include "spline/contour.h"
 #include "trace.h"
 
 namespace cascade {
@@ -34,6 +35,8 @@ const char* valider_trace(int nlhs, int nrhs, const mxArray* prhs[], int32_t* k)
       mxGetM(forme) > static_cast<std::size_t>(plus_grand_entier32)) {
     return "La matrice des points de la forme est invalide !";
   }
+  if (const char* refus = verifier_contour(mxGetPr(forme), mxGetM(forme), nature_contour::spline))
+    return refus;
   return lire_nombre_par_segment(prhs[1], static_cast<int64_t>(mxGetM(forme)) - 1, k);
 }
 
