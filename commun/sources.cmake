@@ -29,6 +29,8 @@ set(CASCADE_SOURCES_COMMUN
   spline/contour.cpp
   spline/racines.cpp
 
+  hote/memoire.cpp
+
   zones/cadre.cpp
   zones/ecriture.cpp
   zones/lecture.cpp

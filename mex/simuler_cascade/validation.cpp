@@ -5,9 +5,12 @@
 #include <cstdint>
 
 #include "hote/entrees.h"
+#include "hote/frontiere.h"
+#include "hote/memoire.h"
 #include "spline/contour.h"
 #include "simulation.h"
 #include "tirages/loi.h"
+#include "tirages/sorties.h"
 #include "tirages/tirage.h"
 
 namespace cascade {
@@ -86,6 +89,16 @@ const char* calculer_grille(double colonnes, double lignes, parametres_simulatio
   return nullptr;
 }
 
+// What the call needs before any pulse is drawn: the outputs with no draw yet, the room
+// reserved for the N candidates and the outline's copy with its tables (at most ten
+// doubles per point). The draws themselves are counted once they are known.
+besoin_memoire besoin_avant_tirage(int nlhs, const parametres_simulation& p) {
+  besoin_memoire besoin = besoin_sorties(nlhs, 0, p.nx, p.ny);
+  besoin.ajouter(static_cast<std::uint64_t>(p.N), sizeof(position_tiree));
+  besoin.ajouter(static_cast<std::uint64_t>(p.n_points), 10 * sizeof(double));
+  return besoin;
+}
+
 }  // namespace
 
 const char* valider_entrees(int nlhs, int nrhs, const mxArray* prhs[],
@@ -143,6 +156,7 @@ const char* valider_entrees(int nlhs, int nrhs, const mxArray* prhs[],
 
   // Limits of the 32-bit grid and candidate counts, before anything is allocated.
   if (const char* m = calculer_grille(colonnes, lignes, p)) return m;
+  if (!memoire_suffisante(besoin_avant_tirage(nlhs, p))) return message_memoire;
   return lire_graine(p.graine);
 }
 
