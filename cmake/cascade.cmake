@@ -54,10 +54,18 @@ function(cascade_plugin nom)
   set(CASCADE_PLUGINS ${CASCADE_PLUGINS} ${nom} CACHE INTERNAL "")
 endfunction()
 
-# Help texts: mex/<name>/<name>.m and mex/Contents.m, copied into a module folder.
-# Sets <sortie> to the list of copied files.
+# The toolbox index Contents.m, with the version of the file VERSION and the build date
+# (SOURCE_DATE_EPOCH when set), configured from mex/Contents.m.in into CASCADE_CONTENTS.
+string(TIMESTAMP CASCADE_DATE "%Y-%m-%d" UTC)
+string(TIMESTAMP CASCADE_DATE_CONTENTS "%d-%b-%Y" UTC)
+set(CASCADE_CONTENTS ${CMAKE_BINARY_DIR}/aides/Contents.m)
+configure_file(${CASCADE_RACINE}/mex/Contents.m.in ${CASCADE_CONTENTS} @ONLY)
+
+# Help texts: mex/<name>/<name>.m and the configured Contents.m, copied into a module
+# folder. Sets <sortie> to the list of copied files.
 function(cascade_copier_aides dossier sortie)
-  file(GLOB aides CONFIGURE_DEPENDS ${CASCADE_RACINE}/mex/*/*.m ${CASCADE_RACINE}/mex/Contents.m)
+  file(GLOB aides CONFIGURE_DEPENDS ${CASCADE_RACINE}/mex/*/*.m)
+  list(APPEND aides ${CASCADE_CONTENTS})
   set(copiees "")
   foreach(aide IN LISTS aides)
     get_filename_component(nom_aide ${aide} NAME)
