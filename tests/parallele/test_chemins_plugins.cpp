@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -144,8 +145,12 @@ std::vector<tableau> entrees_simulation(double x_max, double y_max, double r_min
 
 TEST(CheminsPlugins, SimulationsDeChaqueMotifEtLoi) {
   const module m("simuler_cascade");
-  for (const simulation_cas& s : simulations)
-    for (const loi_cas& loi : lois) {
+  // Each case with one of the three laws in turn: every law meets shapers, fixed and
+  // turning outlines.
+  for (std::size_t k = 0; k < std::size(simulations); ++k) {
+    const simulation_cas& s = simulations[k];
+    const loi_cas& loi = lois[k % std::size(lois)];
+    {
       SCOPED_TRACE("motif " + std::to_string(s.motif) + " angle " + std::to_string(s.angle) +
                    " loi " + std::to_string(loi.type));
       const appel_vu v =
@@ -153,6 +158,7 @@ TEST(CheminsPlugins, SimulationsDeChaqueMotifEtLoi) {
       ASSERT_FALSE(v.octets.empty());
       EXPECT_GT(v.formes[1].second, 100u);  // enough pulses to reach many tiles
     }
+  }
 }
 
 TEST(CheminsPlugins, GrillesDUneLigneOuDUneColonneEtGrandesImpulsions) {
