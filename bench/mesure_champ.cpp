@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <sys/resource.h>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,9 @@
 
 namespace {
 
-// Bytes allocated through operator new: current and peak.
+// Bytes allocated through operator new while compter is set: current and peak. Timed
+// runs leave it unset, so that the count's atomics do not slow the threads down.
+std::atomic<bool> compter{false};
 std::atomic<std::size_t> octets_courants{0};
 std::atomic<std::size_t> octets_pic{0};
 
@@ -30,7 +33,9 @@ std::atomic<std::size_t> octets_pic{0};
 void* operator new(std::size_t n) {
   void* p = std::malloc(n + 16);
   if (p == nullptr) throw std::bad_alloc();
-  *static_cast<std::size_t*>(p) = n;
+  const std::size_t compte = compter.load(std::memory_order_relaxed) ? n : 0;
+  *static_cast<std::size_t*>(p) = compte;
+  if (compte == 0) return static_cast<char*>(p) + 16;
   const std::size_t courant = octets_courants.fetch_add(n) + n;
   std::size_t pic = octets_pic.load();
   while (courant > pic && !octets_pic.compare_exchange_weak(pic, courant)) {
@@ -40,7 +45,8 @@ void* operator new(std::size_t n) {
 void operator delete(void* p) noexcept {
   if (p == nullptr) return;
   char* debut = static_cast<char*>(p) - 16;
-  octets_courants.fetch_sub(*reinterpret_cast<std::size_t*>(debut));
+  const std::size_t compte = *reinterpret_cast<std::size_t*>(debut);
+  if (compte != 0) octets_courants.fetch_sub(compte);
   std::free(debut);
 }
 void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
@@ -49,6 +55,14 @@ using namespace cascade;
 using namespace hote_local;
 
 namespace {
+
+// Processor time of the whole process, all threads.
+double secondes_processeur() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         1e-6 * static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+}
 
 double secondes(std::chrono::steady_clock::time_point debut) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
@@ -158,30 +172,40 @@ int main(int argc, char** argv) {
 
     fixer_reglage_fils(reglage_fils{1, chemin_calcul::simple, nullptr});
     double champ_simple = 1e9;
+    const double processeur_simple_debut = secondes_processeur();
     for (int essai = 0; essai < 2; ++essai) {
       debut = std::chrono::steady_clock::now();
       calcul_Qr_simple(dx, nx, ny, Qr.data(), &f, &e, &s, n_shapers, positions.data(), n, tirages.data());
       champ_simple = std::min(champ_simple, secondes(debut));
     }
+    const double processeur_simple = (secondes_processeur() - processeur_simple_debut) / 2;
     std::printf("%-22s %9.3f", mm.nom, champ_simple);
     std::size_t memoire = 0;
+    std::vector<double> processeur;
     for (int32_t nf : fils) {
       fixer_reglage_fils(reglage_fils{nf, chemin_calcul::parallele, nullptr});
-      const std::size_t avant = octets_courants.load();
-      octets_pic.store(avant);
       double meilleur = 1e9;
+      const double processeur_debut = secondes_processeur();
       for (int essai = 0; essai < 3; ++essai) {
         debut = std::chrono::steady_clock::now();
         calcul_Qr(dx, nx, ny, Qr.data(), &f, &e, &s, n_shapers, positions.data(), n, tirages.data());
         meilleur = std::min(meilleur, secondes(debut));
       }
+      processeur.push_back((secondes_processeur() - processeur_debut) / 3 / processeur_simple);
+      const std::size_t avant = octets_courants.load();
+      octets_pic.store(avant);
+      compter.store(true);
+      calcul_Qr(dx, nx, ny, Qr.data(), &f, &e, &s, n_shapers, positions.data(), n, tirages.data());
+      compter.store(false);
       memoire = std::max(memoire, octets_pic.load() - avant);
       std::printf("  %13.1f", champ_simple / meilleur);
     }
     std::printf("   %15.3f", appel_simple);
     for (double a : appel_fils) std::printf("  %13.1f", appel_simple / a);
     const double sorties = static_cast<double>(nx) * ny * 8 + 48.0 * n;
-    std::printf("  %.3f (%zu tirages)\n", static_cast<double>(memoire) / sorties, n_tirages);
+    std::printf("  %.3f (%zu tirages)  processeur/simple:", static_cast<double>(memoire) / sorties, n_tirages);
+    for (double p : processeur) std::printf(" %.2f", p);
+    std::printf("\n");
     if (mm.motif == 5 || mm.motif == 6) liberer_forme(f, static_cast<int32_t>(mm.motif));
   }
   return 0;
