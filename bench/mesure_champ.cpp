@@ -68,6 +68,24 @@ double secondes(std::chrono::steady_clock::time_point debut) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
 }
 
+// The best wall time and the mean processor time of n runs.
+struct duree {
+  double mur, processeur;
+};
+
+template <class Calcul>
+duree mesurer(int n, Calcul&& calcul) {
+  duree d{1e9, 0.0};
+  const double processeur_debut = secondes_processeur();
+  for (int essai = 0; essai < n; ++essai) {
+    const auto debut = std::chrono::steady_clock::now();
+    calcul();
+    d.mur = std::min(d.mur, secondes(debut));
+  }
+  d.processeur = (secondes_processeur() - processeur_debut) / n;
+  return d;
+}
+
 struct motif_mesure {
   const char* nom;
   double motif, angle;
@@ -171,34 +189,25 @@ int main(int argc, char** argv) {
     std::vector<double> Qr(static_cast<std::size_t>(nx) * ny);
 
     fixer_reglage_fils(reglage_fils{1, chemin_calcul::simple, nullptr});
-    double champ_simple = 1e9;
-    const double processeur_simple_debut = secondes_processeur();
-    for (int essai = 0; essai < 2; ++essai) {
-      debut = std::chrono::steady_clock::now();
+    const duree simple = mesurer(2, [&] {
       calcul_Qr_simple(dx, nx, ny, Qr.data(), &f, &e, &s, n_shapers, positions.data(), n, tirages.data());
-      champ_simple = std::min(champ_simple, secondes(debut));
-    }
-    const double processeur_simple = (secondes_processeur() - processeur_simple_debut) / 2;
-    std::printf("%-22s %9.3f", mm.nom, champ_simple);
+    });
+    std::printf("%-22s %9.3f", mm.nom, simple.mur);
     std::size_t memoire = 0;
     std::vector<double> processeur;
     for (int32_t nf : fils) {
       fixer_reglage_fils(reglage_fils{nf, chemin_calcul::parallele, nullptr});
-      double meilleur = 1e9;
-      const double processeur_debut = secondes_processeur();
-      for (int essai = 0; essai < 3; ++essai) {
-        debut = std::chrono::steady_clock::now();
+      const duree d = mesurer(3, [&] {
         calcul_Qr(dx, nx, ny, Qr.data(), &f, &e, &s, n_shapers, positions.data(), n, tirages.data());
-        meilleur = std::min(meilleur, secondes(debut));
-      }
-      processeur.push_back((secondes_processeur() - processeur_debut) / 3 / processeur_simple);
+      });
+      processeur.push_back(d.processeur / simple.processeur);
       const std::size_t avant = octets_courants.load();
       octets_pic.store(avant);
       compter.store(true);
       calcul_Qr(dx, nx, ny, Qr.data(), &f, &e, &s, n_shapers, positions.data(), n, tirages.data());
       compter.store(false);
       memoire = std::max(memoire, octets_pic.load() - avant);
-      std::printf("  %13.1f", champ_simple / meilleur);
+      std::printf("  %13.1f", simple.mur / d.mur);
     }
     std::printf("   %15.3f", appel_simple);
     for (double a : appel_fils) std::printf("  %13.1f", appel_simple / a);

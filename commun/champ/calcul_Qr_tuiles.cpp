@@ -223,13 +223,7 @@ void calcul_Qr_tuiles(double dx, int32_t nx, int32_t ny, double* Qr, forme* form
       double* debut = Qr + static_cast<std::ptrdiff_t>(c0) * ny;
       double* fin = Qr + static_cast<std::ptrdiff_t>(c1 + 1) * ny;
       formes_de_tuile formes_tuile(reserve);
-      contexte_champ ctx;
-      ctx.dx = dx;
-      ctx.ny = ny;
-      ctx.Qr = Qr;
-      ctx.formes = formes;
-      ctx.ellipses = ellipses;
-      ctx.shapers = shapers;
+      contexte_champ ctx{dx, ny, Qr, formes, ellipses, shapers};
 
       auto appliquer = [&](int32_t k) {
         const tirage& tk = tirages[k];
