@@ -1,13 +1,16 @@
 function test_reglage_fils ()
   % The thread setting read from the environment: one thread and the default give
   % the same bytes; a value that is not a positive integer is ignored with a warning.
-  ancien = getenv ('CASCADE_THREADS');
+  anciens = {getenv('CASCADE_THREADS'), getenv('CASCADE_GRAINE')};
   section (@memes_octets, 'threads: one thread and the default');
   section (@valeur_ignoree, 'threads: ignored value');
-  if (isempty (ancien))
-    unsetenv ('CASCADE_THREADS');
-  else
-    setenv ('CASCADE_THREADS', ancien);
+  noms = {'CASCADE_THREADS', 'CASCADE_GRAINE'};
+  for k = 1:2
+    if (isempty (anciens{k}))
+      unsetenv (noms{k});
+    else
+      setenv (noms{k}, anciens{k});
+    end
   end
 end
 
@@ -19,7 +22,9 @@ function memes_octets ()
   losange = [0.3 0; 0 0.3; -0.3 0; 0 -0.3; 0.3 0];
   image = reshape (sin (0.001 * mod ((0:299999) .^ 2, 7919)), 600, 500);
   contour = [20 15; 580 40; 450 490; 150 200; 10 120; 20 15];
-  % Both calls of a pair must fall within one second to share their seed.
+  % The seed is imposed through the environment; both calls of a pair also fall within
+  % one second, so that they share the clock's seed too.
+  setenv ('CASCADE_GRAINE', '20240611');
   for essai = 1:5
     t0 = floor (time ());
     setenv ('CASCADE_THREADS', '1');
@@ -33,6 +38,7 @@ function memes_octets ()
     end
   end
   verifier (floor (time ()) == t0, 'calls within one second');
+  unsetenv ('CASCADE_GRAINE');
   verifier (isequal (octets (Q1), octets (Q2)) && isequal (T1, T2) && isequal (Z1, Z2), ...
             'simulation: same bytes');
   verifier (isequal (octets (Qz1), octets (Qz2)) && isequal (Tz1, Tz2) ...

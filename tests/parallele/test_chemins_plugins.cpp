@@ -67,17 +67,20 @@ appel_vu voir(const resultat& r) {
   return v;
 }
 
-// The call is made twice: the module keeps a cached Gaussian value across calls, and
-// two identical calls leave that cache as they found it, so every call compared starts
-// from the same state.
+// The seed is given both as the clock and as CASCADE_GRAINE, so that every call starts
+// the same stream afresh. The call is made twice: the module keeps a cached Gaussian
+// value across calls, and two identical calls leave that cache as they found it, so
+// every call compared starts from the same state.
 appel_vu appeler_sous(const reglage_env& e, const module& m, int nlhs,
                       const std::vector<const mxArray*>& entrees, uint32_t graine = 0) {
   poser("CASCADE_CHEMIN", e.chemin);
   poser("CASCADE_THREADS", e.fils);
+  setenv("CASCADE_GRAINE", std::to_string(graine).c_str(), 1);
   fixer_horloge(graine);
   const appel_vu v = voir(m.appeler(nlhs, entrees));
   m.appeler(nlhs, entrees);
   liberer_horloge();
+  unsetenv("CASCADE_GRAINE");
   unsetenv("CASCADE_CHEMIN");
   unsetenv("CASCADE_THREADS");
   return v;
