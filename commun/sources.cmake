@@ -11,6 +11,7 @@ set(CASCADE_SOURCES_COMMUN
   tirages/sorties.cpp
 
   champ/calcul_Qr.cpp
+  champ/calcul_Qr_tuiles.cpp
   champ/f_carre_fixe.cpp
   champ/f_carre_variable.cpp
   champ/f_cercle.cpp
@@ -22,6 +23,8 @@ set(CASCADE_SOURCES_COMMUN
   champ/f_spline.cpp
   champ/formes.cpp
   champ/noyaux.cpp
+
+  parallele/parallele.cpp
 
   spline/appartient_forme.cpp
   spline/bornes.cpp

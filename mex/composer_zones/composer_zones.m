@@ -41,6 +41,6 @@
 %       outline); another list is refused.
 %     - Cutting outlines of fewer than 4 points (three give no finite spline) or
 %       with a NaN or Inf point are refused; inputs are never modified.
-%     - Errors arrive as "composer_zones: <message>".
+%     - Errors arrive as "composer_zones: <message>", identifier cascade:composer_zones.
 %
 %   See also ZOOMER_CASCADE, SIMULER_CASCADE, TRACER_SPLINE.

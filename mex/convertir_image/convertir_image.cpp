@@ -38,11 +38,16 @@ void mesurer_gris_du_cadre(const demande_conversion& demande, mxArray* plhs[], c
 }  // namespace
 }  // namespace cascade
 
+namespace {
+constexpr const char* identifiant = "cascade:convertir_image";
+}  // namespace
+
 extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   using namespace cascade;
   demande_conversion demande;
-  if (const char* refus = valider_conversion(nlhs, nrhs, prhs, &demande)) mexErrMsgTxt(refus);
-  executer_protege([&] {
+  if (const char* refus = valider_conversion(nlhs, nrhs, prhs, &demande)) cascade::echouer(identifiant, refus);
+  regler_fils();
+  executer_protege(identifiant, [&] {
     if (demande.mode == mode_conversion::plage_cadre)
       mesurer_gris_du_cadre(demande, plhs, prhs);
     else

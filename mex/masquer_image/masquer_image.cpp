@@ -7,15 +7,20 @@
 #include "masquage.h"
 #include "mex.h"
 
+namespace {
+constexpr const char* identifiant = "cascade:masquer_image";
+}  // namespace
+
 extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   using namespace cascade;
-  if (const char* refus = valider_masquage(nlhs, nrhs, prhs)) mexErrMsgTxt(refus);
+  if (const char* refus = valider_masquage(nlhs, nrhs, prhs)) cascade::echouer(identifiant, refus);
+  regler_fils();
   const mxArray* forme = prhs[0];
   const mxArray* image = prhs[1];
   const std::size_t M = mxGetM(image);
   const std::size_t P = mxGetN(image);
 
-  executer_protege([&] {
+  executer_protege(identifiant, [&] {
     const spline_forme spline = preparer_spline(mxGetPr(forme), static_cast<int32_t>(mxGetM(forme)));
     const boite_masque boite = boite_de_forme(spline, M, P);
     if (!memoire_suffisante(besoin_masque(spline, boite))) refuser(message_memoire);

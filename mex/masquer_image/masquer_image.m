@@ -26,6 +26,6 @@
 %     contour = [3.2 0.6; 4.3 2.7; 2.6 4.4; 0.7 2.4; 3.2 0.6];
 %     B = masquer_image(contour, A);     % 5 x 5
 %
-%   Errors arrive as "masquer_image: <message>".
+%   Errors arrive as "masquer_image: <message>", identifier cascade:masquer_image.
 %
 %   See also TRACER_SPLINE, COMPOSER_ZONES.

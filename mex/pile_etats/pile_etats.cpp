@@ -49,11 +49,15 @@ void depiler(const demande_pile& demande, mxArray* plhs[], const mxArray* prhs[]
 }  // namespace
 }  // namespace cascade
 
+namespace {
+constexpr const char* identifiant = "cascade:pile_etats";
+}  // namespace
+
 extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   using namespace cascade;
   demande_pile demande;
-  if (const char* refus = valider_pile(nlhs, nrhs, prhs, &demande)) mexErrMsgTxt(refus);
-  executer_protege([&] {
+  if (const char* refus = valider_pile(nlhs, nrhs, prhs, &demande)) cascade::echouer(identifiant, refus);
+  executer_protege(identifiant, [&] {
     if (demande.mode == mode_pile::empiler)
       empiler(demande, plhs, prhs);
     else

@@ -72,7 +72,6 @@ void simuler(const parametres_simulation& p, int nlhs, mxArray* plhs[]) {
 
   semer_generateur(p.graine, horloge_secondes());
   liste_positions positions;
-  positions.reserve(static_cast<std::size_t>(p.N));
   tirer_positions(p.N, 0.0, p.x_max, 0.0, p.y_max, p.c, p.r_min, 1.0, p.dx, positions, p.nx,
                   p.ny);
   const int32_t n = static_cast<int32_t>(positions.size());
@@ -97,8 +96,7 @@ void simuler(const parametres_simulation& p, int nlhs, mxArray* plhs[]) {
 
   // Normalisation by the expected value r_min^L, node by node in storage order.
   const double q = std::pow(p.r_min, p.L);
-  const std::size_t noeuds = static_cast<std::size_t>(p.nx) * static_cast<std::size_t>(p.ny);
-  for (std::size_t k = 0; k < noeuds; ++k) Qr[k] = Qr[k] / q;
+  normaliser_champ(Qr, static_cast<std::size_t>(p.nx) * static_cast<std::size_t>(p.ny), q);
 }
 
 }  // namespace cascade

@@ -73,8 +73,11 @@
 %       unsetenv('CASCADE_GRAINE'). Any other value is refused with
 %       "CASCADE_GRAINE doit etre un entier decimal de 0 a 4294967295 !".
 %     - When the law's convergence indicator is below -1 the warning
-%       "La convergence n'est pas guarantie !" is issued and the call goes on.
-%     - Refused inputs raise an error "simuler_cascade: <message>", for example
+%       "La convergence n'est pas guarantie !" is issued (identifier
+%       cascade:convergence: warning('off', 'cascade:convergence') silences it)
+%       and the call goes on.
+%     - Refused inputs raise an error "simuler_cascade: <message>" with the
+%       identifier cascade:simuler_cascade, for example
 %       "simuler_cascade: Loi inconnue !"; nothing is created.
 %
 %   See also ZOOMER_CASCADE, COMPOSER_ZONES, CONVERTIR_IMAGE, PILE_ETATS.

@@ -89,12 +89,11 @@ const char* calculer_grille(double colonnes, double lignes, parametres_simulatio
   return nullptr;
 }
 
-// What the call needs before any pulse is drawn: the outputs with no draw yet, the room
-// reserved for the N candidates and the outline's copy with its tables (at most ten
-// doubles per point). The draws themselves are counted once they are known.
+// What the call needs before any pulse is drawn: the outputs with no draw yet and the
+// outline's copy with its tables (at most ten doubles per point). The draws are counted
+// once the kept count is known.
 besoin_memoire besoin_avant_tirage(int nlhs, const parametres_simulation& p) {
   besoin_memoire besoin = besoin_sorties(nlhs, 0, p.nx, p.ny);
-  besoin.ajouter(static_cast<std::uint64_t>(p.N), sizeof(position_tiree));
   besoin.ajouter(static_cast<std::uint64_t>(p.n_points), 10 * sizeof(double));
   return besoin;
 }

@@ -23,6 +23,6 @@
 %     C = tracer_spline(contour, 16);    % 65 x 2
 %     % plot(C(:, 1), C(:, 2)) where a graphics toolkit is available
 %
-%   Errors arrive as "tracer_spline: <message>".
+%   Errors arrive as "tracer_spline: <message>", identifier cascade:tracer_spline.
 %
 %   See also MASQUER_IMAGE, COMPOSER_ZONES.

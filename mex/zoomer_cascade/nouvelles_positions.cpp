@@ -2,7 +2,6 @@
 #include <cmath>
 
 #include "hote/frontiere.h"
-#include "hote/memoire.h"
 #include "tirages/loi.h"
 #include "tirages/positions.h"
 #include "zoom.h"
@@ -44,10 +43,6 @@ void tirer_nouvelles_positions(const demande_zoom& d, const std::vector<zone>& z
     const zone& z = zones[i];
     liste_positions& liste = listes[i];
     const int32_t n = nombre_candidats(d, z, i == 0);
-    const std::size_t place = n > 0 ? static_cast<std::size_t>(n) : 0;
-    if (!memoire_suffisante(besoin_memoire().ajouter(place, sizeof(position_tiree))))
-      refuser(message_memoire);
-    liste.reserve(place);
     if (z.vide == 0)
       tirer_positions(n, z.x_min, z.x_max, z.y_min, z.y_max, d.c, d.r_min, d.r_min_prec, d.dx,
                       liste, d.nx, d.ny);

@@ -3,9 +3,14 @@
 #include "mex.h"
 #include "zoom.h"
 
+namespace {
+constexpr const char* identifiant = "cascade:zoomer_cascade";
+}  // namespace
+
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   cascade::demande_zoom demande;
   if (const char* refus = cascade::valider_entrees(nlhs, nrhs, prhs, demande))
-    mexErrMsgTxt(refus);
-  cascade::executer_protege([&] { cascade::zoomer(demande, nlhs, plhs); });
+    cascade::echouer(identifiant, refus);
+  cascade::regler_fils();
+  cascade::executer_protege(identifiant, [&] { cascade::zoomer(demande, nlhs, plhs); });
 }

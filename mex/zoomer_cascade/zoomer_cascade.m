@@ -54,6 +54,6 @@
 %       simulation first, with composer_zones(T1, Z1, Tcut, Zcut).
 %     - A draw matrix or zone list that no simulation, zoom or composition could
 %       have written is refused with a message; inputs are never modified.
-%     - Errors arrive as "zoomer_cascade: <message>".
+%     - Errors arrive as "zoomer_cascade: <message>", identifier cascade:zoomer_cascade.
 %
 %   See also SIMULER_CASCADE, COMPOSER_ZONES.

@@ -29,6 +29,12 @@ function lancer_tests ()
       verifier (false, sprintf ('%s: unexpected error: %s', nom, err.message));
     end
     verifier_aide (nom);
+    verifier_identifiant (nom);
+  end
+
+  if (! isempty (file_in_loadpath ('simuler_cascade.mex')))
+    printf ('-- thread setting\n');
+    test_reglage_fils ();
   end
 
   printf ('%d passed, %d failed\n', resultats_tests.passes, resultats_tests.echecs);
@@ -42,6 +48,16 @@ function verifier_aide (nom)
   texte = evalc (sprintf ('help %s', nom));
   verifier (! isempty (strfind (texte, [upper(nom) '  '])) ...
             && ! isempty (strfind (texte, 'Example')), ['help ' nom]);
+end
+
+% A refused call carries the identifier "cascade:<plug-in>".
+function verifier_identifiant (nom)
+  try
+    feval (nom);
+    verifier (false, [nom ' with no input: no error']);
+  catch err
+    verifier_egal (err.identifier, ['cascade:' nom], [nom ': error identifier']);
+  end
 end
 
 % The plug-in names of the list file: one per line, blank lines and # comments skipped.

@@ -208,7 +208,16 @@ function avertissement ()
   % The convergence warning: the call goes on; none for a convergent law.
   lastwarn ('');
   [Q, T, Z] = simuler_cascade (1, 1, 0.1, 1/16, 2, [4 0 1], 2, 0);
-  verifier_egal (lastwarn (), 'La convergence n''est pas guarantie !', 'convergence warning');
+  [texte, identifiant] = lastwarn ();
+  verifier_egal (texte, 'simuler_cascade: La convergence n''est pas guarantie !', ...
+                 'convergence warning');
+  verifier_egal (identifiant, 'cascade:convergence', 'convergence warning identifier');
+  % Silenced by its identifier.
+  warning ('off', 'cascade:convergence');
+  lastwarn ('');
+  [Q, T, Z] = simuler_cascade (1, 1, 0.1, 1/16, 2, [4 0 1], 2, 0);
+  warning ('on', 'cascade:convergence');
+  verifier_egal (lastwarn (), '', 'convergence warning silenced by its identifier');
   verifier (all (size (Q) == [17 17]) && numel (Z) == 7, 'outputs after the warning');
   lastwarn ('');
   [Q, T, Z] = simuler_cascade (1, 1, 0.1, 1/16, 2, [1 0 1], 2, 0);

@@ -22,14 +22,20 @@ class CascadeError(ValueError):
     """A plug-in refused its call; the text is the message Octave shows,
     "<plug-in>: <message>"."""
 
-    def __init__(self, plugin, message):
+    def __init__(self, plugin, message, identifiant=""):
         super().__init__(f"{plugin}: {message}")
         self.plugin = plugin
         self.message = message
+        self.identifiant = identifiant  # "cascade:<plug-in>", as in Octave
 
 
 class CascadeWarning(UserWarning):
-    """A warning of a plug-in (its bare text, as Octave shows it)."""
+    """A warning of a plug-in, with the text Octave shows; its identifier (for
+    example "cascade:convergence") in the attribute `identifiant`."""
+
+    def __init__(self, texte, identifiant=""):
+        super().__init__(texte)
+        self.identifiant = identifiant
 
 
 # One call at a time in a process: the host's capture and the seed variable are
@@ -84,13 +90,14 @@ def appeler(nom, entrees, nargout, graine=None):
     """Calls plug-in `nom` with `nargout` results; returns the list of results."""
     tableaux = [vers_tableau(e) for e in entrees]
     with _verrou, graine_fixee(graine):
-        erreur, message, avertissements, texte, sorties = _hote.appeler(nom, nargout, tableaux)
-    for a in avertissements:
-        warnings.warn(a, CascadeWarning, stacklevel=3)
+        erreur, message, identifiant, avertissements, texte, sorties = _hote.appeler(
+            nom, nargout, tableaux)
+    for a, id_avertissement in avertissements:
+        warnings.warn(CascadeWarning(a, id_avertissement), stacklevel=3)
     if texte:
         sys.stdout.write(texte.decode("latin-1"))
     if erreur:
-        raise CascadeError(nom, message)
+        raise CascadeError(nom, message, identifiant)
     return sorties[:max(nargout, 1)]
 
 

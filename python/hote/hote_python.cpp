@@ -95,8 +95,10 @@ py::object vers_numpy(const mxArray* a) {
   }
 }
 
-// Calls plug-in `nom` with `nlhs` results. Returns (erreur, message, avertissements,
-// texte, sorties); a defect (a foreign exception out of mexFunction) raises.
+// Calls plug-in `nom` with `nlhs` results. Returns (erreur, message, identifiant,
+// avertissements, texte, sorties), each warning as Octave shows it (a warning with an
+// identifier carries the plug-in's name); a defect (a foreign exception out of
+// mexFunction) raises.
 py::tuple appeler(const std::string& nom, int nlhs, const std::vector<py::array>& entrees) {
   const hote_local::module& module = module_de(nom);
   std::vector<hote_local::tableau> tableaux;
@@ -109,7 +111,16 @@ py::tuple appeler(const std::string& nom, int nlhs, const std::vector<py::array>
   if (r.exception_etrangere) throw std::runtime_error(nom + " : exception inattendue du module");
   py::list sorties;
   for (const auto& s : r.sorties) sorties.append(vers_numpy(s.get()));
-  return py::make_tuple(r.erreur, r.message, r.avertissements, py::bytes(r.texte), sorties);
+  py::list avertissements;
+  for (std::size_t k = 0; k < r.avertissements.size(); ++k) {
+    const bool identifie = k < r.identifiants_avertissements.size() &&
+                           !r.identifiants_avertissements[k].empty();
+    avertissements.append(py::make_tuple(
+        identifie ? nom + ": " + r.avertissements[k] : r.avertissements[k],
+        identifie ? r.identifiants_avertissements[k] : std::string()));
+  }
+  return py::make_tuple(r.erreur, r.message, r.identifiant, avertissements,
+                        py::bytes(r.texte), sorties);
 }
 
 std::map<std::string, int> chargements() {

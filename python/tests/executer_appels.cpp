@@ -104,7 +104,10 @@ void executer(const std::string& dossier, const std::string& executant) {
 
   const std::string sortie = dossier + "/" + executant;
   std::string avertissements;
-  for (const auto& a : r.avertissements) avertissements += a + "\n";
+  // As Octave shows them: a warning with an identifier carries the plug-in's name.
+  for (std::size_t k = 0; k < r.avertissements.size(); ++k)
+    avertissements += (r.identifiants_avertissements[k].empty() ? "" : nom + ": ") +
+                      r.avertissements[k] + "\n";
   ecrire_fichier(sortie + "/erreur.txt", r.erreur ? nom + ": " + r.message : "");
   ecrire_fichier(sortie + "/avertissements.txt", avertissements);
   ecrire_fichier(sortie + "/texte.bin", r.texte);

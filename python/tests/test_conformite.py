@@ -59,6 +59,6 @@ def test_les_fichiers_compares_portent_le_message_le_texte_et_l_avertissement(ap
     hote = appels / "sim_loi_inconnue" / "hote"
     assert (hote / "erreur.txt").read_text() == "simuler_cascade: Loi inconnue !"
     hote = appels / "sim_avertit_puis_refuse" / "hote"
-    assert (hote / "avertissements.txt").read_text() == "La convergence n'est pas guarantie !\n"
+    assert (hote / "avertissements.txt").read_text() == "simuler_cascade: La convergence n'est pas guarantie !\n"
     assert (hote / "erreur.txt").read_text() == "simuler_cascade: type de motif inconnu !"
     assert (appels / "zoom" / "hote" / "texte.bin").read_text().startswith("nombre de points tires : ")

@@ -89,7 +89,7 @@ def test_refus_leves_avec_le_texte_d_octave_sans_fuite(appel, message):
 
 
 def test_avertissement_puis_refus():
-    with pytest.warns(cascade.CascadeWarning, match="^La convergence n'est pas guarantie !$"):
+    with pytest.warns(cascade.CascadeWarning, match="^simuler_cascade: La convergence n'est pas guarantie !$"):
         with pytest.raises(cascade.CascadeError, match="type de motif inconnu"):
             cascade.simuler_cascade(1, 1, 0.1, 0.1, 2, [4, 0, 1], 9, 0)
 
@@ -98,8 +98,16 @@ def test_avertissement_seul_le_calcul_continue():
     with warnings.catch_warnings(record=True) as vus:
         warnings.simplefilter("always")
         Qr, T, Z = cascade.simuler_cascade(0.5, 0.5, 0.1, 1 / 16, 2, [4, 0, 1], 3, 0, graine=5)
-    assert [str(w.message) for w in vus] == ["La convergence n'est pas guarantie !"]
+    assert [str(w.message) for w in vus] == ["simuler_cascade: La convergence n'est pas guarantie !"]
     assert vus[0].category is cascade.CascadeWarning and Qr.shape == (9, 9)
+    assert vus[0].message.identifiant == "cascade:convergence"
+
+
+def test_identifiants_des_erreurs():
+    for nom in cascade.NOMS:
+        with pytest.raises(cascade.CascadeError) as refus:
+            getattr(cascade, nom)(nargout=1)
+        assert refus.value.identifiant == f"cascade:{nom}"
 
 
 def test_ligne_du_zoom_sur_la_sortie_standard(capsys):

@@ -112,7 +112,6 @@ TEST(MemoireDeathTest, SousUneLimiteDEspaceDAdresses) {
   const double pas_grand = 1.0 / 29999.0;  // 30000 × 30000 nodes: a 7.2 GB field
   std::vector<cas_limite> table;
   table.push_back({"grille de 30000 x 30000", "simuler_cascade", 3, simulation(0.1, pas_grand, 1.0), refus});
-  table.push_back({"un milliard de candidats", "simuler_cascade", 3, simulation(0.01, 0.05, 4e4), refus});
   std::vector<tableau> spline = simulation(0.1, 0.01, 1.0, 6);
   spline.push_back(doubles(4, 2, {-0.25, 0.25, 0.25, -0.25, -0.25, -0.25, 0.25, 0.25}));
   table.push_back({"petite simulation", "simuler_cascade", 5, std::move(spline), reussite(5)});
