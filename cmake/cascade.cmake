@@ -96,10 +96,17 @@ function(cascade_plugin nom)
   set_target_properties(${nom} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CASCADE_MODULES_LOCAL})
 endfunction()
 
-# Help texts: mex/<name>/<name>.m of every plug-in and mex/Contents.m, copied into a
-# module folder. Sets <sortie> to the list of copied files.
+# The toolbox index Contents.m, with the version of the file VERSION and the build date
+# (SOURCE_DATE_EPOCH when set), configured from mex/Contents.m.in into CASCADE_CONTENTS.
+string(TIMESTAMP CASCADE_DATE "%Y-%m-%d" UTC)
+string(TIMESTAMP CASCADE_DATE_CONTENTS "%d-%b-%Y" UTC)
+set(CASCADE_CONTENTS ${CMAKE_BINARY_DIR}/aides/Contents.m)
+configure_file(${CASCADE_RACINE}/mex/Contents.m.in ${CASCADE_CONTENTS} @ONLY)
+
+# Help texts: mex/<name>/<name>.m of every plug-in and the configured Contents.m, copied
+# into a module folder. Sets <sortie> to the list of copied files.
 function(cascade_copier_aides dossier sortie)
-  set(aides ${CASCADE_RACINE}/mex/Contents.m)
+  set(aides ${CASCADE_CONTENTS})
   foreach(nom IN LISTS CASCADE_PLUGINS)
     list(APPEND aides ${CASCADE_RACINE}/mex/${nom}/${nom}.m)
   endforeach()

@@ -44,3 +44,6 @@ endforeach()
 cascade_copier_aides(${CASCADE_OCTAVE_SORTIE} aides_copiees)
 add_custom_target(cascade_octave ALL DEPENDS ${aides_copiees} ${modules_octave})
 set(CASCADE_OCTAVE_ACTIF ON)
+
+# The same modules as an Octave package, build/cascade-<version>.tar.gz.
+include(${CMAKE_CURRENT_LIST_DIR}/paquet_octave.cmake)

@@ -29,7 +29,10 @@ set(CASCADE_SOURCES_COMMUN
   spline/appartient_forme.cpp
   spline/bornes.cpp
   spline/coeffs_spline.cpp
+  spline/contour.cpp
   spline/racines.cpp
+
+  hote/memoire.cpp
 
   zones/cadre.cpp
   zones/ecriture.cpp

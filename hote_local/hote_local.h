@@ -66,6 +66,11 @@ void fixer_horloge(uint32_t secondes);
 void liberer_horloge();
 uint32_t horloge();
 
+// The error that ends a call when the host itself cannot create an array it is asked
+// for, as the real hosts raise their own out-of-memory error: a plug-in's own memory
+// message tells that it refused the request before asking.
+inline constexpr const char* message_memoire_hote = "hote_local : memoire epuisee a la creation d'un tableau";
+
 // Arrays created and not yet destroyed: lets tests check that nothing leaks.
 std::size_t tableaux_vivants();
 

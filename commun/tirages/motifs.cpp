@@ -56,9 +56,12 @@ bool est_spline(int32_t motif) {
 }
 
 int32_t points_minimum_contour(int32_t motif) {
-  if (est_polygone(motif)) return 3;
-  if (est_spline(motif)) return 4;
-  return 0;
+  if (classe_de(motif) != classe_forme::contour) return 0;
+  return static_cast<int32_t>(points_minimum(nature_du_contour(motif)));
+}
+
+nature_contour nature_du_contour(int32_t motif) {
+  return est_polygone(motif) ? nature_contour::polygone : nature_contour::spline;
 }
 
 }  // namespace cascade

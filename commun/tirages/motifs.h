@@ -3,6 +3,8 @@
 // shape data and its kernel.
 #include <cstdint>
 
+#include "spline/contour.h"
+
 namespace cascade {
 
 // The motif byte of a draw and the motif of a zone hold one of these values.
@@ -58,5 +60,8 @@ bool est_spline(int32_t motif);
 // Fewest points of a pulse outline: 3 for the polygon, 4 for the closed spline (whose
 // coefficient system is singular with three); 0 for the other motifs.
 int32_t points_minimum_contour(int32_t motif);
+
+// The kind of a pulse outline of motif 5 or 6: a polygon for 5, a spline otherwise.
+nature_contour nature_du_contour(int32_t motif);
 
 }  // namespace cascade

@@ -2,6 +2,7 @@
 // simulation, a zoom or a composition can write. Never reads past the given length.
 #include <cmath>
 
+#include "spline/contour.h"
 #include "zones/format_liste.h"
 #include "zones/zones.h"
 
@@ -47,15 +48,20 @@ constexpr const char* message_parent =
     LISTE_INVALIDE "un parent n'est ni -1 ni une zone precedente !";
 constexpr const char* message_contour_zone =
     LISTE_INVALIDE "un contour de zone a moins de 3 points !";
+constexpr const char* message_contour_non_fini_liste =
+    LISTE_INVALIDE "un contour contient des points non finis (NaN ou Inf) !";
 #undef LISTE_INVALIDE
 
-// Shape data count h allowed for a motif; nullptr when sound.
-const char* verifier_donnees_forme(int32_t motif, int64_t h) {
+// Shape data count h allowed for a motif, and a pulse outline's points all finite;
+// nullptr when sound.
+const char* verifier_donnees_forme(int32_t motif, const double* donnees, int64_t h) {
   switch (classe_de(motif)) {
     case classe_forme::contour:
       if (h % 2 != 0) return message_contour_impair;
-      if (h / 2 >= points_minimum_contour(motif)) return nullptr;
-      return est_polygone(motif) ? message_polygone : message_spline;
+      if (h / 2 < points_minimum_contour(motif))
+        return est_polygone(motif) ? message_polygone : message_spline;
+      return contour_fini(donnees, static_cast<std::size_t>(h / 2)) ? nullptr
+                                                                     : message_contour_non_fini_liste;
     case classe_forme::ellipse:
       return h != valeurs_ellipse ? message_ellipse : nullptr;
     case classe_forme::profil:
@@ -101,7 +107,7 @@ const char* verifier_liste_zones(const double* liste, std::size_t longueur) {
     if (!motif_connu(motif)) return message_motif;
     if (angle > 1) return message_angle;
     if (code != code_noyau_de(motif, angle)) return message_code;
-    if (const char* message = verifier_donnees_forme(motif, h)) return message;
+    if (const char* message = verifier_donnees_forme(motif, mot_motif + 1, h)) return message;
     prendre_indice_forme(compteurs, motif);
     if (const char* message = verifier_loi(mot_motif + 1 + h)) return message;
 
@@ -109,6 +115,7 @@ const char* verifier_liste_zones(const double* liste, std::size_t longueur) {
     if (!(parent == -1 || (parent >= 0 && parent < i))) return message_parent;
     // Zone 0 has no outline, or the cutting outline of a composition (3 points at least).
     if (n < 3 && (i > 0 || n > 0)) return message_contour_zone;
+    if (!contour_fini(bloc + 1, static_cast<std::size_t>(n))) return message_contour_non_fini_liste;
 
     debut += longueur_bloc;
   }

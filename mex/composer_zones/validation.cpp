@@ -2,12 +2,28 @@
 // nullptr when the input is sound.
 #include "composition.h"
 #include "hote/entrees.h"
+#include "hote/frontiere.h"
+#include "hote/memoire.h"
+#include "spline/contour.h"
 
 namespace cascade {
 
 namespace {
 
 const char* const message_forme = "La matrice des points de la forme est invalide !";
+
+// An upper bound of what either mode needs: the kept draws and the output matrix (each
+// at most every draw of both simulations, the second's copied once more), the lists'
+// copies and the output list (at most both lists and the cutting outline).
+besoin_memoire besoin_composition(const demande_composition& d) {
+  besoin_memoire besoin;
+  besoin.ajouter(d.premiere.n_tirages, 2 * sizeof(tirage));
+  besoin.ajouter(d.seconde.n_tirages, 2 * sizeof(tirage));
+  besoin.ajouter(d.premiere.longueur_liste, 2 * sizeof(double));
+  besoin.ajouter(d.seconde.longueur_liste, 2 * sizeof(double));
+  besoin.ajouter(d.n_points_contour, 4 * sizeof(double));
+  return besoin;
+}
 
 }  // namespace
 
@@ -20,6 +36,8 @@ const char* valider_entrees(int nlhs, int nrhs, const mxArray* prhs[], demande_c
     const mxArray* contour = prhs[2];
     if (!est_reel_double(contour) || mxGetN(contour) != 2 || mxGetM(contour) <= 3)
       return message_forme;
+    if (const char* m = verifier_contour(mxGetPr(contour), mxGetM(contour), nature_contour::spline))
+      return m;
     d.contour = mxGetPr(contour);
     d.n_points_contour = mxGetM(contour);
   }
@@ -32,6 +50,7 @@ const char* valider_entrees(int nlhs, int nrhs, const mxArray* prhs[], demande_c
              "decoupee peut etre inseree !";
     if (n < 4) return message_forme;
   }
+  if (!memoire_suffisante(besoin_composition(d))) return message_memoire;
   return nullptr;
 }
 

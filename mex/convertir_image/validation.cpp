@@ -1,6 +1,8 @@
 // Checks of a conversion call: argument counts, then each input in order.
 #include "conversion.h"
 #include "hote/entrees.h"
+#include "hote/frontiere.h"
+#include "hote/memoire.h"
 
 namespace cascade {
 
@@ -22,6 +24,8 @@ const char* choisir_mode(int nlhs, int nrhs, mode_conversion* mode) {
 const char* verifier_champ(const mxArray* champ) {
   if (!est_reel_double(champ)) return "Le champ doit etre une matrice reelle de doubles !";
   if (mxGetM(champ) == 0 || mxGetN(champ) == 0) return "Le champ est vide !";
+  // The grey image, one byte per element.
+  if (!memoire_suffisante(besoin_memoire().ajouter(mxGetM(champ), mxGetN(champ), 1))) return message_memoire;
   return nullptr;
 }
 

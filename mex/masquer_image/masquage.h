@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "hote/memoire.h"
 #include "mex.h"
 #include "spline/spline.h"
 
@@ -37,6 +38,9 @@ struct boite_masque {
 
 // The outline's box clipped to an M × P image.
 boite_masque boite_de_forme(const spline_forme& forme, std::size_t M, std::size_t P);
+
+// The box's output and the crossing heights that masquer keeps for each of its rows.
+besoin_memoire besoin_masque(const spline_forme& forme, const boite_masque& boite);
 
 // Fills the box's output (zero-filled, column by column) from the M-row image.
 void masquer(const spline_forme& forme, const double* image, std::size_t M, const boite_masque& boite,

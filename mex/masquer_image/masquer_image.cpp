@@ -23,6 +23,7 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
   executer_protege(identifiant, [&] {
     const spline_forme spline = preparer_spline(mxGetPr(forme), static_cast<int32_t>(mxGetM(forme)));
     const boite_masque boite = boite_de_forme(spline, M, P);
+    if (!memoire_suffisante(besoin_masque(spline, boite))) refuser(message_memoire);
     plhs[0] = mxCreateDoubleMatrix(boite.lignes(), boite.colonnes(), mxREAL);
     masquer(spline, mxGetPr(image), M, boite, mxGetPr(plhs[0]));
   });

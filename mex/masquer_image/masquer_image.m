@@ -10,9 +10,9 @@
 %   the outline counts as inside).
 %
 %   Inputs:
-%     contour  N x 2 double, N >= 4: outline points [row col]; the last point
-%              should repeat the first (the points are used unchanged). Three
-%              points give no finite spline and are refused.
+%     contour  N x 2 double, N >= 4, all finite: outline points [row col]; the
+%              last point should repeat the first (the points are used
+%              unchanged). Three points give no finite spline and are refused.
 %     A        M x P real double image.
 %
 %   Output:

@@ -4,6 +4,7 @@
 
 #include "hote/entrees.h"
 #include "masquage.h"
+#include "spline/contour.h"
 
 namespace cascade {
 
@@ -16,6 +17,8 @@ const char* valider_masquage(int nlhs, int nrhs, const mxArray* prhs[]) {
       mxGetM(forme) > static_cast<std::size_t>(std::numeric_limits<int32_t>::max())) {
     return "La matrice des points de la forme est invalide !";
   }
+  if (const char* refus = verifier_contour(mxGetPr(forme), mxGetM(forme), nature_contour::spline))
+    return refus;
   if (!est_reel_double(prhs[1])) return "L'image doit etre une matrice reelle de doubles !";
   return nullptr;
 }

@@ -8,6 +8,7 @@
 #include <cstddef>
 
 #include "hote/frontiere.h"
+#include "hote/memoire.h"
 #include "mex.h"
 #include "pile.h"
 
@@ -33,6 +34,11 @@ void depiler(const demande_pile& demande, mxArray* plhs[], const mxArray* prhs[]
   const std::size_t n = demande.n;
   const entree_pile& sommet = demande.entree;
   refuser_si(verifier_longueur_fichier(demande.debut, longueur_entree(sommet)));
+  // The nine arrays read back and the shorter table.
+  besoin_memoire besoin;
+  besoin.ajouter(static_cast<std::uint64_t>(longueur_entree(sommet)), sizeof(double));
+  besoin.ajouter(5, n - 1, sizeof(int32_t));
+  if (!memoire_suffisante(besoin)) refuser(message_memoire);
   mxArray** etat = plhs + 1;
   plhs[0] = creer_table(table, n - 1, n - 1);
   creer_etat(etat, sommet);

@@ -5,7 +5,9 @@
 
 #include "alea/graine.h"
 #include "champ/champ.h"
+#include "hote/frontiere.h"
 #include "hote/horloge.h"
+#include "hote/memoire.h"
 #include "simulation.h"
 #include "tirages/multiplieurs.h"
 #include "tirages/positions.h"
@@ -74,6 +76,11 @@ void simuler(const parametres_simulation& p, int nlhs, mxArray* plhs[]) {
                   p.ny);
   const int32_t n = static_cast<int32_t>(positions.size());
   const int32_t n_shapers = est_shaper(static_cast<uint32_t>(p.motif)) ? n : 0;
+
+  // The kept count is known: the outputs and the zone list must still fit.
+  besoin_memoire besoin = besoin_sorties(nlhs, n, p.nx, p.ny);
+  besoin.ajouter(longueur_liste_zones(tables), sizeof(double));
+  if (!memoire_suffisante(besoin)) refuser(message_memoire);
 
   tirage* tirages = nullptr;
   double* Qr = nullptr;

@@ -30,9 +30,11 @@
 %                       7 ellipse  8 shaper with a sampled profile
 %     angle           1x1, 0 or 1: 1 turns each pulse by its own random angle.
 %     forme           shape data, required for motifs 5 to 8, ignored otherwise:
-%                       motif 5: Mx2 outline points [x y], M >= 3, relative to the
-%                                pulse centre in units of the pulse size
-%                       motif 6: Mx2 outline points, M >= 4; the outline is closed
+%                       motif 5: Mx2 outline points [x y], M >= 3, all finite,
+%                                relative to the pulse centre in units of the
+%                                pulse size
+%                       motif 6: Mx2 outline points, M >= 4 (three give no
+%                                finite spline), all finite; the outline is closed
 %                                (last point set to the first) on a private copy
 %                       motif 7: [demi_grand_axe, distance_foyer, angle_ellipse]
 %                                (units of the pulse size; the angle in radians is

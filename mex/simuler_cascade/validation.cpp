@@ -5,8 +5,12 @@
 #include <cstdint>
 
 #include "hote/entrees.h"
+#include "hote/frontiere.h"
+#include "hote/memoire.h"
+#include "spline/contour.h"
 #include "simulation.h"
 #include "tirages/loi.h"
+#include "tirages/sorties.h"
 #include "tirages/tirage.h"
 
 namespace cascade {
@@ -44,6 +48,8 @@ const char* lire_donnees_forme(const mxArray* forme, parametres_simulation& p) {
       if (!(est_reel_double(forme) && n == 2 &&
             m >= static_cast<std::size_t>(points_minimum_contour(p.motif))))
         return "La matrice des points de la forme est invalide !";
+      if (const char* refus = verifier_contour(mxGetPr(forme), m, nature_du_contour(p.motif)))
+        return refus;
       p.n_points = static_cast<int32_t>(m);
       p.points = mxGetPr(forme);
       return nullptr;
@@ -81,6 +87,15 @@ const char* calculer_grille(double colonnes, double lignes, parametres_simulatio
     return "Le nombre de points a tirer est trop grand : il doit rester sous 2147483648 !";
   p.N = static_cast<int32_t>(candidats);
   return nullptr;
+}
+
+// What the call needs before any pulse is drawn: the outputs with no draw yet and the
+// outline's copy with its tables (at most ten doubles per point). The draws are counted
+// once the kept count is known.
+besoin_memoire besoin_avant_tirage(int nlhs, const parametres_simulation& p) {
+  besoin_memoire besoin = besoin_sorties(nlhs, 0, p.nx, p.ny);
+  besoin.ajouter(static_cast<std::uint64_t>(p.n_points), 10 * sizeof(double));
+  return besoin;
 }
 
 }  // namespace
@@ -140,6 +155,7 @@ const char* valider_entrees(int nlhs, int nrhs, const mxArray* prhs[],
 
   // Limits of the 32-bit grid and candidate counts, before anything is allocated.
   if (const char* m = calculer_grille(colonnes, lignes, p)) return m;
+  if (!memoire_suffisante(besoin_avant_tirage(nlhs, p))) return message_memoire;
   return lire_graine(p.graine);
 }
 

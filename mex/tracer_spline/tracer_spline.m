@@ -7,8 +7,9 @@
 %   each segment at k evenly spaced parameter values.
 %
 %   Inputs:
-%     contour  N x 2 double, N >= 3: outline points [x y]; the last point should
-%              repeat the first (the points are used unchanged).
+%     contour  N x 2 double, N >= 4, all finite: outline points [x y]; the last
+%              point should repeat the first (the points are used unchanged).
+%              Three points give no finite spline and are refused.
 %     k        samples per segment, the first element of a double array; a value
 %              above 1 is truncated toward zero, anything else (<= 1, NaN) gives 1.
 %

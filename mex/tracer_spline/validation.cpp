@@ -2,6 +2,10 @@
 #include <limits>
 
 #include "hote/entrees.h"
+#include "hote/frontiere.h"
+#include "hote/memoire.h"
+#include "spline/contour.h"
+#include "spline/spline.h"
 #include "trace.h"
 
 namespace cascade {
@@ -34,7 +38,17 @@ const char* valider_trace(int nlhs, int nrhs, const mxArray* prhs[], int32_t* k)
       mxGetM(forme) > static_cast<std::size_t>(plus_grand_entier32)) {
     return "La matrice des points de la forme est invalide !";
   }
-  return lire_nombre_par_segment(prhs[1], static_cast<int64_t>(mxGetM(forme)) - 1, k);
+  if (const char* refus = verifier_contour(mxGetPr(forme), mxGetM(forme), nature_contour::spline))
+    return refus;
+  const std::size_t n = mxGetM(forme);
+  if (const char* refus = lire_nombre_par_segment(prhs[1], static_cast<int64_t>(n) - 1, k))
+    return refus;
+  // The curve and the coefficients of both axes.
+  besoin_memoire besoin;
+  besoin.ajouter(lignes_echantillons(static_cast<int32_t>(n), *k), 2, sizeof(double));
+  besoin.ajouter(n - 1, 2, sizeof(coeffs_segment));
+  if (!memoire_suffisante(besoin)) return message_memoire;
+  return nullptr;
 }
 
 }  // namespace cascade

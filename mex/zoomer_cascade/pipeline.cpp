@@ -7,6 +7,7 @@
 #include "champ/champ.h"
 #include "hote/frontiere.h"
 #include "hote/horloge.h"
+#include "hote/memoire.h"
 #include "tirages/sorties.h"
 #include "zoom.h"
 
@@ -63,6 +64,12 @@ void zoomer(const demande_zoom& d, int nlhs, mxArray* plhs[]) {
 
   const int32_t T = nombre_de_tirages(listes, liste_anciens.size());
   if (const char* message = verifier_limites(tables)) refuser(message);
+  // The draw count is known: the outputs, the merged positions and the zone list must
+  // still fit.
+  besoin_memoire besoin = besoin_sorties(nlhs, T, d.nx, d.ny);
+  besoin.ajouter(static_cast<std::uint64_t>(T), sizeof(position_tiree));
+  besoin.ajouter(longueur_liste_zones(tables), sizeof(double));
+  if (!memoire_suffisante(besoin)) refuser(message_memoire);
   mexPrintf("nombre de points tires : %d\n", T - n_anciens);
 
   std::vector<position_tiree> fusion(static_cast<std::size_t>(T));

@@ -4,6 +4,9 @@
 #include <cstdint>
 
 #include "hote/entrees.h"
+#include "hote/frontiere.h"
+#include "hote/memoire.h"
+#include "tirages/sorties.h"
 #include "zoom.h"
 
 namespace cascade {
@@ -20,6 +23,15 @@ bool est_scalaire_positif(const mxArray* a) {
 int32_t noeuds(double q) {
   if (!(q > -1.0 && q < 2147483647.0)) return 0;
   return static_cast<int32_t>(q) + 1;
+}
+
+// What the call needs before any pulse is drawn: the outputs with no draw yet and the
+// zoom's own copies of the draws (with their original zone) and of the list.
+besoin_memoire besoin_avant_tirage(int nlhs, const demande_zoom& d) {
+  besoin_memoire besoin = besoin_sorties(nlhs, 0, d.nx, d.ny);
+  besoin.ajouter(d.simulation.n_tirages, sizeof(tirage) + sizeof(int16_t));
+  besoin.ajouter(d.simulation.longueur_liste, sizeof(double));
+  return besoin;
 }
 
 }  // namespace
@@ -57,6 +69,7 @@ const char* valider_entrees(int nlhs, int nrhs, const mxArray* prhs[], demande_z
     return "La zone 0 de la liste a un contour : une liste decoupee doit etre inseree dans "
            "une simulation avant tout zoom !";
   if (d.nx == 0 || d.ny == 0) return "Le cadre du zoom et dx ne donnent pas une grille valide !";
+  if (!memoire_suffisante(besoin_avant_tirage(nlhs, d))) return message_memoire;
   return lire_graine(d.graine);
 }
 

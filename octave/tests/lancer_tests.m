@@ -32,6 +32,11 @@ function lancer_tests ()
     verifier_identifiant (nom);
   end
 
+  if (! isempty (file_in_loadpath ('simuler_cascade.mex')))
+    printf ('-- thread setting\n');
+    test_reglage_fils ();
+  end
+
   printf ('%d passed, %d failed\n', resultats_tests.passes, resultats_tests.echecs);
   if (resultats_tests.echecs > 0)
     exit (1);

@@ -179,6 +179,8 @@ function messages ()
     {b{1:6}, 5, 0, [0 0; 1 1]},        'La matrice des points de la forme est invalide !'
     {b{1:6}, 5, 0, ones(3, 3)},        'La matrice des points de la forme est invalide !'
     {b{1:6}, 6, 0, [0 0; 1 0; 0 1]},   'La matrice des points de la forme est invalide !'
+    {b{1:6}, 5, 0, [0 0; 0.3 NaN; 0 0.3]},          'Le contour contient des points non finis (NaN ou Inf) !'
+    {b{1:6}, 6, 0, [0 0; 0.3 0; Inf 0.3; 0 0]},     'Le contour contient des points non finis (NaN ou Inf) !'
     {b{1:6}, 8, 0, 1},                 'Les points du shaper doivent etre dans un vecteur de longueur au moins 2 !'
     {b{1:6}, 8, 0, ones(2, 2)},        'Les points du shaper doivent etre dans un vecteur de longueur au moins 2 !'
   };

@@ -1,4 +1,4 @@
-# The help index mex/Contents.m names exactly the plug-ins of cmake/plugins.txt, each
+# The help index mex/Contents.m.in names exactly the plug-ins of cmake/plugins.txt, each
 # once, and each plug-in's help file opens with its name in capitals.
 #   cmake -DRACINE=<source folder> -P verifier_index.cmake
 include(${RACINE}/cmake/plugins.cmake)
@@ -8,7 +8,7 @@ if(NOT plugins)
 endif()
 
 # Index entries: "%   <name>  - <summary>".
-file(STRINGS ${RACINE}/mex/Contents.m lignes REGEX "^%   [a-z_]+ +- ")
+file(STRINGS ${RACINE}/mex/Contents.m.in lignes REGEX "^%   [a-z_]+ +- ")
 set(indexes "")
 foreach(ligne IN LISTS lignes)
   string(REGEX REPLACE "^%   ([a-z_]+) +- .*" "\\1" nom "${ligne}")
@@ -19,12 +19,12 @@ set(fautes "")
 foreach(nom IN LISTS plugins)
   list(FIND indexes ${nom} position)
   if(position EQUAL -1)
-    list(APPEND fautes "mex/Contents.m does not list ${nom}")
+    list(APPEND fautes "mex/Contents.m.in does not list ${nom}")
   endif()
   list(REMOVE_ITEM indexes ${nom})
   list(FIND indexes ${nom} position)
   if(NOT position EQUAL -1)
-    list(APPEND fautes "mex/Contents.m lists ${nom} twice")
+    list(APPEND fautes "mex/Contents.m.in lists ${nom} twice")
   endif()
   set(aide ${RACINE}/mex/${nom}/${nom}.m)
   string(TOUPPER ${nom} majuscules)
@@ -39,7 +39,7 @@ foreach(nom IN LISTS plugins)
 endforeach()
 list(REMOVE_DUPLICATES indexes)
 foreach(nom IN LISTS indexes)
-  list(APPEND fautes "mex/Contents.m lists ${nom}, which cmake/plugins.txt does not name")
+  list(APPEND fautes "mex/Contents.m.in lists ${nom}, which cmake/plugins.txt does not name")
 endforeach()
 
 if(fautes)
