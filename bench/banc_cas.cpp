@@ -13,13 +13,13 @@ namespace {
 
 const cascade::loi loi_1{1, -0.05, 0.1, 1.0};
 
-// The unit square with r_min 1/1024 and dx 1/2048: 2049 × 2049 nodes, 2.67 M candidates.
-simulation_banc carre_unite(int32_t motif, int32_t angle, std::vector<double> forme = {},
-                            std::size_t lignes_forme = 1) {
+// The unit square with grid step r_min/2.
+simulation_banc carre_unite(double r_min, cascade::loi l, int32_t motif, int32_t angle,
+                            std::vector<double> forme = {}, std::size_t lignes_forme = 1) {
   simulation_banc s;
-  s.r_min = 1.0 / 1024;
-  s.dx = 1.0 / 2048;
-  s.loi = loi_1;
+  s.r_min = r_min;
+  s.dx = r_min / 2;
+  s.loi = l;
   s.motif = motif;
   s.angle = angle;
   s.forme = std::move(forme);
@@ -75,14 +75,9 @@ tableau contour_ferme(double cx, double cy, double rayon, double ondulation, int
 // A simulation of the unit square at a coarse scale, to be composed.
 std::vector<tableau> simulation_grossiere(cascade::loi l, int32_t motif, int32_t angle,
                                           std::vector<double> forme, uint32_t graine) {
-  simulation_banc s;
-  s.r_min = 1.0 / 128;
-  s.dx = 1.0 / 256;
-  s.loi = l;
-  s.motif = motif;
-  s.angle = angle;
-  s.forme = std::move(forme);
-  return appeler("simuler_cascade", 3, entrees_simulation(s), graine);
+  return appeler("simuler_cascade", 3,
+                 entrees_simulation(carre_unite(1.0 / 128, l, motif, angle, std::move(forme))),
+                 graine);
 }
 
 // The draws and list of a simulation cut to an outline.
@@ -159,29 +154,30 @@ std::vector<tableau> entrees_simulation(const simulation_banc& s) {
 }
 
 std::vector<cas_banc> cas_connus() {
+  // The main size: r_min 1/1024, dx 1/2048, 2049 × 2049 nodes, 2.67 M candidates.
+  const double r = 1.0 / 1024;
   // The diamond of half-width 0.3, closed: five points, column 1 then column 2.
   const std::vector<double> losange = {0.3, 0.0, -0.3, 0.0, 0.3, 0.0, 0.3, 0.0, -0.3, 0.0};
   std::vector<cas_banc> cas;
-  cas.push_back(cas_simulation("carre", "motif 1, angle 0 (squares)", carre_unite(1, 0),
-                               genre_cible::motif, 101));
+  cas.push_back(cas_simulation("carre", "motif 1, angle 0 (squares)",
+                               carre_unite(r, loi_1, 1, 0), genre_cible::motif, 101));
   cas.push_back(cas_simulation("carre_tourne", "motif 1, angle 1 (turned squares)",
-                               carre_unite(1, 1), genre_cible::motif, 102));
-  cas.push_back(cas_simulation("disque", "motif 2 (discs)", carre_unite(2, 0),
+                               carre_unite(r, loi_1, 1, 1), genre_cible::motif, 102));
+  cas.push_back(cas_simulation("disque", "motif 2 (discs)", carre_unite(r, loi_1, 2, 0),
                                genre_cible::motif, 103));
   cas.push_back(cas_simulation("cos_carre", "motif 3 (squared-cosine shapers)",
-                               carre_unite(3, 0), genre_cible::motif, 104));
+                               carre_unite(r, loi_1, 3, 0), genre_cible::motif, 104));
   cas.push_back(cas_simulation("spline", "motif 6, angle 1 (turning spline: diamond 0.3)",
-                               carre_unite(6, 1, losange, 5), genre_cible::spline_tournante,
-                               105));
+                               carre_unite(r, loi_1, 6, 1, losange, 5),
+                               genre_cible::spline_tournante, 105));
   cas.push_back(cas_simulation("ellipse", "motif 7, angle 1 (turning ellipse [0.4 0.2 0.5])",
-                               carre_unite(7, 1, {0.4, 0.2, 0.5}), genre_cible::motif, 106));
+                               carre_unite(r, loi_1, 7, 1, {0.4, 0.2, 0.5}), genre_cible::motif,
+                               106));
   cas.push_back(cas_simulation("profil", "motif 8 (sampled shaper [1 0.8 0.3 0])",
-                               carre_unite(8, 0, {1.0, 0.8, 0.3, 0.0}), genre_cible::motif, 107));
-  simulation_banc grande = carre_unite(2, 0);
-  grande.r_min = 1.0 / 2048;
-  grande.dx = 1.0 / 4096;
-  cas.push_back(cas_simulation("disque_4097", "motif 2, r_min 1/2048, 4097 x 4097 nodes", grande,
-                               genre_cible::motif, 108));
+                               carre_unite(r, loi_1, 8, 0, {1.0, 0.8, 0.3, 0.0}),
+                               genre_cible::motif, 107));
+  cas.push_back(cas_simulation("disque_4097", "motif 2, r_min 1/2048, 4097 x 4097 nodes",
+                               carre_unite(1.0 / 2048, loi_1, 2, 0), genre_cible::motif, 108));
 
   cas_banc zoom;
   zoom.nom = "zoom_compose";

@@ -151,7 +151,8 @@ void mesurer_champ_zoom(const cas_banc& c, const hote_local::resultat& r, ligne_
   bool meme_champ = false;
   const double s = champ_du_zoom(r, c.dx_zoom, meme_champ);
   if (s >= 0.0) l.phases[champ] = std::min(l.phases[champ], s);
-  if (!meme_champ) std::printf("   note: the field accumulated from the zoom's outputs differs from its field\n");
+  if (!meme_champ)
+    std::printf("   note: the field accumulated from the zoom's outputs differs from its own\n");
 }
 
 // Runs one case; false when a threaded line's outputs differ from the plain path's.
@@ -198,7 +199,8 @@ bool executer_cas(const cas_banc& c, const options& o, std::vector<ligne_resume>
         l.octets_sorties = mesure.octets_sorties;
         if (c.dx_zoom > 0.0 && parite == 1) mesurer_champ_zoom(c, mesure.resultat, l);
         if (k == 0 && rep == 0) {
-          if (c.nlhs == 3) impulsions = static_cast<int32_t>(mxGetN(mesure.resultat.sorties[1].get()));
+          if (c.nlhs == 3)
+            impulsions = static_cast<int32_t>(mxGetN(mesure.resultat.sorties[1].get()));
           reference[parite] = std::move(mesure.resultat);
         } else if (!memes_octets(reference[parite], mesure.resultat)) {
           std::printf("   FAILED: the outputs on %s differ from the plain path's (call %d)\n",
@@ -253,7 +255,8 @@ bool executer_cas(const cas_banc& c, const options& o, std::vector<ligne_resume>
       }
       std::printf(" %9.4f %10.2fx", autre, ratio_champ);
     }
-    std::printf(" %10s %11.1f\n", texte_pic(l.pic, l.octets_sorties).c_str(), mio(l.octets_sorties));
+    std::printf(" %10s %11.1f\n", texte_pic(l.pic, l.octets_sorties).c_str(),
+                mio(l.octets_sorties));
     if (l.simple) continue;
     const std::string cibles =
         texte_cibles(cibles_de(c, std::min(l.n_fils, coeurs), ratio, ratio_champ));

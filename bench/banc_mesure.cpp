@@ -87,7 +87,8 @@ bool memes_octets(const hote_local::resultat& a, const hote_local::resultat& b) 
     }
     if (mxGetClassID(x) != mxGetClassID(y) || mxGetM(x) != mxGetM(y) || mxGetN(x) != mxGetN(y))
       return false;
-    const std::size_t octets = mxGetNumberOfElements(x) * hote_local::taille_element(mxGetClassID(x));
+    const std::size_t octets =
+        mxGetNumberOfElements(x) * hote_local::taille_element(mxGetClassID(x));
     if (octets != 0 && std::memcmp(mxGetData(x), mxGetData(y), octets) != 0) return false;
   }
   return true;
