@@ -1,20 +1,9 @@
 function lancer_tests ()
   % Runs the Octave suite of the toolbox: one test file per plug-in built in
   % build/octave. Prints "N passed, N failed" and exits with status 1 on failure.
-  global resultats_tests
-  resultats_tests = struct ('passes', 0, 'echecs', 0);
-  crash_dumps_octave_core (false);
+  debut_suite ();
 
-  ici = fileparts (mfilename ('fullpath'));
-  addpath (ici);
-  warning ('off', 'backtrace');
-  modules = fullfile (ici, '..', '..', 'build', 'octave');
-  if (isempty (file_in_loadpath ('simuler_cascade.m')) && exist (modules, 'dir'))
-    addpath (modules);
-  end
-
-  plugins = {'simuler_cascade', 'zoomer_cascade', 'composer_zones', ...
-             'masquer_image', 'tracer_spline', 'pile_etats', 'convertir_image'};
+  plugins = plugins_cascade ();
   for k = 1:numel (plugins)
     nom = plugins{k};
     if (isempty (file_in_loadpath ([nom '.mex'])))
@@ -30,11 +19,7 @@ function lancer_tests ()
     verifier_aide (nom);
   end
 
-  printf ('%d passed, %d failed\n', resultats_tests.passes, resultats_tests.echecs);
-  if (resultats_tests.echecs > 0)
-    exit (1);
-  end
-  exit (0);
+  fin_suite ();
 end
 
 function verifier_aide (nom)
