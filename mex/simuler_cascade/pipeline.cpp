@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "alea/alea.h"
+#include "alea/graine.h"
 #include "champ/champ.h"
 #include "hote/horloge.h"
 #include "simulation.h"
@@ -61,7 +61,7 @@ void simuler(const parametres_simulation& p, int nlhs, mxArray* plhs[]) {
     tables.shapers.push_back(p.shaper_motif);
   }
 
-  rand_init(horloge_secondes());
+  semer_generateur(p.graine, horloge_secondes());
   liste_positions positions;
   positions.reserve(static_cast<std::size_t>(p.N));
   tirer_positions(p.N, 0.0, p.x_max, 0.0, p.y_max, p.c, p.r_min, 1.0, p.dx, positions, p.nx,

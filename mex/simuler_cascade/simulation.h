@@ -2,6 +2,7 @@
 // What the simulation entry hands to the pipeline once every input has been checked.
 #include <cstdint>
 
+#include "alea/graine.h"
 #include "champ/formes.h"
 #include "mex.h"
 #include "tirages/loi.h"
@@ -21,6 +22,7 @@ struct parametres_simulation {
   const double* points = nullptr;
   ellipse ellipse_motif{};  // motif 7
   shaper shaper_motif;      // motif 8, samples in the caller's array
+  choix_graine graine;      // the seed imposed by the environment, if any
 };
 
 // Checks the inputs in order and derives the simulation's values; the first failed check

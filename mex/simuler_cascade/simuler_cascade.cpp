@@ -4,6 +4,7 @@
 #include "simulation.h"
 
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
-  const cascade::parametres_simulation p = cascade::valider_entrees(nlhs, nrhs, prhs);
+  cascade::parametres_simulation p = cascade::valider_entrees(nlhs, nrhs, prhs);
+  if (const char* message = cascade::lire_graine(p.graine)) mexErrMsgTxt(message);
   cascade::executer_protege([&] { cascade::simuler(p, nlhs, plhs); });
 }

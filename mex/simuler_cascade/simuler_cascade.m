@@ -61,8 +61,15 @@
 %     img = convertir_image(log(Qr));
 %
 %   Notes:
-%     - The random generator is seeded from the clock (time(), whole seconds) at
-%       every call: two calls within the same second give the same pulses.
+%     - Seeds: the random generator is seeded from the clock (time(), whole
+%       seconds) by the first call of each second; later calls within the same
+%       second go on with the generator where the previous call left it, so every
+%       call draws fresh pulses. To reproduce a realisation, set the environment
+%       variable CASCADE_GRAINE to a decimal integer from 0 to 4294967295, e.g.
+%       setenv('CASCADE_GRAINE', '42'): every call then seeds with that value (the
+%       same pulses as a clock reading of that many seconds) until
+%       unsetenv('CASCADE_GRAINE'). Any other value is refused with
+%       "CASCADE_GRAINE doit etre un entier decimal de 0 a 4294967295 !".
 %     - When the law's convergence indicator is below -1 the warning
 %       "La convergence n'est pas guarantie !" is issued and the call goes on.
 %     - Refused inputs raise an error "simuler_cascade: <message>", for example

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "alea/alea.h"
+#include "alea/graine.h"
 #include "champ/champ.h"
 #include "hote/frontiere.h"
 #include "hote/horloge.h"
@@ -52,7 +52,7 @@ void zoomer(const demande_zoom& d, int nlhs, mxArray* plhs[]) {
   lire_liste_zones(liste.data(), tables);
   const std::vector<bool> zone_gardee = zones_gardees_par_le_cadre(d, tables, anciens);
 
-  rand_init(horloge_secondes());
+  semer_generateur(d.graine, horloge_secondes());
   std::vector<liste_positions> listes(tables.zones.size());
   tirer_nouvelles_positions(d, tables.zones, listes);
 

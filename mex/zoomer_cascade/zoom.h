@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "alea/graine.h"
 #include "mex.h"
 #include "tirages/tirage.h"
 #include "zones/zones.h"
@@ -21,6 +22,7 @@ struct demande_zoom {
   int32_t n_tirages = 0;
   const double* liste = nullptr;
   std::size_t longueur_liste = 0;
+  choix_graine graine;  // the seed imposed by the environment, if any
 };
 
 // Checks the inputs in order and ends the call with the first failure's message.

@@ -4,6 +4,7 @@
 #include "zoom.h"
 
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
-  const cascade::demande_zoom demande = cascade::valider_zoom(nlhs, nrhs, prhs);
+  cascade::demande_zoom demande = cascade::valider_zoom(nlhs, nrhs, prhs);
+  if (const char* message = cascade::lire_graine(demande.graine)) mexErrMsgTxt(message);
   cascade::executer_protege([&] { cascade::zoomer(demande, nlhs, plhs); });
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "hote/graine_essai.h"
 #include "hote_local.h"
 
 using namespace hote_local;
@@ -224,7 +225,7 @@ std::vector<cas_validation> cas() {
 
 TEST(SimulerCascadeValidation, PremierControleEchoueEnOrdre) {
   module m("simuler_cascade");
-  fixer_horloge(1000u);
+  essai::imposer_graine(1000u);
   for (const cas_validation& c : cas()) {
     std::vector<tableau> e = entrees_de_base();
     c.changer(e);
@@ -241,12 +242,12 @@ TEST(SimulerCascadeValidation, PremierControleEchoueEnOrdre) {
     r.sorties.clear();
     EXPECT_EQ(tableaux_vivants(), avant) << c.nom;
   }
-  liberer_horloge();
+  essai::liberer_graine();
 }
 
 TEST(SimulerCascadeValidation, AvertissementDeConvergence) {
   module m("simuler_cascade");
-  fixer_horloge(1001u);
+  essai::imposer_graine(1001u);
   struct cas_k {
     double type;
     std::vector<double> parametres;
@@ -276,5 +277,5 @@ TEST(SimulerCascadeValidation, AvertissementDeConvergence) {
   EXPECT_TRUE(r.erreur);
   EXPECT_EQ(r.message, MOTIF_INCONNU);
   EXPECT_EQ(r.avertissements.size(), 1u);
-  liberer_horloge();
+  essai::liberer_graine();
 }

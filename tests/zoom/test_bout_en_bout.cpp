@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "hote/graine_essai.h"
 #include "hote_local.h"
 #include "zoom/champ_recalcule.h"
 #include "zoom/essai_zones.h"
@@ -33,7 +34,7 @@ simulation de(const resultat& r, std::size_t tirages = 1, std::size_t liste = 2)
 simulation simuler(uint32_t graine, double type_loi, std::vector<double> loi, double motif,
                    double angle, std::vector<double> forme) {
   static module m("simuler_cascade");
-  fixer_horloge(graine);
+  essai::imposer_graine(graine);
   auto x = scalaire(4), y = scalaire(4), r = scalaire(0.2), dx = scalaire(0.05);
   auto t = scalaire(type_loi), p = ligne(loi), mo = scalaire(motif), a = scalaire(angle);
   auto f = ligne(forme);
@@ -49,7 +50,7 @@ simulation composer(const std::vector<const mxArray*>& entrees) {
 simulation zoomer(const simulation& s, std::vector<double> cadre, double dx, double r_min,
                   double r_prec, uint32_t graine, std::size_t* nouveaux = nullptr) {
   static module m("zoomer_cascade");
-  fixer_horloge(graine);
+  essai::imposer_graine(graine);
   auto c = ligne(cadre), d = scalaire(dx), r = scalaire(r_min), p = scalaire(r_prec);
   auto t = essai::matrice(s.tirages);
   auto l = ligne(s.liste);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "alea/alea.h"
+#include "hote/graine_essai.h"
 #include "hote_local.h"
 #include "tirages/multiplieurs.h"
 #include "tirages/positions.h"
@@ -83,7 +84,7 @@ TEST(FluxZones, NouveauxTiragesDeToutesLesZonesDansLOrdre) {
   const std::vector<double> liste = essai::liste_de(zones, 1);
 
   static module m("zoomer_cascade");
-  fixer_horloge(99);
+  essai::imposer_graine(99);
   auto c = ligne({xc, yc, l, h});
   auto d = scalaire(dx), r = scalaire(r_min), p = scalaire(r_prec);
   auto t = essai::matrice(anciens);

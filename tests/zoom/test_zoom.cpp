@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "alea/alea.h"
+#include "hote/graine_essai.h"
 #include "hote_local.h"
 #include "tirages/positions.h"
 #include "zoom/champ_recalcule.h"
@@ -21,7 +22,7 @@ resultat zoomer(const std::vector<double>& cadre, double dx, double r_min, doubl
                 const std::vector<tirage>& tirages, const std::vector<double>& liste,
                 uint32_t graine = 2024) {
   static module m("zoomer_cascade");
-  fixer_horloge(graine);
+  essai::imposer_graine(graine);
   auto c = ligne(cadre);
   auto d = scalaire(dx), r = scalaire(r_min), p = scalaire(r_prec);
   auto t = essai::matrice(tirages);
