@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs when they are missing (apt-get, as root).
+# gnuplot and the FreeSans fonts let octave-cli draw the gallery without a display.
 set -euo pipefail
-paquets=(g++ make cmake libgtest-dev octave octave-dev)
+paquets=(g++ make cmake libgtest-dev octave octave-dev gnuplot-nox fonts-freefont-otf)
 manquants=()
 for p in "${paquets[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || manquants+=("$p")
