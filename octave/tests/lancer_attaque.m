@@ -19,59 +19,48 @@ function lancer_attaque (n_appels, journal, graine)
   rand ('state', graine);
   randn ('state', graine);
   setenv ('CASCADE_GRAINE', sprintf ('%d', graine));
-  avertissements = warning ('off', 'all');
+  dans_dossier_temporaire (@() attaquer (n_appels, journal, graine), 'attack');
+  fin_suite ();
+end
 
+function attaquer (n_appels, journal, graine)
+  % The attack proper: aimed cases, the limits of the zone list format, seeds the
+  % environment cannot hold, then n_appels random calls of the built plug-ins.
   plugins = plugins_cascade ();
   plugins = plugins(cellfun (@(nom) ! isempty (file_in_loadpath ([nom '.mex'])), plugins));
   if (numel (plugins) < 7)
     printf ('-- attack: only %d plug-ins built\n', numel (plugins));
   end
-
-  ici = pwd ();
-  dossier = tempname ();
-  mkdir (dossier);
-  cd (dossier);
-  try
-    m = materiel (plugins);
-    bilan = struct ('retours', 0, 'refus', 0, 'memoire', 0);
-    cibles = cas_cibles (m);
-    for k = 1:numel (cibles)
-      cible = cibles{k};
-      [m, bilan] = essayer (m, bilan, sprintf ('targeted case %d', k), cible{1}, cible{2}, ...
-                            cible{3}, {'targeted'}, journal, cible{4:end});
-    end
-    if (all (ismember ({'simuler_cascade', 'composer_zones'}, plugins)))
-      [m, bilan] = limites_du_format (m, bilan, journal);
-    end
-    % Seeds the environment variable cannot hold: refused or ignored, never a crash.
-    for valeur = {'abc', '-1', '4294967296', '', ' 42', '1e3', '42abc', repmat('9', 1, 400)}
-      setenv ('CASCADE_GRAINE', valeur{1});
-      for nom = intersect ({'simuler_cascade', 'zoomer_cascade'}, plugins)
-        [nlhs, args] = appel_valide (nom{1}, m);
-        [m, bilan] = essayer (m, bilan, 'seed', nom{1}, nlhs, args, ...
-                              {sprintf('CASCADE_GRAINE "%s"', valeur{1})}, journal);
-      end
-    end
-    setenv ('CASCADE_GRAINE', sprintf ('%d', graine));
-    for k = 1:n_appels
-      nom = plugins{au_hasard(numel (plugins))};
-      [nlhs, args, genres] = appel_valide (nom, m);
-      [nlhs, args, notes] = corrompre (nlhs, args, genres, m);
-      [m, bilan] = essayer (m, bilan, sprintf ('call %d', k), nom, nlhs, args, notes, journal);
-    end
-    printf ('-- attack: %d calls, %d returned, %d refused (%d for lack of memory)\n', ...
-            bilan.retours + bilan.refus, bilan.retours, bilan.refus, bilan.memoire);
-    toujours_vivant (plugins);
-  catch err
-    lieux = arrayfun (@(s) sprintf ('%s:%d', s.name, s.line), err.stack, 'UniformOutput', false);
-    verifier (false, sprintf ('attack: unexpected error: %s (at %s)', err.message, ...
-                              strjoin (lieux', ' < ')));
+  m = materiel (plugins);
+  bilan = struct ('retours', 0, 'refus', 0, 'memoire', 0);
+  cibles = cas_cibles (m);
+  for k = 1:numel (cibles)
+    cible = cibles{k};
+    [m, bilan] = essayer (m, bilan, sprintf ('targeted case %d', k), cible{1}, cible{2}, ...
+                          cible{3}, {'targeted'}, journal, cible{4:end});
   end
-  cd (ici);
-  confirm_recursive_rmdir (false, 'local');
-  rmdir (dossier, 's');
-  warning (avertissements);
-  fin_suite ();
+  if (all (ismember ({'simuler_cascade', 'composer_zones'}, plugins)))
+    [m, bilan] = limites_du_format (m, bilan, journal);
+  end
+  % Seeds the environment variable cannot hold: refused or ignored, never a crash.
+  for valeur = {'abc', '-1', '4294967296', '', ' 42', '1e3', '42abc', repmat('9', 1, 400)}
+    setenv ('CASCADE_GRAINE', valeur{1});
+    for nom = intersect ({'simuler_cascade', 'zoomer_cascade'}, plugins)
+      [nlhs, args] = appel_valide (nom{1}, m);
+      [m, bilan] = essayer (m, bilan, 'seed', nom{1}, nlhs, args, ...
+                            {sprintf('CASCADE_GRAINE "%s"', valeur{1})}, journal);
+    end
+  end
+  setenv ('CASCADE_GRAINE', sprintf ('%d', graine));
+  for k = 1:n_appels
+    nom = plugins{au_hasard(numel (plugins))};
+    [nlhs, args, genres] = appel_valide (nom, m);
+    [nlhs, args, notes] = corrompre (nlhs, args, genres, m);
+    [m, bilan] = essayer (m, bilan, sprintf ('call %d', k), nom, nlhs, args, notes, journal);
+  end
+  printf ('-- attack: %d calls, %d returned, %d refused (%d for lack of memory)\n', ...
+          bilan.retours + bilan.refus, bilan.retours, bilan.refus, bilan.memoire);
+  toujours_vivant (plugins);
 end
 
 % ---------------------------------------------------------------------------

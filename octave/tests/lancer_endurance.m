@@ -13,29 +13,21 @@ function lancer_endurance (n_appels)
   end
   debut_suite ();
   setenv ('CASCADE_GRAINE', '4242');
-  avertissements = warning ('off', 'all');
-  ici = pwd ();
-  dossier = tempname ();
-  mkdir (dossier);
-  cd (dossier);
-  try
-    plugins = plugins_cascade ();
-    if (all (cellfun (@(nom) ! isempty (file_in_loadpath ([nom '.mex'])), plugins)))
-      b = materiel ();
-      for k = 1:numel (plugins)
-        tour (plugins{k}, n_appels, b);
-      end
-    else
-      printf ('-- soak: needs the seven plug-ins, skipped\n');
-    end
-  catch err
-    verifier (false, sprintf ('soak: unexpected error: %s', err.message));
-  end
-  cd (ici);
-  confirm_recursive_rmdir (false, 'local');
-  rmdir (dossier, 's');
-  warning (avertissements);
+  dans_dossier_temporaire (@() endurer (n_appels), 'soak');
   fin_suite ();
+end
+
+function endurer (n_appels)
+  % One round per plug-in on the same base material.
+  plugins = plugins_cascade ();
+  if (! all (cellfun (@(nom) ! isempty (file_in_loadpath ([nom '.mex'])), plugins)))
+    printf ('-- soak: needs the seven plug-ins, skipped\n');
+    return;
+  end
+  b = materiel ();
+  for k = 1:numel (plugins)
+    tour (plugins{k}, n_appels, b);
+  end
 end
 
 function tour (nom, n, b)

@@ -6,38 +6,32 @@ function lancer_galerie ()
   debut_suite ();
   ici = fileparts (mfilename ('fullpath'));
   addpath (fullfile (ici, '..'));
-  dossier = tempname ();
-  try
-    evalc ('galerie_cascade (dossier);');
-    page = fileread (fullfile (dossier, 'galerie.md'));
-    noms = regexp (page, '!\[[^\]]*\]\(([^)]+\.png)\)', 'tokens');
-    noms = cellfun (@(n) n{1}, noms, 'UniformOutput', false);
-    verifier (! isempty (noms), 'gallery: the page shows images');
-    for k = 1:numel (noms)
-      verifier_image (fullfile (dossier, noms{k}), noms{k});
-    end
-    doc = fullfile (ici, '..', '..', 'doc');
-    verifier (strcmp (fileread (fullfile (doc, 'galerie.md')), page), ...
-              'gallery: doc/galerie.md is the page the script writes (run galerie_cascade to update it)');
-    manquantes = noms(! cellfun (@(n) exist (fullfile (doc, n), 'file') == 2, noms));
-    verifier (isempty (manquantes), ['gallery: images missing from doc/: ' strjoin(manquantes, ', ')]);
-  catch err
-    verifier (false, sprintf ('gallery: unexpected error: %s', err.message));
-  end
-  if (exist (dossier, 'dir'))
-    confirm_recursive_rmdir (false, 'local');
-    rmdir (dossier, 's');
-  end
+  dans_dossier_temporaire (@() verifier_galerie (fullfile (ici, '..', '..', 'doc')), 'gallery');
   fin_suite ();
 end
 
-function verifier_image (fichier, nom)
+function verifier_galerie (doc)
+  evalc ('galerie_cascade (pwd ());');
+  page = fileread ('galerie.md');
+  noms = regexp (page, '!\[[^\]]*\]\(([^)]+\.png)\)', 'tokens');
+  noms = cellfun (@(n) n{1}, noms, 'UniformOutput', false);
+  verifier (! isempty (noms), 'gallery: the page shows images');
+  for k = 1:numel (noms)
+    verifier_image (noms{k});
+  end
+  verifier (strcmp (fileread (fullfile (doc, 'galerie.md')), page), ...
+            'gallery: doc/galerie.md is the page the script writes (run galerie_cascade to update it)');
+  manquantes = noms(! cellfun (@(n) exist (fullfile (doc, n), 'file') == 2, noms));
+  verifier (isempty (manquantes), ['gallery: images missing from doc/: ' strjoin(manquantes, ', ')]);
+end
+
+function verifier_image (nom)
   % A 400 x 300 colour picture with more than a few colours.
-  if (exist (fichier, 'file') != 2)
+  if (exist (nom, 'file') != 2)
     verifier (false, sprintf ('gallery: %s was not written', nom));
     return;
   end
-  A = imread (fichier);
+  A = imread (nom);
   couleurs = unique (reshape (A, [], size (A, 3)), 'rows');
   verifier (rows (A) == 300 && columns (A) == 400 && rows (couleurs) > 16, ...
             sprintf ('gallery: %s is a 400 x 300 picture of a field (%d x %d, %d colours)', ...
