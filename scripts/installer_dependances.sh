@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs when they are missing (apt-get, as root).
 set -euo pipefail
-paquets=(g++ make cmake libgtest-dev octave octave-dev)
+paquets=(g++ make cmake libgtest-dev octave octave-dev clang-14 libclang-rt-14-dev valgrind)
 manquants=()
 for p in "${paquets[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || manquants+=("$p")
