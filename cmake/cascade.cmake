@@ -6,11 +6,14 @@
 set(CASCADE_RACINE ${CMAKE_CURRENT_LIST_DIR}/..)
 set(CASCADE_MODULES_LOCAL ${CMAKE_BINARY_DIR}/modules)
 
+find_package(Threads REQUIRED)
+
 file(GLOB CASCADE_SOURCES_COMMUN CONFIGURE_DEPENDS
   ${CASCADE_RACINE}/commun/alea/*.cpp
   ${CASCADE_RACINE}/commun/tirages/*.cpp
   ${CASCADE_RACINE}/commun/champ/*.cpp
   ${CASCADE_RACINE}/commun/spline/*.cpp
+  ${CASCADE_RACINE}/commun/parallele/*.cpp
   ${CASCADE_RACINE}/commun/zones/*.cpp)
 
 # cascade_bibliotheque(<target> <host> [<include dirs of the host's mex.h>...])
@@ -21,6 +24,7 @@ function(cascade_bibliotheque cible hote)
   endif()
   add_library(${cible} STATIC ${CASCADE_SOURCES_COMMUN} ${horloge})
   target_include_directories(${cible} PUBLIC ${CASCADE_RACINE}/commun)
+  target_link_libraries(${cible} PUBLIC Threads::Threads)
   if(hote STREQUAL "LOCAL")
     target_link_libraries(${cible} PUBLIC cascade_hote)
   else()

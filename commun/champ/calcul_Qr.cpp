@@ -4,14 +4,15 @@
 
 #include "champ/champ.h"
 #include "champ/grille.h"
+#include "parallele/parallele.h"
 
 namespace cascade {
 
 double log_multiplieur(double W) { return std::log(W == 0.0 ? 1e-12 : W); }
 
-void calcul_Qr(double dx, int32_t nx, int32_t ny, double* Qr, forme* formes,
-               const ellipse* ellipses, const shaper* shapers, int32_t n_shapers,
-               const position_tiree* positions, int32_t n, const tirage* tirages) {
+void calcul_Qr_simple(double dx, int32_t nx, int32_t ny, double* Qr, forme* formes,
+                      const ellipse* ellipses, const shaper* shapers, int32_t n_shapers,
+                      const position_tiree* positions, int32_t n, const tirage* tirages) {
   contexte_champ ctx;
   ctx.dx = dx;
   ctx.ny = ny;
@@ -34,6 +35,28 @@ void calcul_Qr(double dx, int32_t nx, int32_t ny, double* Qr, forme* formes,
   }
   for (int32_t k = premier_multiplicatif; k < n; ++k)
     noyaux[tirages[k].code_noyau](ctx, positions[k], tirages[k]);
+}
+
+void calcul_Qr(double dx, int32_t nx, int32_t ny, double* Qr, forme* formes,
+               const ellipse* ellipses, const shaper* shapers, int32_t n_shapers,
+               const position_tiree* positions, int32_t n, const tirage* tirages) {
+  const reglage_fils& reglage = reglage_courant();
+  if (reglage.chemin == chemin_calcul::simple || reglage.n_fils <= 1) {
+    calcul_Qr_simple(dx, nx, ny, Qr, formes, ellipses, shapers, n_shapers, positions, n, tirages);
+  } else {
+    calcul_Qr_tuiles(dx, nx, ny, Qr, formes, ellipses, shapers, n_shapers, positions, n, tirages,
+                     largeur_tuile_adaptee(nx, reglage.n_fils));
+  }
+}
+
+void normaliser_champ(double* Qr, std::size_t n, double q) {
+  if (reglage_courant().chemin == chemin_calcul::simple) {
+    for (std::size_t k = 0; k < n; ++k) Qr[k] = Qr[k] / q;
+    return;
+  }
+  pour_chaque_bloc(n, 1 << 16, [=](std::size_t debut, std::size_t fin) {
+    for (std::size_t k = debut; k < fin; ++k) Qr[k] = Qr[k] / q;
+  });
 }
 
 }  // namespace cascade

@@ -1,5 +1,6 @@
 #pragma once
 // Accumulation of the field Qr over the grid through the table of shape kernels.
+#include <cstddef>
 #include <cstdint>
 
 #include "champ/formes.h"
@@ -25,9 +26,31 @@ using noyau = void (*)(const contexte_champ&, const position_tiree&, const tirag
 extern const noyau noyaux[9];
 
 // Qr = exp(sum of shaper terms) × product of the other multipliers, shaper draws
-// (the first n_shapers) first, each in index order. No normalisation.
+// (the first n_shapers) first, each in index order. No normalisation. Runs the path of
+// the current thread setting; both paths give the same bytes.
 void calcul_Qr(double dx, int32_t nx, int32_t ny, double* Qr, forme* formes,
                const ellipse* ellipses, const shaper* shapers, int32_t n_shapers,
                const position_tiree* positions, int32_t n, const tirage* tirages);
+
+// The plain path: one pulse after another over the whole grid, on the caller's thread.
+void calcul_Qr_simple(double dx, int32_t nx, int32_t ny, double* Qr, forme* formes,
+                      const ellipse* ellipses, const shaper* shapers, int32_t n_shapers,
+                      const position_tiree* positions, int32_t n, const tirage* tirages);
+
+// The threaded path: the grid cut into tiles of largeur_tuile columns (the last one
+// narrower), each tile filled by one thread with the draws that reach it, in index
+// order, restricted to its columns. Each thread turns outlines in its own copy of the
+// outline records; afterwards the caller's records hold the last pulse's turn, as on
+// the plain path.
+void calcul_Qr_tuiles(double dx, int32_t nx, int32_t ny, double* Qr, forme* formes,
+                      const ellipse* ellipses, const shaper* shapers, int32_t n_shapers,
+                      const position_tiree* positions, int32_t n, const tirage* tirages,
+                      int32_t largeur_tuile);
+
+// The tile width calcul_Qr uses for nx columns and n_fils threads.
+int32_t largeur_tuile_adaptee(int32_t nx, int32_t n_fils);
+
+// Qr[k] = Qr[k] / q for every node (the normalisation by the expected value).
+void normaliser_champ(double* Qr, std::size_t n, double q);
 
 }  // namespace cascade

@@ -7,10 +7,7 @@ namespace cascade {
 
 void f_polygone(const contexte_champ& ctx, const position_tiree& p, const tirage& t) {
   forme& f = ctx.formes[t.indice_forme];
-  if (f.tourne) {
-    tourner_forme(f, t.theta);
-    calcul_aretes(f, f.aretes.data());
-  }
+  if (f.tourne) preparer_forme_tournee(f, 5, t.theta);
   const int32_t n = f.n_points;
   if (n <= 0) return;
   const arete* aretes = f.aretes.data();

@@ -7,11 +7,7 @@ namespace cascade {
 
 void f_spline(const contexte_champ& ctx, const position_tiree& p, const tirage& t) {
   forme& f = ctx.formes[t.indice_forme];
-  if (f.tourne) {
-    tourner_forme(f, t.theta);
-    coeffs_spline(f.x_tourne.data(), f.coeffs_x.data(), f.n_points);
-    coeffs_spline(f.y_tourne.data(), f.coeffs_y.data(), f.n_points);
-  }
+  if (f.tourne) preparer_forme_tournee(f, 6, t.theta);
   const int32_t n = f.n_points;
   if (n <= 1) return;
   const double* xs = f.tourne ? f.x_tourne.data() : f.x;

@@ -59,6 +59,16 @@ void tourner_forme(forme& f, double theta) {
   }
 }
 
+void preparer_forme_tournee(forme& f, int32_t code_noyau, double theta) {
+  tourner_forme(f, theta);
+  if (code_noyau == 5) {
+    calcul_aretes(f, f.aretes.data());
+  } else {
+    coeffs_spline(f.x_tourne.data(), f.coeffs_x.data(), f.n_points);
+    coeffs_spline(f.y_tourne.data(), f.coeffs_y.data(), f.n_points);
+  }
+}
+
 namespace {
 template <typename T>
 void rendre(std::vector<T>& v) {

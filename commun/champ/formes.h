@@ -52,6 +52,10 @@ void parametres_formes(int32_t motif, int32_t angle, forme& f);
 // Writes the points turned clockwise by theta into the scratch pair.
 void tourner_forme(forme& f, double theta);
 
+// A turning outline before one pulse of angle theta: turns the points into the scratch
+// pair, then recomputes the edges (kernel code 5) or the spline coefficients (code 6).
+void preparer_forme_tournee(forme& f, int32_t code_noyau, double theta);
+
 // Releases the derived tables and scratch arrays (never x, y or the record).
 void liberer_forme(forme& f, int32_t motif);
 

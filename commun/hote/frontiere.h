@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "mex.h"
+#include "parallele/parallele.h"
 
 namespace cascade {
 
@@ -19,6 +20,14 @@ struct refus {
   const char* message;
 };
 [[noreturn]] inline void refuser(const char* message) { throw refus{message}; }
+
+// The thread setting of this call, read from the environment once the inputs are
+// accepted: an ignored value is reported as a warning, then the setting is fixed.
+inline void regler_fils() {
+  const reglage_fils reglage = lire_reglage_fils();
+  if (reglage.avertissement != nullptr) mexWarnMsgTxt(reglage.avertissement);
+  fixer_reglage_fils(reglage);
+}
 
 template <class Calcul>
 void executer_protege(Calcul&& calcul) {

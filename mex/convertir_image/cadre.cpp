@@ -1,10 +1,17 @@
 #include "cadre.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
+
+#include "parallele/parallele.h"
 
 namespace cascade {
 
 namespace {
+
+// Fewer bytes than this per thread are not worth a thread.
+constexpr std::size_t octets_par_bloc = 1 << 16;
 
 // Start and count of one axis, truncated; false when the start is not an element or a
 // count is not a finite number. A count of 0 or less spans nothing.
@@ -46,14 +53,31 @@ bool lire_cadre(const double valeurs[4], std::size_t lignes_image, std::size_t c
 
 plage_octets mesurer_cadre(const uint8_t* image, std::size_t lignes_image, const cadre_zoom& cadre) {
   const uint8_t* coin = image + cadre.premiere_ligne + cadre.premiere_colonne * lignes_image;
-  plage_octets p{coin[0], coin[0]};
-  // Column by column (the storage order): the range does not depend on the order.
-  for (std::size_t j = 0; j < cadre.colonnes; ++j) {
-    const uint8_t* colonne = coin + j * lignes_image;
-    for (std::size_t i = 0; i < cadre.lignes; ++i) {
-      if (colonne[i] < p.minimum) p.minimum = colonne[i];
-      if (colonne[i] > p.maximum) p.maximum = colonne[i];
+  // Columns j0..j1 - 1 of the frame, seeded with its first element: the range of bytes
+  // does not depend on the order, so blocks of columns combine freely.
+  auto mesurer_colonnes = [=](std::size_t j0, std::size_t j1) {
+    plage_octets p{coin[0], coin[0]};
+    for (std::size_t j = j0; j < j1; ++j) {
+      const uint8_t* colonne = coin + j * lignes_image;
+      for (std::size_t i = 0; i < cadre.lignes; ++i) {
+        if (colonne[i] < p.minimum) p.minimum = colonne[i];
+        if (colonne[i] > p.maximum) p.maximum = colonne[i];
+      }
     }
+    return p;
+  };
+  if (reglage_courant().chemin == chemin_calcul::simple || cadre.lignes == 0)
+    return mesurer_colonnes(0, cadre.colonnes);
+  const decoupage d = decouper(cadre.colonnes, (octets_par_bloc + cadre.lignes - 1) / cadre.lignes);
+  std::vector<plage_octets> blocs(static_cast<std::size_t>(d.n_blocs), plage_octets{coin[0], coin[0]});
+  pour_chaque_tache(d.n_blocs, [&](int32_t b) {
+    const std::size_t j0 = static_cast<std::size_t>(b) * d.taille;
+    blocs[static_cast<std::size_t>(b)] = mesurer_colonnes(j0, std::min(cadre.colonnes, j0 + d.taille));
+  });
+  plage_octets p{coin[0], coin[0]};
+  for (const plage_octets& b : blocs) {
+    p.minimum = std::min(p.minimum, b.minimum);
+    p.maximum = std::max(p.maximum, b.maximum);
   }
   return p;
 }

@@ -23,6 +23,7 @@ void convertir_en_gris(mode_conversion mode, mxArray* plhs[], const mxArray* prh
     bas = lire_niveau(prhs[1]);
     haut = lire_niveau(prhs[2]);
   }
+  regler_fils();
   const std::size_t lignes = mxGetM(champ);
   const std::size_t colonnes = mxGetN(champ);
   const double* valeurs = mxGetPr(champ);
@@ -40,6 +41,7 @@ void convertir_en_gris(mode_conversion mode, mxArray* plhs[], const mxArray* prh
 void mesurer_gris_du_cadre(mxArray* plhs[], const mxArray* prhs[]) {
   const mxArray* image = prhs[1];
   const cadre_zoom cadre = verifier_cadre(image, prhs[2]);
+  regler_fils();
 
   plage_octets plage{};
   executer_protege([&] {

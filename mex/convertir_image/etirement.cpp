@@ -1,15 +1,62 @@
 #include "etirement.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
+
+#include "parallele/parallele.h"
 
 namespace cascade {
 
-plage_champ mesurer_plage(const double* champ, std::size_t n) {
+namespace {
+
+// Fewer values than this per thread are not worth a thread.
+constexpr std::size_t valeurs_par_bloc = 1 << 15;
+
+// The plain scan: seeded with the first element, each later one in storage order lowers
+// the minimum when below it and raises the maximum when above it.
+plage_champ mesurer_plage_simple(const double* champ, std::size_t n) {
   plage_champ p{champ[0], champ[0]};
   for (std::size_t k = 1; k < n; ++k) {
     const double v = champ[k];
     if (v < p.minimum) p.minimum = v;
     if (v > p.maximum) p.maximum = v;
+  }
+  return p;
+}
+
+// One block's range, seeded with its first element that is a number: the scan keeps
+// the first element equal to the extreme, so the blocks combined in order with the
+// same strict comparisons give the plain scan's elements.
+struct plage_bloc {
+  bool vide;
+  plage_champ plage;
+};
+
+plage_bloc mesurer_bloc(const double* champ, std::size_t debut, std::size_t fin) {
+  std::size_t k = debut;
+  while (k < fin && std::isnan(champ[k])) ++k;
+  if (k == fin) return {true, {0.0, 0.0}};
+  return {false, mesurer_plage_simple(champ + k, fin - k)};
+}
+
+}  // namespace
+
+plage_champ mesurer_plage(const double* champ, std::size_t n) {
+  // A first element that is not a number is never replaced.
+  if (reglage_courant().chemin == chemin_calcul::simple || std::isnan(champ[0]))
+    return mesurer_plage_simple(champ, n);
+  const decoupage d = decouper(n - 1, valeurs_par_bloc);
+  std::vector<plage_bloc> blocs(static_cast<std::size_t>(d.n_blocs));
+  pour_chaque_tache(d.n_blocs, [&](int32_t b) {
+    const std::size_t debut = 1 + static_cast<std::size_t>(b) * d.taille;
+    blocs[static_cast<std::size_t>(b)] = mesurer_bloc(champ, debut, std::min(n, debut + d.taille));
+  });
+  plage_champ p{champ[0], champ[0]};
+  for (const plage_bloc& b : blocs) {
+    if (b.vide) continue;
+    if (b.plage.minimum < p.minimum) p.minimum = b.plage.minimum;
+    if (b.plage.maximum > p.maximum) p.maximum = b.plage.maximum;
   }
   return p;
 }
@@ -34,7 +81,11 @@ void etirer(const double* champ, std::size_t n, const etirement& e, uint8_t* ima
   const double minimum = e.plage.minimum;
   const double echelle = e.echelle;
   const double bas = e.bas;
-  for (std::size_t k = 0; k < n; ++k) image[k] = octet_bas((champ[k] - minimum) * echelle + bas);
+  auto etirer_bloc = [=](std::size_t debut, std::size_t fin) {
+    for (std::size_t k = debut; k < fin; ++k) image[k] = octet_bas((champ[k] - minimum) * echelle + bas);
+  };
+  if (reglage_courant().chemin == chemin_calcul::simple) etirer_bloc(0, n);
+  else pour_chaque_bloc(n, valeurs_par_bloc, etirer_bloc);
 }
 
 }  // namespace cascade

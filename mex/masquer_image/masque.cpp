@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "parallele/parallele.h"
+
 namespace cascade {
 
 spline_forme preparer_spline(const double* points, int32_t n) {
@@ -13,6 +15,9 @@ spline_forme preparer_spline(const double* points, int32_t n) {
 }
 
 namespace {
+
+// Fewer nodes than this per thread are not worth a thread.
+constexpr std::size_t noeuds_par_bloc = 1 << 14;
 
 // One axis: bounds seeded with (taille, 0), widened by every segment, clipped to
 // [0, taille], then truncated to the limits [debut, fin).
@@ -48,23 +53,35 @@ void masquer(const spline_forme& forme, const double* image, std::size_t M, cons
   const std::size_t par_ligne = static_cast<std::size_t>(3) * static_cast<std::size_t>(forme.n - 1);
   std::vector<double> hauteurs(lignes * par_ligne);
   std::vector<std::size_t> nombres(lignes, 0);
-  for (std::size_t l = 0; l < lignes; ++l) {
-    double* h = hauteurs.data() + l * par_ligne;
-    pour_chaque_croisement(forme.coeffs_x.data(), forme.coeffs_y.data(), forme.xs, forme.ys,
-                           forme.n, static_cast<double>(boite.i0 + l),
-                           [&](double Y) { h[nombres[l]++] = Y; });
-  }
-  // Column by column, the storage order of both matrices.
-  for (std::size_t j = boite.j0; j < boite.j1; ++j) {
-    const double py = static_cast<double>(j);
-    double* colonne = sortie + (j - boite.j0) * lignes;
-    for (std::size_t l = 0; l < lignes; ++l) {
-      const double* h = hauteurs.data() + l * par_ligne;
-      std::size_t compte = 0;
-      for (std::size_t k = 0; k < nombres[l]; ++k)
-        if (py <= h[k]) ++compte;
-      if (compte % 2 == 1) colonne[l] = image[boite.i0 + l + j * M];
+  auto croiser_lignes = [&](std::size_t l0, std::size_t l1) {
+    for (std::size_t l = l0; l < l1; ++l) {
+      double* h = hauteurs.data() + l * par_ligne;
+      pour_chaque_croisement(forme.coeffs_x.data(), forme.coeffs_y.data(), forme.xs, forme.ys,
+                             forme.n, static_cast<double>(boite.i0 + l),
+                             [&](double Y) { h[nombres[l]++] = Y; });
     }
+  };
+  // Column by column, the storage order of both matrices.
+  auto remplir_colonnes = [&](std::size_t c0, std::size_t c1) {
+    for (std::size_t j = boite.j0 + c0; j < boite.j0 + c1; ++j) {
+      const double py = static_cast<double>(j);
+      double* colonne = sortie + (j - boite.j0) * lignes;
+      for (std::size_t l = 0; l < lignes; ++l) {
+        const double* h = hauteurs.data() + l * par_ligne;
+        std::size_t compte = 0;
+        for (std::size_t k = 0; k < nombres[l]; ++k)
+          if (py <= h[k]) ++compte;
+        if (compte % 2 == 1) colonne[l] = image[boite.i0 + l + j * M];
+      }
+    }
+  };
+  if (reglage_courant().chemin == chemin_calcul::simple) {
+    croiser_lignes(0, lignes);
+    remplir_colonnes(0, boite.colonnes());
+  } else {
+    // Rows and columns each split over threads; every block writes only its own.
+    pour_chaque_bloc(lignes, 64, croiser_lignes);
+    pour_chaque_bloc(boite.colonnes(), (noeuds_par_bloc + lignes - 1) / lignes, remplir_colonnes);
   }
 }
 

@@ -11,6 +11,7 @@
 extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   using namespace cascade;
   verifier_masquage(nlhs, nrhs, prhs);
+  regler_fils();
   const mxArray* forme = prhs[0];
   const mxArray* image = prhs[1];
   const std::size_t M = mxGetM(image);

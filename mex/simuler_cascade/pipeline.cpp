@@ -83,8 +83,7 @@ void simuler(const parametres_simulation& p, int nlhs, mxArray* plhs[]) {
 
   // Normalisation by the expected value r_min^L, node by node in storage order.
   const double q = std::pow(p.r_min, p.L);
-  const std::size_t noeuds = static_cast<std::size_t>(p.nx) * static_cast<std::size_t>(p.ny);
-  for (std::size_t k = 0; k < noeuds; ++k) Qr[k] = Qr[k] / q;
+  normaliser_champ(Qr, static_cast<std::size_t>(p.nx) * static_cast<std::size_t>(p.ny), q);
 }
 
 }  // namespace cascade

@@ -5,5 +5,6 @@
 
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   const cascade::parametres_simulation p = cascade::valider_entrees(nlhs, nrhs, prhs);
+  cascade::regler_fils();
   cascade::executer_protege([&] { cascade::simuler(p, nlhs, plhs); });
 }

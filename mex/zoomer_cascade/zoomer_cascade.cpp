@@ -5,5 +5,6 @@
 
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   const cascade::demande_zoom demande = cascade::valider_zoom(nlhs, nrhs, prhs);
+  cascade::regler_fils();
   cascade::executer_protege([&] { cascade::zoomer(demande, nlhs, plhs); });
 }

@@ -1,0 +1,124 @@
+#pragma once
+// The thread layer: how many threads a call may use, which path computes it, and one
+// loop that hands tasks out to threads created for that loop alone.
+//
+// The setting is module-level, like the generator's state: each plug-in entry reads the
+// environment during its validation and fixes it before computing; unit tests of the
+// core fix it directly.
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace cascade {
+
+// simple: the straightforward form, one pulse after another, one node after another,
+// on the caller's thread; kept as the oracle of the threaded path.
+// parallele: the threaded path (the default).
+enum class chemin_calcul { simple, parallele };
+
+struct reglage_fils {
+  int32_t n_fils;              // threads a loop may use, at least 1
+  chemin_calcul chemin;
+  const char* avertissement;   // nullptr, or the warning for an ignored variable
+};
+
+inline constexpr const char* avertissement_fils =
+    "CASCADE_THREADS doit etre un entier strictement positif : valeur ignoree !";
+inline constexpr const char* avertissement_chemin =
+    "CASCADE_CHEMIN doit valoir simple ou parallele : valeur ignoree !";
+inline constexpr const char* avertissement_fils_chemin =
+    "CASCADE_THREADS doit etre un entier strictement positif et CASCADE_CHEMIN doit valoir "
+    "simple ou parallele : valeurs ignorees !";
+
+// The number of cores (at least 1).
+int32_t nombre_coeurs();
+
+// Reads CASCADE_THREADS (a positive decimal integer; unset: the number of cores) and
+// CASCADE_CHEMIN ("simple" or "parallele"; unset: parallele). Any other value is
+// ignored: the default applies and avertissement says so.
+reglage_fils lire_reglage_fils();
+
+void fixer_reglage_fils(const reglage_fils& reglage);
+const reglage_fils& reglage_courant();
+
+// Runs tache(indice) for every indice in [0, n_taches) on up to reglage_courant().n_fils
+// threads (the caller's among them), created here and joined before returning. Tasks are
+// handed out in increasing order by an atomic counter; tache must only write what its
+// indice owns. The first exception a task throws stops the handing-out and is rethrown
+// here once every thread has joined. With one thread or one task, runs inline.
+template <class Tache>
+void pour_chaque_tache(int32_t n_taches, Tache&& tache) {
+  if (n_taches <= 0) return;
+  const int32_t n_fils = std::min(reglage_courant().n_fils, n_taches);
+  if (n_fils <= 1) {
+    for (int32_t indice = 0; indice < n_taches; ++indice) tache(indice);
+    return;
+  }
+
+  std::atomic<int32_t> suivante{0};
+  std::atomic<bool> arret{false};
+  std::mutex garde_erreur;
+  std::exception_ptr erreur;
+  auto travailler = [&]() noexcept {
+    while (!arret.load(std::memory_order_relaxed)) {
+      const int32_t indice = suivante.fetch_add(1, std::memory_order_relaxed);
+      if (indice >= n_taches) return;
+      try {
+        tache(indice);
+      } catch (...) {
+        std::lock_guard<std::mutex> verrou(garde_erreur);
+        if (!erreur) erreur = std::current_exception();
+        arret.store(true, std::memory_order_relaxed);
+      }
+    }
+  };
+
+  std::vector<std::thread> fils;
+  fils.reserve(static_cast<size_t>(n_fils - 1));  // may throw before any thread starts
+  for (int32_t k = 1; k < n_fils; ++k) {
+    try {
+      fils.emplace_back(travailler);
+    } catch (const std::system_error&) {
+      break;  // no more threads to be had: those already started and the caller suffice
+    }
+  }
+  travailler();
+  for (std::thread& f : fils) f.join();
+  if (erreur) std::rethrow_exception(erreur);
+}
+
+// [0, n) cut into n_blocs contiguous blocks of taille elements (the last one shorter).
+struct decoupage {
+  std::size_t taille;
+  int32_t n_blocs;
+};
+
+// Blocks of at least taille_min elements, about four per thread, fewer for small n.
+inline decoupage decouper(std::size_t n, std::size_t taille_min) {
+  if (n == 0) return {1, 0};
+  if (taille_min == 0) taille_min = 1;
+  const std::size_t voulus = static_cast<std::size_t>(reglage_courant().n_fils) * 4;
+  std::size_t n_blocs = std::min(voulus, (n + taille_min - 1) / taille_min);
+  n_blocs = std::min<std::size_t>(std::max<std::size_t>(n_blocs, 1), INT32_MAX);
+  const std::size_t taille = (n + n_blocs - 1) / n_blocs;
+  return {taille, static_cast<int32_t>((n + taille - 1) / taille)};
+}
+
+// Runs bloc(debut, fin) for every block of decouper(n, taille_min) through
+// pour_chaque_tache.
+template <class Bloc>
+void pour_chaque_bloc(std::size_t n, std::size_t taille_min, Bloc&& bloc) {
+  const decoupage d = decouper(n, taille_min);
+  pour_chaque_tache(d.n_blocs, [&](int32_t b) {
+    const std::size_t debut = static_cast<std::size_t>(b) * d.taille;
+    bloc(debut, std::min(n, debut + d.taille));
+  });
+}
+
+}  // namespace cascade
