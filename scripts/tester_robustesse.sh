@@ -3,8 +3,8 @@
 #   1. the C++ tests built with AddressSanitizer and UndefinedBehaviorSanitizer
 #      (build-asan/, every report fatal), error paths included;
 #   2. the C++ tests of the ordinary build (build/) under valgrind memcheck, sharded;
-#   3. the parallel tests (names matching CASCADE_FILTRE_TSAN, default *Parallele*)
-#      built with ThreadSanitizer (build-tsan/);
+#   3. the C++ tests built with ThreadSanitizer (build-tsan/): the plug-ins take their
+#      threaded path by default, so every test exercises it;
 #   4. every fuzz harness for a bounded time (scripts/fuzzer.sh --total, about 120 s).
 # Each step prints its own line "<step>: N passed, N failed"; the last line adds them up.
 # Exit status 1 when any step reports a fault. CASCADE_JOBS sets the parallel jobs
@@ -94,20 +94,16 @@ else
   compter valgrind 0 1
 fi
 
-# 3. ThreadSanitizer on the parallel tests.
-filtre_tsan=${CASCADE_FILTRE_TSAN:-*Parallele*}
-echo "== ThreadSanitizer : build-tsan/, tests $filtre_tsan"
+# 3. ThreadSanitizer. The computing entries take the threaded path by default, on as
+# many threads as cores, so the whole suite exercises it; CASCADE_TESTS_TSAN (a ctest
+# regular expression) narrows the run.
+echo "== ThreadSanitizer : build-tsan/${CASCADE_TESTS_TSAN:+, tests ${CASCADE_TESTS_TSAN}}"
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 if construire build-tsan thread; then
-  (cd build-tsan && ctest --output-on-failure -j "$taches" -R "${filtre_tsan//\*/.*}") \
+  (cd build-tsan && ctest --output-on-failure -j "$taches" ${CASCADE_TESTS_TSAN:+-R "$CASCADE_TESTS_TSAN"}) \
     > build-tsan/ctest.txt 2>&1
-  if grep -q 'No tests were found' build-tsan/ctest.txt; then
-    echo "  aucun test ne correspond a $filtre_tsan"
-    compter tsan 0 0
-  else
-    grep -E -A 40 'Failed|\*\*\*' build-tsan/ctest.txt | head -n 80
-    compter_ctest tsan build-tsan/ctest.txt
-  fi
+  grep -E -A 40 'Failed|\*\*\*' build-tsan/ctest.txt | head -n 80
+  compter_ctest tsan build-tsan/ctest.txt
 else
   compter tsan 0 1
 fi
