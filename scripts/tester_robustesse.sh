@@ -16,7 +16,10 @@ taches=${CASCADE_JOBS:-$(nproc)}
 total_reussis=0
 total_echecs=0
 
+debut_etape=$SECONDS
 compter() {  # <step> <passed> <failed>
+  echo "  ($(( SECONDS - debut_etape )) s)"
+  debut_etape=$SECONDS
   echo "$1: $2 passed, $3 failed"
   total_reussis=$((total_reussis + $2))
   total_echecs=$((total_echecs + $3))
@@ -115,6 +118,7 @@ mkdir -p build-fuzz
 bash scripts/fuzzer.sh --total "${CASCADE_FUZZ_SECONDES:-120}" > build-fuzz/fuzzing.txt 2>&1
 cat build-fuzz/fuzzing.txt
 ligne=$(grep -E '^fuzzing: [0-9]+ passed, [0-9]+ failed$' build-fuzz/fuzzing.txt | tail -n 1)
+echo "  ($(( SECONDS - debut_etape )) s)"
 if [ -n "$ligne" ]; then
   total_reussis=$((total_reussis + $(sed -E 's/fuzzing: ([0-9]+) passed.*/\1/' <<<"$ligne")))
   total_echecs=$((total_echecs + $(sed -E 's/.*passed, ([0-9]+) failed/\1/' <<<"$ligne")))
