@@ -26,20 +26,24 @@ message(STATUS "GNU Octave headers in ${CASCADE_OCT_INCLUDE}: building Octave mo
 set(CASCADE_OCTAVE_SORTIE ${CMAKE_BINARY_DIR}/octave)
 cascade_bibliotheque(cascade_commun_octave OCTAVE ${CASCADE_OCT_INCLUDE}/.. ${CASCADE_OCT_INCLUDE})
 
-set(CASCADE_MODULES_OCTAVE "" CACHE INTERNAL "")
+set(modules_octave "")
 foreach(nom IN LISTS CASCADE_PLUGINS)
-  cascade_sources_plugin(${nom} sources)
+  cascade_objets_plugin(${nom} ${nom}_objets_octave cascade_commun_octave)
+  cascade_sources_module(${nom} sources)
   add_library(${nom}_octave MODULE ${sources})
-  target_link_libraries(${nom}_octave PRIVATE cascade_commun_octave)
+  target_link_libraries(${nom}_octave PRIVATE ${nom}_objets_octave)
   target_link_directories(${nom}_octave PRIVATE ${CASCADE_OCT_LIBDIR})
   target_link_libraries(${nom}_octave PRIVATE ${CASCADE_OCT_LIBS})
   cascade_exports_plugin(${nom}_octave)
   set_target_properties(${nom}_octave PROPERTIES OUTPUT_NAME ${nom} SUFFIX ".mex"
     LIBRARY_OUTPUT_DIRECTORY ${CASCADE_OCTAVE_SORTIE})
-  set(CASCADE_MODULES_OCTAVE ${CASCADE_MODULES_OCTAVE} ${nom}_octave CACHE INTERNAL "")
+  list(APPEND modules_octave ${nom}_octave)
 endforeach()
 
 # Help texts beside the modules.
 cascade_copier_aides(${CASCADE_OCTAVE_SORTIE} aides_copiees)
-add_custom_target(cascade_octave ALL DEPENDS ${aides_copiees} ${CASCADE_MODULES_OCTAVE})
+add_custom_target(cascade_octave ALL DEPENDS ${aides_copiees} ${modules_octave})
 set(CASCADE_OCTAVE_ACTIF ON)
+
+# The same modules as an Octave package, build/cascade-<version>.tar.gz.
+include(${CMAKE_CURRENT_LIST_DIR}/paquet_octave.cmake)

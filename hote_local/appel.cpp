@@ -29,30 +29,54 @@ uint32_t horloge() {
   return horloge_fixee ? horloge_fixe : static_cast<uint32_t>(std::time(nullptr));
 }
 
+std::string formater(const char* format, va_list arguments) {
+  if (format == nullptr) return std::string();
+  va_list copie;
+  va_copy(copie, arguments);
+  const int longueur = std::vsnprintf(nullptr, 0, format, copie);
+  va_end(copie);
+  if (longueur <= 0) return std::string();
+  std::vector<char> tampon(static_cast<std::size_t>(longueur) + 1);
+  std::vsnprintf(tampon.data(), tampon.size(), format, arguments);
+  return std::string(tampon.data(), static_cast<std::size_t>(longueur));
+}
+
 }  // namespace hote_local
 
 extern "C" {
 
-void mexErrMsgTxt(const char* message) { throw hote_local::erreur_mex{message ? message : ""}; }
+void mexErrMsgTxt(const char* message) {
+  throw hote_local::erreur_mex{message ? message : "", ""};
+}
 
 void mexWarnMsgTxt(const char* message) {
   hote_local::capture().avertissements.emplace_back(message ? message : "");
+  hote_local::capture().identifiants_avertissements.emplace_back();
+}
+
+void mexErrMsgIdAndTxt(const char* identifiant, const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  std::string message = hote_local::formater(format, arguments);
+  va_end(arguments);
+  throw hote_local::erreur_mex{std::move(message), identifiant ? identifiant : ""};
+}
+
+void mexWarnMsgIdAndTxt(const char* identifiant, const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  hote_local::capture().avertissements.push_back(hote_local::formater(format, arguments));
+  va_end(arguments);
+  hote_local::capture().identifiants_avertissements.emplace_back(identifiant ? identifiant : "");
 }
 
 int mexPrintf(const char* format, ...) {
   va_list arguments;
   va_start(arguments, format);
-  va_list copie;
-  va_copy(copie, arguments);
-  const int longueur = std::vsnprintf(nullptr, 0, format, copie);
-  va_end(copie);
-  if (longueur > 0) {
-    std::vector<char> tampon(static_cast<std::size_t>(longueur) + 1);
-    std::vsnprintf(tampon.data(), tampon.size(), format, arguments);
-    hote_local::capture().texte.append(tampon.data(), static_cast<std::size_t>(longueur));
-  }
+  const std::string texte = hote_local::formater(format, arguments);
   va_end(arguments);
-  return longueur;
+  hote_local::capture().texte += texte;
+  return static_cast<int>(texte.size());
 }
 
 }  // extern "C"

@@ -34,8 +34,10 @@ std::vector<double> valeurs(const mxArray* a);  // the real data as doubles (cla
 struct resultat {
   bool erreur = false;                    // the call ended through mexErrMsgTxt
   std::string message;                    // its message, exactly as given
+  std::string identifiant;                // its identifier (mexErrMsgIdAndTxt), or empty
   bool exception_etrangere = false;       // another exception left mexFunction (a defect)
   std::vector<std::string> avertissements;
+  std::vector<std::string> identifiants_avertissements;  // one per warning, empty if none
   std::string texte;                      // what mexPrintf printed
   std::vector<tableau> sorties;           // the result slots, max(nlhs, 1) of them
   std::size_t tableaux_liberes = 0;       // arrays the call created and did not return
@@ -63,6 +65,11 @@ class module {
 void fixer_horloge(uint32_t secondes);
 void liberer_horloge();
 uint32_t horloge();
+
+// The error that ends a call when the host itself cannot create an array it is asked
+// for, as the real hosts raise their own out-of-memory error: a plug-in's own memory
+// message tells that it refused the request before asking.
+inline constexpr const char* message_memoire_hote = "hote_local : memoire epuisee a la creation d'un tableau";
 
 // Arrays created and not yet destroyed: lets tests check that nothing leaks.
 std::size_t tableaux_vivants();

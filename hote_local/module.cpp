@@ -38,11 +38,13 @@ resultat module::appeler(int nlhs, const std::vector<const mxArray*>& entrees) c
   } catch (const erreur_mex& e) {
     r.erreur = true;
     r.message = e.message;
+    r.identifiant = e.identifiant;
   } catch (...) {
     r.exception_etrangere = true;
   }
   std::vector<mxArray*> crees = fin_appel();
   r.avertissements = capture().avertissements;
+  r.identifiants_avertissements = capture().identifiants_avertissements;
   r.texte = capture().texte;
   // On success the requested slots belong to the caller; everything else the call
   // created is released, as MATLAB does.

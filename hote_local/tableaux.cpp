@@ -5,6 +5,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "appel.h"
 #include "hote_local.h"
 #include "tableau.h"
 
@@ -41,8 +42,16 @@ mxArray* creer_tableau(std::size_t m, std::size_t n, mxClassID classe, bool comp
   a->m = m;
   a->n = n;
   const std::size_t octets = m * n * taille_element(classe);
-  a->reel.assign((octets + 7) / 8, 0.0);
-  if (complexe) a->imaginaire.assign((octets + 7) / 8, 0.0);
+  try {
+    a->reel.assign((octets + 7) / 8, 0.0);
+    if (complexe) a->imaginaire.assign((octets + 7) / 8, 0.0);
+  } catch (const std::bad_alloc&) {
+    if (!appel_en_cours) throw;
+    throw erreur_mex{message_memoire_hote, ""};
+  } catch (const std::length_error&) {
+    if (!appel_en_cours) throw;
+    throw erreur_mex{message_memoire_hote, ""};
+  }
   mxArray* brut = a.release();
   vivants().insert(brut);
   if (appel_en_cours) crees_pendant_appel().push_back(brut);

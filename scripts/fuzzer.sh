@@ -36,7 +36,7 @@ construction=build-fuzz
 mkdir -p "$construction"
 if ! { CC=clang-14 CXX=clang++-14 cmake -S . -B "$construction" -DCASCADE_FUZZ=ON \
          -DCASCADE_SANITIZERS=address,undefined -DCASCADE_TESTS=OFF -DCASCADE_OCTAVE=OFF \
-         -DCASCADE_MATLAB=OFF -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O1 \
+         -DCASCADE_MATLAB=OFF -DCASCADE_PYTHON=OFF -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O1 \
        && cmake --build "$construction" -j "$taches"; } > "$construction/construction.log" 2>&1; then
   tail -n 40 "$construction/construction.log"
   echo "fuzzing: 0 passed, ${#harnais[@]} failed"

@@ -30,7 +30,7 @@ construire() {
   local dossier=$1 sanitizers=$2
   mkdir -p "$dossier"
   { cmake -S . -B "$dossier" -DCASCADE_SANITIZERS="$sanitizers" -DCASCADE_OCTAVE=OFF \
-      -DCASCADE_MATLAB=OFF -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O1 \
+      -DCASCADE_MATLAB=OFF -DCASCADE_PYTHON=OFF -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O1 \
     && cmake --build "$dossier" -j "$taches"; } > "$dossier/construction.log" 2>&1 \
     || { tail -n 40 "$dossier/construction.log"; return 1; }
 }

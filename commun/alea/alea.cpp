@@ -1,22 +1,21 @@
 #include "alea/alea.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 namespace cascade {
 namespace {
 
-constexpr int N = 624;
+constexpr int N = mots_etat_mt;
 constexpr int M = 397;
 constexpr uint32_t mag01[2] = {0x0u, 0x9908b0dfu};
 constexpr uint32_t masque_haut = 0x80000000u;
 constexpr uint32_t masque_bas = 0x7fffffffu;
 
-uint32_t mt[N];
-int32_t mti = 0;
+etat_mt etat = {{}, 0};
 int32_t architecture = 0;
-uint8_t valeur_disponible = 0;
-double autre_valeur = 0.0;
+cache_gaussien cache = {0, 0.0};
 
 // Word order of a double on this machine: 1 when the high-order word comes first,
 // 0 when it comes second, 2 otherwise.
@@ -29,40 +28,100 @@ int32_t ordre_des_mots() {
   return 2;
 }
 
-void regenerer() {
-  int k = 0;
-  uint32_t y;
-  for (; k < N - M; ++k) {
-    y = (mt[k] & masque_haut) | (mt[k + 1] & masque_bas);
-    mt[k] = mt[k + M] ^ (y >> 1) ^ mag01[y & 0x1u];
-  }
-  for (; k < N - 1; ++k) {
-    y = (mt[k] & masque_haut) | (mt[k + 1] & masque_bas);
-    mt[k] = mt[k + (M - N)] ^ (y >> 1) ^ mag01[y & 0x1u];
-  }
-  y = (mt[N - 1] & masque_haut) | (mt[0] & masque_bas);
-  mt[N - 1] = mt[M - 1] ^ (y >> 1) ^ mag01[y & 0x1u];
-  mti = 0;
+// One word of the recurrence: the upper bit of a joined with the lower 31 bits of b,
+// twisted, XORed with the word M places on. The table lookup mag01[y & 1] is written as
+// a mask so that the loops below vectorise; the words are the same.
+inline uint32_t torsion(uint32_t a, uint32_t b, uint32_t loin) {
+  const uint32_t y = (a & masque_haut) | (b & masque_bas);
+  return loin ^ (y >> 1) ^ ((0u - (y & 0x1u)) & mag01[1]);
+}
+
+inline uint32_t temperer(uint32_t y) {
+  y ^= y >> 11;
+  y ^= (y << 7) & 0x9d2c5680u;
+  y ^= (y << 15) & 0xefc60000u;
+  y ^= y >> 18;
+  return y;
+}
+
+// Loops of plain arrays that the compiler vectorises for whatever instruction set the
+// enclosing function targets. The second loop reads words written 227 places earlier.
+__attribute__((always_inline)) inline void regenerer_boucles(uint32_t* __restrict mt) {
+  for (int k = 0; k < N - M; ++k) mt[k] = torsion(mt[k], mt[k + 1], mt[k + M]);
+  for (int k = N - M; k < N - 1; ++k) mt[k] = torsion(mt[k], mt[k + 1], mt[k + (M - N)]);
+  mt[N - 1] = torsion(mt[N - 1], mt[0], mt[M - 1]);
+}
+
+__attribute__((always_inline)) inline void temperer_boucle(const uint32_t* __restrict source,
+                                                           uint32_t* __restrict mots,
+                                                           std::size_t n) {
+  for (std::size_t k = 0; k < n; ++k) mots[k] = temperer(source[k]);
+}
+
+void regenerer_base(uint32_t* mt) { regenerer_boucles(mt); }
+void temperer_base(const uint32_t* source, uint32_t* mots, std::size_t n) {
+  temperer_boucle(source, mots, n);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same loops for AVX2 and AVX-512, chosen at run time; the base form runs anywhere.
+__attribute__((target("avx2"))) void regenerer_avx2(uint32_t* mt) { regenerer_boucles(mt); }
+__attribute__((target("avx2"))) void temperer_avx2(const uint32_t* source, uint32_t* mots,
+                                                   std::size_t n) {
+  temperer_boucle(source, mots, n);
+}
+__attribute__((target("avx512f"))) void regenerer_avx512(uint32_t* mt) { regenerer_boucles(mt); }
+__attribute__((target("avx512f"))) void temperer_avx512(const uint32_t* source, uint32_t* mots,
+                                                        std::size_t n) {
+  temperer_boucle(source, mots, n);
+}
+struct jeux_instructions {
+  bool avx2, avx512;
+};
+jeux_instructions detecter() {
+  __builtin_cpu_init();
+  return {__builtin_cpu_supports("avx2") != 0, __builtin_cpu_supports("avx512f") != 0};
+}
+const jeux_instructions processeur = detecter();
+const bool processeur_avx2 = processeur.avx2;
+const bool processeur_avx512 = processeur.avx512;
+#else
+constexpr bool processeur_avx2 = false;
+#endif
+
+// Regenerates the whole block of e; the next word to temper is the first.
+void regenerer(etat_mt& e) {
+  e.mti = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (processeur_avx512) return regenerer_avx512(e.mt);
+  if (processeur_avx2) return regenerer_avx2(e.mt);
+#endif
+  regenerer_base(e.mt);
+}
+
+void temperer_mots(const uint32_t* source, uint32_t* mots, std::size_t n) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (processeur_avx512) return temperer_avx512(source, mots, n);
+  if (processeur_avx2) return temperer_avx2(source, mots, n);
+#endif
+  temperer_base(source, mots, n);
 }
 
 }  // namespace
 
 void rand_init(uint32_t graine) {
+  uint32_t* mt = etat.mt;
   mt[0] = graine;
   for (int k = 1; k < N; ++k) {
     mt[k] = 1812433253u * (mt[k - 1] ^ (mt[k - 1] >> 30)) + static_cast<uint32_t>(k);
   }
-  mti = N;
+  etat.mti = N;
   architecture = ordre_des_mots();
 }
 
 double randu() {
-  if (mti > N - 1) regenerer();
-  uint32_t y = mt[mti++];
-  y ^= y >> 11;
-  y ^= (y << 7) & 0x9d2c5680u;
-  y ^= (y << 15) & 0xefc60000u;
-  y ^= y >> 18;
+  if (etat.mti > N - 1) regenerer(etat);
+  const uint32_t y = temperer(etat.mt[etat.mti++]);
   if (architecture == 2) return static_cast<double>(y) * 2.3283064365386963e-10;
   // 1 + y·2^-32 assembled from its two words, then 1 subtracted: exact.
   uint32_t mots[2];
@@ -76,22 +135,58 @@ double randu() {
 }
 
 double randn() {
-  if (valeur_disponible) {
-    valeur_disponible = 0;
-    return autre_valeur;
+  if (cache.valeur_disponible) {
+    cache.valeur_disponible = 0;
+    return cache.autre_valeur;
   }
   double a, b, s;
   do {
-    a = 2.0 * randu() - 1.0;
-    b = 2.0 * randu() - 1.0;
+    a = coordonnee_polaire(randu());
+    b = coordonnee_polaire(randu());
     s = a * a + b * b;
   } while (s >= 1.0);
-  const double f = std::sqrt(-2.0 * std::log(s) / s);
-  autre_valeur = a * f;
-  valeur_disponible = 1;
+  const double f = facteur_polaire(s);
+  cache.autre_valeur = a * f;
+  cache.valeur_disponible = 1;
   return b * f;
 }
 
-bool rand_valeur_disponible() { return valeur_disponible != 0; }
+bool rand_valeur_disponible() { return cache.valeur_disponible != 0; }
+
+etat_mt& etat_uniforme() { return etat; }
+
+cache_gaussien& etat_gaussien() { return cache; }
+
+void tirer_mots(etat_mt& e, uint32_t* mots, std::size_t n) {
+  while (n > 0) {
+    if (e.mti > N - 1) regenerer(e);
+    const std::size_t pris = std::min(n, static_cast<std::size_t>(N - e.mti));
+    temperer_mots(e.mt + e.mti, mots, pris);
+    e.mti += static_cast<int32_t>(pris);
+    mots += pris;
+    n -= pris;
+  }
+}
+
+void sauter_mots(etat_mt& e, std::size_t n) {
+  while (n > 0) {
+    if (e.mti > N - 1) regenerer(e);
+    const std::size_t pris = std::min(n, static_cast<std::size_t>(N - e.mti));
+    e.mti += static_cast<int32_t>(pris);
+    n -= pris;
+  }
+}
+
+void rand_mots(uint32_t* mots, std::size_t n) { tirer_mots(etat, mots, n); }
+
+void reperer_blocs(etat_mt& e, std::size_t n_mots, std::size_t mots_par_bloc,
+                   std::vector<etat_mt>& departs) {
+  for (std::size_t debut = 0; debut < n_mots; debut += mots_par_bloc) {
+    departs.push_back(e);
+    sauter_mots(e, std::min(mots_par_bloc, n_mots - debut));
+  }
+}
+
+bool avec_avx2() { return processeur_avx2; }
 
 }  // namespace cascade

@@ -1,7 +1,10 @@
 #pragma once
 // The uniform generator (MT19937, reference form) and the Gaussian generator built on it.
 // The state is module-level: each plug-in module has its own.
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace cascade {
 
@@ -17,5 +20,51 @@ double randn();
 
 // Whether a Gaussian value is waiting in the cache (for tests).
 bool rand_valeur_disponible();
+
+// Words of MT19937's state block.
+inline constexpr int32_t mots_etat_mt = 624;
+
+// A copy of the uniform generator: the state block and the index of the next word to
+// temper (above 623: the block must be regenerated first).
+struct etat_mt {
+  uint32_t mt[mots_etat_mt];
+  int32_t mti;
+};
+
+// The module's own uniform generator, for the block draws.
+etat_mt& etat_uniforme();
+
+// The Gaussian cache of randn: a second value waiting, and that value.
+struct cache_gaussien {
+  uint8_t valeur_disponible;
+  double autre_valeur;
+};
+cache_gaussien& etat_gaussien();
+
+// The next n tempered words of the generator e, those n successive randu calls on it
+// would consume, in their order.
+void tirer_mots(etat_mt& e, uint32_t* mots, std::size_t n);
+
+// Advances e past n words without tempering them.
+void sauter_mots(etat_mt& e, std::size_t n);
+
+// tirer_mots on the module's generator: mixing block and single draws keeps the stream.
+void rand_mots(uint32_t* mots, std::size_t n);
+
+// The uniform value of a tempered word, y·2^-32 exactly: the value randu returns for it.
+inline double uniforme_de_mot(uint32_t y) { return static_cast<double>(y) * 0x1p-32; }
+
+// Appends to departs the starting states of consecutive blocks of mots_par_bloc words
+// (the last one shorter) covering the next n_mots words of e, and advances e past them.
+void reperer_blocs(etat_mt& e, std::size_t n_mots, std::size_t mots_par_bloc,
+                   std::vector<etat_mt>& departs);
+
+// Whether the processor runs AVX2 (the block draws then use it).
+bool avec_avx2();
+
+// The polar method on the words of one pair: each coordinate 2·u − 1, and the factor
+// sqrt(−2·ln(s)/s) of an accepted pair (s = a² + b² < 1).
+inline double coordonnee_polaire(double u) { return 2.0 * u - 1.0; }
+inline double facteur_polaire(double s) { return std::sqrt(-2.0 * std::log(s) / s); }
 
 }  // namespace cascade

@@ -13,13 +13,7 @@ double log_multiplieur(double W) { return std::log(W == 0.0 ? 1e-12 : W); }
 void calcul_Qr_simple(double dx, int32_t nx, int32_t ny, double* Qr, forme* formes,
                       const ellipse* ellipses, const shaper* shapers, int32_t n_shapers,
                       const position_tiree* positions, int32_t n, const tirage* tirages) {
-  contexte_champ ctx;
-  ctx.dx = dx;
-  ctx.ny = ny;
-  ctx.Qr = Qr;
-  ctx.formes = formes;
-  ctx.ellipses = ellipses;
-  ctx.shapers = shapers;
+  const contexte_champ ctx{dx, ny, Qr, formes, ellipses, shapers};
 
   const std::size_t n_noeuds =
       nx > 0 && ny > 0 ? static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny) : 0;

@@ -35,21 +35,38 @@ int32_t formes_utilisees(const tirage* tirages, int32_t debut, int32_t fin) {
   return n_formes;
 }
 
+// Column index to tile index without an integer division per pulse: the quotient by
+// way of the reciprocal, then corrected to the exact one.
+struct decoupe_colonnes {
+  int32_t largeur;
+  double inverse;
+
+  int32_t tuile(int32_t i) const {
+    int32_t t = static_cast<int32_t>(static_cast<double>(i) * inverse);
+    if (static_cast<int64_t>(t) * largeur > i) --t;
+    else if (static_cast<int64_t>(t + 1) * largeur <= i) ++t;
+    return t;
+  }
+};
+
 // The tiles t0..t1 that a pulse's column range meets; false when it covers no node.
-bool tuiles_du_tirage(const position_tiree& p, int32_t nx, int32_t ny, int32_t largeur,
+bool tuiles_du_tirage(const position_tiree& p, int32_t nx, int32_t ny, const decoupe_colonnes& d,
                       int32_t& t0, int32_t& t1) {
   const int32_t i_min = std::max(p.i_min, 0);
   const int32_t i_max = std::min(p.i_max, nx - 1);
   if (i_min > i_max || p.j_min > p.j_max || p.j_max < 0 || p.j_min >= ny) return false;
-  t0 = i_min / largeur;
-  t1 = i_max / largeur;
+  t0 = d.tuile(i_min);
+  t1 = d.tuile(i_max);
   return true;
 }
 
 // Counts, then fills, the tiles' draw lists; both passes split the draws into
 // consecutive blocks, and block m's share of each tile follows block m - 1's.
+// Without outline records no draw may be an outline draw: the draws are not read then.
 repartition_tuiles repartir(const position_tiree* positions, const tirage* tirages, int32_t n,
-                            int32_t nx, int32_t ny, int32_t largeur, int32_t n_tuiles) {
+                            int32_t nx, int32_t ny, int32_t largeur, int32_t n_tuiles,
+                            bool avec_formes) {
+  const decoupe_colonnes decoupe{largeur, 1.0 / static_cast<double>(largeur)};
   const int32_t n_blocs = std::max<int32_t>(
       1, std::min<int32_t>(4 * reglage_courant().n_fils, (n + 8191) / 8192));
   const int32_t taille_bloc = n_blocs > 0 ? (n + n_blocs - 1) / n_blocs : 0;
@@ -62,7 +79,7 @@ repartition_tuiles repartir(const position_tiree* positions, const tirage* tirag
     const int32_t fin = std::min(n, debut + taille_bloc);
     for (int32_t k = debut; k < fin; ++k) {
       int32_t t0 = 0, t1 = -1;
-      if (tuiles_du_tirage(positions[k], nx, ny, largeur, t0, t1))
+      if (tuiles_du_tirage(positions[k], nx, ny, decoupe, t0, t1))
         for (int32_t t = t0; t <= t1; ++t) action(k, static_cast<std::size_t>(t));
     }
   };
@@ -70,8 +87,9 @@ repartition_tuiles repartir(const position_tiree* positions, const tirage* tirag
   pour_chaque_tache(n_blocs, [&](int32_t m) {
     std::size_t* comptes = places.data() + static_cast<std::size_t>(m) * T;
     pour_le_bloc(m, [comptes](int32_t, std::size_t t) { ++comptes[t]; });
-    formes_bloc[static_cast<std::size_t>(m)] =
-        formes_utilisees(tirages, m * taille_bloc, std::min(n, (m + 1) * taille_bloc));
+    if (avec_formes)
+      formes_bloc[static_cast<std::size_t>(m)] =
+          formes_utilisees(tirages, m * taille_bloc, std::min(n, (m + 1) * taille_bloc));
   });
 
   repartition_tuiles r;
@@ -157,6 +175,7 @@ class formes_de_tuile {
 // the turn of the last pulse that used it.
 void garder_derniere_rotation(forme* formes, int32_t n_formes, const tirage* tirages,
                               int32_t n) {
+  if (formes == nullptr) return;
   int32_t restantes = 0;
   for (int32_t f = 0; f < n_formes; ++f)
     if (formes[f].tourne) ++restantes;
@@ -195,7 +214,7 @@ void calcul_Qr_tuiles(double dx, int32_t nx, int32_t ny, double* Qr, forme* form
     const int32_t largeur = std::max(1, std::min(largeur_tuile, nx));
     const int32_t n_tuiles = (nx + largeur - 1) / largeur;
     const repartition_tuiles r =
-        repartir(positions, tirages, n, nx, ny, largeur, n_tuiles);
+        repartir(positions, tirages, n, nx, ny, largeur, n_tuiles, formes != nullptr);
     reserve_formes reserve(formes, r.n_formes, reglage_courant().n_fils);
 
     pour_chaque_tache(n_tuiles, [&](int32_t t) {
@@ -204,13 +223,7 @@ void calcul_Qr_tuiles(double dx, int32_t nx, int32_t ny, double* Qr, forme* form
       double* debut = Qr + static_cast<std::ptrdiff_t>(c0) * ny;
       double* fin = Qr + static_cast<std::ptrdiff_t>(c1 + 1) * ny;
       formes_de_tuile formes_tuile(reserve);
-      contexte_champ ctx;
-      ctx.dx = dx;
-      ctx.ny = ny;
-      ctx.Qr = Qr;
-      ctx.formes = formes;
-      ctx.ellipses = ellipses;
-      ctx.shapers = shapers;
+      contexte_champ ctx{dx, ny, Qr, formes, ellipses, shapers};
 
       auto appliquer = [&](int32_t k) {
         const tirage& tk = tirages[k];

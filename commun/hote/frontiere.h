@@ -3,8 +3,9 @@
 // other than the host's own error may leave mexFunction, so a failed allocation becomes
 // a clear error message here, and so does a refusal found while computing. Both are
 // reported once the computation has unwound, so its working memory is already released
-// whatever the host's error does. Only these are caught: the host's error (thrown by
-// mexErrMsgTxt) passes through untouched.
+// whatever the host's error does. Only these are caught: the host's error passes through
+// untouched. Every error of a plug-in carries its identifier "cascade:<plug-in>", so that
+// callers can catch them by identifier; the texts are the plug-in's messages as they are.
 #include <new>
 #include <stdexcept>
 
@@ -14,6 +15,16 @@
 namespace cascade {
 
 inline constexpr const char* message_memoire = "Memoire insuffisante !";
+
+// The identifier of the convergence warning, which users may silence.
+inline constexpr const char* identifiant_convergence = "cascade:convergence";
+// The identifier of the warning about an ignored thread setting.
+inline constexpr const char* identifiant_fils = "cascade:fils";
+
+// Ends the call with the plug-in's error: its identifier and the message as it is.
+inline void echouer(const char* identifiant, const char* message) {
+  mexErrMsgIdAndTxt(identifiant, "%s", message);
+}
 
 // A refusal found inside executer_protege: ends the call with its message.
 struct refus {
@@ -25,12 +36,13 @@ struct refus {
 // accepted: an ignored value is reported as a warning, then the setting is fixed.
 inline void regler_fils() {
   const reglage_fils reglage = lire_reglage_fils();
-  if (reglage.avertissement != nullptr) mexWarnMsgTxt(reglage.avertissement);
+  if (reglage.avertissement != nullptr)
+    mexWarnMsgIdAndTxt(identifiant_fils, "%s", reglage.avertissement);
   fixer_reglage_fils(reglage);
 }
 
 template <class Calcul>
-void executer_protege(Calcul&& calcul) {
+void executer_protege(const char* identifiant, Calcul&& calcul) {
   const char* message = nullptr;
   try {
     calcul();
@@ -41,7 +53,7 @@ void executer_protege(Calcul&& calcul) {
   } catch (const std::length_error&) {
     message = message_memoire;
   }
-  if (message != nullptr) mexErrMsgTxt(message);
+  if (message != nullptr) echouer(identifiant, message);
 }
 
 }  // namespace cascade

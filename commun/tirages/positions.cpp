@@ -1,9 +1,16 @@
 #include "tirages/positions.h"
 
 #include <cmath>
+#include <cstddef>
 #include <limits>
+#include <vector>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include "alea/alea.h"
+#include "parallele/parallele.h"
 
 namespace cascade {
 namespace {
@@ -18,7 +25,7 @@ int32_t vers_int32(double v) {
 
 // Inclusive node range ceil((centre − h)/dx) .. floor((centre + h)/dx) on one axis,
 // clamped to 0 .. n − 1; false when it holds no node.
-bool plage_noeuds(double centre, double h, double dx, int32_t n, int32_t& premier,
+__attribute__((always_inline)) inline bool plage_noeuds(double centre, double h, double dx, int32_t n, int32_t& premier,
                   int32_t& dernier) {
   const double debut = std::ceil((centre - h) / dx);
   const double fin = std::floor((centre + h) / dx);
@@ -32,11 +39,224 @@ bool plage_noeuds(double centre, double h, double dx, int32_t n, int32_t& premie
 
 // Node ranges of the square support of side r centred on (x, y); false when the support
 // reaches no node. The rows are computed only once the columns exist.
-bool bornes_noeuds(double x, double y, double r, int32_t nx, int32_t ny, double dx,
+__attribute__((always_inline)) inline bool bornes_noeuds(double x, double y, double r, int32_t nx, int32_t ny, double dx,
                    position_tiree& p) {
   const double h = r * 0.5;
   return plage_noeuds(x, h, dx, nx, p.i_min, p.i_max) &&
          plage_noeuds(y, h, dx, ny, p.j_min, p.j_max);
+}
+
+// The constants of one cloud, computed once per call.
+struct nuage {
+  double largeur, hauteur, gauche, bas, inverse, c, dx;
+  int32_t nx, ny;
+};
+
+nuage preparer_nuage(double x0, double x1, double y0, double y1, double c, double r_min,
+                     double r_max, double dx, int32_t nx, int32_t ny) {
+  const double moitie = r_max * 0.5;
+  return nuage{x1 - x0 + r_max, y1 - y0 + r_max, x0 - moitie, y0 - moitie,
+               1.0 / (r_min * r_min), c, dx, nx, ny};
+}
+
+// One candidate from its three uniforms, in the order x, y, size.
+inline void candidat(const nuage& g, double ux, double uy, double ur, position_tiree& p) {
+  p.x = g.gauche + g.largeur * ux;
+  p.y = g.bas + g.hauteur * uy;
+  p.r = 1.0 / std::sqrt(g.inverse - g.c * ur);
+}
+
+// The plain form: one candidate after another, straight from the generator.
+void tirer_positions_simple(int32_t N, const nuage& g, liste_positions& liste) {
+  position_tiree p;
+  for (int32_t k = 0; k < N; ++k) {
+    const double ux = randu();
+    const double uy = randu();
+    candidat(g, ux, uy, randu(), p);
+    if (bornes_noeuds(p.x, p.y, p.r, g.nx, g.ny, g.dx, p)) liste.push_back(p);
+  }
+}
+
+// Whether the range ceil .. floor on one axis, clamped to 0 .. n − 1, holds a node: the
+// test of plage_noeuds on the doubles themselves (false on NaN), so that it vectorises.
+inline bool couvre_axe(double debut, double fin, double dernier) {
+  return (debut <= fin) & (debut <= dernier) & (fin >= 0.0);
+}
+
+// Candidates of one block of the threaded path. The words are drawn from a copy of the
+// generator at the block's start, so that blocks run in any order on any thread.
+constexpr std::size_t candidats_par_bloc = static_cast<std::size_t>(mots_etat_mt) * 32 / 3;
+constexpr std::size_t mots_par_bloc = 3 * candidats_par_bloc;
+constexpr std::size_t octets_masque = candidats_par_bloc / 8;
+static_assert(candidats_par_bloc % 8 == 0, "a block's mask is whole bytes");
+
+// Whether candidate k of the block reaches a node, by the test of couvre_axe.
+inline bool candidat_couvre(const nuage& g, const uint32_t* mots, std::size_t k) {
+  position_tiree p;
+  candidat(g, uniforme_de_mot(mots[3 * k]), uniforme_de_mot(mots[3 * k + 1]),
+           uniforme_de_mot(mots[3 * k + 2]), p);
+  const double h = p.r * 0.5;
+  return couvre_axe(std::ceil((p.x - h) / g.dx), std::floor((p.x + h) / g.dx),
+                    static_cast<double>(g.nx - 1)) &
+         couvre_axe(std::ceil((p.y - h) / g.dx), std::floor((p.y + h) / g.dx),
+                    static_cast<double>(g.ny - 1));
+}
+
+// Sets bit k of masque (zeroed) for each candidate k of the block from k = debut on that
+// reaches a node; returns their count.
+__attribute__((always_inline)) inline std::size_t marquer_boucle(const nuage& g,
+                                                                 const uint32_t* mots,
+                                                                 std::size_t debut,
+                                                                 std::size_t n,
+                                                                 uint8_t* masque) {
+  std::size_t gardes = 0;
+  for (std::size_t k = debut; k < n; ++k) {
+    if (!candidat_couvre(g, mots, k)) continue;
+    masque[k / 8] = static_cast<uint8_t>(masque[k / 8] | (1u << (k % 8)));
+    ++gardes;
+  }
+  return gardes;
+}
+
+std::size_t marquer_base(const nuage& g, const uint32_t* mots, std::size_t n, uint8_t* masque) {
+  return marquer_boucle(g, mots, 0, n, masque);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// Four uniforms y·2^-32 from words 3k + decalage of four candidates: y − 2^31 converted
+// as a signed integer, then 2^31 added back, all exact.
+__attribute__((target("avx2"))) inline __m256d uniformes_avx2(const uint32_t* mots,
+                                                              std::size_t decalage) {
+  const __m128i signes = _mm_set1_epi32(static_cast<int>(0x80000000u));
+  const __m128i y = _mm_setr_epi32(static_cast<int>(mots[decalage]),
+                                   static_cast<int>(mots[decalage + 3]),
+                                   static_cast<int>(mots[decalage + 6]),
+                                   static_cast<int>(mots[decalage + 9]));
+  const __m256d entier = _mm256_add_pd(_mm256_cvtepi32_pd(_mm_xor_si128(y, signes)),
+                                       _mm256_set1_pd(2147483648.0));
+  return _mm256_mul_pd(entier, _mm256_set1_pd(0x1p-32));
+}
+
+// couvre_axe on four candidates: ordered comparisons, false on NaN.
+__attribute__((target("avx2"))) inline __m256d couvre_axe_avx2(__m256d centre, __m256d h,
+                                                               __m256d dx, __m256d dernier) {
+  const __m256d debut = _mm256_round_pd(_mm256_div_pd(_mm256_sub_pd(centre, h), dx),
+                                        _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC);
+  const __m256d fin = _mm256_round_pd(_mm256_div_pd(_mm256_add_pd(centre, h), dx),
+                                      _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+  return _mm256_and_pd(_mm256_and_pd(_mm256_cmp_pd(debut, fin, _CMP_LE_OQ),
+                                     _mm256_cmp_pd(debut, dernier, _CMP_LE_OQ)),
+                       _mm256_cmp_pd(fin, _mm256_setzero_pd(), _CMP_GE_OQ));
+}
+
+// The same marks four candidates at a time, each operation the scalar one, correctly
+// rounded alike; the last few candidates by the scalar loop.
+__attribute__((target("avx2"))) std::size_t marquer_avx2(const nuage& g, const uint32_t* mots,
+                                                         std::size_t n, uint8_t* masque) {
+  const __m256d gauche = _mm256_set1_pd(g.gauche), largeur = _mm256_set1_pd(g.largeur);
+  const __m256d bas = _mm256_set1_pd(g.bas), hauteur = _mm256_set1_pd(g.hauteur);
+  const __m256d inverse = _mm256_set1_pd(g.inverse), c = _mm256_set1_pd(g.c);
+  const __m256d dx = _mm256_set1_pd(g.dx), un = _mm256_set1_pd(1.0);
+  const __m256d moitie = _mm256_set1_pd(0.5);
+  const __m256d colonne_max = _mm256_set1_pd(static_cast<double>(g.nx - 1));
+  const __m256d ligne_max = _mm256_set1_pd(static_cast<double>(g.ny - 1));
+  std::size_t gardes = 0;
+  std::size_t k = 0;
+  for (; k + 4 <= n; k += 4) {
+    const uint32_t* m = mots + 3 * k;
+    const __m256d x = _mm256_add_pd(gauche, _mm256_mul_pd(largeur, uniformes_avx2(m, 0)));
+    const __m256d y = _mm256_add_pd(bas, _mm256_mul_pd(hauteur, uniformes_avx2(m, 1)));
+    const __m256d r = _mm256_div_pd(
+        un, _mm256_sqrt_pd(_mm256_sub_pd(inverse, _mm256_mul_pd(c, uniformes_avx2(m, 2)))));
+    const __m256d h = _mm256_mul_pd(r, moitie);
+    const int bits = _mm256_movemask_pd(_mm256_and_pd(couvre_axe_avx2(x, h, dx, colonne_max),
+                                                      couvre_axe_avx2(y, h, dx, ligne_max)));
+    masque[k / 8] = static_cast<uint8_t>(masque[k / 8] | (bits << (k % 8)));
+    gardes += static_cast<std::size_t>(__builtin_popcount(static_cast<unsigned>(bits)));
+  }
+  return gardes + marquer_boucle(g, mots, k, n, masque);
+}
+#endif
+
+// The kept candidates of one block, marked in masque, written from p on.
+__attribute__((always_inline)) inline void ecrire_boucle(const nuage& g, const uint32_t* mots,
+                                                         std::size_t n, const uint8_t* masque,
+                                                         position_tiree* p) {
+  for (std::size_t k = 0; k < n; ++k) {
+    if (((masque[k / 8] >> (k % 8)) & 1u) == 0) continue;
+    candidat(g, uniforme_de_mot(mots[3 * k]), uniforme_de_mot(mots[3 * k + 1]),
+             uniforme_de_mot(mots[3 * k + 2]), *p);
+    bornes_noeuds(p->x, p->y, p->r, g.nx, g.ny, g.dx, *p);
+    ++p;
+  }
+}
+
+// Compiled for the base instruction set and for AVX2, chosen at run time.
+void ecrire_base(const nuage& g, const uint32_t* mots, std::size_t n, const uint8_t* masque,
+                 position_tiree* p) {
+  ecrire_boucle(g, mots, n, masque, p);
+}
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx2"))) void ecrire_avx2(const nuage& g, const uint32_t* mots,
+                                                 std::size_t n, const uint8_t* masque,
+                                                 position_tiree* p) {
+  ecrire_boucle(g, mots, n, masque, p);
+}
+#endif
+
+std::size_t marquer(const nuage& g, const uint32_t* mots, std::size_t n, uint8_t* masque) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (avec_avx2()) return marquer_avx2(g, mots, n, masque);
+#endif
+  return marquer_base(g, mots, n, masque);
+}
+
+void ecrire(const nuage& g, const uint32_t* mots, std::size_t n, const uint8_t* masque,
+            position_tiree* p) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (avec_avx2()) return ecrire_avx2(g, mots, n, masque, p);
+#endif
+  ecrire_base(g, mots, n, masque, p);
+}
+
+// The threaded form. The words are reached in order only to note where each block
+// starts; each block is then drawn twice on threads: once to count and mark the kept
+// candidates, once, after the prefix sums give every block its place in the list, to
+// write them. The list grows by exactly the kept count.
+void tirer_positions_par_blocs(int32_t N, const nuage& g, liste_positions& liste) {
+  const std::size_t n_candidats = static_cast<std::size_t>(N);
+  std::vector<etat_mt> departs;
+  departs.reserve((n_candidats + candidats_par_bloc - 1) / candidats_par_bloc);
+  reperer_blocs(etat_uniforme(), 3 * n_candidats, mots_par_bloc, departs);
+  const int32_t n_blocs = static_cast<int32_t>(departs.size());
+  auto taille_bloc = [&](int32_t b) {
+    const std::size_t debut = static_cast<std::size_t>(b) * candidats_par_bloc;
+    return std::min(candidats_par_bloc, n_candidats - debut);
+  };
+
+  std::vector<uint8_t> masques(departs.size() * octets_masque);
+  std::vector<std::size_t> places(departs.size() + 1, 0);
+  pour_chaque_tache(n_blocs, [&](int32_t b) {
+    const std::size_t n = taille_bloc(b);
+    etat_mt etat = departs[b];
+    uint32_t mots[mots_par_bloc];
+    tirer_mots(etat, mots, 3 * n);
+    places[b + 1] =
+        marquer(g, mots, n, masques.data() + static_cast<std::size_t>(b) * octets_masque);
+  });
+  for (int32_t b = 0; b < n_blocs; ++b) places[b + 1] += places[b];
+
+  const std::size_t avant = liste.size();
+  liste.resize(avant + places[n_blocs]);
+  position_tiree* sortie = liste.data() + avant;
+  pour_chaque_tache(n_blocs, [&](int32_t b) {
+    const std::size_t n = taille_bloc(b);
+    etat_mt etat = departs[b];
+    uint32_t mots[mots_par_bloc];
+    tirer_mots(etat, mots, 3 * n);
+    ecrire(g, mots, n, masques.data() + static_cast<std::size_t>(b) * octets_masque,
+           sortie + places[b]);
+  });
 }
 
 }  // namespace
@@ -45,20 +265,11 @@ void tirer_positions(int32_t N, double x0, double x1, double y0, double y1, doub
                      double r_min, double r_max, double dx, liste_positions& liste,
                      int32_t nx, int32_t ny) {
   if (N <= 0) return;
-  const double moitie = r_max * 0.5;
-  const double largeur = x1 - x0 + r_max;
-  const double hauteur = y1 - y0 + r_max;
-  const double gauche = x0 - moitie;
-  const double bas = y0 - moitie;
-  const double inverse = 1.0 / (r_min * r_min);
-  position_tiree p;
-  for (int32_t k = 0; k < N; ++k) {
-    // Three uniforms per candidate, in the order x, y, size.
-    p.x = gauche + largeur * randu();
-    p.y = bas + hauteur * randu();
-    p.r = 1.0 / std::sqrt(inverse - c * randu());
-    if (bornes_noeuds(p.x, p.y, p.r, nx, ny, dx, p)) liste.push_back(p);
-  }
+  const nuage g = preparer_nuage(x0, x1, y0, y1, c, r_min, r_max, dx, nx, ny);
+  if (reglage_courant().chemin == chemin_calcul::simple)
+    tirer_positions_simple(N, g, liste);
+  else
+    tirer_positions_par_blocs(N, g, liste);
 }
 
 int32_t zone_influence(double x, double y, double r, int32_t nx, int32_t ny, double dx,

@@ -8,7 +8,8 @@ namespace cascade {
 
 // Draws N candidates centred on [x0 - r_max/2, x1 + r_max/2) × [y0 - r_max/2,
 // y1 + r_max/2) with 1/r² uniform, c = 1/r_min² - 1/r_max², and appends those whose
-// square support reaches a node of the nx × ny grid of step dx.
+// square support reaches a node of the nx × ny grid of step dx. The threaded path grows
+// the list by exactly the retained count; the plain path appends one pulse at a time.
 void tirer_positions(int32_t N, double x0, double x1, double y0, double y1, double c,
                      double r_min, double r_max, double dx, liste_positions& liste,
                      int32_t nx, int32_t ny);

@@ -18,4 +18,12 @@ void allocation_sorties(mxArray* plhs[], int32_t nlhs, tirage** tirages, int32_t
   for (int32_t j = 0; j < ny; ++j) ordonnees[j] = static_cast<double>(j) * dx;
 }
 
+besoin_memoire besoin_sorties(int32_t nlhs, int32_t n, int32_t nx, int32_t ny) {
+  besoin_memoire besoin;
+  besoin.ajouter(static_cast<std::uint64_t>(ny), static_cast<std::uint64_t>(nx), sizeof(double));
+  besoin.ajouter(static_cast<std::uint64_t>(n), sizeof(tirage));
+  if (nlhs == 5) besoin.ajouter(static_cast<std::uint64_t>(nx) + static_cast<std::uint64_t>(ny), sizeof(double));
+  return besoin;
+}
+
 }  // namespace cascade

@@ -2,6 +2,7 @@
 // Creation of a simulation's outputs: field, draw matrix and the optional node rows.
 #include <cstdint>
 
+#include "hote/memoire.h"
 #include "mex.h"
 #include "tirages/tirage.h"
 
@@ -11,5 +12,8 @@ namespace cascade {
 // and 5 (node abscissae i·dx and ordinates j·dx); returns the data addresses.
 void allocation_sorties(mxArray* plhs[], int32_t nlhs, tirage** tirages, int32_t n,
                         double** Qr, int32_t nx, int32_t ny, double dx);
+
+// Bytes of the outputs that allocation_sorties creates for these sizes.
+besoin_memoire besoin_sorties(int32_t nlhs, int32_t n, int32_t nx, int32_t ny);
 
 }  // namespace cascade

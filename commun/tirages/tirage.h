@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "tirages/motifs.h"
+
 namespace cascade {
 
 struct position_tiree {
@@ -22,6 +24,7 @@ using liste_positions = std::vector<position_tiree>;
 
 // One column of the draw matrix. Bytes 40..47 (the sixth double) hold the packed
 // identifiers in the machine's byte order.
+// motif is a motif_impulsion value (tirages/motifs.h).
 struct tirage {
   double x;
   double y;
@@ -41,11 +44,5 @@ inline tirage* tirages_de(double* donnees) { return reinterpret_cast<tirage*>(do
 inline const tirage* tirages_de(const double* donnees) {
   return reinterpret_cast<const tirage*>(donnees);
 }
-
-// 1 for the shaper motifs 3, 4 and 8, else 0.
-int32_t est_shaper(uint32_t motif);
-
-// Kernel code of a motif: 0 or 1 for motif 1 by the angle flag, the motif otherwise.
-int32_t code_noyau_de(int32_t motif, int32_t angle);
 
 }  // namespace cascade

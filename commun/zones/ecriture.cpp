@@ -1,4 +1,4 @@
-// Packing of the zone and shape tables into a zone list.
+// Packing of the zone and shape tables into a zone list, and into a new output array.
 #include <cstring>
 
 #include "zones/format_liste.h"
@@ -16,42 +16,43 @@ struct donnees_forme {
   const double* premiere = nullptr;  // outline: first coordinates; profile: samples
   const double* seconde = nullptr;   // outline: second coordinates
   int32_t n_par_partie = 0;          // doubles in each part
-  double valeurs_ellipse[3] = {0.0, 0.0, 0.0};
+  double mots_ellipse[valeurs_ellipse] = {0.0, 0.0, 0.0};
   bool est_ellipse = false;
 };
 
-struct curseurs_formes {
-  std::size_t formes = 0, ellipses = 0, profils = 0;
-};
+// The record of a class at index k, or nullptr past the table's end.
+template <class Enregistrement>
+const Enregistrement* enregistrement(const std::vector<Enregistrement>& table, int32_t k) {
+  return static_cast<std::size_t>(k) < table.size() ? &table[static_cast<std::size_t>(k)]
+                                                    : nullptr;
+}
 
-donnees_forme donnees_de(const tables_zones& tables, const zone& z, curseurs_formes& c) {
+donnees_forme donnees_de(const tables_zones& tables, const zone& z, compteurs_formes& c) {
   donnees_forme d;
+  const int32_t k = prendre_indice_forme(c, z.motif);
   switch (classe_de(z.motif)) {
     case classe_forme::contour:
-      if (c.formes < tables.formes.size()) {
-        const forme& f = tables.formes[c.formes++];
-        d.n_donnees = 2 * f.n_points;
-        d.premiere = f.x;
-        d.seconde = f.y;
-        d.n_par_partie = f.n_points;
+      if (const forme* f = enregistrement(tables.formes, k)) {
+        d.n_donnees = 2 * f->n_points;
+        d.premiere = f->x;
+        d.seconde = f->y;
+        d.n_par_partie = f->n_points;
       }
       break;
     case classe_forme::ellipse:
-      if (c.ellipses < tables.ellipses.size()) {
-        const ellipse& e = tables.ellipses[c.ellipses++];
-        d.n_donnees = 3;
+      if (const ellipse* e = enregistrement(tables.ellipses, k)) {
+        d.n_donnees = valeurs_ellipse;
         d.est_ellipse = true;
-        d.valeurs_ellipse[0] = e.demi_grand_axe;
-        d.valeurs_ellipse[1] = e.distance_foyer;
-        d.valeurs_ellipse[2] = e.angle_ellipse;
+        d.mots_ellipse[0] = e->demi_grand_axe;
+        d.mots_ellipse[1] = e->distance_foyer;
+        d.mots_ellipse[2] = e->angle_ellipse;
       }
       break;
     case classe_forme::profil:
-      if (c.profils < tables.shapers.size()) {
-        const shaper& s = tables.shapers[c.profils++];
-        d.n_donnees = s.n_valeurs;
-        d.premiere = s.valeurs;
-        d.n_par_partie = s.n_valeurs;
+      if (const shaper* s = enregistrement(tables.shapers, k)) {
+        d.n_donnees = s->n_valeurs;
+        d.premiere = s->valeurs;
+        d.n_par_partie = s->n_valeurs;
       }
       break;
     case classe_forme::aucune:
@@ -68,9 +69,9 @@ void copier(double* destination, const double* source, int32_t n) {
 
 std::size_t longueur_liste_zones(const tables_zones& tables) {
   std::size_t longueur = 1;
-  curseurs_formes curseurs;
+  compteurs_formes compteurs;
   for (const zone& z : tables.zones) {
-    const donnees_forme d = donnees_de(tables, z, curseurs);
+    const donnees_forme d = donnees_de(tables, z, compteurs);
     longueur += static_cast<std::size_t>(doubles_fixes_bloc) + 2 * static_cast<std::size_t>(z.n_points) +
                 static_cast<std::size_t>(d.n_donnees);
   }
@@ -84,7 +85,7 @@ void ecrire_liste_zones(const tables_zones& tables, int32_t n_shapers, double* l
   ecrire<uint8_t>(liste, octet_n_profils, static_cast<uint8_t>(tables.shapers.size()));
   ecrire<int32_t>(liste, octet_n_shapers, n_shapers);
 
-  curseurs_formes curseurs;
+  compteurs_formes compteurs;
   double* bloc = liste + 1;
   for (const zone& z : tables.zones) {
     const int32_t n = z.n_points;
@@ -100,11 +101,11 @@ void ecrire_liste_zones(const tables_zones& tables, int32_t n_shapers, double* l
     ecrire<uint8_t>(mot_motif, octet_angle, static_cast<uint8_t>(z.angle));
     ecrire<uint16_t>(mot_motif, octet_code, static_cast<uint16_t>(z.code_noyau));
 
-    const donnees_forme d = donnees_de(tables, z, curseurs);
+    const donnees_forme d = donnees_de(tables, z, compteurs);
     ecrire<int32_t>(mot_motif, octet_n_donnees, d.n_donnees);
     double* donnees = mot_motif + 1;
     if (d.est_ellipse) {
-      copier(donnees, d.valeurs_ellipse, 3);
+      copier(donnees, d.mots_ellipse, valeurs_ellipse);
     } else {
       copier(donnees, d.premiere, d.n_par_partie);
       if (d.seconde != nullptr) copier(donnees + d.n_par_partie, d.seconde, d.n_par_partie);
@@ -120,6 +121,14 @@ void ecrire_liste_zones(const tables_zones& tables, int32_t n_shapers, double* l
 
     bloc += longueur;
   }
+}
+
+// Host glue of the packer: the zone list as a new 1 × L output array.
+void construire_liste_zones(const tables_zones& tables, int32_t n_shapers, mxArray** sortie,
+                            double** liste) {
+  *sortie = mxCreateDoubleMatrix(1, longueur_liste_zones(tables), mxREAL);
+  *liste = mxGetPr(*sortie);
+  ecrire_liste_zones(tables, n_shapers, *liste);
 }
 
 }  // namespace cascade

@@ -52,21 +52,4 @@ void ecrire(double* mot, std::size_t octet, T valeur) {
   std::memcpy(reinterpret_cast<unsigned char*>(mot) + octet, &valeur, sizeof(T));
 }
 
-// The shape-table class of a motif: zones and draws of one class share a table.
-enum class classe_forme { aucune, contour, ellipse, profil };
-
-inline classe_forme classe_de(int32_t motif) {
-  switch (motif) {
-    case 5:
-    case 6:
-      return classe_forme::contour;
-    case 7:
-      return classe_forme::ellipse;
-    case 8:
-      return classe_forme::profil;
-    default:
-      return classe_forme::aucune;
-  }
-}
-
 }  // namespace cascade::format_liste

@@ -1,4 +1,5 @@
-// Unpacking of a zone list into the zone table and the three shape tables.
+// Reading a zone list: the header values the plug-ins need, and the unpacking into the
+// zone table and the three shape tables.
 #include <cstring>
 
 #include "zones/format_liste.h"
@@ -8,6 +9,15 @@ namespace cascade {
 
 using namespace format_liste;
 
+int32_t n_shapers_liste(const double* liste) {
+  return lire<int32_t>(liste, octet_n_shapers);
+}
+
+int32_t points_zone_0(const double* liste) {
+  if (lire<uint8_t>(liste, octet_n_zones) == 0) return 0;
+  return lire<uint16_t>(liste + 1, octet_n_points);
+}
+
 int32_t lire_liste_zones(double* liste, tables_zones& tables) {
   const int32_t n_zones = lire<uint8_t>(liste, octet_n_zones);
   tables.zones.assign(n_zones, zone{});
@@ -15,10 +25,11 @@ int32_t lire_liste_zones(double* liste, tables_zones& tables) {
   tables.ellipses.assign(lire<uint8_t>(liste, octet_n_ellipses), ellipse{});
   tables.shapers.assign(lire<uint8_t>(liste, octet_n_profils), shaper{});
 
-  std::size_t n_formes_lues = 0, n_ellipses_lues = 0, n_profils_lus = 0;
+  compteurs_formes compteurs;
   double* bloc = liste + 1;
   for (int32_t i = 0; i < n_zones; ++i) {
     zone& z = tables.zones[i];
+    z.indice_origine = i;
     const int32_t longueur = lire<int32_t>(bloc, octet_longueur);
     const int32_t n = lire<uint16_t>(bloc, octet_n_points);
     z.parent = lire<int8_t>(bloc, octet_parent);
@@ -34,30 +45,27 @@ int32_t lire_liste_zones(double* liste, tables_zones& tables) {
     const int32_t h = lire<int32_t>(mot_motif, octet_n_donnees);
     double* donnees = bloc + 2 + 2 * n;
 
-    z.indice_forme = 0;
+    z.indice_forme = prendre_indice_forme(compteurs, z.motif);
     switch (classe_de(z.motif)) {
       case classe_forme::contour: {
-        forme& f = tables.formes[n_formes_lues];
+        forme& f = tables.formes[z.indice_forme];
         f.n_points = h / 2;
         f.x = donnees;
         f.y = donnees + f.n_points;
         parametres_formes(z.motif, z.angle, f);
-        z.indice_forme = static_cast<int32_t>(n_formes_lues++);
         break;
       }
       case classe_forme::ellipse: {
-        ellipse& e = tables.ellipses[n_ellipses_lues];
+        ellipse& e = tables.ellipses[z.indice_forme];
         e.demi_grand_axe = donnees[0];
         e.distance_foyer = donnees[1];
         e.angle_ellipse = donnees[2];
-        z.indice_forme = static_cast<int32_t>(n_ellipses_lues++);
         break;
       }
       case classe_forme::profil: {
-        shaper& s = tables.shapers[n_profils_lus];
+        shaper& s = tables.shapers[z.indice_forme];
         s.n_valeurs = h;
         s.valeurs = donnees;
-        z.indice_forme = static_cast<int32_t>(n_profils_lus++);
         break;
       }
       case classe_forme::aucune:

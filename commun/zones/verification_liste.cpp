@@ -2,6 +2,7 @@
 // simulation, a zoom or a composition can write. Never reads past the given length.
 #include <cmath>
 
+#include "spline/contour.h"
 #include "zones/format_liste.h"
 #include "zones/zones.h"
 
@@ -47,36 +48,35 @@ constexpr const char* message_parent =
     LISTE_INVALIDE "un parent n'est ni -1 ni une zone precedente !";
 constexpr const char* message_contour_zone =
     LISTE_INVALIDE "un contour de zone a moins de 3 points !";
+constexpr const char* message_contour_non_fini_liste =
+    LISTE_INVALIDE "un contour contient des points non finis (NaN ou Inf) !";
 #undef LISTE_INVALIDE
 
-// Shape data count h allowed for a motif; nullptr when sound.
-const char* verifier_donnees_forme(int32_t motif, int64_t h) {
-  switch (motif) {
-    case 5:
+// Shape data count h allowed for a motif, and a pulse outline's points all finite;
+// nullptr when sound.
+const char* verifier_donnees_forme(int32_t motif, const double* donnees, int64_t h) {
+  switch (classe_de(motif)) {
+    case classe_forme::contour:
       if (h % 2 != 0) return message_contour_impair;
-      return h / 2 < 3 ? message_polygone : nullptr;
-    case 6:
-      if (h % 2 != 0) return message_contour_impair;
-      return h / 2 < 4 ? message_spline : nullptr;
-    case 7:
-      return h != 3 ? message_ellipse : nullptr;
-    case 8:
-      return h < 2 ? message_profil : nullptr;
-    default:
-      return h != 0 ? message_donnees_inutiles : nullptr;
+      if (h / 2 < points_minimum_contour(motif))
+        return est_polygone(motif) ? message_polygone : message_spline;
+      return contour_fini(donnees, static_cast<std::size_t>(h / 2)) ? nullptr
+                                                                     : message_contour_non_fini_liste;
+    case classe_forme::ellipse:
+      return h != valeurs_ellipse ? message_ellipse : nullptr;
+    case classe_forme::profil:
+      return h < valeurs_minimum_profil ? message_profil : nullptr;
+    case classe_forme::aucune:
+      break;
   }
+  return h != 0 ? message_donnees_inutiles : nullptr;
 }
 
-// The law type and parameters, as the simulation accepts them (mu of law 1 unchecked).
+// The law type and parameters, as the simulation accepts them.
 const char* verifier_loi(const double* mots_loi) {
-  const double type_loi = mots_loi[0], a = mots_loi[1], b = mots_loi[2], densite = mots_loi[3];
-  if (!(type_loi == 1.0 || type_loi == 2.0 || type_loi == 3.0)) return message_loi;
-  if (!(densite > 0.0)) return message_parametres_loi;
-  bool accepte = false;
-  if (type_loi == 1.0) accepte = b >= 0.0;
-  if (type_loi == 2.0) accepte = a > 0.0;
-  if (type_loi == 3.0) accepte = a >= 0.0 && a < 1.0;
-  return accepte ? nullptr : message_parametres_loi;
+  if (!loi_connue(mots_loi[0])) return message_loi;
+  const loi l{static_cast<int32_t>(mots_loi[0]), mots_loi[1], mots_loi[2], mots_loi[3]};
+  return refus_parametres_loi(l) != nullptr ? message_parametres_loi : nullptr;
 }
 
 }  // namespace
@@ -87,7 +87,7 @@ const char* verifier_liste_zones(const double* liste, std::size_t longueur) {
   if (lire<int32_t>(liste, octet_n_shapers) < 0) return message_n_shapers;
 
   const int64_t taille = static_cast<int64_t>(longueur);
-  int64_t n_formes = 0, n_ellipses = 0, n_profils = 0;
+  compteurs_formes compteurs;
   int64_t debut = 1;  // first double of the current block
   for (int32_t i = 0; i < n_zones; ++i) {
     if (debut >= taille) return message_zones_manquantes;
@@ -104,29 +104,25 @@ const char* verifier_liste_zones(const double* liste, std::size_t longueur) {
     const int64_t h = lire<int32_t>(mot_motif, octet_n_donnees);
     if (h < 0 || longueur_bloc != doubles_fixes_bloc + 2 * n + h) return message_longueur_donnees;
 
-    if (motif < 1 || motif > 8) return message_motif;
+    if (!motif_connu(motif)) return message_motif;
     if (angle > 1) return message_angle;
     if (code != code_noyau_de(motif, angle)) return message_code;
-    if (const char* message = verifier_donnees_forme(motif, h)) return message;
-    switch (classe_de(motif)) {
-      case classe_forme::contour: ++n_formes; break;
-      case classe_forme::ellipse: ++n_ellipses; break;
-      case classe_forme::profil: ++n_profils; break;
-      case classe_forme::aucune: break;
-    }
+    if (const char* message = verifier_donnees_forme(motif, mot_motif + 1, h)) return message;
+    prendre_indice_forme(compteurs, motif);
     if (const char* message = verifier_loi(mot_motif + 1 + h)) return message;
 
     const int32_t parent = lire<int8_t>(bloc, octet_parent);
     if (!(parent == -1 || (parent >= 0 && parent < i))) return message_parent;
     // Zone 0 has no outline, or the cutting outline of a composition (3 points at least).
     if (n < 3 && (i > 0 || n > 0)) return message_contour_zone;
+    if (!contour_fini(bloc + 1, static_cast<std::size_t>(n))) return message_contour_non_fini_liste;
 
     debut += longueur_bloc;
   }
   if (debut != taille) return message_remplissage;
-  if (n_formes != lire<uint8_t>(liste, octet_n_formes) ||
-      n_ellipses != lire<uint8_t>(liste, octet_n_ellipses) ||
-      n_profils != lire<uint8_t>(liste, octet_n_profils))
+  if (compteurs.contours != lire<uint8_t>(liste, octet_n_formes) ||
+      compteurs.ellipses != lire<uint8_t>(liste, octet_n_ellipses) ||
+      compteurs.profils != lire<uint8_t>(liste, octet_n_profils))
     return message_comptes;
   return nullptr;
 }

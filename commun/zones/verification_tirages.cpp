@@ -33,7 +33,7 @@ struct genre_zone {
 std::vector<genre_zone> genres_des_zones(const double* liste) {
   const int32_t n_zones = lire<uint8_t>(liste, octet_n_zones);
   std::vector<genre_zone> genres(static_cast<std::size_t>(n_zones));
-  int32_t n_formes = 0, n_ellipses = 0, n_profils = 0;
+  compteurs_formes compteurs;
   const double* bloc = liste + 1;
   for (genre_zone& g : genres) {
     const int32_t n = lire<uint16_t>(bloc, octet_n_points);
@@ -41,12 +41,7 @@ std::vector<genre_zone> genres_des_zones(const double* liste) {
     g.motif = lire<uint8_t>(mot_motif, octet_motif);
     g.angle = lire<uint8_t>(mot_motif, octet_angle);
     g.code_noyau = lire<uint16_t>(mot_motif, octet_code);
-    switch (classe_de(g.motif)) {
-      case classe_forme::contour: g.indice_forme = n_formes++; break;
-      case classe_forme::ellipse: g.indice_forme = n_ellipses++; break;
-      case classe_forme::profil: g.indice_forme = n_profils++; break;
-      case classe_forme::aucune: g.indice_forme = 0; break;
-    }
+    g.indice_forme = prendre_indice_forme(compteurs, g.motif);
     bloc += lire<int32_t>(bloc, octet_longueur);
   }
   return genres;

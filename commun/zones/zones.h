@@ -14,6 +14,7 @@
 namespace cascade {
 
 struct zone {
+  int32_t indice_origine = 0;       // index of the zone in the list it was read from
   int32_t n_tirages = 0;            // working counter of kept draws (zoom, composition)
   int32_t n_points = 0;             // outline points; 0 for a zone without outline
   double* x = nullptr;              // outline, pointing into the list being worked on
@@ -38,22 +39,19 @@ struct tables_zones {
   std::vector<shaper> shapers;
 };
 
+// Reading a packed list (lecture.cpp).
+
 // The n_shapers of a packed list's header.
 int32_t n_shapers_liste(const double* liste);
 
 // The outline point count of zone 0 of a sound packed list; 0 when it has no zone.
 int32_t points_zone_0(const double* liste);
 
-// Whether a zone after zone i names it as parent.
-bool a_un_enfant(const std::vector<zone>& zones, std::size_t i);
-
-// Once zone 0 has been removed, the zone in its place becomes the base zone, which
-// covers the whole domain: it leaves its outline (and coefficients) behind.
-void faire_zone_de_base(std::vector<zone>& zones);
-
 // Unpacks a list (trusted: verify it first) and prepares its outline records as the
 // simulation prepares its own. Returns n_zones.
 int32_t lire_liste_zones(double* liste, tables_zones& tables);
+
+// Packing (ecriture.cpp).
 
 // Length in doubles of the list that packs these tables.
 std::size_t longueur_liste_zones(const tables_zones& tables);
@@ -66,8 +64,22 @@ void ecrire_liste_zones(const tables_zones& tables, int32_t n_shapers, double* l
 void construire_liste_zones(const tables_zones& tables, int32_t n_shapers, mxArray** sortie,
                             double** liste);
 
+// The tables themselves (tables_zones.cpp).
+
 // Releases what the unpacking allocated (the outline table itself unless garder_formes).
 void liberer_memoire_zones(tables_zones& tables, bool garder_formes);
+
+// Whether the tables fit the widths of the format (zones, records, points, parents).
+const char* verifier_limites(const tables_zones& tables);
+
+// Whether a zone after zone i names it as parent.
+bool a_un_enfant(const std::vector<zone>& zones, std::size_t i);
+
+// Once zone 0 has been removed, the zone in its place becomes the base zone, which
+// covers the whole domain: it leaves its outline (and coefficients) behind.
+void faire_zone_de_base(std::vector<zone>& zones);
+
+// Zone removal (suppression.cpp) and zoom framing (cadre.cpp).
 
 // Removes zone k, its descendants too when recursif, and renumbers the zones, the shape
 // tables and the first n_tirages draw records.
@@ -80,6 +92,9 @@ void supprimer_zone(tables_zones& tables, int32_t k, tirage* tirages, int32_t n_
 void cadre_zones(tables_zones& tables, double x_cadre, double y_cadre, double largeur,
                  double hauteur, tirage* tirages, int32_t n_tirages);
 
+// Checks of a list and its draws as a caller hands them back (verification_liste.cpp,
+// verification_tirages.cpp, simulation_lue.cpp).
+
 // Checks a list against its own header counts, block lengths and the values a
 // simulation, zoom or composition could have written. nullptr when sound, else the message.
 const char* verifier_liste_zones(const double* liste, std::size_t longueur);
@@ -88,7 +103,18 @@ const char* verifier_liste_zones(const double* liste, std::size_t longueur);
 // that match their zone, finite centres and sizes, shaper draws first (n_shapers).
 const char* verifier_tirages(const tirage* tirages, std::size_t n, const double* liste);
 
-// Whether the tables fit the widths of the format (zones, records, points, parents).
-const char* verifier_limites(const tables_zones& tables);
+// A simulation as the caller hands it back: its draw matrix and its zone list, both
+// the caller's arrays.
+struct simulation_lue {
+  const tirage* tirages = nullptr;
+  std::size_t n_tirages = 0;  // at most INT32_MAX
+  const double* liste = nullptr;
+  std::size_t longueur_liste = 0;
+};
+
+// Reads a (draw matrix, zone list) pair: a real double matrix of 6 rows and at most
+// INT32_MAX columns, a real double row holding a sound list (verifier_liste_zones), draws
+// that match it (verifier_tirages). nullptr when sound, else the first failure's message.
+const char* lire_simulation(const mxArray* tirages, const mxArray* liste, simulation_lue& s);
 
 }  // namespace cascade

@@ -4,9 +4,15 @@
 #include "hote/frontiere.h"
 #include "mex.h"
 
+namespace {
+constexpr const char* identifiant = "cascade:composer_zones";
+}  // namespace
+
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
-  const cascade::demande_composition demande = cascade::valider_composition(nlhs, nrhs, prhs);
-  cascade::executer_protege([&] {
+  cascade::demande_composition demande;
+  if (const char* refus = cascade::valider_entrees(nlhs, nrhs, prhs, demande))
+    cascade::echouer(identifiant, refus);
+  cascade::executer_protege(identifiant, [&] {
     if (demande.insertion)
       cascade::inserer(demande, plhs);
     else

@@ -16,8 +16,9 @@
 %     T, T1, Tc   6 x N draw matrices (from simuler_cascade, zoomer_cascade or
 %                 composer_zones).
 %     Z, Z1, Zc   1 x L zone lists paired with them.
-%     contour     M x 2 outline points [x y], M >= 4, in the simulation's
-%                 coordinates; close it by repeating the first point as the last.
+%     contour     M x 2 outline points [x y], M >= 4, all finite, in the
+%                 simulation's coordinates; close it by repeating the first point
+%                 as the last.
 %
 %   Outputs:
 %     Tc, Tr  6 x n double: the kept (and added) draws, shaper draws first.
@@ -38,8 +39,8 @@
 %       zone 0 carries an outline): insert it into a simulation first.
 %     - Insertion needs a second list made by the cut mode (zone 0 with an
 %       outline); another list is refused.
-%     - Outlines of fewer than 3 points, or whose spline is not finite, are refused
-%       as cutting outlines; inputs are never modified.
-%     - Errors arrive as "composer_zones: <message>".
+%     - Cutting outlines of fewer than 4 points (three give no finite spline) or
+%       with a NaN or Inf point are refused; inputs are never modified.
+%     - Errors arrive as "composer_zones: <message>", identifier cascade:composer_zones.
 %
 %   See also ZOOMER_CASCADE, SIMULER_CASCADE, TRACER_SPLINE.

@@ -12,24 +12,16 @@
 
 namespace cascade {
 
-// A draw matrix and its zone list, as the caller gave them.
-struct simulation_entree {
-  const tirage* tirages = nullptr;
-  std::size_t n_tirages = 0;
-  const double* liste = nullptr;
-  std::size_t longueur_liste = 0;
-};
-
 struct demande_composition {
   bool insertion = false;
-  simulation_entree premiere;
-  simulation_entree seconde;             // insertion mode only
+  simulation_lue premiere;
+  simulation_lue seconde;                // insertion mode only
   const double* contour = nullptr;       // cut mode: the M × 2 outline
   std::size_t n_points_contour = 0;
 };
 
-// Checks the inputs in order and ends the call with the first failure's message.
-demande_composition valider_composition(int nlhs, int nrhs, const mxArray* prhs[]);
+// Checks the inputs in order into d: the first failure's message, nullptr when sound.
+const char* valider_entrees(int nlhs, int nrhs, const mxArray* prhs[], demande_composition& d);
 
 // The cutting outline with its spline and its box (not clipped).
 struct contour_decoupe {
@@ -50,7 +42,7 @@ struct tirages_gardes {
 
 // Keeps the draws inside the outline (cut) or outside it (insertion), counts them per
 // zone, then removes the zones left without draws, renumbering the kept draws.
-tirages_gardes trier_tirages(const simulation_entree& premiere, tables_zones& tables,
+tirages_gardes trier_tirages(const simulation_lue& premiere, tables_zones& tables,
                              const contour_decoupe& contour, bool garder_dedans);
 
 void decouper(const demande_composition& demande, mxArray* plhs[]);

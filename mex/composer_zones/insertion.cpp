@@ -18,12 +18,14 @@ void renumeroter(std::vector<tirage>& tirages, const tables_zones& premieres) {
   const int16_t profils = static_cast<int16_t>(premieres.shapers.size());
   for (tirage& t : tirages) {
     t.indice_zone = static_cast<int16_t>(t.indice_zone + zones);
-    if (t.motif == 5 || t.motif == 6)
-      t.indice_forme = static_cast<int16_t>(t.indice_forme + formes);
-    else if (t.motif == 7)
-      t.indice_forme = static_cast<int16_t>(t.indice_forme + ellipses);
-    else if (t.motif == 8)
-      t.indice_forme = static_cast<int16_t>(t.indice_forme + profils);
+    int16_t decalage = 0;
+    switch (classe_de(t.motif)) {
+      case classe_forme::contour: decalage = formes; break;
+      case classe_forme::ellipse: decalage = ellipses; break;
+      case classe_forme::profil: decalage = profils; break;
+      case classe_forme::aucune: break;
+    }
+    t.indice_forme = static_cast<int16_t>(t.indice_forme + decalage);
   }
 }
 

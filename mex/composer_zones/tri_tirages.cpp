@@ -35,7 +35,7 @@ void retirer_zones_sans_tirages(tables_zones& tables, std::vector<tirage>& garde
 
 }  // namespace
 
-tirages_gardes trier_tirages(const simulation_entree& premiere, tables_zones& tables,
+tirages_gardes trier_tirages(const simulation_lue& premiere, tables_zones& tables,
                              const contour_decoupe& contour, bool garder_dedans) {
   tirages_gardes resultat;
   resultat.tirages.reserve(premiere.n_tirages);

@@ -1,6 +1,10 @@
-// Checks of the composition's inputs, in order, each with its message.
+// Checks of the composition's inputs, in order; each returns its refusal's message,
+// nullptr when the input is sound.
 #include "composition.h"
 #include "hote/entrees.h"
+#include "hote/frontiere.h"
+#include "hote/memoire.h"
+#include "spline/contour.h"
 
 namespace cascade {
 
@@ -8,51 +12,46 @@ namespace {
 
 const char* const message_forme = "La matrice des points de la forme est invalide !";
 
-// A draw matrix and its zone list, refused unless a simulation, a zoom or a composition
-// could have written them.
-simulation_entree verifier_simulation(const mxArray* tirages, const mxArray* liste) {
-  if (mxGetM(tirages) != 6) mexErrMsgTxt("Mauvais nombre de lignes pour la matrice des tirages !");
-  if (!est_reel_double(tirages) || mxGetN(tirages) > INT32_MAX)
-    mexErrMsgTxt("La matrice des tirages doit etre une matrice reelle de doubles !");
-  if (!est_reel_double(liste) || mxGetM(liste) != 1)
-    mexErrMsgTxt("La liste des zones doit etre un vecteur ligne reel de doubles !");
-  simulation_entree s;
-  s.liste = mxGetPr(liste);
-  s.longueur_liste = mxGetN(liste);
-  if (const char* message = verifier_liste_zones(s.liste, s.longueur_liste)) mexErrMsgTxt(message);
-  s.tirages = tirages_de(mxGetPr(tirages));
-  s.n_tirages = mxGetN(tirages);
-  if (const char* message = verifier_tirages(s.tirages, s.n_tirages, s.liste))
-    mexErrMsgTxt(message);
-  return s;
+// An upper bound of what either mode needs: the kept draws and the output matrix (each
+// at most every draw of both simulations, the second's copied once more), the lists'
+// copies and the output list (at most both lists and the cutting outline).
+besoin_memoire besoin_composition(const demande_composition& d) {
+  besoin_memoire besoin;
+  besoin.ajouter(d.premiere.n_tirages, 2 * sizeof(tirage));
+  besoin.ajouter(d.seconde.n_tirages, 2 * sizeof(tirage));
+  besoin.ajouter(d.premiere.longueur_liste, 2 * sizeof(double));
+  besoin.ajouter(d.seconde.longueur_liste, 2 * sizeof(double));
+  besoin.ajouter(d.n_points_contour, 4 * sizeof(double));
+  return besoin;
 }
 
 }  // namespace
 
-demande_composition valider_composition(int nlhs, int nrhs, const mxArray* prhs[]) {
-  demande_composition d;
-  if (nrhs != 3 && nrhs != 4) mexErrMsgTxt("Il faut trois ou quatre entrees !");
-  if (nlhs != 2) mexErrMsgTxt("Il faut deux sorties !");
+const char* valider_entrees(int nlhs, int nrhs, const mxArray* prhs[], demande_composition& d) {
+  if (nrhs != 3 && nrhs != 4) return "Il faut trois ou quatre entrees !";
+  if (nlhs != 2) return "Il faut deux sorties !";
   d.insertion = nrhs == 4;
   if (!d.insertion) {
     // Three points make the spline system singular: a cutting outline needs four.
     const mxArray* contour = prhs[2];
     if (!est_reel_double(contour) || mxGetN(contour) != 2 || mxGetM(contour) <= 3)
-      mexErrMsgTxt(message_forme);
+      return message_forme;
+    if (const char* m = verifier_contour(mxGetPr(contour), mxGetM(contour), nature_contour::spline))
+      return m;
     d.contour = mxGetPr(contour);
     d.n_points_contour = mxGetM(contour);
   }
-  d.premiere = verifier_simulation(prhs[0], prhs[1]);
+  if (const char* m = lire_simulation(prhs[0], prhs[1], d.premiere)) return m;
   if (d.insertion) {
-    d.seconde = verifier_simulation(prhs[2], prhs[3]);
+    if (const char* m = lire_simulation(prhs[2], prhs[3], d.seconde)) return m;
     const int32_t n = points_zone_0(d.seconde.liste);
     if (n == 0)
-      mexErrMsgTxt(
-          "La zone 0 de la seconde liste n'a pas de contour : seule une simulation decoupee "
-          "peut etre inseree !");
-    if (n < 4) mexErrMsgTxt(message_forme);
+      return "La zone 0 de la seconde liste n'a pas de contour : seule une simulation "
+             "decoupee peut etre inseree !";
+    if (n < 4) return message_forme;
   }
-  return d;
+  if (!memoire_suffisante(besoin_composition(d))) return message_memoire;
+  return nullptr;
 }
 
 }  // namespace cascade

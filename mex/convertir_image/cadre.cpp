@@ -1,4 +1,4 @@
-#include "cadre.h"
+#include "conversion.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,50 +5,32 @@
 //   [minimum, maximum] = convertir_image(ignore, image, cadre)
 #include <cstdint>
 
-#include "cadre.h"
-#include "etirement.h"
+#include "conversion.h"
 #include "hote/frontiere.h"
 #include "mex.h"
-#include "verification.h"
 
 namespace cascade {
 namespace {
 
-void convertir_en_gris(mode_conversion mode, mxArray* plhs[], const mxArray* prhs[]) {
+void convertir_en_gris(const demande_conversion& demande, mxArray* plhs[], const mxArray* prhs[]) {
   const mxArray* champ = prhs[0];
-  verifier_champ(champ);
-  uint8_t bas = 0;
-  uint8_t haut = 255;
-  if (mode == mode_conversion::etirement_borne) {
-    bas = lire_niveau(prhs[1]);
-    haut = lire_niveau(prhs[2]);
-  }
-  regler_fils();
   const std::size_t lignes = mxGetM(champ);
   const std::size_t colonnes = mxGetN(champ);
   const double* valeurs = mxGetPr(champ);
-
-  executer_protege([&] {
-    const plage_champ plage = mesurer_plage(valeurs, lignes * colonnes);
-    const etirement e = mode == mode_conversion::etirement_borne
-                            ? etirement_borne(plage, bas, haut)
-                            : etirement_complet(plage);
-    plhs[0] = mxCreateNumericMatrix(lignes, colonnes, mxUINT8_CLASS, mxREAL);
-    etirer(valeurs, lignes * colonnes, e, static_cast<uint8_t*>(mxGetData(plhs[0])));
-  });
+  const plage_champ plage = mesurer_plage(valeurs, lignes * colonnes);
+  const etirement e = demande.mode == mode_conversion::etirement_borne
+                          ? etirement_borne(plage, demande.bas, demande.haut)
+                          : etirement_complet(plage);
+  plhs[0] = mxCreateNumericMatrix(lignes, colonnes, mxUINT8_CLASS, mxREAL);
+  etirer(valeurs, lignes * colonnes, e, static_cast<uint8_t*>(mxGetData(plhs[0])));
 }
 
-void mesurer_gris_du_cadre(mxArray* plhs[], const mxArray* prhs[]) {
+void mesurer_gris_du_cadre(const demande_conversion& demande, mxArray* plhs[], const mxArray* prhs[]) {
   const mxArray* image = prhs[1];
-  const cadre_zoom cadre = verifier_cadre(image, prhs[2]);
-  regler_fils();
-
-  plage_octets plage{};
-  executer_protege([&] {
-    plage = mesurer_cadre(static_cast<const uint8_t*>(mxGetData(image)), mxGetM(image), cadre);
-    plhs[0] = mxCreateDoubleMatrix(1, 1, mxREAL);
-    plhs[1] = mxCreateDoubleMatrix(1, 1, mxREAL);
-  });
+  const plage_octets plage =
+      mesurer_cadre(static_cast<const uint8_t*>(mxGetData(image)), mxGetM(image), demande.cadre);
+  plhs[0] = mxCreateDoubleMatrix(1, 1, mxREAL);
+  plhs[1] = mxCreateDoubleMatrix(1, 1, mxREAL);
   mxGetPr(plhs[0])[0] = plage.minimum;
   mxGetPr(plhs[1])[0] = plage.maximum;
 }
@@ -56,12 +38,19 @@ void mesurer_gris_du_cadre(mxArray* plhs[], const mxArray* prhs[]) {
 }  // namespace
 }  // namespace cascade
 
+namespace {
+constexpr const char* identifiant = "cascade:convertir_image";
+}  // namespace
+
 extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   using namespace cascade;
-  const mode_conversion mode = choisir_mode(nlhs, nrhs);
-  if (mode == mode_conversion::plage_cadre) {
-    mesurer_gris_du_cadre(plhs, prhs);
-  } else {
-    convertir_en_gris(mode, plhs, prhs);
-  }
+  demande_conversion demande;
+  if (const char* refus = valider_conversion(nlhs, nrhs, prhs, &demande)) cascade::echouer(identifiant, refus);
+  regler_fils();
+  executer_protege(identifiant, [&] {
+    if (demande.mode == mode_conversion::plage_cadre)
+      mesurer_gris_du_cadre(demande, plhs, prhs);
+    else
+      convertir_en_gris(demande, plhs, prhs);
+  });
 }

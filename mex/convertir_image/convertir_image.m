@@ -29,6 +29,6 @@
 %     [lo, hi] = convertir_image([], G, [0 0 3 1]) % 10, 20
 %     imwrite(convertir_image(rand(64)), 'champ.png');
 %
-%   Errors arrive as "convertir_image: <message>".
+%   Errors arrive as "convertir_image: <message>", identifier cascade:convertir_image.
 %
 %   See also SIMULER_CASCADE, ZOOMER_CASCADE.

@@ -1,4 +1,4 @@
-#include "etirement.h"
+#include "conversion.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "masque.h"
+#include "masquage.h"
 
 #include <algorithm>
 
@@ -42,6 +42,14 @@ boite_masque boite_de_forme(const spline_forme& forme, std::size_t M, std::size_
   limites_axe(forme.coeffs_x, forme.xs, M, &b.i0, &b.i1);
   limites_axe(forme.coeffs_y, forme.ys, P, &b.j0, &b.j1);
   return b;
+}
+
+besoin_memoire besoin_masque(const spline_forme& forme, const boite_masque& boite) {
+  besoin_memoire besoin;
+  besoin.ajouter(boite.lignes(), boite.colonnes(), sizeof(double));
+  besoin.ajouter(boite.lignes(), 3 * static_cast<std::size_t>(forme.n - 1), sizeof(double));
+  besoin.ajouter(boite.lignes(), sizeof(std::size_t));
+  return besoin;
 }
 
 void masquer(const spline_forme& forme, const double* image, std::size_t M, const boite_masque& boite,

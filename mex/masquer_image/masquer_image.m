@@ -10,9 +10,9 @@
 %   the outline counts as inside).
 %
 %   Inputs:
-%     contour  N x 2 double, N >= 4: outline points [row col]; the last point
-%              should repeat the first (the points are used unchanged). Three
-%              points give no finite spline and are refused.
+%     contour  N x 2 double, N >= 4, all finite: outline points [row col]; the
+%              last point should repeat the first (the points are used
+%              unchanged). Three points give no finite spline and are refused.
 %     A        M x P real double image.
 %
 %   Output:
@@ -26,6 +26,6 @@
 %     contour = [3.2 0.6; 4.3 2.7; 2.6 4.4; 0.7 2.4; 3.2 0.6];
 %     B = masquer_image(contour, A);     % 5 x 5
 %
-%   Errors arrive as "masquer_image: <message>".
+%   Errors arrive as "masquer_image: <message>", identifier cascade:masquer_image.
 %
 %   See also TRACER_SPLINE, COMPOSER_ZONES.

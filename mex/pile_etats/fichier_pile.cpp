@@ -1,6 +1,6 @@
 // 64-bit file offsets, so that a stack beyond 2 GiB works on every platform.
 #define _FILE_OFFSET_BITS 64
-#include "fichier_pile.h"
+#include "pile.h"
 
 #include <sys/types.h>
 

@@ -6,68 +6,61 @@
 // The file is not locked: two processes working on the same "pile.dat" corrupt each
 // other's entries.
 #include <cstddef>
-#include <cstdint>
 
-#include "etat_pile.h"
-#include "fichier_pile.h"
 #include "hote/frontiere.h"
+#include "hote/memoire.h"
 #include "mex.h"
-#include "table_pile.h"
+#include "pile.h"
 
 namespace cascade {
 namespace {
 
-void echouer_si(const char* message) {
-  if (message != nullptr) mexErrMsgTxt(message);
+void refuser_si(const char* message) {
+  if (message != nullptr) refuser(message);
 }
 
-void empiler(mxArray* plhs[], const mxArray* prhs[]) {
+void empiler(const demande_pile& demande, mxArray* plhs[], const mxArray* prhs[]) {
   const mxArray* table = prhs[0];
-  const mxArray* const* etat = prhs + 1;
-  verifier_table(table);
-  const entree_pile entree = verifier_etat(etat);
-  const std::size_t n = nombre_entrees(table);
-
+  const std::size_t n = demande.n;
   // The new table exists only once the entry is stored: a failed write leaves the
   // caller with its old table.
-  const char* echec =
-      ecrire_entree_fichier(n == 0, debut_entree(table, n), morceaux_a_ecrire(etat, entree));
-  echouer_si(echec);
-
-  executer_protege([&] {
-    plhs[0] = creer_table(table, n, n + 1);
-    ecrire_entree(plhs[0], n, entree);
-  });
+  refuser_si(ecrire_entree_fichier(n == 0, demande.debut, morceaux_a_ecrire(prhs + 1, demande.entree)));
+  plhs[0] = creer_table(table, n, n + 1);
+  ecrire_entree(plhs[0], n, demande.entree);
 }
 
-void depiler(mxArray* plhs[], const mxArray* prhs[]) {
+void depiler(const demande_pile& demande, mxArray* plhs[], const mxArray* prhs[]) {
   const mxArray* table = prhs[0];
-  const std::size_t n = nombre_entrees(table);
-  if (n == 0) mexErrMsgTxt("La pile est vide !");
-  verifier_table(table);
-  const entree_pile sommet = lire_entree(table, n - 1);
-  const int64_t debut = debut_entree(table, n - 1);
-  echouer_si(verifier_longueur_fichier(debut, longueur_entree(sommet)));
-
+  const std::size_t n = demande.n;
+  const entree_pile& sommet = demande.entree;
+  refuser_si(verifier_longueur_fichier(demande.debut, longueur_entree(sommet)));
+  // The nine arrays read back and the shorter table.
+  besoin_memoire besoin;
+  besoin.ajouter(static_cast<std::uint64_t>(longueur_entree(sommet)), sizeof(double));
+  besoin.ajouter(5, n - 1, sizeof(int32_t));
+  if (!memoire_suffisante(besoin)) refuser(message_memoire);
   mxArray** etat = plhs + 1;
-  executer_protege([&] {
-    plhs[0] = creer_table(table, n - 1, n - 1);
-    creer_etat(etat, sommet);
-  });
-  echouer_si(lire_entree_fichier(debut, morceaux_a_lire(etat, sommet)));
-  if (n == 1) echouer_si(vider_fichier());
+  plhs[0] = creer_table(table, n - 1, n - 1);
+  creer_etat(etat, sommet);
+  refuser_si(lire_entree_fichier(demande.debut, morceaux_a_lire(etat, sommet)));
+  if (n == 1) refuser_si(vider_fichier());
 }
 
 }  // namespace
 }  // namespace cascade
 
+namespace {
+constexpr const char* identifiant = "cascade:pile_etats";
+}  // namespace
+
 extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   using namespace cascade;
-  if (nrhs == 10 && nlhs == 1) {
-    empiler(plhs, prhs);
-  } else if (nrhs == 1 && nlhs == 10) {
-    depiler(plhs, prhs);
-  } else {
-    mexErrMsgTxt("Mauvais nombre d'arguments !");
-  }
+  demande_pile demande;
+  if (const char* refus = valider_pile(nlhs, nrhs, prhs, &demande)) cascade::echouer(identifiant, refus);
+  executer_protege(identifiant, [&] {
+    if (demande.mode == mode_pile::empiler)
+      empiler(demande, plhs, prhs);
+    else
+      depiler(demande, plhs, prhs);
+  });
 }

@@ -32,7 +32,7 @@
 %     - Two Octave or MATLAB processes sharing the same "pile.dat" (same current
 %       directory) are not protected from each other and corrupt their entries; an
 %       index that does not match the file reads the wrong bytes.
-%     - Errors arrive as "pile_etats: <message>", e.g. "pile_etats: Mauvais nombre
+%     - Errors arrive as "pile_etats: <message>" (identifier cascade:pile_etats), e.g. "pile_etats: Mauvais nombre
 %       d'arguments !".
 %
 %   See also SIMULER_CASCADE, ZOOMER_CASCADE.

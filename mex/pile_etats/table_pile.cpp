@@ -1,4 +1,4 @@
-#include "table_pile.h"
+#include "pile.h"
 
 #include <cstring>
 
@@ -7,18 +7,6 @@ namespace cascade {
 namespace {
 const int32_t* donnees(const mxArray* table) { return static_cast<const int32_t*>(mxGetData(table)); }
 }  // namespace
-
-void verifier_table(const mxArray* table) {
-  const std::size_t n = nombre_entrees(table);
-  if (n == 0) return;
-  if (!mxIsInt32(table) || mxIsComplex(table) || mxGetM(table) != 5) {
-    mexErrMsgTxt("La table de la pile doit etre une matrice int32 de 5 lignes !");
-  }
-  const int32_t* t = donnees(table);
-  for (std::size_t k = 0; k < 5 * n; ++k) {
-    if (t[k] < 0) mexErrMsgTxt("La table de la pile contient une taille negative !");
-  }
-}
 
 entree_pile lire_entree(const mxArray* table, std::size_t c) {
   const int32_t* colonne = donnees(table) + 5 * c;

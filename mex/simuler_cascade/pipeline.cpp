@@ -3,9 +3,11 @@
 #include <cstddef>
 #include <vector>
 
-#include "alea/alea.h"
+#include "alea/graine.h"
 #include "champ/champ.h"
+#include "hote/frontiere.h"
 #include "hote/horloge.h"
+#include "hote/memoire.h"
 #include "simulation.h"
 #include "tirages/multiplieurs.h"
 #include "tirages/positions.h"
@@ -35,7 +37,7 @@ void copier_contour(const parametres_simulation& p, std::vector<double>& x,
   const std::size_t m = static_cast<std::size_t>(p.n_points);
   x.assign(p.points, p.points + m);
   y.assign(p.points + m, p.points + 2 * m);
-  if (p.motif == 6) {
+  if (est_spline(p.motif)) {
     if (x[m - 1] != x[0]) x[m - 1] = x[0];
     if (y[m - 1] != y[0]) y[m - 1] = y[0];
   }
@@ -47,27 +49,38 @@ void simuler(const parametres_simulation& p, int nlhs, mxArray* plhs[]) {
   tables_zones tables;
   tables.zones.push_back(zone_du_domaine(p));
   std::vector<double> contour_x, contour_y;
-  if (p.motif == 5 || p.motif == 6) {
-    copier_contour(p, contour_x, contour_y);
-    tables.formes.resize(1);
-    forme& f = tables.formes[0];
-    f.n_points = p.n_points;
-    f.x = contour_x.data();
-    f.y = contour_y.data();
-    parametres_formes(p.motif, p.angle, f);
-  } else if (p.motif == 7) {
-    tables.ellipses.push_back(p.ellipse_motif);
-  } else if (p.motif == 8) {
-    tables.shapers.push_back(p.shaper_motif);
+  switch (classe_de(p.motif)) {
+    case classe_forme::contour: {
+      copier_contour(p, contour_x, contour_y);
+      tables.formes.resize(1);
+      forme& f = tables.formes[0];
+      f.n_points = p.n_points;
+      f.x = contour_x.data();
+      f.y = contour_y.data();
+      parametres_formes(p.motif, p.angle, f);
+      break;
+    }
+    case classe_forme::ellipse:
+      tables.ellipses.push_back(p.ellipse_motif);
+      break;
+    case classe_forme::profil:
+      tables.shapers.push_back(p.shaper_motif);
+      break;
+    case classe_forme::aucune:
+      break;
   }
 
-  rand_init(horloge_secondes());
+  semer_generateur(p.graine, horloge_secondes());
   liste_positions positions;
-  positions.reserve(static_cast<std::size_t>(p.N));
   tirer_positions(p.N, 0.0, p.x_max, 0.0, p.y_max, p.c, p.r_min, 1.0, p.dx, positions, p.nx,
                   p.ny);
   const int32_t n = static_cast<int32_t>(positions.size());
   const int32_t n_shapers = est_shaper(static_cast<uint32_t>(p.motif)) ? n : 0;
+
+  // The kept count is known: the outputs and the zone list must still fit.
+  besoin_memoire besoin = besoin_sorties(nlhs, n, p.nx, p.ny);
+  besoin.ajouter(longueur_liste_zones(tables), sizeof(double));
+  if (!memoire_suffisante(besoin)) refuser(message_memoire);
 
   tirage* tirages = nullptr;
   double* Qr = nullptr;

@@ -2,6 +2,7 @@
 // What the simulation entry hands to the pipeline once every input has been checked.
 #include <cstdint>
 
+#include "alea/graine.h"
 #include "champ/formes.h"
 #include "mex.h"
 #include "tirages/loi.h"
@@ -14,6 +15,7 @@ struct parametres_simulation {
   double c = 0.0;          // 1/r_min² - 1, the span of 1/r² over the sizes
   cascade::loi loi;
   double L = 0.0;          // the field is divided by r_min^L
+  bool avertir_convergence = false;  // the law's K < -1
   int32_t motif = 0, angle = 0, code_noyau = 0;
   int32_t N = 0;           // candidate count
   // Outline of motifs 5 and 6: the caller's M × 2 matrix, never written.
@@ -21,11 +23,16 @@ struct parametres_simulation {
   const double* points = nullptr;
   ellipse ellipse_motif{};  // motif 7
   shaper shaper_motif;      // motif 8, samples in the caller's array
+  choix_graine graine;      // the seed imposed by the environment, if any
 };
 
-// Checks the inputs in order and derives the simulation's values; the first failed check
-// ends the call through mexErrMsgTxt. Allocates nothing.
-parametres_simulation valider_entrees(int nlhs, int nrhs, const mxArray* prhs[]);
+inline constexpr const char* message_convergence = "La convergence n'est pas guarantie !";
+
+// Checks the inputs in order and derives the simulation's values into p. Returns the
+// first failed check's message, nullptr when every input is sound; p.avertir_convergence
+// is set once the law has been checked, even when a later check fails. Allocates nothing.
+const char* valider_entrees(int nlhs, int nrhs, const mxArray* prhs[],
+                            parametres_simulation& p);
 
 // The pipeline: draws the pulses, creates and fills the outputs.
 void simuler(const parametres_simulation& p, int nlhs, mxArray* plhs[]);

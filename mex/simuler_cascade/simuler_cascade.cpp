@@ -3,8 +3,15 @@
 #include "mex.h"
 #include "simulation.h"
 
+namespace {
+constexpr const char* identifiant = "cascade:simuler_cascade";
+}  // namespace
+
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
-  const cascade::parametres_simulation p = cascade::valider_entrees(nlhs, nrhs, prhs);
+  cascade::parametres_simulation p;
+  const char* refus = cascade::valider_entrees(nlhs, nrhs, prhs, p);
+  if (p.avertir_convergence) mexWarnMsgIdAndTxt(cascade::identifiant_convergence, "%s", cascade::message_convergence);
+  if (refus != nullptr) cascade::echouer(identifiant, refus);
   cascade::regler_fils();
-  cascade::executer_protege([&] { cascade::simuler(p, nlhs, plhs); });
+  cascade::executer_protege(identifiant, [&] { cascade::simuler(p, nlhs, plhs); });
 }

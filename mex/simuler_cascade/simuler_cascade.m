@@ -30,9 +30,11 @@
 %                       7 ellipse  8 shaper with a sampled profile
 %     angle           1x1, 0 or 1: 1 turns each pulse by its own random angle.
 %     forme           shape data, required for motifs 5 to 8, ignored otherwise:
-%                       motif 5: Mx2 outline points [x y], M >= 3, relative to the
-%                                pulse centre in units of the pulse size
-%                       motif 6: Mx2 outline points, M >= 4; the outline is closed
+%                       motif 5: Mx2 outline points [x y], M >= 3, all finite,
+%                                relative to the pulse centre in units of the
+%                                pulse size
+%                       motif 6: Mx2 outline points, M >= 4 (three give no
+%                                finite spline), all finite; the outline is closed
 %                                (last point set to the first) on a private copy
 %                       motif 7: [demi_grand_axe, distance_foyer, angle_ellipse]
 %                                (units of the pulse size; the angle in radians is
@@ -61,11 +63,21 @@
 %     img = convertir_image(log(Qr));
 %
 %   Notes:
-%     - The random generator is seeded from the clock (time(), whole seconds) at
-%       every call: two calls within the same second give the same pulses.
+%     - Seeds: the random generator is seeded from the clock (time(), whole
+%       seconds) by the first call of each second; later calls within the same
+%       second go on with the generator where the previous call left it, so every
+%       call draws fresh pulses. To reproduce a realisation, set the environment
+%       variable CASCADE_GRAINE to a decimal integer from 0 to 4294967295, e.g.
+%       setenv('CASCADE_GRAINE', '42'): every call then seeds with that value (the
+%       same pulses as a clock reading of that many seconds) until
+%       unsetenv('CASCADE_GRAINE'). Any other value is refused with
+%       "CASCADE_GRAINE doit etre un entier decimal de 0 a 4294967295 !".
 %     - When the law's convergence indicator is below -1 the warning
-%       "La convergence n'est pas guarantie !" is issued and the call goes on.
-%     - Refused inputs raise an error "simuler_cascade: <message>", for example
+%       "La convergence n'est pas guarantie !" is issued (identifier
+%       cascade:convergence: warning('off', 'cascade:convergence') silences it)
+%       and the call goes on.
+%     - Refused inputs raise an error "simuler_cascade: <message>" with the
+%       identifier cascade:simuler_cascade, for example
 %       "simuler_cascade: Loi inconnue !"; nothing is created.
 %
 %   See also ZOOMER_CASCADE, COMPOSER_ZONES, CONVERTIR_IMAGE, PILE_ETATS.

@@ -1,149 +1,162 @@
-// Checks of the simulation inputs, in their fixed order, and the derived values.
+// Checks of the simulation inputs, in their fixed order, and the derived values. Each
+// check returns the message of its refusal, nullptr when the input is sound.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
 #include "hote/entrees.h"
+#include "hote/frontiere.h"
+#include "hote/memoire.h"
+#include "spline/contour.h"
 #include "simulation.h"
+#include "tirages/loi.h"
+#include "tirages/sorties.h"
 #include "tirages/tirage.h"
 
 namespace cascade {
 namespace {
 
-void exiger(bool condition, const char* message) {
-  if (!condition) mexErrMsgTxt(message);
-}
-
 // A real full double 1 × 1 array.
 bool scalaire_double(const mxArray* a) { return est_reel_double(a) && est_scalaire(a); }
 
-// A strictly positive scalar; NaN is not.
-double scalaire_positif(const mxArray* a, const char* message) {
-  exiger(scalaire_double(a) && premiere_valeur(a) > 0.0, message);
-  return premiere_valeur(a);
+// A strictly positive scalar into v; NaN is not.
+const char* lire_positif(const mxArray* a, const char* message, double& v) {
+  if (!(scalaire_double(a) && premiere_valeur(a) > 0.0)) return message;
+  v = premiere_valeur(a);
+  return nullptr;
 }
 
 // An integer-valued scalar: truncated toward zero to an unsigned 32-bit integer and
 // tested against [premier, dernier]. NaN and values outside the 32-bit range fail the
 // range test before any conversion.
-int32_t entier_dans(const mxArray* a, uint32_t premier, uint32_t dernier,
-                    const char* message_scalaire, const char* message_plage) {
-  exiger(scalaire_double(a), message_scalaire);
+const char* lire_entier(const mxArray* a, uint32_t premier, uint32_t dernier,
+                        const char* message_scalaire, const char* message_plage, int32_t& n) {
+  if (!scalaire_double(a)) return message_scalaire;
   const double v = premiere_valeur(a);
-  exiger(v > -1.0 && v < 4294967296.0, message_plage);
-  const uint32_t n = static_cast<uint32_t>(v);
-  exiger(n >= premier && n <= dernier, message_plage);
-  return static_cast<int32_t>(n);
+  if (!(v > -1.0 && v < 4294967296.0)) return message_plage;
+  const uint32_t entier = static_cast<uint32_t>(v);
+  if (entier < premier || entier > dernier) return message_plage;
+  n = static_cast<int32_t>(entier);
+  return nullptr;
 }
 
-// The law's exponent L and convergence indicator K.
-void normalisation(const loi& l, double& L, double& K) {
-  const double a = l.a, b = l.b, d = l.densite;
-  switch (l.type_loi) {
-    case 1:
-      L = d * (1.0 - std::exp(a + 0.5 * b));
-      K = -d * (std::exp(2.0 * (a + b)) - 1.0);
-      break;
-    case 2:
-      L = 0.0;
-      K = -d * ((a + 1.0) * (a + 1.0) / (2.0 * a + 1.0) - 1.0);
-      break;
-    default:
-      L = d * (1.0 - a);
-      K = -d * ((1.0 - a) * (1.0 - a));
+// The ninth input of a motif with shape data: an outline, an ellipse or a profile.
+const char* lire_donnees_forme(const mxArray* forme, parametres_simulation& p) {
+  const std::size_t m = mxGetM(forme), n = mxGetN(forme);
+  switch (classe_de(p.motif)) {
+    case classe_forme::contour:
+      if (!(est_reel_double(forme) && n == 2 &&
+            m >= static_cast<std::size_t>(points_minimum_contour(p.motif))))
+        return "La matrice des points de la forme est invalide !";
+      if (const char* refus = verifier_contour(mxGetPr(forme), m, nature_du_contour(p.motif)))
+        return refus;
+      p.n_points = static_cast<int32_t>(m);
+      p.points = mxGetPr(forme);
+      return nullptr;
+    case classe_forme::ellipse: {
+      if (!(est_reel_double(forme) &&
+            mxGetNumberOfElements(forme) >= static_cast<std::size_t>(valeurs_ellipse)))
+        return "Il faut au moins trois valeurs pour definir l'ellipse !";
+      const double* e = mxGetPr(forme);
+      p.ellipse_motif = ellipse{e[0], e[1], e[2]};
+      return nullptr;
+    }
+    case classe_forme::profil:
+      if (!(est_reel_double(forme) && std::min(m, n) == 1 &&
+            std::max(m, n) >= static_cast<std::size_t>(valeurs_minimum_profil)))
+        return "Les points du shaper doivent etre dans un vecteur de longueur au moins 2 !";
+      p.shaper_motif.n_valeurs = static_cast<int32_t>(std::max(m, n));
+      p.shaper_motif.valeurs = mxGetPr(forme);
+      return nullptr;
+    case classe_forme::aucune:
       break;
   }
+  return nullptr;
+}
+
+// Limits of the 32-bit grid and candidate counts: nx, ny and N.
+const char* calculer_grille(double colonnes, double lignes, parametres_simulation& p) {
+  if (!(colonnes < 2147483647.0 && lignes < 2147483647.0))
+    return "La grille est trop grande : x_max/dx et y_max/dx doivent rester sous 2147483647 !";
+  p.nx = static_cast<int32_t>(colonnes) + 1;
+  p.ny = static_cast<int32_t>(lignes) + 1;
+  if (static_cast<int64_t>(p.nx) * p.ny > INT32_MAX)
+    return "La grille a trop de noeuds : nx*ny doit rester sous 2147483648 !";
+  const double candidats = candidats_simulation(p.loi.densite, p.c, p.x_max, p.y_max);
+  if (!(candidats < 2147483648.0))
+    return "Le nombre de points a tirer est trop grand : il doit rester sous 2147483648 !";
+  p.N = static_cast<int32_t>(candidats);
+  return nullptr;
+}
+
+// What the call needs before any pulse is drawn: the outputs with no draw yet and the
+// outline's copy with its tables (at most ten doubles per point). The draws are counted
+// once the kept count is known.
+besoin_memoire besoin_avant_tirage(int nlhs, const parametres_simulation& p) {
+  besoin_memoire besoin = besoin_sorties(nlhs, 0, p.nx, p.ny);
+  besoin.ajouter(static_cast<std::uint64_t>(p.n_points), 10 * sizeof(double));
+  return besoin;
 }
 
 }  // namespace
 
-parametres_simulation valider_entrees(int nlhs, int nrhs, const mxArray* prhs[]) {
-  parametres_simulation p;
-  exiger(nrhs == 8 || nrhs == 9, "Il faut huit ou neuf arguments en entree !");
-  exiger(nlhs == 3 || nlhs == 5, "Il faut trois ou cinq arguments en sortie !");
+const char* valider_entrees(int nlhs, int nrhs, const mxArray* prhs[],
+                            parametres_simulation& p) {
+  if (nrhs != 8 && nrhs != 9) return "Il faut huit ou neuf arguments en entree !";
+  if (nlhs != 3 && nlhs != 5) return "Il faut trois ou cinq arguments en sortie !";
 
-  p.x_max = scalaire_positif(prhs[0], "x_max doit etre un scalaire strictement positif !");
-  p.y_max = scalaire_positif(prhs[1], "y_max doit etre un scalaire strictement positif !");
-  p.r_min = scalaire_positif(prhs[2], "r_min doit etre un scalaire strictement positif !");
-  exiger(p.r_min < 1.0, "r_min doit etre strictement inferieur a 1 !");
+  if (const char* m = lire_positif(prhs[0], "x_max doit etre un scalaire strictement positif !",
+                                   p.x_max))
+    return m;
+  if (const char* m = lire_positif(prhs[1], "y_max doit etre un scalaire strictement positif !",
+                                   p.y_max))
+    return m;
+  if (const char* m = lire_positif(prhs[2], "r_min doit etre un scalaire strictement positif !",
+                                   p.r_min))
+    return m;
+  if (!(p.r_min < 1.0)) return "r_min doit etre strictement inferieur a 1 !";
   p.c = 1.0 / (p.r_min * p.r_min) - 1.0;
-  p.dx = scalaire_positif(prhs[3], "dx doit etre un scalaire strictement positif !");
+  if (const char* m =
+          lire_positif(prhs[3], "dx doit etre un scalaire strictement positif !", p.dx))
+    return m;
   // nx and ny: their range is checked with the limits below.
   const double colonnes = p.x_max / p.dx;
   const double lignes = p.y_max / p.dx;
 
-  p.loi.type_loi = entier_dans(prhs[4], 1, 3, "type_loi doit etre un scalaire !", "Loi inconnue !");
-  exiger(est_reel_double(prhs[5]) && est_vecteur_de(prhs[5], 3),
-         "Mauvais nombre de parametres de loi !");
+  if (const char* m = lire_entier(prhs[4], premiere_loi, derniere_loi,
+                                  "type_loi doit etre un scalaire !", message_loi_inconnue,
+                                  p.loi.type_loi))
+    return m;
+  if (!(est_reel_double(prhs[5]) && est_vecteur_de(prhs[5], 3)))
+    return "Mauvais nombre de parametres de loi !";
   const double* parametres = mxGetPr(prhs[5]);
   p.loi.a = parametres[0];
   p.loi.b = parametres[1];
   p.loi.densite = parametres[2];
-  exiger(p.loi.densite > 0.0,
-         "La parametre de densite de la loi doit etre strictement positif !");
-  switch (p.loi.type_loi) {
-    case 1:
-      exiger(p.loi.b >= 0.0, "Le parametre sigma2 doit etre positif !");
-      break;
-    case 2:
-      exiger(p.loi.a > 0.0, "Le parametre Temp doit etre strictement positif !");
-      break;
-    default:
-      exiger(p.loi.a >= 0.0 && p.loi.a < 1.0,
-             "Le parametre W0 doit etre positif et strictement inferieur a 1 !");
-      break;
-  }
-  double K = 0.0;
-  normalisation(p.loi, p.L, K);
-  if (K < -1.0) mexWarnMsgTxt("La convergence n'est pas guarantie !");
+  if (const char* m = refus_parametres_loi(p.loi)) return m;
+  const normalisation_loi n_loi = normalisation(p.loi);
+  p.L = n_loi.L;
+  // Reported by the entry even when a later check fails, as it comes at this step.
+  p.avertir_convergence = n_loi.K < -1.0;
 
-  p.motif = entier_dans(prhs[6], 1, 8, "motif doit etre un scalaire !", "type de motif inconnu !");
-  p.angle = entier_dans(prhs[7], 0, 1, "angle doit etre un scalaire !",
-                        "angle doit etre egal a 0 ou 1 !");
+  if (const char* m = lire_entier(prhs[6], premier_motif, dernier_motif,
+                                  "motif doit etre un scalaire !", "type de motif inconnu !",
+                                  p.motif))
+    return m;
+  if (const char* m = lire_entier(prhs[7], 0, 1, "angle doit etre un scalaire !",
+                                  "angle doit etre egal a 0 ou 1 !", p.angle))
+    return m;
 
-  if (p.motif >= 5) {
-    exiger(nrhs == 9, "Il faut neuf arguments en entree !");
-    const mxArray* forme = prhs[8];
-    const std::size_t m = mxGetM(forme), n = mxGetN(forme);
-    switch (p.motif) {
-      case 5:
-      case 6:
-        exiger(est_reel_double(forme) && n == 2 && m > (p.motif == 5 ? 2u : 3u),
-               "La matrice des points de la forme est invalide !");
-        p.n_points = static_cast<int32_t>(m);
-        p.points = mxGetPr(forme);
-        break;
-      case 7: {
-        exiger(est_reel_double(forme) && mxGetNumberOfElements(forme) >= 3,
-               "Il faut au moins trois valeurs pour definir l'ellipse !");
-        const double* e = mxGetPr(forme);
-        p.ellipse_motif = ellipse{e[0], e[1], e[2]};
-        break;
-      }
-      default:
-        exiger(est_reel_double(forme) && std::min(m, n) == 1 && std::max(m, n) > 1,
-               "Les points du shaper doivent etre dans un vecteur de longueur au moins 2 !");
-        p.shaper_motif.n_valeurs = static_cast<int32_t>(std::max(m, n));
-        p.shaper_motif.valeurs = mxGetPr(forme);
-        break;
-    }
+  if (a_donnees_forme(p.motif)) {
+    if (nrhs != 9) return "Il faut neuf arguments en entree !";
+    if (const char* m = lire_donnees_forme(prhs[8], p)) return m;
   }
   p.code_noyau = code_noyau_de(p.motif, p.angle);
 
   // Limits of the 32-bit grid and candidate counts, before anything is allocated.
-  exiger(colonnes < 2147483647.0 && lignes < 2147483647.0,
-         "La grille est trop grande : x_max/dx et y_max/dx doivent rester sous 2147483647 !");
-  p.nx = static_cast<int32_t>(colonnes) + 1;
-  p.ny = static_cast<int32_t>(lignes) + 1;
-  exiger(static_cast<int64_t>(p.nx) * p.ny <= INT32_MAX,
-         "La grille a trop de noeuds : nx*ny doit rester sous 2147483648 !");
-  const double d = p.loi.densite;
-  const double candidats =
-      ((2.0 * d) / 3.14159265358979) * p.c * (p.x_max + 1.0) * (p.y_max + 1.0) + 0.5;
-  exiger(candidats < 2147483648.0,
-         "Le nombre de points a tirer est trop grand : il doit rester sous 2147483648 !");
-  p.N = static_cast<int32_t>(candidats);
-  return p;
+  if (const char* m = calculer_grille(colonnes, lignes, p)) return m;
+  if (!memoire_suffisante(besoin_avant_tirage(nlhs, p))) return message_memoire;
+  return lire_graine(p.graine);
 }
 
 }  // namespace cascade

@@ -1,4 +1,4 @@
-#include "echantillons.h"
+#include "trace.h"
 
 #include <vector>
 

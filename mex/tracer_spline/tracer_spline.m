@@ -7,8 +7,9 @@
 %   each segment at k evenly spaced parameter values.
 %
 %   Inputs:
-%     contour  N x 2 double, N >= 3: outline points [x y]; the last point should
-%              repeat the first (the points are used unchanged).
+%     contour  N x 2 double, N >= 4, all finite: outline points [x y]; the last
+%              point should repeat the first (the points are used unchanged).
+%              Three points give no finite spline and are refused.
 %     k        samples per segment, the first element of a double array; a value
 %              above 1 is truncated toward zero, anything else (<= 1, NaN) gives 1.
 %
@@ -22,6 +23,6 @@
 %     C = tracer_spline(contour, 16);    % 65 x 2
 %     % plot(C(:, 1), C(:, 2)) where a graphics toolkit is available
 %
-%   Errors arrive as "tracer_spline: <message>".
+%   Errors arrive as "tracer_spline: <message>", identifier cascade:tracer_spline.
 %
 %   See also MASQUER_IMAGE, COMPOSER_ZONES.

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "hote/frontiere.h"
+#include "tirages/loi.h"
 #include "tirages/positions.h"
 #include "zoom.h"
 
@@ -9,13 +10,11 @@ namespace cascade {
 
 namespace {
 
-// Candidate count of zone i: trunc((2·d/π)·c·(side x + e)·(side y + e) + 0.5), the last
-// product and the half added in one fused multiply-add.
+// Candidate count of zone i, its sides widened by r_min_prec for the base zone.
 int32_t nombre_candidats(const demande_zoom& d, const zone& z, bool zone_de_base) {
   const double e = zone_de_base ? d.r_min_prec : 0.0;
-  const double produit =
-      ((2.0 * z.loi.densite) / 3.14159265358979) * d.c * (z.x_max - z.x_min + e);
-  const double n = std::fma(z.y_max - z.y_min + e, produit, 0.5);
+  const double n =
+      candidats_zoom(z.loi.densite, d.c, z.x_max - z.x_min + e, z.y_max - z.y_min + e);
   if (!(n > -2147483649.0 && n < 2147483648.0))
     refuser("Le nombre de points a tirer dans une zone depasse la capacite d'un entier 32 bits !");
   return static_cast<int32_t>(n);
@@ -44,7 +43,6 @@ void tirer_nouvelles_positions(const demande_zoom& d, const std::vector<zone>& z
     const zone& z = zones[i];
     liste_positions& liste = listes[i];
     const int32_t n = nombre_candidats(d, z, i == 0);
-    liste.reserve(n > 0 ? static_cast<std::size_t>(n) : 0);
     if (z.vide == 0)
       tirer_positions(n, z.x_min, z.x_max, z.y_min, z.y_max, d.c, d.r_min, d.r_min_prec, d.dx,
                       liste, d.nx, d.ny);

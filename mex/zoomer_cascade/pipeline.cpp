@@ -3,10 +3,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "alea/alea.h"
+#include "alea/graine.h"
 #include "champ/champ.h"
 #include "hote/frontiere.h"
 #include "hote/horloge.h"
+#include "hote/memoire.h"
 #include "tirages/sorties.h"
 #include "zoom.h"
 
@@ -14,20 +15,15 @@ namespace cascade {
 
 namespace {
 
-// Which zones of the list as read survive the framing: each zone is tagged with its
-// original index in its working counter before the framing moves the records around.
+// Frames the zones; returns which zones of the list as read survive the framing, each
+// kept zone naming its place in that list by its original index.
 std::vector<bool> zones_gardees_par_le_cadre(const demande_zoom& d, tables_zones& tables,
                                              std::vector<tirage>& anciens) {
   const std::size_t n_zones_lues = tables.zones.size();
-  for (std::size_t i = 0; i < n_zones_lues; ++i)
-    tables.zones[i].n_tirages = static_cast<int32_t>(i);
   cadre_zones(tables, d.x_cadre, d.y_cadre, d.largeur, d.hauteur, anciens.data(),
-              d.n_tirages);
+              static_cast<int32_t>(anciens.size()));
   std::vector<bool> gardee(n_zones_lues, false);
-  for (zone& z : tables.zones) {
-    gardee[static_cast<std::size_t>(z.n_tirages)] = true;
-    z.n_tirages = 0;
-  }
+  for (const zone& z : tables.zones) gardee[static_cast<std::size_t>(z.indice_origine)] = true;
   return gardee;
 }
 
@@ -43,8 +39,9 @@ int32_t nombre_de_tirages(const std::vector<liste_positions>& listes, std::size_
 void zoomer(const demande_zoom& d, int nlhs, mxArray* plhs[]) {
   // Own copies: the tables point into the list copy, the framing and the removals
   // renumber the draw copy.
-  std::vector<double> liste(d.liste, d.liste + d.longueur_liste);
-  std::vector<tirage> anciens(d.tirages, d.tirages + d.n_tirages);
+  const simulation_lue& s = d.simulation;
+  std::vector<double> liste(s.liste, s.liste + s.longueur_liste);
+  std::vector<tirage> anciens(s.tirages, s.tirages + s.n_tirages);
   std::vector<int16_t> zone_initiale(anciens.size());
   for (std::size_t k = 0; k < anciens.size(); ++k) zone_initiale[k] = anciens[k].indice_zone;
 
@@ -52,7 +49,7 @@ void zoomer(const demande_zoom& d, int nlhs, mxArray* plhs[]) {
   lire_liste_zones(liste.data(), tables);
   const std::vector<bool> zone_gardee = zones_gardees_par_le_cadre(d, tables, anciens);
 
-  rand_init(horloge_secondes());
+  semer_generateur(d.graine, horloge_secondes());
   std::vector<liste_positions> listes(tables.zones.size());
   tirer_nouvelles_positions(d, tables.zones, listes);
 
@@ -67,6 +64,12 @@ void zoomer(const demande_zoom& d, int nlhs, mxArray* plhs[]) {
 
   const int32_t T = nombre_de_tirages(listes, liste_anciens.size());
   if (const char* message = verifier_limites(tables)) refuser(message);
+  // The draw count is known: the outputs, the merged positions and the zone list must
+  // still fit.
+  besoin_memoire besoin = besoin_sorties(nlhs, T, d.nx, d.ny);
+  besoin.ajouter(static_cast<std::uint64_t>(T), sizeof(position_tiree));
+  besoin.ajouter(longueur_liste_zones(tables), sizeof(double));
+  if (!memoire_suffisante(besoin)) refuser(message_memoire);
   mexPrintf("nombre de points tires : %d\n", T - n_anciens);
 
   std::vector<position_tiree> fusion(static_cast<std::size_t>(T));

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "alea/graine.h"
 #include "mex.h"
 #include "tirages/tirage.h"
 #include "zones/zones.h"
@@ -17,14 +18,12 @@ struct demande_zoom {
   double dx = 0.0, r_min = 0.0, r_min_prec = 0.0;
   double c = 0.0;  // 1/r_min² - 1/r_min_prec²
   int32_t nx = 0, ny = 0;
-  const tirage* tirages = nullptr;
-  int32_t n_tirages = 0;
-  const double* liste = nullptr;
-  std::size_t longueur_liste = 0;
+  simulation_lue simulation;
+  choix_graine graine;  // the seed imposed by the environment, if any
 };
 
-// Checks the inputs in order and ends the call with the first failure's message.
-demande_zoom valider_zoom(int nlhs, int nrhs, const mxArray* prhs[]);
+// Checks the inputs in order into d: the first failure's message, nullptr when sound.
+const char* valider_entrees(int nlhs, int nrhs, const mxArray* prhs[], demande_zoom& d);
 
 // The whole zoom after validation: outputs 1, 2, 3 (and 4, 5 when nlhs is 5).
 void zoomer(const demande_zoom& demande, int nlhs, mxArray* plhs[]);

@@ -3,8 +3,14 @@
 #include "mex.h"
 #include "zoom.h"
 
+namespace {
+constexpr const char* identifiant = "cascade:zoomer_cascade";
+}  // namespace
+
 void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
-  const cascade::demande_zoom demande = cascade::valider_zoom(nlhs, nrhs, prhs);
+  cascade::demande_zoom demande;
+  if (const char* refus = cascade::valider_entrees(nlhs, nrhs, prhs, demande))
+    cascade::echouer(identifiant, refus);
   cascade::regler_fils();
-  cascade::executer_protege([&] { cascade::zoomer(demande, nlhs, plhs); });
+  cascade::executer_protege(identifiant, [&] { cascade::zoomer(demande, nlhs, plhs); });
 }

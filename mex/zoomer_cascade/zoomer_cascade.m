@@ -38,8 +38,15 @@
 %     [Q2, T2, Z2] = zoomer_cascade([0.1 0.1 0.25 0.25], 1/1024, 0.002, 0.01, T1, Z1);
 %
 %   Notes:
-%     - The random generator is seeded from the clock (time(), whole seconds) at
-%       every call.
+%     - Seeds: the random generator is seeded from the clock (time(), whole
+%       seconds) by the first call of each second; later calls within the same
+%       second go on with the generator where the previous call left it, so every
+%       call draws fresh pulses. To reproduce a realisation, set the environment
+%       variable CASCADE_GRAINE to a decimal integer from 0 to 4294967295, e.g.
+%       setenv('CASCADE_GRAINE', '42'): every call then seeds with that value (the
+%       same pulses as a clock reading of that many seconds) until
+%       unsetenv('CASCADE_GRAINE'). Any other value is refused with
+%       "CASCADE_GRAINE doit etre un entier decimal de 0 a 4294967295 !".
 %     - Each call prints one line "nombre de points tires : N", N the number of
 %       new pulses.
 %     - A zone list whose zone 0 carries an outline (the result of the cut mode of
@@ -47,6 +54,6 @@
 %       simulation first, with composer_zones(T1, Z1, Tcut, Zcut).
 %     - A draw matrix or zone list that no simulation, zoom or composition could
 %       have written is refused with a message; inputs are never modified.
-%     - Errors arrive as "zoomer_cascade: <message>".
+%     - Errors arrive as "zoomer_cascade: <message>", identifier cascade:zoomer_cascade.
 %
 %   See also SIMULER_CASCADE, COMPOSER_ZONES.

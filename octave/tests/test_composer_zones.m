@@ -86,6 +86,12 @@ function messages ()
                      'composer_zones: La matrice des points de la forme est invalide !', ...
                      sprintf ('outline of size %s', mat2str (size (contour{1}))));
   end
+  % A point that is not finite would keep no draw and leave no outline to insert.
+  mauvais = disque;
+  mauvais(2, 2) = NaN;
+  verifier_erreur (@() appeler (2, 'composer_zones', T1, Z1, mauvais), ...
+                   'composer_zones: Le contour contient des points non finis (NaN ou Inf) !', ...
+                   'cutting outline with a NaN point');
 
 end
 

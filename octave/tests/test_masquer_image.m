@@ -19,6 +19,13 @@ function test_masquer_image ()
                      'masquer_image: La matrice des points de la forme est invalide !', ...
                      sprintf ('outline of size %s', mat2str (size (mauvais{1}))));
   end
+  for v = [NaN Inf]
+    mauvais = contour;
+    mauvais(2, 1) = v;
+    verifier_erreur (@() appeler (1, 'masquer_image', mauvais, A), ...
+                     'masquer_image: Le contour contient des points non finis (NaN ou Inf) !', ...
+                     sprintf ('outline with a point %g', v));
+  end
   for image = {zeros(0, 0), int8(A), A + 1i}
     try
       masquer_image (contour, image{1});

@@ -100,14 +100,47 @@ function formes ()
 end
 
 function meme_seconde ()
-  % Two calls within the same second draw the same pulses (law 3).
-  t0 = floor (time ());
-  [Q1, T1, Z1] = simuler_cascade (1, 1, 0.05, 1/32, 3, [0.4 0 1], 2, 0);
-  [Q2, T2, Z2] = simuler_cascade (1, 1, 0.05, 1/32, 3, [0.4 0 1], 2, 0);
-  if (floor (time ()) == t0)
-    verifier (isequal (Q1, Q2) && isequal (T1, T2) && isequal (Z1, Z2), ...
-              'same second, same seed, same outputs');
+  % Ten calls in a loop within one second draw ten different fields; the first is the
+  % field of a call seeded with that second. CASCADE_GRAINE seeds every call.
+  unsetenv ('CASCADE_GRAINE');
+  args = {1, 1, 0.05, 1/32, 3, [0.4 0 1], 2, 0};
+  do
+    % Start at a fresh second: earlier calls of this second already seeded with it.
+    t = floor (time ());
+    while (floor (time ()) == t)
+      pause (0.01);
+    end
+    % The plug-ins' clock may tick a few milliseconds after Octave's.
+    pause (0.05);
+    t0 = floor (time ());
+    champs = cell (1, 10);
+    for k = 1:10
+      [champs{k}, ~, ~] = simuler_cascade (args{:});
+    end
+  until (floor (time ()) == t0)
+  distincts = true;
+  for k = 2:10
+    for j = 1:k-1
+      distincts = distincts && ~isequal (champs{j}, champs{k});
+    end
   end
+  verifier (distincts, 'ten calls in one second give ten different fields');
+  setenv ('CASCADE_GRAINE', sprintf ('%d', t0));
+  [Q0, T0, Z0] = simuler_cascade (args{:});
+  [Q1, T1, Z1] = simuler_cascade (args{:});
+  verifier (isequal (Q0, champs{1}), 'the first call of the second is seeded with it');
+  verifier (isequal (Q0, Q1) && isequal (T0, T1) && isequal (Z0, Z1), ...
+            'CASCADE_GRAINE seeds every call');
+  setenv ('CASCADE_GRAINE', '4294967295');
+  [Q2, ~, ~] = simuler_cascade (args{:});
+  verifier (~isequal (Q2, Q0), 'another seed, another field');
+  for valeur = {'', '-1', '4294967296', '12a', ' 7', '1e3'}
+    setenv ('CASCADE_GRAINE', valeur{1});
+    verifier_erreur (@() appeler (3, 'simuler_cascade', args{:}), ...
+                     'simuler_cascade: CASCADE_GRAINE doit etre un entier decimal de 0 a 4294967295 !', ...
+                     sprintf ('malformed CASCADE_GRAINE "%s"', valeur{1}));
+  end
+  unsetenv ('CASCADE_GRAINE');
 end
 
 function messages ()
@@ -146,6 +179,8 @@ function messages ()
     {b{1:6}, 5, 0, [0 0; 1 1]},        'La matrice des points de la forme est invalide !'
     {b{1:6}, 5, 0, ones(3, 3)},        'La matrice des points de la forme est invalide !'
     {b{1:6}, 6, 0, [0 0; 1 0; 0 1]},   'La matrice des points de la forme est invalide !'
+    {b{1:6}, 5, 0, [0 0; 0.3 NaN; 0 0.3]},          'Le contour contient des points non finis (NaN ou Inf) !'
+    {b{1:6}, 6, 0, [0 0; 0.3 0; Inf 0.3; 0 0]},     'Le contour contient des points non finis (NaN ou Inf) !'
     {b{1:6}, 8, 0, 1},                 'Les points du shaper doivent etre dans un vecteur de longueur au moins 2 !'
     {b{1:6}, 8, 0, ones(2, 2)},        'Les points du shaper doivent etre dans un vecteur de longueur au moins 2 !'
   };
@@ -173,7 +208,16 @@ function avertissement ()
   % The convergence warning: the call goes on; none for a convergent law.
   lastwarn ('');
   [Q, T, Z] = simuler_cascade (1, 1, 0.1, 1/16, 2, [4 0 1], 2, 0);
-  verifier_egal (lastwarn (), 'La convergence n''est pas guarantie !', 'convergence warning');
+  [texte, identifiant] = lastwarn ();
+  verifier_egal (texte, 'simuler_cascade: La convergence n''est pas guarantie !', ...
+                 'convergence warning');
+  verifier_egal (identifiant, 'cascade:convergence', 'convergence warning identifier');
+  % Silenced by its identifier.
+  warning ('off', 'cascade:convergence');
+  lastwarn ('');
+  [Q, T, Z] = simuler_cascade (1, 1, 0.1, 1/16, 2, [4 0 1], 2, 0);
+  warning ('on', 'cascade:convergence');
+  verifier_egal (lastwarn (), '', 'convergence warning silenced by its identifier');
   verifier (all (size (Q) == [17 17]) && numel (Z) == 7, 'outputs after the warning');
   lastwarn ('');
   [Q, T, Z] = simuler_cascade (1, 1, 0.1, 1/16, 2, [1 0 1], 2, 0);

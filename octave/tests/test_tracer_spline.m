@@ -26,6 +26,16 @@ function test_tracer_spline ()
                      'tracer_spline: La matrice des points de la forme est invalide !', ...
                      sprintf ('outline of size %s', mat2str (size (contour{1}))));
   end
+  verifier_erreur (@() appeler (1, 'tracer_spline', [0 0; 1 0; 0 1], 2), ...
+                   'tracer_spline: Un contour de spline doit avoir au moins 4 points !', ...
+                   'three points make no curve');
+  for v = [NaN Inf -Inf]
+    mauvais = losange;
+    mauvais(3, 2) = v;
+    verifier_erreur (@() appeler (1, 'tracer_spline', mauvais, 2), ...
+                     'tracer_spline: Le contour contient des points non finis (NaN ou Inf) !', ...
+                     sprintf ('outline with a point %g', v));
+  end
   try
     tracer_spline (losange, 1e12);
     verifier (false, 'a huge sampling count is refused');

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <random>
+#include <vector>
 
 #include "alea/alea.h"
 
@@ -45,4 +46,57 @@ TEST(Alea, GaussienneDeuxiemeUniformeDAbordEtCacheQuiSurvitAuReensemencement) {
   // the cached value consumed no uniform: the stream of seed 7 is still at its start
   std::mt19937 sept(7u);
   EXPECT_EQ(randu(), std::ldexp(static_cast<double>(sept()), -32));
+}
+
+// Block draws give the reference words whatever the lengths, across the 624-word block
+// boundaries, interleaved with single draws on the same state.
+TEST(Alea, MotsParBlocsEgauxAuFluxDeReferenceMelesAuxTiragesUnitaires) {
+  const std::size_t longueurs[] = {0, 1, 2, 7, 623, 624, 625, 1, 1247, 1248, 3000, 5, 624 * 4 + 3};
+  for (uint32_t graine : {0u, 5489u, 4294967295u}) {
+    rand_init(graine);
+    std::mt19937 reference(graine);
+    std::vector<uint32_t> mots;
+    std::size_t lus = 0;
+    for (std::size_t n : longueurs) {
+      mots.assign(n + 1, 0xdeadbeefu);
+      rand_mots(mots.data(), n);
+      for (std::size_t k = 0; k < n; ++k)
+        ASSERT_EQ(mots[k], reference()) << "graine " << graine << ", mot " << lus + k;
+      ASSERT_EQ(mots[n], 0xdeadbeefu) << "rien n'est ecrit au-dela des n mots";
+      lus += n;
+      // one single draw between blocks, on the same stream
+      ASSERT_EQ(randu(), std::ldexp(static_cast<double>(reference()), -32));
+      ++lus;
+    }
+  }
+}
+
+// A copy of the state advanced by skipping stands where drawing would have left it, and
+// drawing from a copy leaves the module's generator alone.
+TEST(Alea, SautDeMotsEtCopieDEtat) {
+  for (std::size_t saut : {0u, 1u, 623u, 624u, 625u, 6240u + 17u}) {
+    rand_init(77u);
+    for (int k = 0; k < 5; ++k) randu();  // start mid-block
+    etat_mt copie = etat_uniforme();
+    sauter_mots(copie, saut);
+    std::vector<uint32_t> mots(saut + 3);
+    rand_mots(mots.data(), saut);
+    uint32_t suivants[3];
+    tirer_mots(copie, suivants, 3);
+    rand_mots(mots.data() + saut, 3);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(suivants[k], mots[saut + k]) << "saut " << saut;
+    std::mt19937 reference(77u);
+    reference.discard(5 + saut + 3);
+    EXPECT_EQ(randu(), std::ldexp(static_cast<double>(reference()), -32)) << "saut " << saut;
+  }
+}
+
+// The value of a word, as the block draws compute it, is the one randu builds for it.
+TEST(Alea, UniformeDeMotEgaleRandu) {
+  rand_init(2024u);
+  etat_mt copie = etat_uniforme();
+  std::vector<uint32_t> mots(2000);
+  tirer_mots(copie, mots.data(), mots.size());
+  for (std::size_t k = 0; k < mots.size(); ++k) ASSERT_EQ(uniforme_de_mot(mots[k]), randu()) << k;
+  for (uint32_t y : {0u, 0xffffffffu}) EXPECT_EQ(uniforme_de_mot(y), std::ldexp(static_cast<double>(y), -32));
 }

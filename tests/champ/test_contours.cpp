@@ -9,13 +9,14 @@
 
 #include "champ/grille_essai.h"
 #include "spline/spline.h"
+#include "tirages/constantes.h"
 
 using essai::grille;
 using namespace cascade;
 
 namespace {
 
-const double pi = 3.14159265358979;
+const double pi = pi_decimal;
 
 // An outline record over its own points, prepared for one motif and angle flag.
 struct contour {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "champ/formes.h"
+#include "tirages/constantes.h"
 
 using namespace cascade;
 
@@ -106,7 +107,7 @@ TEST(ParametresFormes, SplineFixeEtTournante) {
 TEST(TournerForme, SensHoraire) {
   contour c({0.25, 0}, {0, 0.25});
   parametres_formes(5, 1, c.f);
-  const double theta = 3.14159265358979 / 2;
+  const double theta = pi_decimal / 2;
   tourner_forme(c.f, theta);
   // Clockwise: (0.25, 0) goes to (0, -0.25), (0, 0.25) to (0.25, 0).
   EXPECT_NEAR(c.f.x_tourne[0], 0.0, 1e-15);

@@ -7,13 +7,14 @@
 #include <functional>
 
 #include "champ/grille_essai.h"
+#include "tirages/constantes.h"
 
 using essai::grille;
 using namespace cascade;
 
 namespace {
 
-const double pi = 3.14159265358979;
+const double pi = pi_decimal;
 
 // One pulse of size 1 centred on node (16, 16) of a 33 × 33 grid; the covered nodes
 // compared with a rule on the offsets (a, b) in steps of 1/16.

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 
 #include "hote_local.h"
 #include "zoom/essai_zones.h"
@@ -64,6 +65,9 @@ TEST(Composition, ChaqueMessageDansLOrdre) {
                       }()},
                       0);
   const char* forme = "La matrice des points de la forme est invalide !";
+  const char* non_fini = "Le contour contient des points non finis (NaN ou Inf) !";
+  const double nan_ = std::numeric_limits<double>::quiet_NaN();
+  const double inf_ = std::numeric_limits<double>::infinity();
 
   std::vector<tableau> e;
   e.push_back(doubles(5, 1));
@@ -79,6 +83,8 @@ TEST(Composition, ChaqueMessageDansLOrdre) {
       {[&] { e[2] = doubles(3, 3); }, forme},
       {[&] { e[2] = doubles(3, 2, {0, 1, 0, 0, 0, 1}); }, forme},  // three points
       {[&] { e[2] = de_classe(mxINT32_CLASS, 5, 2); }, forme},
+      {[&] { e[2] = doubles(4, 2, {0, 1, 0, 0, 0, 0, 1, nan_}); }, non_fini},
+      {[&] { e[2] = doubles(4, 2, {0, -inf_, 0, 0, 0, 0, 1, 0}); }, non_fini},
       {[&] { e[2] = contour(0, 0, 1); }, "Mauvais nombre de lignes pour la matrice des tirages !"},
       {[&] { e[0] = de_classe(mxDOUBLE_CLASS, 6, 1, true); },
        "La matrice des tirages doit etre une matrice reelle de doubles !"},

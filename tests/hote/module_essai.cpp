@@ -31,7 +31,7 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
   }
   if (action == 4.0) throw 17;  // a foreign exception: must be reported as a defect
   if (action == 5.0) {  // a refusal while computing, after an output was created
-    cascade::executer_protege([&] {
+    cascade::executer_protege("cascade:essai_hote", [&] {
       std::vector<double> travail(1000, 1.0);
       plhs[0] = mxCreateDoubleMatrix(1, 1, mxREAL);
       if (travail[0] == 1.0) cascade::refuser("Refus voulu !");
@@ -39,7 +39,7 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
     return;
   }
   if (action == 6.0) {  // memory that cannot be had
-    cascade::executer_protege([] { throw std::bad_alloc(); });
+    cascade::executer_protege("cascade:essai_hote", [] { throw std::bad_alloc(); });
     return;
   }
   plhs[0] = mxCreateDoubleMatrix(0, 0, mxREAL);

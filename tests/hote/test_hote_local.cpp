@@ -72,6 +72,7 @@ TEST(HoteLocal, RefusEtMemoireEpuiseeDeviennentDesErreurs) {
     EXPECT_FALSE(r.exception_etrangere);
     EXPECT_TRUE(r.erreur);
     EXPECT_EQ(r.message, c.message);
+    EXPECT_EQ(r.identifiant, "cascade:essai_hote");
     EXPECT_EQ(r.tableaux_liberes, c.liberes);
   }
 }

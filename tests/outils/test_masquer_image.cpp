@@ -59,10 +59,9 @@ TEST(MasquerImage, QuadrilatereSurImage5x6) {
   }
 }
 
-TEST(MasquerImage, BoiteHorsImageOuInversee) {
+TEST(MasquerImage, BoiteHorsImage) {
   module m("masquer_image");
   auto image = image_5x6();
-  const double nan_ = std::numeric_limits<double>::quiet_NaN();
   struct cas {
     std::vector<std::pair<double, double>> points;
     std::size_t lignes, colonnes;
@@ -72,9 +71,6 @@ TEST(MasquerImage, BoiteHorsImageOuInversee) {
       {{{-3, -3}, {-2, -4}, {-1, -3}, {-2, -2}, {-3, -3}}, 1, 1},
       // Wholly beyond the last row: no row.
       {{{7, 1}, {8, 2}, {7, 3}, {6, 2}, {7, 1}}, 0, 3},
-      // Points that are not numbers leave both axes at their seeds: an inverted box,
-      // which gives an empty output.
-      {{{nan_, nan_}, {nan_, nan_}, {nan_, nan_}, {nan_, nan_}}, 0, 0},
   };
   for (const cas& c : table) {
     auto contour = forme(c.points);
@@ -134,6 +130,16 @@ TEST(MasquerImage, Refus) {
   for (const mxArray* f : {trois_points.get(), deux_points.get(), trois_colonnes.get(), entiers.get(),
                            complexe.get()}) {
     attendre_refus(m, 1, {f, image.get()}, invalide);
+  }
+
+  // Checked right after the matrix's shape, before the image.
+  const double nan_ = std::numeric_limits<double>::quiet_NaN();
+  const double inf_ = std::numeric_limits<double>::infinity();
+  auto octets_image = de_classe(mxUINT8_CLASS, 5, 6);
+  for (double v : {nan_, inf_, -inf_}) {
+    auto non_fini = forme({{3.2, 0.6}, {4.3, v}, {2.6, 4.4}, {0.7, 2.4}, {3.2, 0.6}});
+    attendre_refus(m, 1, {non_fini.get(), octets_image.get()},
+                   "Le contour contient des points non finis (NaN ou Inf) !");
   }
 
   const char* pas_double = "L'image doit etre une matrice reelle de doubles !";

@@ -86,16 +86,34 @@ TEST(TracerSpline, NombreDePointsParSegment) {
   }
 }
 
-TEST(TracerSpline, TroisPointsAcceptes) {
-  // Accepted; the spline of three points is not finite, so neither are the samples.
+TEST(TracerSpline, ContoursQuiNeFontPasDeCourbe) {
+  // Three points make the spline system singular; a point that is not finite spreads
+  // through every coefficient. Both are refused after the matrix's shape, before the
+  // sampling count.
   module m("tracer_spline");
-  auto contour = forme({{0, 0}, {1, 0}, {0, 1}});
+  auto octet = octets(1, 1, {5});
+  const double inf_ = std::numeric_limits<double>::infinity();
+  struct cas {
+    std::vector<std::pair<double, double>> points;
+    const char* message;
+  };
+  const cas table[] = {
+      {{{0, 0}, {1, 0}, {0, 1}}, "Un contour de spline doit avoir au moins 4 points !"},
+      {{{1, 0}, {0, nan_}, {-1, 0}, {0, -1}, {1, 0}}, "Le contour contient des points non finis (NaN ou Inf) !"},
+      {{{1, 0}, {0, 1}, {-inf_, 0}, {0, -1}, {1, 0}}, "Le contour contient des points non finis (NaN ou Inf) !"},
+      {{{1, 0}, {0, 1}, {-1, 0}, {0, -1}, {inf_, 0}}, "Le contour contient des points non finis (NaN ou Inf) !"},
+  };
+  for (const cas& c : table) {
+    auto contour = forme(c.points);
+    attendre_refus(m, 1, {contour.get(), octet.get()}, c.message);
+  }
+  // Four points, the fewest that make a curve: every sample is finite.
+  auto quatre = forme({{0, 0}, {1, 0}, {0, 1}, {0, 0}});
   auto k = scalaire(4);
-  resultat r = appeler_sans_erreur(m, 1, {contour.get(), k.get()});
+  resultat r = appeler_sans_erreur(m, 1, {quatre.get(), k.get()});
   ASSERT_EQ(r.sorties.size(), 1u);
-  ASSERT_EQ(mxGetM(r.sorties[0].get()), 9u);
-  ASSERT_EQ(mxGetN(r.sorties[0].get()), 2u);
-  EXPECT_FALSE(std::isfinite(valeurs(r.sorties[0].get())[0]));
+  ASSERT_EQ(mxGetM(r.sorties[0].get()), 13u);
+  for (double v : valeurs(r.sorties[0].get())) EXPECT_TRUE(std::isfinite(v));
 }
 
 TEST(TracerSpline, Refus) {

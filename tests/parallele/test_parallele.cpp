@@ -107,9 +107,12 @@ TEST_F(EnvironnementFils, LaPremiereErreurFinitLaBoucleEtRevientAuCaller) {
     // executer_protege turns the rethrown failure into the memory message.
     std::string message;
     try {
-      executer_protege([] { pour_chaque_tache(64, [](int32_t k) { if (k == 63) throw std::bad_alloc(); }); });
+      executer_protege("cascade:essai", [] {
+        pour_chaque_tache(64, [](int32_t k) { if (k == 63) throw std::bad_alloc(); });
+      });
     } catch (const hote_local::erreur_mex& e) {
       message = e.message;
+      EXPECT_EQ(e.identifiant, "cascade:essai");
     }
     EXPECT_EQ(message, message_memoire);
   }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "alea/flux_reference.h"
+#include "hote/graine_essai.h"
 #include "hote_local.h"
 #include "tirages/tirage.h"
 
@@ -38,12 +39,12 @@ struct demande {
 
 inline hote_local::resultat appeler(const hote_local::module& m, const demande& d, int nlhs,
                                     uint32_t graine) {
-  hote_local::fixer_horloge(graine);
+  essai::imposer_graine(graine);
   const std::vector<tableau> e = d.entrees();
   std::vector<const mxArray*> p;
   for (const tableau& t : e) p.push_back(t.get());
   hote_local::resultat r = m.appeler(nlhs, p);
-  hote_local::liberer_horloge();
+  essai::liberer_graine();
   return r;
 }
 

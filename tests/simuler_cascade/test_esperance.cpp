@@ -9,13 +9,15 @@
 #include <cmath>
 #include <vector>
 
+#include "oracle/champ_oracle.h"
 #include "simulation_essai.h"
+#include "tirages/constantes.h"
 
 using namespace essai_simulation;
 
 namespace {
 
-const double pi_ = 3.14159265358979;
+const double pi_ = cascade::pi_decimal;
 
 // Area of the lens shared by two discs of radius R whose centres are rho apart.
 double lentille(double R, double rho) {
@@ -125,6 +127,7 @@ TEST(SimulerCascadeEsperance, MoyenneDuChampEgaleAUn) {
     EXPECT_NEAR(champ.esperance, 1.0, 1e-3) << l.nom;
     EXPECT_NEAR(comptage.esperance, d.parametres[2] * std::log(1.0 / d.r_min), 1e-3) << l.nom;
 
+    const oracle::formes sans_formes;
     double somme_champ = 0.0, somme_comptes = 0.0;
     for (int g = 0; g < graines; ++g) {
       const hote_local::resultat r = appeler(m, d, 3, premiere_graine + 17u * g);
@@ -134,16 +137,12 @@ TEST(SimulerCascadeEsperance, MoyenneDuChampEgaleAUn) {
       for (double v : Qr) somme_champ += v;
       // Coverage counts of the returned discs.
       for (const cascade::tirage& t : tirages_de(r.sorties[1].get())) {
-        const double h = t.r / 2;
-        const int i0 = std::max(0, int(std::ceil((t.x - h) / d.dx)));
-        const int i1 = std::min(nx - 1, int(std::floor((t.x + h) / d.dx)));
-        const int j0 = std::max(0, int(std::ceil((t.y - h) / d.dx)));
-        const int j1 = std::min(ny - 1, int(std::floor((t.y + h) / d.dx)));
-        for (int i = i0; i <= i1; ++i)
-          for (int j = j0; j <= j1; ++j) {
-            const double dX = i * d.dx - t.x, dY = j * d.dx - t.y;
-            somme_comptes += dX * dX + dY * dY < h * h;
-          }
+        const oracle::impulsion p = oracle::preparer(t, sans_formes);
+        const oracle::bornes b = oracle::bornes_noeuds(t, d.dx, nx, ny);
+        for (int i = b.i_min; i <= b.i_max; ++i)
+          for (int j = b.j_min; j <= b.j_max; ++j)
+            somme_comptes +=
+                oracle::effet_noeud(p, sans_formes, i * d.dx - t.x, j * d.dx - t.y).couvre;
       }
     }
     const double M = double(nx) * ny * graines;

@@ -8,7 +8,9 @@
 #include <functional>
 #include <vector>
 
+#include "oracle/champ_oracle.h"
 #include "simulation_essai.h"
+#include "tirages/constantes.h"
 
 using namespace essai_simulation;
 using hote_local::module;
@@ -17,7 +19,7 @@ using cascade::tirage;
 
 namespace {
 
-const double pi_ = 3.14159265358979;
+const double pi_ = cascade::pi_decimal;
 
 // Exponent L of the normalisation, from the law's moments: L·ln(1/r_min) is the mean
 // log of the product of multipliers over a node's expected pulse count.
@@ -29,25 +31,6 @@ double exposant(const demande& d) {
     default: return densite * (1.0 - a);
   }
 }
-
-// How one pulse acts on one node: not at all, as a factor (or a log term for shapers),
-// or too close to its shape's edge to call.
-struct effet {
-  enum { aucun, facteur, incertain } sorte = aucun;
-  double valeur = 1.0;
-};
-
-using oracle = std::function<effet(const tirage&, double dX, double dY)>;
-
-const double marge = 1e-7;
-
-effet selon(double ecart, double valeur) {  // ecart < 0 inside, > 0 outside
-  if (std::fabs(ecart) < marge) return {effet::incertain, 0.0};
-  if (ecart < 0) return {effet::facteur, valeur};
-  return {};
-}
-
-double log_W(double W) { return std::log(W == 0.0 ? 1e-12 : W); }
 
 // The node's offset in the outline's own frame, undoing a clockwise turn by theta.
 void repere_forme(const tirage& t, double dX, double dY, double& u, double& v) {
@@ -61,53 +44,13 @@ void repere_forme(const tirage& t, double dX, double dY, double& u, double& v) {
   }
 }
 
-effet carre_fixe(const tirage& t, double dX, double dY) {
-  return selon(std::max(std::fabs(dX), std::fabs(dY)) - t.r / 2, t.W);
-}
-
-effet carre_tourne(const tirage& t, double dX, double dY) {
-  const double u = std::cos(t.theta) * dX + std::sin(t.theta) * dY;
-  const double v = std::sin(t.theta) * dX - std::cos(t.theta) * dY;
-  return selon(std::max(std::fabs(u), std::fabs(v)) - t.r * 0.35355339059327, t.W);
-}
-
-effet disque(const tirage& t, double dX, double dY) {
-  const double d = std::hypot(dX, dY);
-  return selon(d - t.r / 2 + (d == t.r / 2 ? marge : 0.0), t.W);
-}
-
-// Shapers: log-domain terms inside the open disc of radius r/2.
-effet shaper(const tirage& t, double dX, double dY, double p) {
-  const double d = std::hypot(dX, dY);
-  effet e = selon(d - t.r / 2, log_W(t.W) * p);
-  return e;
-}
-
-effet cos_carre(const tirage& t, double dX, double dY) {
-  const double p = std::pow(std::cos(std::hypot(dX, dY) * pi_ / t.r), 2);
-  return shaper(t, dX, dY, p);
-}
-
-effet bosse(const tirage& t, double dX, double dY) {
-  const double q = (dX * dX + dY * dY) / (t.r * t.r / 4);
-  return shaper(t, dX, dY, std::exp(1.0 - 1.0 / (1.000000000001 - q * q)));
-}
-
 const std::vector<double> profil_essai{0.0, 1.0, 0.5};
-
-effet profil_lineaire(const tirage& t, double dX, double dY) {
-  // Position along the profile: centre 0, edge (r/2) at the last sample.
-  const double s = std::hypot(dX, dY) / (t.r / 2) * (profil_essai.size() - 1);
-  const std::size_t k = std::min<std::size_t>(static_cast<std::size_t>(s), profil_essai.size() - 2);
-  const double p = profil_essai[k] + (s - k) * (profil_essai[k + 1] - profil_essai[k]);
-  return shaper(t, dX, dY, p);
-}
 
 // Triangle (0, -0.3), (0.3, 0.3), (-0.3, 0.3): inside when below the top edge and above
 // both slanted edges.
 const std::vector<double> triangle{0.0, 0.3, -0.3, -0.3, 0.3, 0.3};
 
-effet dans_triangle(const tirage& t, double dX, double dY) {
+double ecart_triangle(const tirage& t, double dX, double dY) {
   double u, v;
   repere_forme(t, dX, dY, u, v);
   // Signed distances to the three edges' lines, negative inside.
@@ -115,7 +58,7 @@ effet dans_triangle(const tirage& t, double dX, double dY) {
   const double e1 = (2 * u - v - 0.3) / n;   // edge (0,-0.3)-(0.3,0.3)
   const double e2 = (-2 * u - v - 0.3) / n;  // edge (-0.3,0.3)-(0,-0.3)
   const double e3 = v - 0.3;                 // top edge
-  return selon(std::max({e1, e2, e3}) * t.r, t.W);
+  return std::max({e1, e2, e3}) * t.r;
 }
 
 // Twelve points on the circle of radius 0.3, closed: the spline stays within 1e-3 of it.
@@ -131,55 +74,68 @@ std::vector<double> cercle_ferme() {
   return x;
 }
 
-effet dans_cercle_spline(const tirage& t, double dX, double dY) {
-  const double d = std::hypot(dX, dY) / t.r;
-  if (std::fabs(d - 0.3) < 0.01) return {effet::incertain, 0.0};
-  return d < 0.3 ? effet{effet::facteur, t.W} : effet{};
+// In outline units: the spline's departure from the circle needs a band of 0.01.
+double ecart_cercle_spline(const tirage& t, double dX, double dY) {
+  return std::hypot(dX, dY) / t.r - 0.3;
 }
 
 const double A = 0.45, C = 0.2, phi = 0.7;
 
-effet dans_ellipse(const tirage& t, double dX, double dY) {
-  const double alpha = t.angle ? t.theta : phi;
-  const double fx = C * t.r * std::cos(alpha), fy = C * t.r * std::sin(alpha);
-  const double somme = std::hypot(dX - fx, dY - fy) + std::hypot(dX + fx, dY + fy);
-  const double ecart = somme - 2 * A * t.r;
-  if (std::fabs(ecart) < marge) return {effet::incertain, 0.0};
-  return ecart <= 0 ? effet{effet::facteur, t.W} : effet{};
-}
+using geometrie = std::function<double(const tirage&, const oracle::formes&, double, double)>;
 
 struct cas_motif {
   const char* nom;
   double motif, angle, type_loi;
   std::vector<double> parametres;
-  std::function<hote_local::tableau()> forme;
-  oracle couvre;
-  bool est_shaper;
+  std::vector<double> forme;  // the ninth input, column by column
+  std::size_t lignes;
+  geometrie ecart = oracle::ecart_au_bord;
+  double marge = 1e-7;  // nodes nearer the edge than this are left to rounding
 };
 
 std::vector<cas_motif> cas_motifs() {
-  using hote_local::doubles;
-  using hote_local::ligne;
-  return {
-      {"carre fixe, loi log-normale", 1, 0, 1, {-0.05, 0.1, 1.0}, nullptr, carre_fixe, false},
-      {"carre tourne, puissance d'une uniforme", 1, 1, 2, {1.5, 0, 1.0}, nullptr, carre_tourne, false},
-      {"disque, constante", 2, 0, 3, {0.8, 0, 1.0}, nullptr, disque, false},
-      {"disque tourne, constante nulle", 2, 1, 3, {0.0, 0, 0.5}, nullptr, disque, false},
-      {"shaper cosinus carre", 3, 0, 2, {1.0, 0, 1.0}, nullptr, cos_carre, true},
-      {"shaper exponentiel, log-normale", 4, 1, 1, {0.0, 0.3, 1.0}, nullptr, bosse, true},
-      {"shaper cosinus carre, W0 nul", 3, 0, 3, {0.0, 0, 1.0}, nullptr, cos_carre, true},
-      {"triangle tourne", 5, 1, 2, {1.0, 0, 1.0}, [] { return doubles(3, 2, triangle); }, dans_triangle, false},
-      {"triangle fixe", 5, 0, 3, {0.6, 0, 1.0}, [] { return doubles(3, 2, triangle); }, dans_triangle, false},
-      {"spline fixe", 6, 0, 2, {2.0, 0, 1.0}, [] { return doubles(13, 2, cercle_ferme()); }, dans_cercle_spline, false},
-      {"spline tournante", 6, 1, 3, {0.7, 0, 1.0}, [] { return doubles(13, 2, cercle_ferme()); }, dans_cercle_spline, false},
-      {"ellipse fixe", 7, 0, 2, {1.0, 0, 1.0}, [] { return ligne({A, C, phi}); }, dans_ellipse, false},
-      {"ellipse tournante", 7, 1, 1, {0.0, 0.2, 1.0}, [] { return ligne({A, C, phi}); }, dans_ellipse, false},
-      {"shaper quelconque", 8, 0, 2, {1.0, 0, 1.0}, [] { return hote_local::colonne(profil_essai); }, profil_lineaire, true},
+  const geometrie triangle_ = [](const tirage& t, const oracle::formes&, double dX, double dY) {
+    return ecart_triangle(t, dX, dY);
   };
+  const geometrie spline_ = [](const tirage& t, const oracle::formes&, double dX, double dY) {
+    return ecart_cercle_spline(t, dX, dY);
+  };
+  return {
+      {"carre fixe, loi log-normale", 1, 0, 1, {-0.05, 0.1, 1.0}, {}, 0},
+      {"carre tourne, puissance d'une uniforme", 1, 1, 2, {1.5, 0, 1.0}, {}, 0},
+      {"disque, constante", 2, 0, 3, {0.8, 0, 1.0}, {}, 0},
+      {"disque tourne, constante nulle", 2, 1, 3, {0.0, 0, 0.5}, {}, 0},
+      {"shaper cosinus carre", 3, 0, 2, {1.0, 0, 1.0}, {}, 0},
+      {"shaper exponentiel, log-normale", 4, 1, 1, {0.0, 0.3, 1.0}, {}, 0},
+      {"shaper cosinus carre, W0 nul", 3, 0, 3, {0.0, 0, 1.0}, {}, 0},
+      {"triangle tourne", 5, 1, 2, {1.0, 0, 1.0}, triangle, 3, triangle_},
+      {"triangle fixe", 5, 0, 3, {0.6, 0, 1.0}, triangle, 3, triangle_},
+      {"spline fixe", 6, 0, 2, {2.0, 0, 1.0}, cercle_ferme(), 13, spline_, 0.01},
+      {"spline tournante", 6, 1, 3, {0.7, 0, 1.0}, cercle_ferme(), 13, spline_, 0.01},
+      {"ellipse fixe", 7, 0, 2, {1.0, 0, 1.0}, {A, C, phi}, 1},
+      {"ellipse tournante", 7, 1, 1, {0.0, 0.2, 1.0}, {A, C, phi}, 1},
+      {"shaper quelconque", 8, 0, 2, {1.0, 0, 1.0}, profil_essai, profil_essai.size()},
+  };
+}
+
+// The shape record of a one-motif simulation, from its ninth input as given.
+oracle::formes formes_du_cas(const cas_motif& c) {
+  oracle::formes f;
+  const std::size_t n = c.lignes;
+  if (c.motif == 5 || c.motif == 6)
+    f.contours.push_back({std::vector<double>(c.forme.begin(), c.forme.begin() + n),
+                          std::vector<double>(c.forme.begin() + n, c.forme.end()),
+                          static_cast<int32_t>(c.motif), c.angle != 0});
+  if (c.motif == 7) f.ellipses.push_back({c.forme[0], c.forme[1], c.forme[2]});
+  if (c.motif == 8) f.profils.push_back(c.forme);
+  return f;
 }
 
 }  // namespace
 
+// Every node equals the independent recomputation divided by r_min^L, to the bit; and
+// the recomputation's coverage agrees with each shape's geometry wherever a node is not
+// too near a pulse's edge for rounding to decide.
 TEST(SimulerCascade, ChampRecalculeDesTiragesPourChaqueMotif) {
   module m("simuler_cascade");
   uint32_t graine = 4242u;
@@ -189,7 +145,7 @@ TEST(SimulerCascade, ChampRecalculeDesTiragesPourChaqueMotif) {
     d.angle = c.angle;
     d.type_loi = c.type_loi;
     d.parametres = c.parametres;
-    if (c.forme) d.forme = c.forme();
+    if (c.lignes) d.forme = hote_local::doubles(c.lignes, c.forme.size() / c.lignes, c.forme);
     const resultat r = appeler(m, d, 3, ++graine);
     ASSERT_FALSE(r.erreur) << c.nom << ": " << r.message;
     ASSERT_FALSE(r.exception_etrangere) << c.nom;
@@ -211,32 +167,27 @@ TEST(SimulerCascade, ChampRecalculeDesTiragesPourChaqueMotif) {
       ASSERT_GE(p.theta, 0.0);
       ASSERT_LT(p.theta, 2 * M_PI);
     }
+    const oracle::formes f = formes_du_cas(c);
     const double q = std::pow(d.r_min, exposant(d));
-    int verifies = 0, couverts = 0;
-    for (int32_t i = 0; i < nx; ++i) {
-      for (int32_t j = 0; j < ny; ++j) {
-        double produit = 1.0, somme_logs = 0.0;
-        bool sur = true, touche = false;
-        for (const tirage& p : t) {
-          const effet e = c.couvre(p, i * d.dx - p.x, j * d.dx - p.y);
-          if (e.sorte == effet::incertain) sur = false;
-          if (e.sorte != effet::facteur) continue;
-          touche = true;
-          if (c.est_shaper)
-            somme_logs += e.valeur;
-          else
-            produit *= e.valeur;
+    const std::vector<double> attendu = oracle::champ(t, f, nx, ny, d.dx);
+    for (std::size_t k = 0; k < Qr.size(); ++k)
+      ASSERT_EQ(Qr[k], attendu[k] / q) << c.nom << ", node (" << k / ny << ", " << k % ny << ")";
+
+    int couverts = 0;
+    for (const tirage& p : t) {
+      const oracle::impulsion imp = oracle::preparer(p, f);
+      const oracle::bornes b = oracle::bornes_noeuds(p, d.dx, nx, ny);
+      for (int32_t i = 0; i < nx; ++i)
+        for (int32_t j = 0; j < ny; ++j) {
+          const double dX = i * d.dx - p.x, dY = j * d.dx - p.y;
+          const double ecart = c.ecart(p, f, dX, dY);
+          if (!(std::fabs(ecart) > c.marge)) continue;
+          const bool couvre =
+              b.contient(i, j) && oracle::effet_noeud(imp, f, dX, dY).couvre;
+          ASSERT_EQ(couvre, ecart < 0) << c.nom << ", node (" << i << ", " << j << ")";
+          couverts += couvre;
         }
-        if (!sur) continue;
-        ++verifies;
-        couverts += touche;
-        const double attendu = std::exp(somme_logs) * produit / q;
-        const double obtenu = Qr[static_cast<std::size_t>(i) * ny + j];
-        ASSERT_NEAR(obtenu, attendu, 1e-10 * std::max(1.0, std::fabs(attendu)))
-            << c.nom << ", node (" << i << ", " << j << ")";
-      }
     }
-    EXPECT_GT(verifies, nx * ny * 8 / 10) << c.nom;
     EXPECT_GT(couverts, 20) << c.nom;
   }
 }
@@ -278,7 +229,7 @@ TEST(SimulerCascade, PositionsAnglesPuisMultiplieursDuFluxDeReference) {
       EXPECT_EQ(t[k].x, attendus[k].x) << k;
       EXPECT_EQ(t[k].y, attendus[k].y) << k;
       EXPECT_EQ(t[k].r, attendus[k].r) << k;
-      EXPECT_EQ(t[k].theta, uniforme(g) * 6.28318530717958) << k;
+      EXPECT_EQ(t[k].theta, uniforme(g) * cascade::deux_pi_decimal) << k;
     }
     if (type_loi == 2) {
       const double T = d.parametres[0];
@@ -410,12 +361,12 @@ TEST(SimulerCascade, FermetureDuContourSurLaCopie) {
   demande d;
   d.motif = 6;
   d.forme = hote_local::doubles(13, 2, points);
-  hote_local::fixer_horloge(8u);
+  essai::imposer_graine(8u);
   const std::vector<hote_local::tableau> e = d.entrees();
   std::vector<const mxArray*> p;
   for (const auto& t : e) p.push_back(t.get());
   const resultat r = m.appeler(3, p);
-  hote_local::liberer_horloge();
+  essai::liberer_graine();
   ASSERT_FALSE(r.erreur) << r.message;
   EXPECT_EQ(hote_local::valeurs(e[8].get()), points);
   const std::vector<double> liste = hote_local::valeurs(r.sorties[2].get());
@@ -430,12 +381,12 @@ TEST(SimulerCascade, FermetureDuContourSurLaCopie) {
   demande polygone;
   polygone.motif = 5;
   polygone.forme = hote_local::doubles(4, 2, carre);
-  hote_local::fixer_horloge(8u);
+  essai::imposer_graine(8u);
   const std::vector<hote_local::tableau> e2 = polygone.entrees();
   std::vector<const mxArray*> p2;
   for (const auto& t : e2) p2.push_back(t.get());
   const resultat r2 = m.appeler(3, p2);
-  hote_local::liberer_horloge();
+  essai::liberer_graine();
   ASSERT_FALSE(r2.erreur) << r2.message;
   EXPECT_EQ(hote_local::valeurs(e2[8].get()), carre);
   const std::vector<double> liste2 = hote_local::valeurs(r2.sorties[2].get());
@@ -458,7 +409,7 @@ TEST(SimulerCascade, AucuneImpulsionRetenue) {
   ASSERT_EQ(liste.size(), 7u);
 }
 
-TEST(SimulerCascade, MemeSecondeMemesSorties) {
+TEST(SimulerCascade, MemeGraineMemesSorties) {
   module m("simuler_cascade");
   demande d;
   d.motif = 1;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "hote/graine_essai.h"
 #include "hote_local.h"
 
 using namespace hote_local;
@@ -90,6 +91,7 @@ const char* const ANGLE = "angle doit etre un scalaire !";
 const char* const ANGLE_01 = "angle doit etre egal a 0 ou 1 !";
 const char* const NEUF = "Il faut neuf arguments en entree !";
 const char* const POINTS = "La matrice des points de la forme est invalide !";
+const char* const NON_FINI = "Le contour contient des points non finis (NaN ou Inf) !";
 const char* const ELLIPSE = "Il faut au moins trois valeurs pour definir l'ellipse !";
 const char* const SHAPER =
     "Les points du shaper doivent etre dans un vecteur de longueur au moins 2 !";
@@ -196,6 +198,10 @@ std::vector<cas_validation> cas() {
       {"motif 5 en ligne", 3, motif(5, [] { return ligne({0, 0.3, -0.3}); }), POINTS},
       {"motif 6 a trois points", 3, motif(6, [] { return doubles(3, 2, {0, 0.3, -0.3, -0.3, 0.3, 0.3}); }), POINTS},
       {"motif 6 a quatre points", 3, motif(6, carre_points), nullptr},
+      {"motif 5 a un point NaN", 3, motif(5, [] { return doubles(3, 2, {0, 0.3, -0.3, -0.3, nan_, 0.3}); }), NON_FINI},
+      {"motif 6 a un point infini", 3, motif(6, [] { return doubles(4, 2, {-0.25, inf_, 0.25, -0.25, -0.25, -0.25, 0.25, 0.25}); }), NON_FINI},
+      {"motif 6 a trois points dont un NaN", 3, motif(6, [] { return doubles(3, 2, {0, nan_, -0.3, -0.3, 0.3, 0.3}); }), POINTS},
+      {"motif 6 a un point NaN et cinq sorties", 5, motif(6, [] { return doubles(4, 2, {nan_, 0.25, 0.25, -0.25, -0.25, -0.25, 0.25, 0.25}); }), NON_FINI},
       {"motif 6 en entiers", 3, motif(6, [] { return entiers32(4, 2); }), POINTS},
       {"motif 7 a deux valeurs", 3, motif(7, [] { return ligne({0.4, 0.1}); }), ELLIPSE},
       {"motif 7 vide", 3, motif(7, [] { return doubles(0, 3); }), ELLIPSE},
@@ -224,7 +230,7 @@ std::vector<cas_validation> cas() {
 
 TEST(SimulerCascadeValidation, PremierControleEchoueEnOrdre) {
   module m("simuler_cascade");
-  fixer_horloge(1000u);
+  essai::imposer_graine(1000u);
   for (const cas_validation& c : cas()) {
     std::vector<tableau> e = entrees_de_base();
     c.changer(e);
@@ -241,12 +247,12 @@ TEST(SimulerCascadeValidation, PremierControleEchoueEnOrdre) {
     r.sorties.clear();
     EXPECT_EQ(tableaux_vivants(), avant) << c.nom;
   }
-  liberer_horloge();
+  essai::liberer_graine();
 }
 
 TEST(SimulerCascadeValidation, AvertissementDeConvergence) {
   module m("simuler_cascade");
-  fixer_horloge(1001u);
+  essai::imposer_graine(1001u);
   struct cas_k {
     double type;
     std::vector<double> parametres;
@@ -276,5 +282,5 @@ TEST(SimulerCascadeValidation, AvertissementDeConvergence) {
   EXPECT_TRUE(r.erreur);
   EXPECT_EQ(r.message, MOTIF_INCONNU);
   EXPECT_EQ(r.avertissements.size(), 1u);
-  liberer_horloge();
+  essai::liberer_graine();
 }

@@ -63,6 +63,7 @@ const std::string m_loi = INVALIDE "une loi est hors de 1 a 3 !";
 const std::string m_parametres = INVALIDE "des parametres de loi sont refuses par la simulation !";
 const std::string m_parent = INVALIDE "un parent n'est ni -1 ni une zone precedente !";
 const std::string m_contour_zone = INVALIDE "un contour de zone a moins de 3 points !";
+const std::string m_non_fini = INVALIDE "un contour contient des points non finis (NaN ou Inf) !";
 #undef INVALIDE
 
 // The verdict on exactly these doubles, placed right before an unreadable page.
@@ -75,6 +76,14 @@ std::string verdict(const std::vector<double>& liste) {
 void mettre_octet(std::vector<double>& l, std::size_t octet, uint8_t v) { ecrire_octets<uint8_t>(l, octet, v); }
 void mettre_longueur(std::vector<double>& l, int bloc, int32_t v) {
   ecrire_octets<int32_t>(l, octet_bloc(l, bloc), v);
+}
+// Double k of zone bloc's outline (first coordinates, then second ones).
+void mettre_point_zone(std::vector<double>& l, int bloc, std::size_t k, double v) {
+  ecrire_octets<double>(l, octet_bloc(l, bloc) + 8 * (1 + k), v);
+}
+// Double k of zone bloc's pulse outline (its shape data).
+void mettre_point_impulsion(std::vector<double>& l, int bloc, std::size_t k, double v) {
+  ecrire_octets<double>(l, octet_motif(l, bloc) + 8 * (1 + k), v);
 }
 void mettre_loi(std::vector<double>& l, int bloc, int mot, double v) {
   ecrire_octets<double>(l, octet_loi(l, bloc) + 8 * mot, v);
@@ -172,6 +181,17 @@ TEST(VerificationListe, ChaqueDefautARefuseAvecSonMessage) {
       {"parent de soi-meme", [] { return corrompue([](auto& l) { mettre_octet(l, octet_bloc(l, 1) + 6, 1); }); }, m_parent},
       {"parent posterieur", [] { return corrompue([](auto& l) { mettre_octet(l, octet_bloc(l, 2) + 6, 4); }); }, m_parent},
       {"parent -2", [] { return corrompue([](auto& l) { mettre_octet(l, octet_bloc(l, 3) + 6, 0xFE); }); }, m_parent},
+      {"zone 1 a un point NaN", [] { return corrompue([](auto& l) { mettre_point_zone(l, 1, 0, pas_un_nombre); }); }, m_non_fini},
+      {"zone 5 a une ordonnee infinie", [] { return corrompue([](auto& l) { mettre_point_zone(l, 5, 5, infini); }); }, m_non_fini},
+      {"spline d'impulsion a un point NaN", [] { return corrompue([](auto& l) { mettre_point_impulsion(l, 1, 9, pas_un_nombre); }); }, m_non_fini},
+      {"polygone d'impulsion a un point -infini", [] { return corrompue([](auto& l) { mettre_point_impulsion(l, 4, 0, -infini); }); }, m_non_fini},
+      {"zone 0 decoupee a un point NaN",
+       [] {
+         constructeur_liste c;
+         c.zone(2, 0, -1, {0.1, 0.2, pas_un_nombre, 0.1}, {0.1, 0.1, 0.3, 0.1});
+         return c.emballer();
+       },
+       m_non_fini},
       {"contour de zone de 2 points",
        [] {
          constructeur_liste c;

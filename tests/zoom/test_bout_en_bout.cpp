@@ -3,8 +3,9 @@
 
 #include <cmath>
 
+#include "hote/graine_essai.h"
 #include "hote_local.h"
-#include "zoom/champ_recalcule.h"
+#include "oracle/champ_oracle.h"
 #include "zoom/essai_zones.h"
 
 using namespace hote_local;
@@ -33,7 +34,7 @@ simulation de(const resultat& r, std::size_t tirages = 1, std::size_t liste = 2)
 simulation simuler(uint32_t graine, double type_loi, std::vector<double> loi, double motif,
                    double angle, std::vector<double> forme) {
   static module m("simuler_cascade");
-  fixer_horloge(graine);
+  essai::imposer_graine(graine);
   auto x = scalaire(4), y = scalaire(4), r = scalaire(0.2), dx = scalaire(0.05);
   auto t = scalaire(type_loi), p = ligne(loi), mo = scalaire(motif), a = scalaire(angle);
   auto f = ligne(forme);
@@ -49,7 +50,7 @@ simulation composer(const std::vector<const mxArray*>& entrees) {
 simulation zoomer(const simulation& s, std::vector<double> cadre, double dx, double r_min,
                   double r_prec, uint32_t graine, std::size_t* nouveaux = nullptr) {
   static module m("zoomer_cascade");
-  fixer_horloge(graine);
+  essai::imposer_graine(graine);
   auto c = ligne(cadre), d = scalaire(dx), r = scalaire(r_min), p = scalaire(r_prec);
   auto t = essai::matrice(s.tirages);
   auto l = ligne(s.liste);
@@ -124,8 +125,10 @@ TEST(BoutEnBout, SimulerDecouperInsererZoomerDeuxFois) {
   verifier(z3);
   EXPECT_EQ(nouveaux, 0u);
   EXPECT_FALSE(z3.tirages.empty());
-  EXPECT_EQ(essai::champ_recalcule(z3.tirages, z3.liste, 51, 51, 0.02), z3.Qr);
-  EXPECT_EQ(essai::champ_recalcule(z1.tirages, z1.liste, 51, 51, 0.02, 0.2, 0.4), z3.Qr);
+  EXPECT_EQ(oracle::champ(z3.tirages, oracle::formes_de_liste(z3.liste), 51, 51, 0.02), z3.Qr);
+  EXPECT_EQ(oracle::champ(oracle::decales(z1.tirages, 0.2, 0.4), oracle::formes_de_liste(z1.liste),
+                          51, 51, 0.02),
+            z3.Qr);
 }
 
 TEST(BoutEnBout, ZoomDeToutLeDomaineSansNouvellesTaillesRendLaSimulation) {
@@ -154,4 +157,61 @@ TEST(BoutEnBout, UneSimulationAcceptantMuNonNombreSeZoomeEtSeDecoupe) {
   auto la = ligne(a.liste);
   const simulation c = composer({ta.get(), la.get(), contour.get()});
   verifier(c);
+}
+
+// A zoom refines without disturbing: at the nodes it shares with the simulation it
+// refines (frame on the parent grid, dx halved), each value is the parent's times the
+// multipliers of the new pulses (sizes below the parent's r_min) covering the node, times
+// the parent's normalisation r_min^L, which the zoom does not apply. Nodes within 1e-9 of
+// any pulse's edge, where the two grids' rounding may disagree, are left out.
+TEST(BoutEnBout, ZoomMultiplieLeParentParLesNouvellesImpulsions) {
+  struct cas_invariant {
+    const char* nom;
+    double type_loi;
+    std::vector<double> loi;
+    double motif, angle;
+    std::vector<double> forme;
+    double L;  // the parent's normalisation exponent
+  };
+  const cas_invariant table[] = {
+      {"carre fixe, loi 2", 2, {1.5, 0.0, 1.0}, 1, 0, {}, 0.0},
+      {"carre tourne, loi 3", 3, {0.7, 0.0, 1.2}, 1, 1, {}, 1.2 * (1.0 - 0.7)},
+      {"disque, loi 2", 2, {0.8, 0.0, 1.0}, 2, 0, {}, 0.0},
+      {"ellipse tournante, loi 3", 3, {0.5, 0.0, 0.9}, 7, 1, {0.45, 0.2, 0.3}, 0.9 * 0.5},
+  };
+  const double r_prec = 0.2, dx_parent = 0.05, xc = 1.0, yc = 1.5;
+  uint32_t graine = 40;
+  for (const cas_invariant& c : table) {
+    const simulation parent = simuler(++graine, c.type_loi, c.loi, c.motif, c.angle, c.forme);
+    ASSERT_FALSE(parent.Qr.empty()) << c.nom;
+    const simulation z = zoomer(parent, {xc, yc, 1.5, 1.0}, dx_parent / 2, 0.08, r_prec, ++graine);
+    ASSERT_FALSE(z.Qr.empty()) << c.nom;
+    const int32_t ny_parent = 81, nx = 61, ny = 41;
+    ASSERT_EQ(z.Qr.size(), static_cast<std::size_t>(nx) * ny) << c.nom;
+    const oracle::formes f = oracle::formes_de_liste(z.liste);
+    const double normalisation = std::pow(r_prec, c.L);
+    int compares = 0, raffines = 0;
+    for (int32_t i = 0; i < nx; i += 2)
+      for (int32_t j = 0; j < ny; j += 2) {
+        double nouveaux = 1.0;
+        bool sur = true;
+        for (const tirage& t : z.tirages) {
+          const double ecart = oracle::ecart_au_bord(t, f, i * (dx_parent / 2) - t.x,
+                                                     j * (dx_parent / 2) - t.y);
+          sur = sur && std::fabs(ecart) > 1e-9;
+          if (t.r < r_prec && ecart < 0) nouveaux *= t.W;
+        }
+        if (!sur) continue;
+        ++compares;
+        raffines += nouveaux != 1.0;
+        const int32_t I = i / 2 + 20, J = j / 2 + 30;  // the frame's corner is node (20, 30)
+        const double attendu = parent.Qr[static_cast<std::size_t>(I) * ny_parent + J] *
+                               nouveaux * normalisation;
+        const double obtenu = z.Qr[static_cast<std::size_t>(i) * ny + j];
+        ASSERT_NEAR(obtenu, attendu, 1e-12 * std::fabs(attendu))
+            << c.nom << ", node (" << i << ", " << j << ")";
+      }
+    EXPECT_GT(compares, 31 * 21 / 2) << c.nom;
+    EXPECT_GT(raffines, 31 * 21 / 4) << c.nom;
+  }
 }

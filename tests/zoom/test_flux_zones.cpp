@@ -6,7 +6,9 @@
 #include <cmath>
 
 #include "alea/alea.h"
+#include "hote/graine_essai.h"
 #include "hote_local.h"
+#include "tirages/constantes.h"
 #include "tirages/multiplieurs.h"
 #include "tirages/positions.h"
 #include "zoom/essai_zones.h"
@@ -83,7 +85,7 @@ TEST(FluxZones, NouveauxTiragesDeToutesLesZonesDansLOrdre) {
   const std::vector<double> liste = essai::liste_de(zones, 1);
 
   static module m("zoomer_cascade");
-  fixer_horloge(99);
+  essai::imposer_graine(99);
   auto c = ligne({xc, yc, l, h});
   auto d = scalaire(dx), r = scalaire(r_min), p = scalaire(r_prec);
   auto t = essai::matrice(anciens);
@@ -104,7 +106,7 @@ TEST(FluxZones, NouveauxTiragesDeToutesLesZonesDansLOrdre) {
   for (std::size_t i = 0; i < za.size(); ++i) {
     const zone_attendue& z = za[i];
     const double e = i == 0 ? r_prec : 0.0;
-    const double prod = ((2.0 * z.e.densite) / 3.14159265358979) * cst * (z.x_max - z.x_min + e);
+    const double prod = ((2.0 * z.e.densite) / cascade::pi_decimal) * cst * (z.x_max - z.x_min + e);
     const int32_t n = static_cast<int32_t>(std::fma(z.y_max - z.y_min + e, prod, 0.5));
     cascade::liste_positions& lp = listes[i];
     lp.reserve(n);

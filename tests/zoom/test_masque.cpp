@@ -1,8 +1,8 @@
 // The ancestor mask on its own: widened boxes, outlines, order kept.
 #include <gtest/gtest.h>
 
-#include "../../mex/zoomer_cascade/masque.cpp"
 #include "zoom/essai_zones.h"
+#include "zoomer_cascade/zoom.h"
 
 namespace {
 

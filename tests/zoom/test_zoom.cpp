@@ -4,9 +4,11 @@
 #include <cmath>
 
 #include "alea/alea.h"
+#include "hote/graine_essai.h"
 #include "hote_local.h"
+#include "oracle/champ_oracle.h"
+#include "tirages/constantes.h"
 #include "tirages/positions.h"
-#include "zoom/champ_recalcule.h"
 #include "zoom/essai_zones.h"
 
 using namespace hote_local;
@@ -21,7 +23,7 @@ resultat zoomer(const std::vector<double>& cadre, double dx, double r_min, doubl
                 const std::vector<tirage>& tirages, const std::vector<double>& liste,
                 uint32_t graine = 2024) {
   static module m("zoomer_cascade");
-  fixer_horloge(graine);
+  essai::imposer_graine(graine);
   auto c = ligne(cadre);
   auto d = scalaire(dx), r = scalaire(r_min), p = scalaire(r_prec);
   auto t = essai::matrice(tirages);
@@ -62,7 +64,8 @@ TEST(Zoom, TestDuCadreSurLesAnciensTirages) {
   EXPECT_EQ(sortie[2].x, 0.5);
   EXPECT_EQ(sortie[2].y, 0.5);
   EXPECT_EQ(sortie[2].W, tirages[6].W);
-  EXPECT_EQ(essai::champ_recalcule({tirages[0], tirages[2], tirages[6]}, liste, 5, 5, 0.25, xc, yc),
+  EXPECT_EQ(oracle::champ(oracle::decales({tirages[0], tirages[2], tirages[6]}, xc, yc),
+                          oracle::formes_de_liste(liste), 5, 5, 0.25),
             valeurs(r.sorties[0].get()));
 }
 
@@ -87,7 +90,8 @@ TEST(Zoom, UnShaperAbandonneBaisseNShapers) {
   // The region's outline is carried in frame coordinates (frame at the origin here).
   ASSERT_EQ(lue.zones().size(), 2u);
   EXPECT_EQ(lue.zones()[1].x[0], region.x[0]);
-  EXPECT_EQ(essai::champ_recalcule(tirages, liste, 11, 9, 0.25), valeurs(r.sorties[0].get()));
+  EXPECT_EQ(oracle::champ(tirages, oracle::formes_de_liste(liste), 11, 9, 0.25),
+            valeurs(r.sorties[0].get()));
 }
 
 TEST(Zoom, TirageDUneZoneRetireeParLeCadreAbandonne) {
@@ -222,7 +226,7 @@ TEST(Zoom, NouveauxTiragesDUneZoneSontLeNuageDeSaDensite) {
   const resultat r = zoomer({0, 0, l, h}, dx, r_min, r_prec, {}, essai::liste_de({base}, 0), 77);
   ASSERT_FALSE(r.erreur);
   const double c = 1.0 / (r_min * r_min) - 1.0 / (r_prec * r_prec);
-  const double produit = ((2.0 * 1.5) / 3.14159265358979) * c * (l - 0.0 + r_prec);
+  const double produit = ((2.0 * 1.5) / cascade::pi_decimal) * c * (l - 0.0 + r_prec);
   const int32_t n = static_cast<int32_t>(std::fma(h - 0.0 + r_prec, produit, 0.5));
   cascade::rand_init(77);
   cascade::liste_positions attendues;

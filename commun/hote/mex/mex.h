@@ -62,6 +62,9 @@ void mxDestroyArray(mxArray *a);
 /* Reports the message to the caller as an error and ends the call: never returns. */
 void mexErrMsgTxt(const char *message);
 void mexWarnMsgTxt(const char *message);
+/* The same, with a message identifier ("component:mnemonic") and a printf format. */
+void mexErrMsgIdAndTxt(const char *identifiant, const char *format, ...);
+void mexWarnMsgIdAndTxt(const char *identifiant, const char *format, ...);
 int mexPrintf(const char *format, ...);
 
 #ifdef __cplusplus

@@ -1,0 +1,70 @@
+// The sampling phase of a simulation of the unit square with r_min 1/1024 and dx 1/2048
+// (2049 × 2049 nodes, 2.67 M candidates): pulse positions, then multipliers of law 1
+// and law 2, on the plain path and on the threaded path at several thread counts
+// (second argument; 0 is the plain path).
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+#include "alea/alea.h"
+#include "parallele/parallele.h"
+#include "tirages/multiplieurs.h"
+#include "tirages/positions.h"
+
+using namespace cascade;
+
+namespace {
+
+constexpr double r_min = 1.0 / 1024;
+constexpr double dx = 1.0 / 2048;
+constexpr int32_t cote = 2049;
+const double c = 1.0 / (r_min * r_min) - 1.0;
+const int32_t N = static_cast<int32_t>((2.0 * 1.0) / 3.14159265358979 * c * 2.0 * 2.0 + 0.5);
+
+void regler(int64_t fils) {
+  fixer_reglage_fils(reglage_fils{fils == 0 ? 1 : static_cast<int32_t>(fils),
+                                  fils == 0 ? chemin_calcul::simple : chemin_calcul::parallele,
+                                  nullptr});
+}
+
+liste_positions nuage_complet() {
+  liste_positions positions;
+  tirer_positions(N, 0.0, 1.0, 0.0, 1.0, c, r_min, 1.0, dx, positions, cote, cote);
+  return positions;
+}
+
+void positions(benchmark::State& etat) {
+  regler(etat.range(0));
+  for (auto _ : etat) {
+    rand_init(1234u);
+    liste_positions liste = nuage_complet();
+    benchmark::DoNotOptimize(liste.data());
+  }
+  etat.SetItemsProcessed(etat.iterations() * N);
+}
+
+void multiplieurs(benchmark::State& etat, int32_t type_loi) {
+  regler(0);
+  rand_init(1234u);
+  const liste_positions liste = nuage_complet();
+  const int32_t n = static_cast<int32_t>(liste.size());
+  std::vector<tirage> tirages(liste.size());
+  const loi l = type_loi == 1 ? loi{1, -0.05, 0.1, 1.0} : loi{2, 0.3, 0.0, 1.0};
+  regler(etat.range(0));
+  for (auto _ : etat) {
+    rand_init(1234u);
+    tirer_multiplieurs(liste.data(), n, tirages.data(), l, 2, 0, 2, 0, 0);
+    benchmark::DoNotOptimize(tirages.data());
+  }
+  etat.SetItemsProcessed(etat.iterations() * n);
+}
+
+void multiplieurs_loi_1(benchmark::State& etat) { multiplieurs(etat, 1); }
+void multiplieurs_loi_2(benchmark::State& etat) { multiplieurs(etat, 2); }
+
+}  // namespace
+
+BENCHMARK(positions)->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(multiplieurs_loi_1)->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(multiplieurs_loi_2)->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,0 +1,28 @@
+#pragma once
+// Where a call's seed comes from: the clock, or a value imposed through the environment.
+#include <cstdint>
+
+namespace cascade {
+
+inline constexpr const char* variable_graine = "CASCADE_GRAINE";
+inline constexpr const char* message_graine =
+    "CASCADE_GRAINE doit etre un entier decimal de 0 a 4294967295 !";
+
+struct choix_graine {
+  bool imposee = false;  // CASCADE_GRAINE holds a seed
+  uint32_t valeur = 0;
+};
+
+// Reads a seed written as a decimal integer from 0 to 4294967295 (digits only).
+bool lire_entier_graine(const char* texte, uint32_t& valeur);
+
+// Reads CASCADE_GRAINE at the time of the call: unset leaves the clock in charge; a seed
+// imposes itself; anything else gives message_graine. nullptr when sound.
+const char* lire_graine(choix_graine& choix);
+
+// Seeds the generator for one call: the imposed value at every call; otherwise the
+// clock reading, unless the generator was last seeded with that very value, in which
+// case it goes on where the previous call left it. The Gaussian cache is left alone.
+void semer_generateur(const choix_graine& choix, uint32_t lecture_horloge);
+
+}  // namespace cascade

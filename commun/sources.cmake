@@ -1,0 +1,44 @@
+# Sources of the common library, one file per line, by subsystem. The clock is not
+# listed: each host links its own (commun/hote/horloge_mex.cpp or our host's).
+set(CASCADE_SOURCES_COMMUN
+  alea/alea.cpp
+  alea/graine.cpp
+
+  tirages/loi.cpp
+  tirages/motifs.cpp
+  tirages/multiplieurs.cpp
+  tirages/positions.cpp
+  tirages/sorties.cpp
+
+  champ/calcul_Qr.cpp
+  champ/calcul_Qr_tuiles.cpp
+  champ/f_carre_fixe.cpp
+  champ/f_carre_variable.cpp
+  champ/f_cercle.cpp
+  champ/f_ellipse.cpp
+  champ/f_polygone.cpp
+  champ/f_shaper_cos_carre.cpp
+  champ/f_shaper_exp.cpp
+  champ/f_shaper_quelconque.cpp
+  champ/f_spline.cpp
+  champ/formes.cpp
+  champ/noyaux.cpp
+
+  parallele/parallele.cpp
+
+  spline/appartient_forme.cpp
+  spline/bornes.cpp
+  spline/coeffs_spline.cpp
+  spline/contour.cpp
+  spline/racines.cpp
+
+  hote/memoire.cpp
+
+  zones/cadre.cpp
+  zones/ecriture.cpp
+  zones/lecture.cpp
+  zones/simulation_lue.cpp
+  zones/suppression.cpp
+  zones/tables_zones.cpp
+  zones/verification_liste.cpp
+  zones/verification_tirages.cpp)

@@ -1,0 +1,24 @@
+// A simulation handed back by the caller: its draw matrix and its zone list, refused
+// unless a simulation, a zoom or a composition could have written them.
+#include <cstdint>
+
+#include "hote/entrees.h"
+#include "zones/zones.h"
+
+namespace cascade {
+
+const char* lire_simulation(const mxArray* tirages, const mxArray* liste, simulation_lue& s) {
+  if (mxGetM(tirages) != 6) return "Mauvais nombre de lignes pour la matrice des tirages !";
+  if (!est_reel_double(tirages) || mxGetN(tirages) > INT32_MAX)
+    return "La matrice des tirages doit etre une matrice reelle de doubles !";
+  if (!est_reel_double(liste) || mxGetM(liste) != 1)
+    return "La liste des zones doit etre un vecteur ligne reel de doubles !";
+  s.liste = mxGetPr(liste);
+  s.longueur_liste = mxGetN(liste);
+  if (const char* message = verifier_liste_zones(s.liste, s.longueur_liste)) return message;
+  s.tirages = tirages_de(mxGetPr(tirages));
+  s.n_tirages = mxGetN(tirages);
+  return verifier_tirages(s.tirages, s.n_tirages, s.liste);
+}
+
+}  // namespace cascade

@@ -1,0 +1,24 @@
+"""Multifractal random fields as compound Poisson cascades: the seven plug-ins of
+the toolbox, called from Python through the same modules as the C++ tests.
+
+    Qr, T, Z = cascade.simuler_cascade(1, 1, 0.01, 1/256, 1, [0, 0.1, 1], 2, 0, graine=7)
+    G = cascade.convertir_image(np.log(Qr))
+
+Each function takes the plug-in's inputs in the plug-in's order and returns its
+results (help(cascade.simuler_cascade) gives the call forms). A refusal raises
+CascadeError (a ValueError) with the text Octave shows, a warning comes as a
+CascadeWarning, the zoom's printed line goes to standard output. Each plug-in keeps
+its state across calls in one process, as it does in Octave.
+"""
+from ._plugins import CascadeError, CascadeWarning, NOMS, fabriquer, vers_tableau
+from ._version import __version__
+
+simuler_cascade = fabriquer("simuler_cascade")
+zoomer_cascade = fabriquer("zoomer_cascade")
+composer_zones = fabriquer("composer_zones")
+pile_etats = fabriquer("pile_etats")
+convertir_image = fabriquer("convertir_image")
+masquer_image = fabriquer("masquer_image")
+tracer_spline = fabriquer("tracer_spline")
+
+__all__ = ["CascadeError", "CascadeWarning", "__version__", "vers_tableau", *NOMS]

@@ -1,0 +1,148 @@
+"""Calls of the seven plug-ins: inputs converted as Octave passes them, results,
+errors, warnings and printed text as Octave shows them."""
+import contextlib
+import operator
+import os
+import sys
+import threading
+import warnings
+from pathlib import Path
+
+import numpy as np
+
+from . import _hote
+
+NOMS = ("simuler_cascade", "zoomer_cascade", "composer_zones", "pile_etats",
+        "convertir_image", "masquer_image", "tracer_spline")
+
+VARIABLE_GRAINE = "CASCADE_GRAINE"
+
+
+class CascadeError(ValueError):
+    """A plug-in refused its call; the text is the message Octave shows,
+    "<plug-in>: <message>"."""
+
+    def __init__(self, plugin, message, identifiant=""):
+        super().__init__(f"{plugin}: {message}")
+        self.plugin = plugin
+        self.message = message
+        self.identifiant = identifiant  # "cascade:<plug-in>", as in Octave
+
+
+class CascadeWarning(UserWarning):
+    """A warning of a plug-in, with the text Octave shows; its identifier (for
+    example "cascade:convergence") in the attribute `identifiant`."""
+
+    def __init__(self, texte, identifiant=""):
+        super().__init__(texte)
+        self.identifiant = identifiant
+
+
+# One call at a time in a process: the host's capture and the seed variable are
+# process-wide, as the plug-ins' own state is.
+_verrou = threading.Lock()
+
+
+def vers_tableau(valeur):
+    """The 2-D array Octave would hand to a plug-in for `valeur`.
+
+    int32 and uint8 arrays keep their class, complex arrays become complex double,
+    every other numeric array-like (bool, other integers, single) becomes double.
+    A scalar is 1 x 1, a 1-D sequence a 1 x n row (an empty one is 0 x 0, as []),
+    an N-D array keeps its first dimension and folds the others into columns.
+    """
+    a = np.asarray(valeur)
+    if a.dtype.kind not in "biufc":
+        raise TypeError(f"tableau numerique attendu, pas {a.dtype}")
+    if a.dtype.kind == "c":
+        a = a.astype(np.complex128, copy=False)
+    elif a.dtype not in (np.dtype(np.int32), np.dtype(np.uint8)):
+        a = a.astype(np.float64, copy=False)
+    if a.ndim == 0:
+        a = a.reshape(1, 1)
+    elif a.ndim == 1:
+        a = a.reshape(1, a.size) if a.size else a.reshape(0, 0)
+    elif a.ndim > 2:
+        a = a.reshape(a.shape[0], -1, order="F")
+    return np.asfortranarray(a)
+
+
+@contextlib.contextmanager
+def graine_fixee(graine):
+    """Sets CASCADE_GRAINE to `graine` for the duration of a call; None leaves the
+    environment alone. The plug-ins themselves judge the value."""
+    if graine is None:
+        yield
+        return
+    texte = graine if isinstance(graine, str) else str(operator.index(graine))
+    ancienne = os.environ.get(VARIABLE_GRAINE)
+    os.environ[VARIABLE_GRAINE] = texte
+    try:
+        yield
+    finally:
+        if ancienne is None:
+            del os.environ[VARIABLE_GRAINE]
+        else:
+            os.environ[VARIABLE_GRAINE] = ancienne
+
+
+def appeler(nom, entrees, nargout, graine=None):
+    """Calls plug-in `nom` with `nargout` results; returns the list of results."""
+    tableaux = [vers_tableau(e) for e in entrees]
+    with _verrou, graine_fixee(graine):
+        erreur, message, identifiant, avertissements, texte, sorties = _hote.appeler(
+            nom, nargout, tableaux)
+    for a, id_avertissement in avertissements:
+        warnings.warn(CascadeWarning(a, id_avertissement), stacklevel=3)
+    if texte:
+        sys.stdout.write(texte.decode("latin-1"))
+    if erreur:
+        raise CascadeError(nom, message, identifiant)
+    return sorties[:max(nargout, 1)]
+
+
+def _nargout_usuel(nom, entrees):
+    if nom in ("simuler_cascade", "zoomer_cascade"):
+        return 3
+    if nom == "composer_zones":
+        return 2
+    if nom == "pile_etats":
+        return 10 if len(entrees) == 1 else 1
+    return 1
+
+
+def _aide(nom):
+    """The plug-in's help text, from the help file beside the package."""
+    chemin = Path(__file__).with_name("aides") / f"{nom}.m"
+    try:
+        lignes = chemin.read_text(encoding="utf-8").splitlines()
+    except OSError:
+        return ""
+    texte = []
+    for ligne in lignes:
+        if not ligne.startswith("%"):
+            break
+        texte.append(ligne[1:])
+    return "\n".join(texte)
+
+
+_NOTE_PYTHON = """
+    From Python: the same inputs in the same order (NumPy arrays or array-likes,
+    converted as Octave passes them), keywords nargout (the number of results,
+    by default {usuel}) and graine (the seed: CASCADE_GRAINE during the call;
+    None leaves the environment alone). One result comes back as an array,
+    several as a tuple. A refusal raises cascade.CascadeError with the message
+    Octave shows; warnings come as cascade.CascadeWarning."""
+
+
+def fabriquer(nom):
+    """The Python function of plug-in `nom`."""
+    def plugin(*entrees, nargout=None, graine=None):
+        k = _nargout_usuel(nom, entrees) if nargout is None else int(nargout)
+        sorties = appeler(nom, entrees, k, graine)
+        return sorties[0] if k <= 1 else tuple(sorties)
+
+    usuel = {"pile_etats": "1 for a push, 10 for a pop"}.get(nom, str(_nargout_usuel(nom, ())))
+    plugin.__name__ = plugin.__qualname__ = nom
+    plugin.__doc__ = _aide(nom) + "\n" + _NOTE_PYTHON.format(usuel=usuel)
+    return plugin

@@ -1,0 +1,77 @@
+"""The table of calls run through Python, our own host and Octave, in this order, in
+one fresh process each. A row is (name, plug-in, nargout, seed, inputs); an input
+Ref(row, k) is output k of an earlier row of the same runner."""
+from collections import namedtuple
+
+import numpy as np
+
+Ref = namedtuple("Ref", "ligne sortie")
+Ligne = namedtuple("Ligne", "nom plugin nargout graine entrees")
+
+CARRE = [[0.2, 0.2], [0.8, 0.2], [0.8, 0.8], [0.2, 0.8], [0.2, 0.2]]
+SPLINE_OUVERTE = [[0.5, 0.0], [0.0, 0.4], [-0.5, 0.0], [0.0, -0.3]]
+LOSANGE = [[1, 0], [0, 1], [-1, 0], [0, -1], [1, 0]]
+IMAGE = [[10 * i + j + 1 for j in range(6)] for i in range(5)]
+CONTOUR_IMAGE = [[3.2, 0.6], [4.3, 2.7], [2.6, 4.4], [0.7, 2.4], [3.2, 0.6]]
+
+LIGNES = [
+    # Simulation: every law, several motifs, both output counts, the warning.
+    Ligne("sim_disque", "simuler_cascade", 3, 11, [1, 1, 0.05, 1 / 32, 1, [0, 0.1, 1], 2, 0]),
+    Ligne("sim_disque_encore", "simuler_cascade", 3, 11, [1, 1, 0.05, 1 / 32, 1, [0, 0.1, 1], 2, 0]),
+    Ligne("sim_carre_tourne", "simuler_cascade", 5, 3, [1, 0.5, 0.05, 1 / 32, 3, [[0.5], [0], [2]], 1, 1]),
+    Ligne("sim_avertissement", "simuler_cascade", 3, 5, [0.5, 0.5, 0.1, 1 / 16, 2, [4, 0, 1], 3, 0]),
+    Ligne("sim_spline", "simuler_cascade", 3, 9, [1, 1, 0.1, 1 / 16, 2, [1, 0, 1], 6, 1, SPLINE_OUVERTE]),
+    Ligne("sim_polygone", "simuler_cascade", 3, 8, [1, 1, 0.1, 1 / 16, 1, [0, 0.2, 1], 5, 0, SPLINE_OUVERTE[:3]]),
+    Ligne("sim_ellipse", "simuler_cascade", 3, 4, [1, 1, 0.1, 1 / 16, 1, [-0.1, 0.2, 1], 7, 1, [0.5, 0.2, 0.3]]),
+    Ligne("sim_shaper", "simuler_cascade", 3, 2, [1, 1, 0.1, 1 / 16, 2, [1, 0, 1], 8, 0, [[1], [0.5], [0]]]),
+    Ligne("sim_une_entree", "simuler_cascade", 3, None, [1]),
+    Ligne("sim_quatre_sorties", "simuler_cascade", 4, None, [1, 1, 0.1, 0.1, 1, [0, 0.1, 1], 2, 0]),
+    Ligne("sim_loi_inconnue", "simuler_cascade", 3, None, [1, 1, 0.1, 0.1, 4, [0, 0.1, 1], 2, 0]),
+    Ligne("sim_avertit_puis_refuse", "simuler_cascade", 3, None, [1, 1, 0.1, 0.1, 2, [4, 0, 1], 9, 0]),
+    Ligne("sim_complexe", "simuler_cascade", 3, None, [1 + 0.5j, 1, 0.1, 0.1, 1, [0, 0.1, 1], 2, 0]),
+    Ligne("sim_int32", "simuler_cascade", 3, None, [np.int32(1), 1, 0.1, 0.1, 1, [0, 0.1, 1], 2, 0]),
+    # Zoom: of a simulation, then of that zoom with the coordinate rows.
+    Ligne("zoom", "zoomer_cascade", 3, 12,
+          [[0.25, 0.25, 0.5, 0.5], 1 / 64, 0.02, 0.05, Ref("sim_disque", 2), Ref("sim_disque", 3)]),
+    Ligne("zoom_du_zoom", "zoomer_cascade", 5, 13,
+          [[[0.1], [0.1], [0.2], [0.2]], 1 / 128, 0.01, 0.02, Ref("zoom", 2), Ref("zoom", 3)]),
+    Ligne("zoom_cadre_carre", "zoomer_cascade", 3, None,
+          [[[0, 0], [1, 1]], 0.1, 0.02, 0.05, Ref("sim_disque", 2), Ref("sim_disque", 3)]),
+    Ligne("zoom_r_min_prec_1", "zoomer_cascade", 3, None,
+          [[0, 0, 1, 1], 0.1, 0.02, 1, Ref("sim_disque", 2), Ref("sim_disque", 3)]),
+    # Composition: cut, then insertion into another simulation.
+    Ligne("decoupe", "composer_zones", 2, None, [Ref("sim_disque", 2), Ref("sim_disque", 3), CARRE]),
+    Ligne("insertion", "composer_zones", 2, None,
+          [Ref("sim_spline", 2), Ref("sim_spline", 3), Ref("decoupe", 1), Ref("decoupe", 2)]),
+    Ligne("composer_deux_entrees", "composer_zones", 2, None, [Ref("sim_disque", 2), Ref("sim_disque", 3)]),
+    Ligne("composer_une_sortie", "composer_zones", 1, None, [Ref("sim_disque", 2), Ref("sim_disque", 3), CARRE]),
+    # Stack: push onto an empty table, pop it back, refusals.
+    Ligne("empiler", "pile_etats", 1, None,
+          [np.zeros((5, 0), np.int32), Ref("sim_disque", 1), Ref("sim_disque", 2),
+           1, 1, 0.05, 1 / 32, 1, [2, 3], Ref("sim_disque", 3)]),
+    Ligne("depiler", "pile_etats", 10, None, [Ref("empiler", 1)]),
+    Ligne("depiler_vide", "pile_etats", 10, None, [Ref("depiler", 1)]),
+    Ligne("empiler_sans_sortie", "pile_etats", 0, None,
+          [np.zeros((5, 0), np.int32), 1, 1, 1, 1, 1, 1, 1, 1, 1]),
+    # Display conversion: the three modes and their refusals.
+    Ligne("gris", "convertir_image", 1, None, [[2, 4, 3]]),
+    Ligne("gris_borne", "convertir_image", 1, None, [Ref("sim_disque", 1), 300, 2.9]),
+    Ligne("gris_cadre", "convertir_image", 2, None, [0, Ref("gris_borne", 1), [1, 0, 2, 3]]),
+    Ligne("gris_cadre_cinq", "convertir_image", 2, None, [0, Ref("gris_borne", 1), [1, 0, 2, 3, 4]]),
+    Ligne("gris_deux_entrees", "convertir_image", 1, None, [[2, 4, 3], 1]),
+    # Outline tools.
+    Ligne("masque", "masquer_image", 1, None, [CONTOUR_IMAGE, IMAGE]),
+    Ligne("masque_octets", "masquer_image", 1, None, [CONTOUR_IMAGE, np.array(IMAGE, np.uint8)]),
+    Ligne("masque_une_entree", "masquer_image", 1, None, [CONTOUR_IMAGE]),
+    Ligne("trace", "tracer_spline", 1, None, [LOSANGE, 2.9]),
+    Ligne("trace_deux_colonnes", "tracer_spline", 1, None, [[[0, 0], [1, 1]], 2]),
+]
+
+
+def depend_d_une_graine(ligne, par_nom=None):
+    """Whether a row's outcome depends on a seeded draw (its own or an input's)."""
+    par_nom = par_nom or {l.nom: l for l in LIGNES}
+    if ligne.graine is not None:
+        return True
+    return any(isinstance(e, Ref) and depend_d_une_graine(par_nom[e.ligne], par_nom)
+               for e in ligne.entrees)

@@ -1,0 +1,64 @@
+"""The same table of calls through Python, our own host and Octave, each in a fresh
+process: every file of every call must be the same bytes."""
+import os
+import subprocess
+import sys
+from pathlib import Path
+
+import pytest
+
+from conftest import GRAINES, RAISON_GRAINES, environnement_python
+from conformite import ecrire_appels
+from table_conformite import LIGNES, depend_d_une_graine
+
+ICI = Path(__file__).parent
+OCTAVE = os.environ.get("CASCADE_OCTAVE_CLI")
+EXECUTANTS = ["python", "hote"] + (["octave"] if OCTAVE else [])
+
+
+@pytest.fixture(scope="module")
+def appels(tmp_path_factory):
+    racine = tmp_path_factory.mktemp("conformite")
+    liste = ecrire_appels(racine / "appels", EXECUTANTS)
+    commandes = {
+        "python": [sys.executable, str(ICI / "conformite.py"), "python", str(liste)],
+        "hote": [os.environ["CASCADE_EXECUTER_APPELS"], "hote", str(liste)],
+    }
+    if OCTAVE:
+        commandes["octave"] = [
+            OCTAVE, "--no-gui", "--norc", "--no-history", "--quiet", "--eval",
+            f"crash_dumps_octave_core(false); addpath('{os.environ['CASCADE_OCTAVE_MODULES']}');"
+            f" addpath('{ICI}'); executer_appels('octave', '{liste}');"]
+    for executant, commande in commandes.items():
+        cwd = racine / f"courant_{executant}"
+        cwd.mkdir()
+        fini = subprocess.run(commande, cwd=cwd, env=environnement_python(),
+                              capture_output=True, text=True, timeout=600)
+        assert fini.returncode == 0, f"{executant}: {fini.stderr}"
+    return racine / "appels"
+
+
+def contenu(dossier):
+    return {f.name: f.read_bytes() for f in sorted(dossier.iterdir())}
+
+
+@pytest.mark.parametrize("ligne", LIGNES, ids=[l.nom for l in LIGNES])
+def test_memes_octets_partout(appels, ligne):
+    if depend_d_une_graine(ligne) and not GRAINES:
+        pytest.skip(RAISON_GRAINES)
+    reference = contenu(appels / ligne.nom / "hote")
+    assert "erreur.txt" in reference
+    for executant in EXECUTANTS:
+        autre = contenu(appels / ligne.nom / executant)
+        assert sorted(autre) == sorted(reference), executant
+        differents = [nom for nom in reference if autre[nom] != reference[nom]]
+        assert not differents, f"{executant} differs from our host in {differents}"
+
+
+def test_les_fichiers_compares_portent_le_message_le_texte_et_l_avertissement(appels):
+    hote = appels / "sim_loi_inconnue" / "hote"
+    assert (hote / "erreur.txt").read_text() == "simuler_cascade: Loi inconnue !"
+    hote = appels / "sim_avertit_puis_refuse" / "hote"
+    assert (hote / "avertissements.txt").read_text() == "simuler_cascade: La convergence n'est pas guarantie !\n"
+    assert (hote / "erreur.txt").read_text() == "simuler_cascade: type de motif inconnu !"
+    assert (appels / "zoom" / "hote" / "texte.bin").read_text().startswith("nombre de points tires : ")

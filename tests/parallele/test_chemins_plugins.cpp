@@ -1,0 +1,291 @@
+// Through the plug-ins: the threaded path gives the plain path's bytes at every thread
+// count, for simulations of every motif and law, zooms of composed lists, masks and grey
+// conversions; an ignored setting is reported as a warning.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "hote_local.h"
+#include "zoom/essai_zones.h"
+
+using namespace hote_local;
+
+namespace {
+
+// The environment of one call: CASCADE_CHEMIN and CASCADE_THREADS, nullptr for unset.
+struct reglage_env {
+  const char* chemin;
+  const char* fils;
+};
+
+void poser(const char* nom, const char* valeur) {
+  if (valeur == nullptr) unsetenv(nom);
+  else setenv(nom, valeur, 1);
+}
+
+const reglage_env chemin_simple{"simple", nullptr};
+const reglage_env reglages_paralleles[] = {{nullptr, "1"}, {nullptr, "2"}, {"parallele", "3"},
+                                           {nullptr, "7"}, {nullptr, "16"}, {nullptr, nullptr}};
+
+std::size_t taille_element(const mxArray* a) {
+  switch (mxGetClassID(a)) {
+    case mxUINT8_CLASS: return 1;
+    case mxINT32_CLASS: return 4;
+    default: return 8;
+  }
+}
+
+// Everything a caller sees of one call.
+struct appel_vu {
+  bool erreur;
+  std::string message, texte;
+  std::vector<std::string> avertissements;
+  std::vector<std::vector<unsigned char>> octets;
+  std::vector<std::pair<std::size_t, std::size_t>> formes;
+
+  bool operator==(const appel_vu& b) const {
+    return erreur == b.erreur && message == b.message && texte == b.texte &&
+           avertissements == b.avertissements && octets == b.octets && formes == b.formes;
+  }
+};
+
+appel_vu voir(const resultat& r) {
+  EXPECT_FALSE(r.exception_etrangere);
+  appel_vu v{r.erreur, r.message, r.texte, r.avertissements, {}, {}};
+  for (const tableau& s : r.sorties) {
+    if (!s) continue;
+    const auto* d = static_cast<const unsigned char*>(mxGetData(s.get()));
+    v.octets.emplace_back(d, d + mxGetNumberOfElements(s.get()) * taille_element(s.get()));
+    v.formes.emplace_back(mxGetM(s.get()), mxGetN(s.get()));
+  }
+  return v;
+}
+
+// The seed is given both as the clock and as CASCADE_GRAINE, so that every call starts
+// the same stream afresh. The call is made twice: the module keeps a cached Gaussian
+// value across calls, and two identical calls leave that cache as they found it, so
+// every call compared starts from the same state.
+appel_vu appeler_sous(const reglage_env& e, const module& m, int nlhs,
+                      const std::vector<const mxArray*>& entrees, uint32_t graine = 0) {
+  poser("CASCADE_CHEMIN", e.chemin);
+  poser("CASCADE_THREADS", e.fils);
+  setenv("CASCADE_GRAINE", std::to_string(graine).c_str(), 1);
+  fixer_horloge(graine);
+  const appel_vu v = voir(m.appeler(nlhs, entrees));
+  m.appeler(nlhs, entrees);
+  liberer_horloge();
+  unsetenv("CASCADE_GRAINE");
+  unsetenv("CASCADE_CHEMIN");
+  unsetenv("CASCADE_THREADS");
+  return v;
+}
+
+// The call under the plain path, then under every threaded setting: the same bytes.
+appel_vu comparer_chemins(const module& m, int nlhs, const std::vector<const mxArray*>& entrees,
+                          uint32_t graine = 0) {
+  const appel_vu attendu = appeler_sous(chemin_simple, m, nlhs, entrees, graine);
+  EXPECT_FALSE(attendu.erreur) << attendu.message;
+  for (const reglage_env& e : reglages_paralleles)
+    EXPECT_TRUE(appeler_sous(e, m, nlhs, entrees, graine) == attendu)
+        << "CASCADE_THREADS=" << (e.fils ? e.fils : "(absent)");
+  return attendu;
+}
+
+struct simulation_cas {
+  double motif, angle;
+  std::vector<double> forme;  // ninth input, column by column
+  std::size_t lignes;         // rows of the ninth input (0: a row vector)
+};
+
+const simulation_cas simulations[] = {
+    {1, 0, {}, 0},
+    {1, 1, {}, 0},
+    {2, 0, {}, 0},
+    {3, 0, {}, 0},
+    {4, 0, {}, 0},
+    {5, 0, {-0.3, 0.3, 0.2, -0.1, -0.3, -0.2, 0.3, 0.25}, 4},
+    {5, 1, {-0.3, 0.3, 0.2, -0.1, -0.3, -0.2, 0.3, 0.25}, 4},
+    {6, 0, {0.3, 0.0, -0.3, 0.0, 0.3, 0.0, 0.3, 0.0, -0.3, 0.0}, 5},
+    {6, 1, {0.3, 0.0, -0.3, 0.0, 0.3, 0.0, 0.3, 0.0, -0.3, 0.0}, 5},
+    {7, 0, {0.4, 0.2, 0.5}, 0},
+    {7, 1, {0.4, 0.2, 0.5}, 0},
+    {8, 0, {1.0, 0.3, 0.5, 0.0}, 0},
+};
+
+struct loi_cas {
+  double type;
+  std::vector<double> parametres;
+};
+const loi_cas lois[] = {{1, {-0.05, 0.1, 1.0}}, {2, {1.2, 0.0, 1.0}}, {3, {0.0, 0.0, 1.0}}};
+
+std::vector<const mxArray*> pointeurs(const std::vector<tableau>& t) {
+  std::vector<const mxArray*> p;
+  for (const tableau& a : t) p.push_back(a.get());
+  return p;
+}
+
+std::vector<tableau> entrees_simulation(double x_max, double y_max, double r_min, double dx,
+                                        const loi_cas& loi, const simulation_cas& s) {
+  std::vector<tableau> e;
+  e.push_back(scalaire(x_max));
+  e.push_back(scalaire(y_max));
+  e.push_back(scalaire(r_min));
+  e.push_back(scalaire(dx));
+  e.push_back(scalaire(loi.type));
+  e.push_back(ligne(loi.parametres));
+  e.push_back(scalaire(s.motif));
+  e.push_back(scalaire(s.angle));
+  if (!s.forme.empty())
+    e.push_back(s.lignes ? doubles(s.lignes, s.forme.size() / s.lignes, s.forme) : ligne(s.forme));
+  return e;
+}
+
+TEST(CheminsPlugins, SimulationsDeChaqueMotifEtLoi) {
+  const module m("simuler_cascade");
+  // Each case with one of the three laws in turn: every law meets shapers, fixed and
+  // turning outlines.
+  for (std::size_t k = 0; k < std::size(simulations); ++k) {
+    const simulation_cas& s = simulations[k];
+    const loi_cas& loi = lois[k % std::size(lois)];
+    {
+      SCOPED_TRACE("motif " + std::to_string(s.motif) + " angle " + std::to_string(s.angle) +
+                   " loi " + std::to_string(loi.type));
+      const appel_vu v =
+          comparer_chemins(m, 5, pointeurs(entrees_simulation(1.3, 0.9, 0.02, 0.01, loi, s)), 31);
+      ASSERT_FALSE(v.octets.empty());
+      EXPECT_GT(v.formes[1].second, 100u);  // enough pulses to reach many tiles
+    }
+  }
+}
+
+TEST(CheminsPlugins, GrillesDUneLigneOuDUneColonneEtGrandesImpulsions) {
+  // Pulses up to the whole domain's size cover every tile.
+  const module m("simuler_cascade");
+  struct domaine { double x_max, y_max; };
+  for (const domaine d : {domaine{2.0, 0.005}, domaine{0.004, 1.5}, domaine{0.4, 0.3}})
+    for (const simulation_cas& s : {simulations[1], simulations[3], simulations[8]}) {
+      SCOPED_TRACE("domaine " + std::to_string(d.x_max) + " x " + std::to_string(d.y_max) +
+                   ", motif " + std::to_string(s.motif));
+      comparer_chemins(m, 3, pointeurs(entrees_simulation(d.x_max, d.y_max, 0.05, 0.01, lois[0], s)), 7);
+    }
+}
+
+// A simulation's draw matrix and zone list, as tableaux for the next call.
+struct etat_simulation {
+  tableau tirages, liste;
+};
+
+etat_simulation etat_de(const appel_vu& v, std::size_t premier) {
+  auto copier = [&](std::size_t k) {
+    tableau t = doubles(v.formes[k].first, v.formes[k].second);
+    if (!v.octets[k].empty()) std::memcpy(mxGetPr(t.get()), v.octets[k].data(), v.octets[k].size());
+    return t;
+  };
+  return {copier(premier), copier(premier + 1)};
+}
+
+TEST(CheminsPlugins, ZoomsDeListesComposees) {
+  const module simuler("simuler_cascade"), composer("composer_zones"), zoomer("zoomer_cascade");
+  // Base: turning splines; regions: profile shapers cut by a circle, then turning polygons.
+  const appel_vu base = comparer_chemins(
+      simuler, 3, pointeurs(entrees_simulation(3, 3, 0.1, 0.03, lois[0], simulations[8])), 41);
+  const appel_vu profils = comparer_chemins(
+      simuler, 3, pointeurs(entrees_simulation(3, 3, 0.1, 0.03, lois[2], simulations[11])), 42);
+  const appel_vu polygones = comparer_chemins(
+      simuler, 3, pointeurs(entrees_simulation(3, 3, 0.1, 0.03, lois[1], simulations[6])), 43);
+
+  const essai::zone_essai cercle = essai::cercle(1.5, 1.5, 0.8, 16);
+  std::vector<double> points = cercle.x;
+  points.insert(points.end(), cercle.y.begin(), cercle.y.end());
+  const tableau contour = doubles(cercle.x.size(), 2, points);
+  etat_simulation p = etat_de(profils, 1);
+  const appel_vu region = comparer_chemins(composer, 2, {p.tirages.get(), p.liste.get(), contour.get()});
+
+  etat_simulation b = etat_de(base, 1), r = etat_de(region, 0);
+  const appel_vu deux = comparer_chemins(
+      composer, 2, {b.tirages.get(), b.liste.get(), r.tirages.get(), r.liste.get()});
+  const essai::zone_essai petit = essai::cercle(0.8, 2.1, 0.5, 10);
+  std::vector<double> points_petit = petit.x;
+  points_petit.insert(points_petit.end(), petit.y.begin(), petit.y.end());
+  const tableau contour_petit = doubles(petit.x.size(), 2, points_petit);
+  etat_simulation q = etat_de(polygones, 1);
+  const appel_vu region_polygones =
+      comparer_chemins(composer, 2, {q.tirages.get(), q.liste.get(), contour_petit.get()});
+  etat_simulation d = etat_de(deux, 0), rq = etat_de(region_polygones, 0);
+  const appel_vu trois = comparer_chemins(
+      composer, 2, {d.tirages.get(), d.liste.get(), rq.tirages.get(), rq.liste.get()});
+
+  // Two zooms in a row, the frame across the region's edge.
+  etat_simulation t = etat_de(trois, 0);
+  const tableau cadre = ligne({0.9, 0.7, 1.3, 1.1}), dx = scalaire(0.01), r_min = scalaire(0.03),
+                r_prec = scalaire(0.1);
+  const appel_vu z1 = comparer_chemins(
+      zoomer, 3, {cadre.get(), dx.get(), r_min.get(), r_prec.get(), t.tirages.get(), t.liste.get()}, 44);
+  etat_simulation u = etat_de(z1, 1);
+  const tableau cadre2 = ligne({0.2, 0.1, 0.7, 0.6}), dx2 = scalaire(0.004), r_min2 = scalaire(0.012);
+  EXPECT_GT(z1.formes[1].second, 100u);
+  comparer_chemins(zoomer, 3,
+                   {cadre2.get(), dx2.get(), r_min2.get(), r_min.get(), u.tirages.get(), u.liste.get()}, 45);
+}
+
+TEST(CheminsPlugins, MasqueEtConversionEnGris) {
+  // A 400 × 300 image, wide enough for many row and column blocks.
+  std::vector<double> image(400 * 300);
+  for (std::size_t k = 0; k < image.size(); ++k) image[k] = std::sin(0.001 * static_cast<double>(k * k % 7919));
+  const tableau img = doubles(400, 300, image);
+  const tableau contour = doubles(6, 2, {20, 380, 300, 150, 10, 20, 15, 40, 290, 200, 120, 15});
+  comparer_chemins(module("masquer_image"), 1, {contour.get(), img.get()});
+
+  // Non-numbers at the starts of the range's blocks (four blocks of 30000 values after
+  // the first one, whatever the thread count), the extremes just after them.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  std::vector<double> champ(image);
+  for (std::size_t debut : {0, 1, 30001, 60001, 90001}) champ[debut] = nan;
+  champ[60002] = -3.0;
+  champ[90002] = 4.0;
+  const module conversion("convertir_image");
+  const tableau c = doubles(400, 300, champ), bas = scalaire(250), haut = scalaire(3);
+  comparer_chemins(conversion, 1, {c.get()});
+  comparer_chemins(conversion, 1, {c.get(), bas.get(), haut.get()});
+  champ[0] = 1.0;  // a number first: the range is seeded with it
+  const tableau c1 = doubles(400, 300, champ);
+  comparer_chemins(conversion, 1, {c1.get()});
+
+  std::vector<uint8_t> octets(400 * 300);
+  for (std::size_t k = 0; k < octets.size(); ++k) octets[k] = static_cast<uint8_t>(37 + (k * 7919) % 151);
+  const tableau gris = hote_local::octets(400, 300, octets), cadre = ligne({3, 5, 290, 380});
+  comparer_chemins(conversion, 2, {c.get(), gris.get(), cadre.get()});
+}
+
+TEST(CheminsPlugins, ReglageIgnoreAvecUnAvertissement) {
+  const module m("convertir_image");
+  const tableau champ = ligne({2, 4, 3});
+  const appel_vu attendu = appeler_sous(chemin_simple, m, 1, {champ.get()});
+  EXPECT_TRUE(attendu.avertissements.empty());
+  struct cas {
+    reglage_env e;
+    const char* avertissement;
+  };
+  for (const cas& c : {cas{{nullptr, "0"}, "CASCADE_THREADS doit etre un entier strictement positif : valeur ignoree !"},
+                       cas{{nullptr, "huit"}, "CASCADE_THREADS doit etre un entier strictement positif : valeur ignoree !"},
+                       cas{{"vite", "4"}, "CASCADE_CHEMIN doit valoir simple ou parallele : valeur ignoree !"}}) {
+    appel_vu v = appeler_sous(c.e, m, 1, {champ.get()});
+    ASSERT_EQ(v.avertissements.size(), 1u);
+    EXPECT_EQ(v.avertissements[0], c.avertissement);
+    v.avertissements.clear();
+    EXPECT_TRUE(v == attendu);
+  }
+  // A refused call reports its refusal, not the setting.
+  const tableau trop = ligne({1, 2, 3, 4, 5});
+  const appel_vu refus = appeler_sous({nullptr, "0"}, m, 2, {champ.get(), champ.get(), trop.get()});
+  EXPECT_TRUE(refus.erreur);
+  EXPECT_TRUE(refus.avertissements.empty());
+}
+
+}  // namespace
