@@ -8,3 +8,4 @@ cmake -S . -B build -DCASCADE_OCTAVE=ON
 cmake --build build -j "$(nproc)"
 cd build
 ctest --output-on-failure -j "$(nproc)"
+bash ../scripts/tester_robustesse.sh
