@@ -1,8 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build can use when they are missing (apt-get, as
 # root): the compiler and CMake, GoogleTest (the C++ tests), GNU Octave with its headers
-# Installs the Debian packages the build can use when they are missing (apt-get, as
-# root): the compiler and CMake, GoogleTest (the C++ tests), GNU Octave with its headers
 # (the Octave modules and suite), Google Benchmark (-DCASCADE_BENCH=ON), the Python
 # module with its tests (pybind11, NumPy, pytest, Dask, netCDF4, tqdm), gnuplot with
 # the FreeSans fonts, with which octave-cli draws the gallery without a display, and
