@@ -1,4 +1,5 @@
 // simuler_cascade through our host, on small grids and pulse counts.
+#include "tirages/constantes.h"
 #include "harnais_plugin.h"
 
 namespace {
@@ -19,7 +20,7 @@ bool raisonnable(const appel_fuzz& a) {
   if ((std::trunc(colonnes) + 1.0) * (std::trunc(lignes) + 1.0) > 2147483647.0) return true;
   const double c = 1.0 / (r_min * r_min) - 1.0;
   const double candidats =
-      ((2.0 * densite) / 3.14159265358979) * c * (x_max + 1.0) * (y_max + 1.0) + 0.5;
+      ((2.0 * densite) / cascade::pi_decimal) * c * (x_max + 1.0) * (y_max + 1.0) + 0.5;
   if (!(candidats < 2147483648.0)) return true;
   // Outline pulses cost their point count each.
   const double points = a.entrees.size() > 8 ? static_cast<double>(a.entrees[8]->m) : 0.0;

@@ -1,4 +1,5 @@
 // zoomer_cascade through our host, on small frames and pulse counts.
+#include "tirages/constantes.h"
 #include "harnais_plugin.h"
 #include "zones/format_liste.h"
 
@@ -39,7 +40,7 @@ bool raisonnable(const appel_fuzz& a) {
     const double* mot_motif = bloc + 1 + 2 * n;
     const double densite = mot_motif[1 + lire<int32_t>(mot_motif, octet_n_donnees) + 3];
     const double e = i == 0 ? r_min_prec : 0.0;
-    const double borne = (2.0 * densite / 3.14159265358979) * c * (std::fabs(largeur) + e) *
+    const double borne = (2.0 * densite / cascade::pi_decimal) * c * (std::fabs(largeur) + e) *
                          (std::fabs(hauteur) + e);
     if (!std::isfinite(borne)) break;
     if (i == 0 && borne >= 2147483648.0) return true;
