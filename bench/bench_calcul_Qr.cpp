@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "tirages/constantes.h"
 #include "champ/champ.h"
 #include "champ/formes.h"
 #include "tirages/tirage.h"
@@ -46,7 +47,7 @@ nuage tirer_nuage(int16_t code, uint8_t angle) {
     t.y = y;
     t.r = r;
     t.W = 0.5 + U(gen);
-    t.theta = 6.28318530717958 * U(gen);
+    t.theta = cascade::deux_pi_decimal * U(gen);
     t.motif = static_cast<uint8_t>(code <= 1 ? 1 : code);
     t.angle = angle;
     t.code_noyau = code;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "tirages/constantes.h"
 #include "alea/alea.h"
 #include "parallele/parallele.h"
 #include "tirages/multiplieurs.h"
@@ -20,7 +21,7 @@ constexpr double r_min = 1.0 / 1024;
 constexpr double dx = 1.0 / 2048;
 constexpr int32_t cote = 2049;
 const double c = 1.0 / (r_min * r_min) - 1.0;
-const int32_t N = static_cast<int32_t>((2.0 * 1.0) / 3.14159265358979 * c * 2.0 * 2.0 + 0.5);
+const int32_t N = static_cast<int32_t>((2.0 * 1.0) / cascade::pi_decimal * c * 2.0 * 2.0 + 0.5);
 
 void regler(int64_t fils) {
   fixer_reglage_fils(reglage_fils{fils == 0 ? 1 : static_cast<int32_t>(fils),

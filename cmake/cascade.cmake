@@ -79,10 +79,15 @@ endfunction()
 
 # Only mexFunction and mexVersion leave a module (version script); each module binds its
 # own symbols (-Bsymbolic) and so keeps its own state.
+# Clang's sanitizer and fuzzer runtimes live in the executable only, so a checked clang
+# build leaves their symbols undefined in the modules.
 function(cascade_exports_plugin cible)
   set_target_properties(${cible} PROPERTIES PREFIX "")
   target_link_options(${cible} PRIVATE
-    -Wl,--version-script=${CASCADE_RACINE}/cmake/exports_mex.map -Wl,-Bsymbolic -Wl,--no-undefined)
+    -Wl,--version-script=${CASCADE_RACINE}/cmake/exports_mex.map -Wl,-Bsymbolic)
+  if(NOT (CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND (CASCADE_SANITIZERS OR CASCADE_FUZZ)))
+    target_link_options(${cible} PRIVATE -Wl,--no-undefined)
+  endif()
 endfunction()
 
 # cascade_plugin(<name>): the module for our own host, in build/modules/<name>.so, and

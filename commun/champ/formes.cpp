@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "champ/formes.h"
+#include "tirages/motifs.h"
 
 namespace cascade {
 
@@ -27,7 +28,7 @@ void calcul_aretes(forme& f, arete* aretes) {
 
 void parametres_formes(int32_t motif, int32_t angle, forme& f) {
   const int32_t n = f.n_points > 0 ? f.n_points : 0;
-  if (motif == 5) {
+  if (est_polygone(motif)) {
     f.aretes.assign(n, arete{});
   } else {
     f.coeffs_x.assign(n > 0 ? n - 1 : 0, coeffs_segment{});
@@ -37,7 +38,7 @@ void parametres_formes(int32_t motif, int32_t angle, forme& f) {
     f.tourne = false;
     f.x_tourne.clear();
     f.y_tourne.clear();
-    if (motif == 5) {
+    if (est_polygone(motif)) {
       calcul_aretes(f, f.aretes.data());
     } else {
       coeffs_spline(f.x, f.coeffs_x.data(), f.n_points);
@@ -82,7 +83,7 @@ void liberer_forme(forme& f, int32_t motif) {
     rendre(f.y_tourne);
     f.tourne = false;
   }
-  if (motif == 5) {
+  if (est_polygone(motif)) {
     rendre(f.aretes);
   } else {
     rendre(f.coeffs_x);

@@ -7,11 +7,10 @@
 
 #include "alea/alea.h"
 #include "parallele/parallele.h"
+#include "tirages/constantes.h"
 
 namespace cascade {
 namespace {
-
-constexpr double deux_pi = 6.28318530717958;
 
 // Centre, size, angle and identifiers of one draw; W is left for the law's pass.
 inline void ecrire_tirage(const position_tiree& p, double u_angle, int32_t motif, int32_t angle,
@@ -20,7 +19,7 @@ inline void ecrire_tirage(const position_tiree& p, double u_angle, int32_t motif
   t.x = p.x;
   t.y = p.y;
   t.r = p.r;
-  t.theta = u_angle * deux_pi;
+  t.theta = u_angle * deux_pi_decimal;
   t.motif = static_cast<uint8_t>(motif);
   t.angle = static_cast<uint8_t>(angle);
   t.code_noyau = static_cast<int16_t>(code_noyau);

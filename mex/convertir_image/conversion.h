@@ -38,7 +38,8 @@ struct demande_conversion {
 // low 8 bits of each first element, truncated), or a range's real uint8 image and its
 // frame of four doubles naming only elements of it. nullptr when the call is sound,
 // else the message that refuses it.
-const char* valider_conversion(int nlhs, int nrhs, const mxArray* prhs[], demande_conversion* demande);
+const char* valider_entrees(int nlhs, int nrhs, const mxArray* prhs[],
+                            demande_conversion& demande);
 
 // Stretch.
 

@@ -45,7 +45,7 @@ constexpr const char* identifiant = "cascade:convertir_image";
 extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   using namespace cascade;
   demande_conversion demande;
-  if (const char* refus = valider_conversion(nlhs, nrhs, prhs, &demande)) cascade::echouer(identifiant, refus);
+  if (const char* refus = valider_entrees(nlhs, nrhs, prhs, demande)) cascade::echouer(identifiant, refus);
   regler_fils();
   executer_protege(identifiant, [&] {
     if (demande.mode == mode_conversion::plage_cadre)

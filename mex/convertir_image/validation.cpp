@@ -51,13 +51,14 @@ const char* verifier_cadre(const mxArray* image, const mxArray* cadre, cadre_zoo
 
 }  // namespace
 
-const char* valider_conversion(int nlhs, int nrhs, const mxArray* prhs[], demande_conversion* demande) {
-  if (const char* refus = choisir_mode(nlhs, nrhs, &demande->mode)) return refus;
-  if (demande->mode == mode_conversion::plage_cadre) return verifier_cadre(prhs[1], prhs[2], &demande->cadre);
+const char* valider_entrees(int nlhs, int nrhs, const mxArray* prhs[],
+                            demande_conversion& demande) {
+  if (const char* refus = choisir_mode(nlhs, nrhs, &demande.mode)) return refus;
+  if (demande.mode == mode_conversion::plage_cadre) return verifier_cadre(prhs[1], prhs[2], &demande.cadre);
   if (const char* refus = verifier_champ(prhs[0])) return refus;
-  if (demande->mode == mode_conversion::etirement_borne) {
-    if (const char* refus = lire_niveau(prhs[1], &demande->bas)) return refus;
-    if (const char* refus = lire_niveau(prhs[2], &demande->haut)) return refus;
+  if (demande.mode == mode_conversion::etirement_borne) {
+    if (const char* refus = lire_niveau(prhs[1], &demande.bas)) return refus;
+    if (const char* refus = lire_niveau(prhs[2], &demande.haut)) return refus;
   }
   return nullptr;
 }

@@ -14,7 +14,7 @@ namespace cascade {
 
 // Checks the call in order (counts, outline, image): nullptr when it is sound, else the
 // message that refuses it.
-const char* valider_masquage(int nlhs, int nrhs, const mxArray* prhs[]);
+const char* valider_entrees(int nlhs, int nrhs, const mxArray* prhs[]);
 
 // The outline's points (column 1 then column 2 of its N × 2 matrix) and the spline
 // coefficients of both axes.

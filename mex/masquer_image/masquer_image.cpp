@@ -13,7 +13,7 @@ constexpr const char* identifiant = "cascade:masquer_image";
 
 extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   using namespace cascade;
-  if (const char* refus = valider_masquage(nlhs, nrhs, prhs)) cascade::echouer(identifiant, refus);
+  if (const char* refus = valider_entrees(nlhs, nrhs, prhs)) cascade::echouer(identifiant, refus);
   regler_fils();
   const mxArray* forme = prhs[0];
   const mxArray* image = prhs[1];

@@ -8,7 +8,7 @@
 
 namespace cascade {
 
-const char* valider_masquage(int nlhs, int nrhs, const mxArray* prhs[]) {
+const char* valider_entrees(int nlhs, int nrhs, const mxArray* prhs[]) {
   if (nrhs != 2) return "Il faut deux entrees !";
   if (nlhs > 1) return "Il faut au maximum une sortie !";
   // Three points give a spline that is not finite: at least four are needed.

@@ -43,7 +43,7 @@ struct demande_pile {
 // Checks the call in order (counts, then for a push the table and the state, for a pop
 // a non-empty stack and the table): nullptr when it is sound, else the message that
 // refuses it. A push refuses a state whose sizes do not fit the table.
-const char* valider_pile(int nlhs, int nrhs, const mxArray* prhs[], demande_pile* demande);
+const char* valider_entrees(int nlhs, int nrhs, const mxArray* prhs[], demande_pile& demande);
 
 // Table.
 

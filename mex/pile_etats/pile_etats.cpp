@@ -56,7 +56,7 @@ constexpr const char* identifiant = "cascade:pile_etats";
 extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   using namespace cascade;
   demande_pile demande;
-  if (const char* refus = valider_pile(nlhs, nrhs, prhs, &demande)) cascade::echouer(identifiant, refus);
+  if (const char* refus = valider_entrees(nlhs, nrhs, prhs, demande)) cascade::echouer(identifiant, refus);
   executer_protege(identifiant, [&] {
     if (demande.mode == mode_pile::empiler)
       empiler(demande, plhs, prhs);

@@ -64,24 +64,24 @@ const char* verifier_etat(const mxArray* const etat[nombre_tableaux_etat], entre
 
 }  // namespace
 
-const char* valider_pile(int nlhs, int nrhs, const mxArray* prhs[], demande_pile* demande) {
+const char* valider_entrees(int nlhs, int nrhs, const mxArray* prhs[], demande_pile& demande) {
   if (nrhs == 10 && nlhs == 1) {
     const mxArray* table = prhs[0];
-    demande->mode = mode_pile::empiler;
+    demande.mode = mode_pile::empiler;
     if (const char* refus = verifier_table(table)) return refus;
-    if (const char* refus = verifier_etat(prhs + 1, &demande->entree)) return refus;
-    demande->n = nombre_entrees(table);
-    demande->debut = debut_entree(table, demande->n);
+    if (const char* refus = verifier_etat(prhs + 1, &demande.entree)) return refus;
+    demande.n = nombre_entrees(table);
+    demande.debut = debut_entree(table, demande.n);
     return nullptr;
   }
   if (nrhs == 1 && nlhs == 10) {
     const mxArray* table = prhs[0];
-    demande->mode = mode_pile::depiler;
-    demande->n = nombre_entrees(table);
-    if (demande->n == 0) return "La pile est vide !";
+    demande.mode = mode_pile::depiler;
+    demande.n = nombre_entrees(table);
+    if (demande.n == 0) return "La pile est vide !";
     if (const char* refus = verifier_table(table)) return refus;
-    demande->entree = lire_entree(table, demande->n - 1);
-    demande->debut = debut_entree(table, demande->n - 1);
+    demande.entree = lire_entree(table, demande.n - 1);
+    demande.debut = debut_entree(table, demande.n - 1);
     return nullptr;
   }
   return "Mauvais nombre d'arguments !";

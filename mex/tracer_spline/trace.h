@@ -11,7 +11,7 @@ namespace cascade {
 // else the message that refuses it. Sets k, the number of samples per segment: the
 // first element of input 2 truncated when it exceeds 1, else 1 (also for a non-number
 // or an empty input).
-const char* valider_trace(int nlhs, int nrhs, const mxArray* prhs[], int32_t* k);
+const char* valider_entrees(int nlhs, int nrhs, const mxArray* prhs[], int32_t& k);
 
 // Rows of the samples of an outline of n points: k·(n − 1) + 1.
 inline std::size_t lignes_echantillons(int32_t n, int32_t k) {

@@ -14,7 +14,7 @@ constexpr const char* identifiant = "cascade:tracer_spline";
 extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
   using namespace cascade;
   int32_t k = 1;
-  if (const char* refus = valider_trace(nlhs, nrhs, prhs, &k)) cascade::echouer(identifiant, refus);
+  if (const char* refus = valider_entrees(nlhs, nrhs, prhs, k)) cascade::echouer(identifiant, refus);
   const mxArray* forme = prhs[0];
   const int32_t n = static_cast<int32_t>(mxGetM(forme));
 

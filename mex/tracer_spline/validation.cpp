@@ -30,7 +30,7 @@ const char* lire_nombre_par_segment(const mxArray* nombre, int64_t segments, int
 
 }  // namespace
 
-const char* valider_trace(int nlhs, int nrhs, const mxArray* prhs[], int32_t* k) {
+const char* valider_entrees(int nlhs, int nrhs, const mxArray* prhs[], int32_t& k) {
   if (nrhs != 2) return "Il faut deux entrees !";
   if (nlhs > 1) return "Il faut au maximum une sortie !";
   const mxArray* forme = prhs[0];
@@ -41,11 +41,11 @@ const char* valider_trace(int nlhs, int nrhs, const mxArray* prhs[], int32_t* k)
   if (const char* refus = verifier_contour(mxGetPr(forme), mxGetM(forme), nature_contour::spline))
     return refus;
   const std::size_t n = mxGetM(forme);
-  if (const char* refus = lire_nombre_par_segment(prhs[1], static_cast<int64_t>(n) - 1, k))
+  if (const char* refus = lire_nombre_par_segment(prhs[1], static_cast<int64_t>(n) - 1, &k))
     return refus;
   // The curve and the coefficients of both axes.
   besoin_memoire besoin;
-  besoin.ajouter(lignes_echantillons(static_cast<int32_t>(n), *k), 2, sizeof(double));
+  besoin.ajouter(lignes_echantillons(static_cast<int32_t>(n), k), 2, sizeof(double));
   besoin.ajouter(n - 1, 2, sizeof(coeffs_segment));
   if (!memoire_suffisante(besoin)) return message_memoire;
   return nullptr;

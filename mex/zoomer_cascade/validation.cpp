@@ -69,6 +69,9 @@ const char* valider_entrees(int nlhs, int nrhs, const mxArray* prhs[], demande_z
     return "La zone 0 de la liste a un contour : une liste decoupee doit etre inseree dans "
            "une simulation avant tout zoom !";
   if (d.nx == 0 || d.ny == 0) return "Le cadre du zoom et dx ne donnent pas une grille valide !";
+  // As in the simulation, the grid's node count must fit a signed 32-bit integer.
+  if (static_cast<int64_t>(d.nx) * d.ny > INT32_MAX)
+    return "La grille a trop de noeuds : nx*ny doit rester sous 2147483648 !";
   if (!memoire_suffisante(besoin_avant_tirage(nlhs, d))) return message_memoire;
   return lire_graine(d.graine);
 }

@@ -3,19 +3,9 @@ function lancer_tests ()
   % cmake/plugins.txt, on the modules of build/octave (or those already on the path).
   % A listed plug-in without a module fails. Prints "N passed, N failed" and exits
   % with status 1 on failure.
-  global resultats_tests
-  resultats_tests = struct ('passes', 0, 'echecs', 0);
-  crash_dumps_octave_core (false);
+  debut_suite ();
 
-  ici = fileparts (mfilename ('fullpath'));
-  addpath (ici);
-  warning ('off', 'backtrace');
-  plugins = lire_plugins (fullfile (ici, '..', '..', 'cmake', 'plugins.txt'));
-  modules = fullfile (ici, '..', '..', 'build', 'octave');
-  if (isempty (file_in_loadpath ([plugins{1} '.mex'])) && exist (modules, 'dir'))
-    addpath (modules);
-  end
-
+  plugins = plugins_cascade ();
   for k = 1:numel (plugins)
     nom = plugins{k};
     if (isempty (file_in_loadpath ([nom '.mex'])))
@@ -37,11 +27,7 @@ function lancer_tests ()
     test_reglage_fils ();
   end
 
-  printf ('%d passed, %d failed\n', resultats_tests.passes, resultats_tests.echecs);
-  if (resultats_tests.echecs > 0)
-    exit (1);
-  end
-  exit (0);
+  fin_suite ();
 end
 
 function verifier_aide (nom)
@@ -58,10 +44,4 @@ function verifier_identifiant (nom)
   catch err
     verifier_egal (err.identifier, ['cascade:' nom], [nom ': error identifier']);
   end
-end
-
-% The plug-in names of the list file: one per line, blank lines and # comments skipped.
-function plugins = lire_plugins (fichier)
-  lignes = strtrim (strsplit (fileread (fichier), "\n"));
-  plugins = lignes(! cellfun (@isempty, lignes) & ! strncmp (lignes, '#', 1));
 end

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tirages/constantes.h"
 #include "champ/champ.h"
 #include "parallele/parallele.h"
 
@@ -61,7 +62,7 @@ struct scene {
       const double choix = u(gen);
       t.r = choix < 0.1 ? 3.0 * (largeur + hauteur + 1.0) : dx * (2.0 + 30.0 * choix * choix);
       t.W = k % 9 == 4 ? 0.0 : 0.3 + 2.0 * u(gen);
-      t.theta = 6.28318530717958 * u(gen);
+      t.theta = cascade::deux_pi_decimal * u(gen);
       // Each code in turn sees both records and both angle flags.
       const int32_t tour = (k / static_cast<int32_t>(codes.size())) % 2;
       t.angle = static_cast<uint8_t>(tour);

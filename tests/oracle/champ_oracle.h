@@ -15,6 +15,7 @@
 #include <limits>
 #include <vector>
 
+#include "tirages/constantes.h"
 #include "spline/spline.h"
 #include "tirages/tirage.h"
 #include "zones/listes_essai.h"
@@ -156,7 +157,7 @@ inline effet effet_noeud(const impulsion& p, const formes& f, double dX, double 
       return {disque, t.W};
     case 3: {
       if (!disque) return {};
-      const double k = std::cos((std::sqrt(d2) * 3.14159265358979) / r);
+      const double k = std::cos((std::sqrt(d2) * cascade::pi_decimal) / r);
       return {true, l * (k * k)};
     }
     case 4: {

@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "tirages/constantes.h"
 #include "aide.h"
 #include "hote_local.h"
 #include "spline/spline.h"
@@ -162,7 +163,7 @@ TEST(MasquerImage, EtoileNoeudParNoeud) {
   auto image = doubles(M, P, pixels);
   std::vector<std::pair<double, double>> points;
   for (int k = 0; k < 12; ++k) {
-    const double a = 6.28318530717958 * k / 12.0, rayon = 14.0 + 6.0 * (k % 2);
+    const double a = cascade::deux_pi_decimal * k / 12.0, rayon = 14.0 + 6.0 * (k % 2);
     points.push_back({20.3 + rayon * std::cos(a), 24.7 + rayon * std::sin(a)});
   }
   points.push_back(points[0]);

@@ -94,8 +94,12 @@ TEST_F(EnvironnementFils, LaPremiereErreurFinitLaBoucleEtRevientAuCaller) {
     } catch (const refus& r) {
       EXPECT_STREQ(r.message, "Refus dans une tache !");
     }
-    // The handing-out stopped: far from every task ran.
-    EXPECT_LT(lancees.load(), 100000);
+    // The handing-out stopped. On one thread exactly tasks 0 to 3 ran; on more, how many
+    // the other threads took before the stop is up to the scheduler (under
+    // AddressSanitizer the throw is slow enough for them to take all the others).
+    if (n_fils == 1) {
+      EXPECT_EQ(lancees.load(), 4);
+    }
 
     EXPECT_THROW(pour_chaque_tache(64, [](int32_t k) { if (k % 8 == 5) throw std::bad_alloc(); }),
                  std::bad_alloc);

@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "tirages/constantes.h"
 #include "alea/alea.h"
 #include "alea/flux_reference.h"
 #include "tirages/multiplieurs.h"
@@ -58,7 +59,7 @@ TEST(Multiplieurs, AnglesPuisLoiPuissanceDUneUniforme) {
     EXPECT_EQ(t[k].x, p[k].x);
     EXPECT_EQ(t[k].y, p[k].y);
     EXPECT_EQ(t[k].r, p[k].r);
-    EXPECT_EQ(t[k].theta, uniforme(g) * 6.28318530717958);
+    EXPECT_EQ(t[k].theta, uniforme(g) * cascade::deux_pi_decimal);
     EXPECT_GE(t[k].theta, 0.0);
     EXPECT_LT(t[k].theta, 2 * M_PI);
     EXPECT_EQ(t[k].motif, 1);
@@ -95,7 +96,7 @@ TEST(Multiplieurs, LogNormaleAvecLeCacheGaussienPartage) {
   rand_init(77u);
   tirer_multiplieurs(p.data(), n, t.data(), loi{1, mu, sigma2, 1.0}, 2, 0, 2, 0, 0);
   std::mt19937 g(77u);
-  for (int32_t k = 0; k < n; ++k) EXPECT_EQ(t[k].theta, uniforme(g) * 6.28318530717958);
+  for (int32_t k = 0; k < n; ++k) EXPECT_EQ(t[k].theta, uniforme(g) * cascade::deux_pi_decimal);
   gaussienne_reference G{g};
   const double s = std::sqrt(sigma2);
   for (int32_t k = 0; k < n; ++k) EXPECT_EQ(t[k].W, std::exp(mu + s * G())) << k;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tirages/constantes.h"
 #include "hote_local.h"
 #include "spline/spline.h"
 #include "tirages/tirage.h"
@@ -34,7 +35,7 @@ struct zone_essai {
 inline zone_essai cercle(double cx, double cy, double rayon, int n = 12) {
   zone_essai z;
   for (int k = 0; k <= n; ++k) {
-    const double a = 6.28318530717958 * (k % n) / n;
+    const double a = cascade::deux_pi_decimal * (k % n) / n;
     z.x.push_back(cx + rayon * std::cos(a));
     z.y.push_back(cy + rayon * std::sin(a));
   }

@@ -85,6 +85,9 @@ TEST(ZoomEntree, ChaqueMessageDansLOrdre) {
        "Le cadre du zoom et dx ne donnent pas une grille valide !"},
       {[&] { entrees[1] = scalaire(1e-12); },
        "Le cadre du zoom et dx ne donnent pas une grille valide !"},
+      // 2/1e-5 + 1 nodes a side: each side fits, their product does not.
+      {[&] { entrees[1] = scalaire(1e-5); },
+       "La grille a trop de noeuds : nx*ny doit rester sous 2147483648 !"},
       {[&] { entrees[1] = scalaire(0.1); }, nullptr},
   };
   for (std::size_t k = 0; k < etapes.size(); ++k) {

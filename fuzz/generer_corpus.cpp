@@ -1,0 +1,250 @@
+// Writes the seed corpora of the fuzz harnesses from real calls and outputs of the
+// plug-ins, with a fixed clock:  generer_corpus <folder>   (usually fuzz/corpus).
+// Each harness gets a subfolder; grids and pulse counts stay small so that every file
+// is a few KB at most.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "entrees_fuzz.h"
+#include "hote_local.h"
+
+namespace {
+
+using essai_fuzz::ecrivain;
+using hote_local::tableau;
+namespace fs = std::filesystem;
+
+fs::path racine;
+
+void ecrire(const std::string& harnais, const std::string& nom, const std::vector<uint8_t>& octets) {
+  const fs::path dossier = racine / harnais;
+  fs::create_directories(dossier);
+  std::ofstream f(dossier / nom, std::ios::binary);
+  f.write(reinterpret_cast<const char*>(octets.data()), static_cast<std::streamsize>(octets.size()));
+}
+
+const hote_local::module& module(const std::string& nom) {
+  static std::map<std::string, std::unique_ptr<hote_local::module>> modules;
+  auto& m = modules[nom];
+  if (!m) m = std::make_unique<hote_local::module>(nom);
+  return *m;
+}
+
+// A call that must succeed; its outputs.
+std::vector<tableau> appeler(const std::string& nom, int nlhs, const std::vector<const mxArray*>& e) {
+  hote_local::fixer_horloge(1234567);
+  hote_local::resultat r = module(nom).appeler(nlhs, e);
+  if (r.erreur || r.exception_etrangere) {
+    std::fprintf(stderr, "%s a refuse un appel du corpus : %s\n", nom.c_str(), r.message.c_str());
+    std::exit(1);
+  }
+  return std::move(r.sorties);
+}
+
+// One recorded call: the arrays are written raw.
+void noter_appel(ecrivain& w, int nlhs, const std::vector<const mxArray*>& e) {
+  w.appel(nlhs, static_cast<int>(e.size()));
+  for (const mxArray* a : e) w.tableau_brut(a);
+}
+
+std::vector<const mxArray*> pointeurs(const std::vector<tableau>& t) {
+  std::vector<const mxArray*> p;
+  for (const tableau& a : t) p.push_back(a.get());
+  return p;
+}
+
+struct simulation {
+  std::vector<tableau> entrees, sorties;  // sorties: Qr, T, Z
+};
+
+tableau contour(const std::vector<double>& x, const std::vector<double>& y) {
+  std::vector<double> v(x);
+  v.insert(v.end(), y.begin(), y.end());
+  return hote_local::doubles(x.size(), 2, v);
+}
+
+simulation simuler(double motif, double angle, double type_loi, std::vector<double> loi,
+                   tableau forme = nullptr, double r_min = 0.3, double dx = 0.1) {
+  simulation s;
+  for (double v : {1.0, 1.0, r_min, dx, type_loi}) s.entrees.push_back(hote_local::scalaire(v));
+  s.entrees.push_back(hote_local::ligne(loi));
+  s.entrees.push_back(hote_local::scalaire(motif));
+  s.entrees.push_back(hote_local::scalaire(angle));
+  if (forme) s.entrees.push_back(std::move(forme));
+  s.sorties = appeler("simuler_cascade", 3, pointeurs(s.entrees));
+  return s;
+}
+
+tableau forme_du_motif(int motif) {
+  switch (motif) {
+    case 5: return contour({-0.4, 0.4, 0.3, -0.3}, {-0.3, -0.3, 0.4, 0.2});
+    case 6: return contour({-0.4, 0.0, 0.4, 0.1, -0.4}, {0.0, -0.4, 0.0, 0.4, 0.0});
+    case 7: return hote_local::ligne({0.4, 0.2, 0.5});
+    case 8: return hote_local::ligne({1.0, 0.7, 0.2, 0.0});
+    default: return nullptr;
+  }
+}
+
+// A zone list followed by its draws, in the draw harness's layout.
+std::vector<uint8_t> liste_et_tirages(const mxArray* tirages, const mxArray* liste) {
+  std::vector<uint8_t> o;
+  o.push_back(static_cast<uint8_t>(liste->n & 0xFF));
+  o.push_back(static_cast<uint8_t>(liste->n >> 8));
+  const auto* l = reinterpret_cast<const uint8_t*>(liste->reel.data());
+  o.insert(o.end(), l, l + liste->n * sizeof(double));
+  const auto* t = reinterpret_cast<const uint8_t*>(tirages->reel.data());
+  o.insert(o.end(), t, t + tirages->n * 6 * sizeof(double));
+  return o;
+}
+
+// A simulation's draws and list as seeds of both check harnesses.
+void noter_liste(const std::string& nom, const mxArray* tirages, const mxArray* liste) {
+  const auto* l = reinterpret_cast<const uint8_t*>(liste->reel.data());
+  ecrire("liste_zones", nom, std::vector<uint8_t>(l, l + liste->n * sizeof(double)));
+  ecrire("tirages", nom, liste_et_tirages(tirages, liste));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage : generer_corpus <dossier>\n");
+    return 2;
+  }
+  racine = argv[1];
+  const std::vector<std::vector<double>> lois{{0.0, 0.1, 1.0}, {1.0, 0.0, 1.0}, {0.5, 0.0, 1.0}};
+
+  // Simulations: every motif and both angle flags, each law, both output counts.
+  std::vector<simulation> sims;
+  for (int motif = 1; motif <= 8; ++motif) {
+    for (int angle = 0; angle <= 1; ++angle) {
+      const int loi = (motif + angle) % 3;
+      simulation s = simuler(motif, angle, loi + 1, lois[static_cast<std::size_t>(loi)],
+                             forme_du_motif(motif));
+      ecrivain w;
+      noter_appel(w, angle == 0 ? 3 : 5, pointeurs(s.entrees));
+      const std::string nom = "motif" + std::to_string(motif) + "_angle" + std::to_string(angle);
+      ecrire("simuler_cascade", nom, w.octets);
+      noter_liste(nom, s.sorties[1].get(), s.sorties[2].get());
+      sims.push_back(std::move(s));
+    }
+  }
+  {  // Refusals: a bad law type, a NaN size, a missing shape.
+    simulation s = simuler(2, 0, 1, lois[0]);
+    ecrivain w;
+    std::vector<const mxArray*> e = pointeurs(s.entrees);
+    tableau nan = hote_local::scalaire(NAN), quatre = hote_local::scalaire(4.0);
+    e[4] = quatre.get();
+    noter_appel(w, 3, e);
+    e[4] = s.entrees[4].get();
+    e[0] = nan.get();
+    noter_appel(w, 5, e);
+    ecrire("simuler_cascade", "refus", w.octets);
+  }
+
+  // Compositions: cut simulations, cut ones inserted into others.
+  const tableau decoupe = contour({0.2, 0.8, 0.7, 0.3, 0.2}, {0.2, 0.3, 0.8, 0.7, 0.2});
+  std::vector<std::vector<tableau>> composees;
+  for (std::size_t k = 0; k + 1 < sims.size(); k += 3) {
+    const simulation& base = sims[k];
+    const simulation& inseree = sims[k + 1];
+    const std::vector<tableau> coupee =
+        appeler("composer_zones", 2, {inseree.sorties[1].get(), inseree.sorties[2].get(), decoupe.get()});
+    std::vector<tableau> composee = appeler(
+        "composer_zones", 2,
+        {base.sorties[1].get(), base.sorties[2].get(), coupee[0].get(), coupee[1].get()});
+    const std::string nom = "composition" + std::to_string(k);
+    ecrivain w;
+    noter_appel(w, 2, {inseree.sorties[1].get(), inseree.sorties[2].get(), decoupe.get()});
+    w.appel(2, 4);
+    w.tableau_brut(base.sorties[1].get());
+    w.tableau_brut(base.sorties[2].get());
+    w.reference(0);
+    w.reference(1);
+    ecrire("composer_zones", nom, w.octets);
+    noter_liste(nom + "_coupee", coupee[0].get(), coupee[1].get());
+    noter_liste(nom, composee[0].get(), composee[1].get());
+    composees.push_back(std::move(composee));
+  }
+
+  // Zooms of simulations and of compositions, the second call zooming the first's result.
+  const tableau cadre = hote_local::ligne({0.25, 0.25, 0.5, 0.5});
+  const tableau cadre_fils = hote_local::colonne({0.1, 0.1, 0.3, 0.3});
+  const tableau dx = hote_local::scalaire(0.05), dx_fils = hote_local::scalaire(0.025);
+  const tableau r_min = hote_local::scalaire(0.2), r_min_prec = hote_local::scalaire(0.3);
+  const tableau r_min_fils = hote_local::scalaire(0.15);
+  auto noter_zoom = [&](const std::string& nom, const mxArray* tirages, const mxArray* liste) {
+    const std::vector<tableau> zoom = appeler(
+        "zoomer_cascade", 3, {cadre.get(), dx.get(), r_min.get(), r_min_prec.get(), tirages, liste});
+    ecrivain w;
+    noter_appel(w, 3, {cadre.get(), dx.get(), r_min.get(), r_min_prec.get(), tirages, liste});
+    w.appel(5, 6);
+    for (const mxArray* a : {cadre_fils.get(), dx_fils.get(), r_min_fils.get(), r_min.get()})
+      w.tableau_brut(a);
+    w.reference(1);
+    w.reference(2);
+    ecrire("zoomer_cascade", nom, w.octets);
+    noter_liste(nom + "_zoom", zoom[1].get(), zoom[2].get());
+  };
+  for (std::size_t k = 0; k < sims.size(); k += 2)
+    noter_zoom("simulation" + std::to_string(k), sims[k].sorties[1].get(), sims[k].sorties[2].get());
+  for (std::size_t k = 0; k < composees.size(); ++k)
+    noter_zoom("composition" + std::to_string(k), composees[k][0].get(), composees[k][1].get());
+
+  // Stack: push two states, pop one.
+  for (std::size_t k = 0; k < sims.size(); k += 5) {
+    const simulation& s = sims[k];
+    const tableau vide = hote_local::entiers32(5, 0);
+    std::vector<tableau> scalaires;
+    for (double v : {1.0, 2.0, 0.3, 0.1, 1.0, 2.0}) scalaires.push_back(hote_local::scalaire(v));
+    std::vector<const mxArray*> etat{s.sorties[0].get(), s.sorties[1].get()};
+    for (const tableau& t : scalaires) etat.push_back(t.get());
+    etat.push_back(s.sorties[2].get());
+    ecrivain w;
+    std::vector<const mxArray*> empiler{vide.get()};
+    empiler.insert(empiler.end(), etat.begin(), etat.end());
+    noter_appel(w, 1, empiler);
+    w.appel(1, 10);
+    w.reference(0);
+    for (const mxArray* a : etat) w.tableau_brut(a);
+    w.appel(10, 1);
+    w.reference(0);
+    ecrire("pile_etats", "pile" + std::to_string(k), w.octets);
+  }
+
+  // Display conversion: the three modes on real fields.
+  for (std::size_t k = 0; k < sims.size(); k += 4) {
+    const mxArray* champ = sims[k].sorties[0].get();
+    const tableau bas = hote_local::scalaire(0.5), haut = hote_local::scalaire(2.0);
+    const std::vector<tableau> image = appeler("convertir_image", 1, {champ});
+    const tableau cadre_image = hote_local::ligne({0.2, 0.2, 0.5, 0.5});
+    ecrivain w;
+    noter_appel(w, 1, {champ});
+    noter_appel(w, 1, {champ, bas.get(), haut.get()});
+    noter_appel(w, 2, {champ, image[0].get(), cadre_image.get()});
+    ecrire("convertir_image", "champ" + std::to_string(k), w.octets);
+  }
+
+  // Masking and sampling by outlines.
+  std::vector<tableau> contours;
+  contours.push_back(hote_local::copie(decoupe.get()));
+  contours.push_back(contour({1.0, 9.0, 8.0, 2.0, 1.0}, {1.0, 2.0, 9.0, 8.0, 1.0}));
+  contours.push_back(contour({0.0, 5.0, 10.0, 5.0}, {5.0, 0.0, 5.0, 10.0}));
+  for (std::size_t k = 0; k < contours.size(); ++k) {
+    const mxArray* image = sims[k].sorties[0].get();
+    ecrivain w;
+    noter_appel(w, 1, {contours[k].get(), image});
+    ecrire("masquer_image", "contour" + std::to_string(k), w.octets);
+    const tableau nombre = hote_local::scalaire(static_cast<double>(3 + 4 * k));
+    ecrivain t;
+    noter_appel(t, 1, {contours[k].get(), nombre.get()});
+    ecrire("tracer_spline", "contour" + std::to_string(k), t.octets);
+  }
+  return 0;
+}
