@@ -3,6 +3,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 namespace cascade {
 
 namespace {
@@ -26,6 +30,15 @@ bool lire_entier_positif(const char* texte, int32_t& valeur) {
 }  // namespace
 
 int32_t nombre_coeurs() {
+#if defined(__linux__)
+  // The cores this process may run on (taskset, cgroups), not every core of the machine.
+  cpu_set_t coeurs;
+  CPU_ZERO(&coeurs);
+  if (sched_getaffinity(0, sizeof coeurs, &coeurs) == 0) {
+    const int n = CPU_COUNT(&coeurs);
+    if (n > 0) return n;
+  }
+#endif
   const unsigned n = std::thread::hardware_concurrency();
   if (n == 0) return 1;
   return n > static_cast<unsigned>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(n);

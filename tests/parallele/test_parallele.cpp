@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 #include "appel.h"
 #include "hote/frontiere.h"
 #include "parallele/parallele.h"
@@ -66,6 +70,26 @@ TEST_F(EnvironnementFils, LitLeNombreDeFilsEtLeChemin) {
   }
   EXPECT_GE(nombre_coeurs(), 1);
 }
+
+#if defined(__linux__)
+// The default count is the cores the process may run on: pinned to one core, one thread.
+TEST_F(EnvironnementFils, LesCoeursPermisFontLeNombreParDefaut) {
+  cpu_set_t avant;
+  ASSERT_EQ(sched_getaffinity(0, sizeof avant, &avant), 0);
+  int premier = 0;
+  while (!CPU_ISSET(premier, &avant)) ++premier;
+  cpu_set_t un;
+  CPU_ZERO(&un);
+  CPU_SET(premier, &un);
+  ASSERT_EQ(sched_setaffinity(0, sizeof un, &un), 0);
+  const int32_t n = nombre_coeurs();
+  const int32_t fils = lire_reglage_fils().n_fils;
+  sched_setaffinity(0, sizeof avant, &avant);
+  EXPECT_EQ(n, 1);
+  EXPECT_EQ(fils, 1);
+  EXPECT_EQ(nombre_coeurs(), CPU_COUNT(&avant));
+}
+#endif
 
 TEST_F(EnvironnementFils, ChaqueTacheTourneUneFois) {
   for (int32_t n_fils : {1, 2, 3, 7, 16}) {
