@@ -12,6 +12,7 @@
 #include "champ/champ.h"
 #include "champ/noyaux.h"
 #include "parallele/parallele.h"
+#include "tirages/motifs.h"
 
 namespace cascade {
 namespace {
@@ -24,7 +25,8 @@ struct repartition_tuiles {
   int32_t n_formes = 0;  // 1 + the largest indice_forme of an outline draw (codes 5, 6)
 };
 
-bool est_contour(int16_t code) { return code == 5 || code == 6; }
+// Outline kernels (polygon and spline) carry their motif as code.
+bool est_contour(int16_t code) { return classe_de(code) == classe_forme::contour; }
 
 // 1 + the largest indice_forme of the outline draws debut..fin - 1 (0 when none).
 int32_t formes_utilisees(const tirage* tirages, int32_t debut, int32_t fin) {
@@ -210,43 +212,41 @@ void calcul_Qr_tuiles(double dx, int32_t nx, int32_t ny, double* Qr, forme* form
     garder_derniere_rotation(formes, formes_utilisees(tirages, 0, n), tirages, n);
     return;
   }
-  {
-    const int32_t largeur = std::max(1, std::min(largeur_tuile, nx));
-    const int32_t n_tuiles = (nx + largeur - 1) / largeur;
-    const repartition_tuiles r =
-        repartir(positions, tirages, n, nx, ny, largeur, n_tuiles, formes != nullptr);
-    reserve_formes reserve(formes, r.n_formes, reglage_courant().n_fils);
+  const int32_t largeur = std::max(1, std::min(largeur_tuile, nx));
+  const int32_t n_tuiles = (nx + largeur - 1) / largeur;
+  const repartition_tuiles r =
+      repartir(positions, tirages, n, nx, ny, largeur, n_tuiles, formes != nullptr);
+  reserve_formes reserve(formes, r.n_formes, reglage_courant().n_fils);
 
-    pour_chaque_tache(n_tuiles, [&](int32_t t) {
-      const int32_t c0 = t * largeur;
-      const int32_t c1 = std::min(nx, c0 + largeur) - 1;
-      double* debut = Qr + static_cast<std::ptrdiff_t>(c0) * ny;
-      double* fin = Qr + static_cast<std::ptrdiff_t>(c1 + 1) * ny;
-      formes_de_tuile formes_tuile(reserve);
-      contexte_champ ctx{dx, ny, Qr, formes, ellipses, shapers};
+  pour_chaque_tache(n_tuiles, [&](int32_t t) {
+    const int32_t c0 = t * largeur;
+    const int32_t c1 = std::min(nx, c0 + largeur) - 1;
+    double* debut = Qr + static_cast<std::ptrdiff_t>(c0) * ny;
+    double* fin = Qr + static_cast<std::ptrdiff_t>(c1 + 1) * ny;
+    formes_de_tuile formes_tuile(reserve);
+    contexte_champ ctx{dx, ny, Qr, formes, ellipses, shapers};
 
-      auto appliquer = [&](int32_t k) {
-        const tirage& tk = tirages[k];
-        if (est_contour(tk.code_noyau) && ctx.formes == formes) ctx.formes = formes_tuile.formes();
-        position_tiree p = positions[k];
-        p.i_min = std::max(p.i_min, c0);
-        p.i_max = std::min(p.i_max, c1);
-        noyaux[tk.code_noyau](ctx, p, tk);
-      };
+    auto appliquer = [&](int32_t k) {
+      const tirage& tk = tirages[k];
+      if (est_contour(tk.code_noyau) && ctx.formes == formes) ctx.formes = formes_tuile.formes();
+      position_tiree p = positions[k];
+      p.i_min = std::max(p.i_min, c0);
+      p.i_max = std::min(p.i_max, c1);
+      noyaux[tk.code_noyau](ctx, p, tk);
+    };
 
-      const int32_t* indices = r.indices.data() + r.debuts[static_cast<std::size_t>(t)];
-      const int32_t* indices_fin = r.indices.data() + r.debuts[static_cast<std::size_t>(t) + 1];
-      if (n_shapers <= 0) {
-        std::fill(debut, fin, 1.0);
-      } else {
-        std::fill(debut, fin, 0.0);
-        for (; indices != indices_fin && *indices < n_shapers; ++indices) appliquer(*indices);
-        for (double* v = debut; v != fin; ++v) *v = std::exp(*v);
-      }
-      for (; indices != indices_fin; ++indices) appliquer(*indices);
-    });
-    garder_derniere_rotation(formes, r.n_formes, tirages, n);
-  }
+    const int32_t* indices = r.indices.data() + r.debuts[static_cast<std::size_t>(t)];
+    const int32_t* indices_fin = r.indices.data() + r.debuts[static_cast<std::size_t>(t) + 1];
+    if (n_shapers <= 0) {
+      std::fill(debut, fin, 1.0);
+    } else {
+      std::fill(debut, fin, 0.0);
+      for (; indices != indices_fin && *indices < n_shapers; ++indices) appliquer(*indices);
+      for (double* v = debut; v != fin; ++v) *v = std::exp(*v);
+    }
+    for (; indices != indices_fin; ++indices) appliquer(*indices);
+  });
+  garder_derniere_rotation(formes, r.n_formes, tirages, n);
 }
 
 }  // namespace cascade

@@ -62,7 +62,7 @@ void tourner_forme(forme& f, double theta) {
 
 void preparer_forme_tournee(forme& f, int32_t code_noyau, double theta) {
   tourner_forme(f, theta);
-  if (code_noyau == 5) {
+  if (est_polygone(code_noyau)) {
     calcul_aretes(f, f.aretes.data());
   } else {
     coeffs_spline(f.x_tourne.data(), f.coeffs_x.data(), f.n_points);

@@ -34,8 +34,8 @@ void tirer_multiplieurs_simple(const position_tiree* positions, int32_t n, tirag
   for (int32_t k = 0; k < n; ++k)
     ecrire_tirage(positions[k], randu(), motif, angle, code_noyau, indice_forme, indice_zone,
                   tirages[k]);
-  switch (l.type_loi) {
-    case 1: {
+  switch (static_cast<type_de_loi>(l.type_loi)) {
+    case type_de_loi::log_normale: {
       const double s = std::sqrt(l.b);
       for (int32_t k = 0; k < n; ++k) {
         const double G = randn();
@@ -43,12 +43,12 @@ void tirer_multiplieurs_simple(const position_tiree* positions, int32_t n, tirag
       }
       break;
     }
-    case 2: {
+    case type_de_loi::puissance_uniforme: {
       const double q = std::pow(l.a + 1.0, 1.0 / l.a);
       for (int32_t k = 0; k < n; ++k) tirages[k].W = std::pow(q * randu(), l.a);
       break;
     }
-    case 3:
+    case type_de_loi::constante:
       for (int32_t k = 0; k < n; ++k) tirages[k].W = l.a;
       break;
     default:
@@ -175,11 +175,11 @@ void tirer_multiplieurs_par_blocs(const position_tiree* positions, int32_t n, ti
       ecrire_tirage(positions[debut + k], uniforme_de_mot(mots[k]), motif, angle, code_noyau,
                     indice_forme, indice_zone, tirages[debut + k]);
   });
-  switch (l.type_loi) {
-    case 1:
+  switch (static_cast<type_de_loi>(l.type_loi)) {
+    case type_de_loi::log_normale:
       lognormale_par_blocs(n, tirages, l.a, std::sqrt(l.b));
       break;
-    case 2: {
+    case type_de_loi::puissance_uniforme: {
       const double q = std::pow(l.a + 1.0, 1.0 / l.a);
       const double Temp = l.a;
       par_blocs_de_mots(n_tirages, [&](std::size_t debut, const uint32_t* mots, std::size_t nombre) {
@@ -188,7 +188,7 @@ void tirer_multiplieurs_par_blocs(const position_tiree* positions, int32_t n, ti
       });
       break;
     }
-    case 3:
+    case type_de_loi::constante:
       for (std::size_t k = 0; k < n_tirages; ++k) tirages[k].W = l.a;
       break;
     default:
