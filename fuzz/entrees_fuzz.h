@@ -94,7 +94,7 @@ inline tableau lire_tableau(lecteur& l, const std::vector<tableau>& sorties_prec
   const std::size_t elements = m * n;
   if (compact) {
     const std::vector<double>& table = valeurs_compactes();
-    for (std::vector<double>* partie : {&t->reel, &t->imaginaire}) {
+    for (hote_local::donnees_tableau* partie : {&t->reel, &t->imaginaire}) {
       if (partie->empty()) continue;
       for (std::size_t k = 0; k < elements; ++k) {
         const uint8_t b = l.octet();

@@ -38,9 +38,12 @@ struct empreinte {
   std::vector<double> reel, imaginaire;
   std::size_t m, n;
   explicit empreinte(const mxArray* a)
-      : reel(a->reel), imaginaire(a->imaginaire), m(a->m), n(a->n) {}
+      : reel(a->reel.begin(), a->reel.end()),
+        imaginaire(a->imaginaire.begin(), a->imaginaire.end()),
+        m(a->m),
+        n(a->n) {}
   bool meme(const mxArray* a) const {
-    auto egaux = [](const std::vector<double>& u, const std::vector<double>& v) {
+    auto egaux = [](const std::vector<double>& u, const hote_local::donnees_tableau& v) {
       return u.size() == v.size() &&
              (u.empty() || std::memcmp(u.data(), v.data(), u.size() * sizeof(double)) == 0);
     };

@@ -1,5 +1,7 @@
 // Array operations of our host.
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <set>
@@ -25,6 +27,25 @@ std::vector<mxArray*>& crees_pendant_appel() {
 
 }  // namespace
 
+donnees_tableau::donnees_tableau(const donnees_tableau& autre) { *this = autre; }
+
+donnees_tableau& donnees_tableau::operator=(const donnees_tableau& autre) {
+  if (this == &autre) return *this;
+  allouer_zeros(autre.taille_);
+  if (taille_ != 0) std::memcpy(valeurs_.get(), autre.valeurs_.get(), taille_ * sizeof(double));
+  return *this;
+}
+
+void donnees_tableau::allouer_zeros(std::size_t n) {
+  valeurs_.reset();
+  taille_ = 0;
+  if (n == 0) return;
+  double* p = static_cast<double*>(std::calloc(n, sizeof(double)));
+  if (p == nullptr) throw std::bad_alloc();
+  valeurs_.reset(p);
+  taille_ = n;
+}
+
 std::size_t taille_element(mxClassID classe) {
   switch (classe) {
     case mxDOUBLE_CLASS: case mxINT64_CLASS: case mxUINT64_CLASS: return 8;
@@ -41,14 +62,14 @@ mxArray* creer_tableau(std::size_t m, std::size_t n, mxClassID classe, bool comp
   a->complexe = complexe;
   a->m = m;
   a->n = n;
-  const std::size_t octets = m * n * taille_element(classe);
+  const std::size_t largeur = taille_element(classe);
   try {
-    a->reel.assign((octets + 7) / 8, 0.0);
-    if (complexe) a->imaginaire.assign((octets + 7) / 8, 0.0);
+    // Element counts whose bytes would not fit a size_t cannot be allocated either.
+    if (m != 0 && n > SIZE_MAX / m / largeur) throw std::bad_alloc();
+    const std::size_t octets = m * n * largeur;
+    a->reel.allouer_zeros(octets / 8 + (octets % 8 != 0));
+    if (complexe) a->imaginaire.allouer_zeros(octets / 8 + (octets % 8 != 0));
   } catch (const std::bad_alloc&) {
-    if (!appel_en_cours) throw;
-    throw erreur_mex{message_memoire_hote, ""};
-  } catch (const std::length_error&) {
     if (!appel_en_cours) throw;
     throw erreur_mex{message_memoire_hote, ""};
   }
