@@ -23,6 +23,7 @@ set(CASCADE_SOURCES_COMMUN
   champ/f_spline.cpp
   champ/formes.cpp
   champ/noyaux.cpp
+  champ/noyaux_simples.cpp
 
   parallele/parallele.cpp
 

@@ -10,9 +10,13 @@ namespace cascade {
 
 double log_multiplieur(double W) { return std::log(W == 0.0 ? 1e-12 : W); }
 
-void calcul_Qr_simple(double dx, int32_t nx, int32_t ny, double* Qr, forme* formes,
-                      const ellipse* ellipses, const shaper* shapers, int32_t n_shapers,
-                      const position_tiree* positions, int32_t n, const tirage* tirages) {
+namespace {
+
+// One pulse after another over the whole grid, through the kernel table given.
+void accumuler_en_sequence(const noyau* table, double dx, int32_t nx, int32_t ny, double* Qr,
+                           forme* formes, const ellipse* ellipses, const shaper* shapers,
+                           int32_t n_shapers, const position_tiree* positions, int32_t n,
+                           const tirage* tirages) {
   const contexte_champ ctx{dx, ny, Qr, formes, ellipses, shapers};
 
   const std::size_t n_noeuds =
@@ -23,20 +27,32 @@ void calcul_Qr_simple(double dx, int32_t nx, int32_t ny, double* Qr, forme* form
   } else {
     for (std::size_t k = 0; k < n_noeuds; ++k) Qr[k] = 0.0;
     for (int32_t k = 0; k < n_shapers; ++k)
-      noyaux[tirages[k].code_noyau](ctx, positions[k], tirages[k]);
+      table[tirages[k].code_noyau](ctx, positions[k], tirages[k]);
     for (std::size_t k = 0; k < n_noeuds; ++k) Qr[k] = std::exp(Qr[k]);
     premier_multiplicatif = n_shapers;
   }
   for (int32_t k = premier_multiplicatif; k < n; ++k)
-    noyaux[tirages[k].code_noyau](ctx, positions[k], tirages[k]);
+    table[tirages[k].code_noyau](ctx, positions[k], tirages[k]);
+}
+
+}  // namespace
+
+void calcul_Qr_simple(double dx, int32_t nx, int32_t ny, double* Qr, forme* formes,
+                      const ellipse* ellipses, const shaper* shapers, int32_t n_shapers,
+                      const position_tiree* positions, int32_t n, const tirage* tirages) {
+  accumuler_en_sequence(noyaux_simples, dx, nx, ny, Qr, formes, ellipses, shapers, n_shapers,
+                        positions, n, tirages);
 }
 
 void calcul_Qr(double dx, int32_t nx, int32_t ny, double* Qr, forme* formes,
                const ellipse* ellipses, const shaper* shapers, int32_t n_shapers,
                const position_tiree* positions, int32_t n, const tirage* tirages) {
   const reglage_fils& reglage = reglage_courant();
-  if (reglage.chemin == chemin_calcul::simple || reglage.n_fils <= 1) {
+  if (reglage.chemin == chemin_calcul::simple) {
     calcul_Qr_simple(dx, nx, ny, Qr, formes, ellipses, shapers, n_shapers, positions, n, tirages);
+  } else if (reglage.n_fils <= 1) {
+    accumuler_en_sequence(noyaux, dx, nx, ny, Qr, formes, ellipses, shapers, n_shapers,
+                          positions, n, tirages);
   } else {
     calcul_Qr_tuiles(dx, nx, ny, Qr, formes, ellipses, shapers, n_shapers, positions, n, tirages,
                      largeur_tuile_adaptee(nx, reglage.n_fils));

@@ -24,6 +24,9 @@ using noyau = void (*)(const contexte_champ&, const position_tiree&, const tirag
 
 // The kernel table, indexed by code_noyau 0..8.
 extern const noyau noyaux[9];
+// The plain path's table: the same kernels, but the outline kernels (codes 5 and 6)
+// count every node's crossings on their own, as their definition reads.
+extern const noyau noyaux_simples[9];
 
 // Qr = exp(sum of shaper terms) × product of the other multipliers, shaper draws
 // (the first n_shapers) first, each in index order. No normalisation. Runs the path of
@@ -32,7 +35,8 @@ void calcul_Qr(double dx, int32_t nx, int32_t ny, double* Qr, forme* formes,
                const ellipse* ellipses, const shaper* shapers, int32_t n_shapers,
                const position_tiree* positions, int32_t n, const tirage* tirages);
 
-// The plain path: one pulse after another over the whole grid, on the caller's thread.
+// The plain path: one pulse after another over the whole grid, on the caller's thread,
+// through noyaux_simples.
 void calcul_Qr_simple(double dx, int32_t nx, int32_t ny, double* Qr, forme* formes,
                       const ellipse* ellipses, const shaper* shapers, int32_t n_shapers,
                       const position_tiree* positions, int32_t n, const tirage* tirages);

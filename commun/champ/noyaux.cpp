@@ -1,4 +1,4 @@
-// The kernel table, indexed by kernel code.
+// The kernel tables, indexed by kernel code.
 #include "champ/noyaux.h"
 
 namespace cascade {
@@ -13,6 +13,11 @@ const noyau noyaux[9] = {
     f_spline,             // 6
     f_ellipse,            // 7
     f_shaper_quelconque,  // 8
+};
+
+const noyau noyaux_simples[9] = {
+    f_carre_fixe,       f_carre_variable, f_cercle,  f_shaper_cos_carre,  f_shaper_exp,
+    f_polygone_simple,  f_spline_simple,  f_ellipse, f_shaper_quelconque,
 };
 
 }  // namespace cascade

@@ -1,5 +1,5 @@
 #pragma once
-// The nine shape kernels, reached through the table noyaux.
+// The nine shape kernels, reached through the tables noyaux and noyaux_simples.
 #include "champ/champ.h"
 
 namespace cascade {
@@ -13,5 +13,9 @@ void f_polygone(const contexte_champ&, const position_tiree&, const tirage&);
 void f_spline(const contexte_champ&, const position_tiree&, const tirage&);
 void f_ellipse(const contexte_champ&, const position_tiree&, const tirage&);
 void f_shaper_quelconque(const contexte_champ&, const position_tiree&, const tirage&);
+
+// The plain path's outline kernels: the crossing count run node by node.
+void f_polygone_simple(const contexte_champ&, const position_tiree&, const tirage&);
+void f_spline_simple(const contexte_champ&, const position_tiree&, const tirage&);
 
 }  // namespace cascade

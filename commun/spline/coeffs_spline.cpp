@@ -1,4 +1,5 @@
 // Tangents of the not-a-knot system and the cubic coefficients of every segment.
+#include <algorithm>
 #include <vector>
 
 #include "spline/spline.h"
@@ -20,8 +21,20 @@ void coeffs_spline(const double* x, coeffs_segment* coeffs, int32_t n) {
     return;
   }
   // a[j] is the diagonal of row j + 1; r holds the right-hand sides, then the tangents.
-  std::vector<double> a(n - 2, 4.0);
-  std::vector<double> r(n);
+  // Outlines of up to points_sur_pile points, the usual ones, solve on the stack:
+  // turning outlines run this twice per pulse.
+  constexpr int32_t points_sur_pile = 64;
+  double a_pile[points_sur_pile], r_pile[points_sur_pile];
+  std::vector<double> a_tas, r_tas;
+  double* a = a_pile;
+  double* r = r_pile;
+  if (n > points_sur_pile) {
+    a_tas.resize(n - 2);
+    r_tas.resize(n);
+    a = a_tas.data();
+    r = r_tas.data();
+  }
+  std::fill(a, a + (n - 2), 4.0);
   a[0] = 2.0;
   r[0] = 0.5 * (((-5.0 * x[0]) + 4.0 * x[1]) + x[2]);
   for (int32_t i = 1; i <= n - 2; ++i) r[i] = 3.0 * (x[i + 1] - x[i - 1]);
@@ -33,7 +46,7 @@ void coeffs_spline(const double* x, coeffs_segment* coeffs, int32_t n) {
     r[j + 1] = r[j + 1] - f * r[j];
     a[j] = a[j] - f;
   }
-  std::vector<double>& D = r;  // solved in place, from the last row up
+  double* D = r;  // solved in place, from the last row up
   const double g = 2.0 / a[n - 3];
   D[n - 1] = (r[n - 1] - g * r[n - 2]) / (1.0 - g);
   for (int32_t k = n - 2; k >= 1; --k) D[k] = (r[k] - D[k + 1]) / a[k - 1];

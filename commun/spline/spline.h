@@ -31,6 +31,10 @@ double cbrt(double x);
 // Real roots of decalage + b·t + c·t² + d·t³ = 0: 1, 2 or 3 values written.
 int32_t racines(double decalage, coeffs_segment s, double resultat[3]);
 
+// The roots of racines that lie in [0, 1], bit for bit and in its order: 0 to 3 values
+// written. Skips the cube roots and cosines of roots proven to lie outside.
+int32_t racines_dans_segment(double decalage, coeffs_segment s, double resultat[3]);
+
 // Calls croisement(Y) for every crossing of the closed outline of n points with the line
 // of first coordinate px: Y is the second coordinate at each root t in [0, 1] of each
 // segment's first-axis cubic, in segment order and root order.
@@ -40,11 +44,10 @@ void pour_chaque_croisement(const coeffs_segment* coeffs_x, const coeffs_segment
                             Croisement&& croisement) {
   double t_racines[3];
   for (int32_t j = 0; j + 1 < n; ++j) {
-    const int32_t nr = racines(xs[j] - px, coeffs_x[j], t_racines);
+    const int32_t nr = racines_dans_segment(xs[j] - px, coeffs_x[j], t_racines);
     const coeffs_segment& cy = coeffs_y[j];
     for (int32_t k = 0; k < nr; ++k) {
       const double t = t_racines[k];
-      if (!(t >= 0.0 && t <= 1.0)) continue;
       croisement(((cy.d * t + cy.c) * t + cy.b) * t + ys[j]);
     }
   }

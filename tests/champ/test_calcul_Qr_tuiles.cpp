@@ -166,7 +166,8 @@ TEST_F(ChampTuiles, MemesOctetsQueLeCheminSimple) {
 }
 
 TEST_F(ChampTuiles, LeChoixDuCheminGardeLesOctets) {
-  // calcul_Qr follows the setting: plain, or tiles of the adapted width.
+  // calcul_Qr follows the setting: plain (outline crossings node by node), the column
+  // kernels on one thread, or tiles of the adapted width.
   scene s(301, 17);
   std::mt19937 gen(5);
   s.ajouter({3, 8}, 200, gen, false);

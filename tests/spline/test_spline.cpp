@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
 #include <vector>
 
 #include "spline/spline.h"
@@ -218,6 +221,80 @@ TEST(Racines, ExemplesEtRacinesVerifiees) {
       }
     }
   }
+}
+
+// racines_dans_segment against racines filtered to [0, 1], bit for bit and in order,
+// over cubics of every branch: random ones of many magnitudes, straight and quadratic
+// segments (d = 0), near tangencies, non-finite shifts, and the segments of a turned
+// diamond swept column by column as the spline kernel sees them.
+TEST(RacinesDansSegment, MemesRacinesQueRacinesFiltrees) {
+  struct essai {
+    double decalage;
+    coeffs_segment s;
+  };
+  std::vector<essai> essais;
+  std::mt19937_64 g(20261218);
+  std::uniform_real_distribution<double> U(-1.0, 1.0);
+  auto grandeur = [&] { return U(g) * std::pow(10.0, 4.0 * U(g)); };
+  for (int k = 0; k < 200000; ++k) {
+    coeffs_segment s{grandeur(), grandeur(), grandeur()};
+    if (k % 7 == 0) s.d = 0.0;
+    if (k % 11 == 0) s.c = 0.0;
+    essais.push_back({grandeur(), s});
+    // A shift near the value at an extreme of the cubic: Δ about 0.
+    double t_ext[2];
+    const int32_t n_ext = racines_derivee(s, t_ext);
+    for (int32_t e = 0; e < n_ext; ++e) {
+      const double v = -valeur(s, 0.0, t_ext[e]);
+      essais.push_back({v, s});
+      essais.push_back({std::nextafter(v, 1e300), s});
+      essais.push_back({v * (1 + 1e-9), s});
+    }
+  }
+  const double infini = std::numeric_limits<double>::infinity();
+  for (double d : {std::nan(""), infini, -infini, 0.0, -0.0, 1e-300, 1e300})
+    for (const coeffs_segment& s : {coeffs_segment{1, 0, 0}, coeffs_segment{-1, 0, 1},
+                                    coeffs_segment{0, 0, 0}, coeffs_segment{1e-300, 0, 1e-300}})
+      essais.push_back({d, s});
+  {
+    std::vector<double> x = {0.3, 0, -0.3, 0, 0.3}, y = {0, 0.3, 0, -0.3, 0};
+    std::vector<double> xt(5), yt(5);
+    std::vector<coeffs_segment> cx(4);
+    for (int a = 0; a < 500; ++a) {
+      const double theta = 0.0125663706143592 * a;
+      for (int m = 0; m < 5; ++m) {
+        xt[m] = x[m] * std::cos(theta) + y[m] * std::sin(theta);
+        yt[m] = y[m] * std::cos(theta) - x[m] * std::sin(theta);
+      }
+      coeffs_spline(xt.data(), cx.data(), 5);
+      for (int i = 0; i <= 200; ++i)
+        for (int m = 0; m < 4; ++m) essais.push_back({xt[m] - (-0.5 + 0.005 * i), cx[m]});
+    }
+  }
+
+  int64_t par_branche[4] = {0, 0, 0, 0};
+  int64_t gardees = 0, ecartees = 0;
+  for (const essai& e : essais) {
+    double toutes[3], attendues[3], obtenues[3];
+    const int32_t n = racines(e.decalage, e.s, toutes);
+    ++par_branche[n];
+    int32_t n_attendues = 0;
+    for (int32_t k = 0; k < n; ++k)
+      if (toutes[k] >= 0.0 && toutes[k] <= 1.0) attendues[n_attendues++] = toutes[k];
+    const int32_t n_obtenues = racines_dans_segment(e.decalage, e.s, obtenues);
+    ASSERT_EQ(n_obtenues, n_attendues) << e.decalage << " " << e.s.b << " " << e.s.c << " "
+                                       << e.s.d;
+    ASSERT_EQ(std::memcmp(obtenues, attendues, sizeof(double) * n_attendues), 0)
+        << e.decalage << " " << e.s.b << " " << e.s.c << " " << e.s.d;
+    gardees += n_attendues;
+    ecartees += n - n_attendues;
+  }
+  // Every branch and both outcomes were met.
+  EXPECT_GT(par_branche[1], 1000);
+  EXPECT_GT(par_branche[2], 10);
+  EXPECT_GT(par_branche[3], 1000);
+  EXPECT_GT(gardees, 10000);
+  EXPECT_GT(ecartees, 10000);
 }
 
 TEST(AppartientForme, PointsDuLosange) {
