@@ -58,6 +58,7 @@ bool lire_options(int argc, char** argv, options& o) {
 }
 
 constexpr double non_mesure = 1e300;
+constexpr double secondes_simple_une_fois = 5.0;
 
 // One line of a case: the plain path, or the threaded path with CASCADE_THREADS unset
 // ("defaut") or set to a count.
@@ -186,6 +187,8 @@ bool executer_cas(const cas_banc& c, const options& o, std::vector<ligne_resume>
   for (int rep = 0; rep < o.repetitions; ++rep) {
     for (std::size_t k = 0; k < lignes.size(); ++k) {
       ligne_banc& l = lignes[k];
+      // A plain path that takes seconds a call is measured in the first round only.
+      if (l.simple && rep > 0 && l.secondes > secondes_simple_une_fois) continue;
       appliquer(l);
       for (int parite = 0; parite < 2; ++parite) {
         mesure_appel mesure = mesurer_appel(m, c.nlhs, vues);
@@ -228,9 +231,13 @@ bool executer_cas(const cas_banc& c, const options& o, std::vector<ligne_resume>
   unsetenv("CASCADE_GRAINE");
 
   const int32_t coeurs = coeurs_disponibles();
-  std::printf("   best of %d calls per line; every output byte-identical to the plain path's; "
+  std::printf("   best of %d calls per line%s; every output byte-identical to the plain path's; "
               "%d cores available; load average %s\n",
-              2 * o.repetitions, coeurs, charge().c_str());
+              2 * o.repetitions,
+              lignes[0].secondes > secondes_simple_une_fois && o.repetitions > 1
+                  ? " (2 on the plain path, which takes seconds a call)"
+                  : "",
+              coeurs, charge().c_str());
   const bool avec_champ = c.avec_phases || c.dx_zoom > 0.0;
   std::printf("   %-16s %7s %9s %8s", "line", "threads", "call (s)", "ratio");
   if (avec_champ) {

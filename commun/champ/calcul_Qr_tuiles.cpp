@@ -237,14 +237,23 @@ void calcul_Qr_tuiles(double dx, int32_t nx, int32_t ny, double* Qr, forme* form
 
     const int32_t* indices = r.indices.data() + r.debuts[static_cast<std::size_t>(t)];
     const int32_t* indices_fin = r.indices.data() + r.debuts[static_cast<std::size_t>(t) + 1];
+    // A tile reads a sparse subset of the records: ask for those a few draws ahead.
+    constexpr std::ptrdiff_t avance = 16;
+    auto suivant = [&](const int32_t* k) {
+      if (indices_fin - k > avance) {
+        __builtin_prefetch(positions + k[avance]);
+        __builtin_prefetch(tirages + k[avance]);
+      }
+      appliquer(*k);
+    };
     if (n_shapers <= 0) {
       std::fill(debut, fin, 1.0);
     } else {
       std::fill(debut, fin, 0.0);
-      for (; indices != indices_fin && *indices < n_shapers; ++indices) appliquer(*indices);
+      for (; indices != indices_fin && *indices < n_shapers; ++indices) suivant(indices);
       for (double* v = debut; v != fin; ++v) *v = std::exp(*v);
     }
-    for (; indices != indices_fin; ++indices) appliquer(*indices);
+    for (; indices != indices_fin; ++indices) suivant(indices);
   });
   garder_derniere_rotation(formes, r.n_formes, tirages, n);
 }

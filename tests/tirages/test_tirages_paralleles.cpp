@@ -42,8 +42,8 @@ void attendre_meme_generateur(const empreinte_generateur& a, const empreinte_gen
       << contexte;
 }
 
-template <class T>
-bool memes_octets(const std::vector<T>& a, const std::vector<T>& b) {
+template <class T, class A>
+bool memes_octets(const std::vector<T, A>& a, const std::vector<T, A>& b) {
   return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0;
 }
 
