@@ -14,6 +14,7 @@
 #include "banc.h"
 #include "tableau.h"
 #include "champ/champ.h"
+#include "parallele/parallele.h"
 #include "tirages/motifs.h"
 #include "tirages/multiplieurs.h"
 #include "tirages/positions.h"
@@ -138,6 +139,7 @@ resultat_phases executer_phases(const simulation_banc& s, uint32_t graine) {
       break;
   }
 
+  const portee_appel portee;  // the loops share one team of threads, as in a call
   rand_init(graine);
   etat_gaussien().valeur_disponible = 0;  // every run starts from the same stream
   double t = maintenant();

@@ -41,10 +41,12 @@ inline void regler_fils() {
   fixer_reglage_fils(reglage);
 }
 
+// Runs the call's computation; its threads are joined before it reports anything.
 template <class Calcul>
 void executer_protege(const char* identifiant, Calcul&& calcul) {
   const char* message = nullptr;
   try {
+    const portee_appel portee;
     calcul();
   } catch (const refus& r) {
     message = r.message;

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #if defined(__linux__)
 #include <sched.h>
@@ -12,6 +13,12 @@ namespace cascade {
 namespace {
 
 reglage_fils reglage_module{nombre_coeurs(), chemin_calcul::parallele, nullptr};
+
+// The call scopes in force (plug-in calls do not nest, but a scope may) and their team.
+int32_t portees_ouvertes = 0;
+std::unique_ptr<equipe_fils> equipe_courante;
+
+thread_local bool en_tache = false;
 
 // A positive decimal integer that fits an int32_t: digits only, no sign, no blank.
 bool lire_entier_positif(const char* texte, int32_t& valeur) {
@@ -72,5 +79,83 @@ void fixer_reglage_fils(const reglage_fils& reglage) {
 }
 
 const reglage_fils& reglage_courant() { return reglage_module; }
+
+equipe_fils::equipe_fils(int32_t n_fils) {
+  const int32_t voulus = std::max(n_fils, 1) - 1;
+  fils_.reserve(static_cast<std::size_t>(voulus));
+  for (int32_t k = 0; k < voulus; ++k) {
+    try {
+      fils_.emplace_back([this] { attendre_du_travail(); });
+    } catch (const std::system_error&) {
+      break;  // the threads already started and the caller suffice
+    }
+  }
+}
+
+equipe_fils::~equipe_fils() {
+  {
+    std::lock_guard<std::mutex> verrou(garde_);
+    arret_ = true;
+  }
+  reveil_.notify_all();
+  for (std::thread& f : fils_) f.join();
+}
+
+void equipe_fils::executer(void (*travail)(void*), void* contexte, int32_t n_aides) {
+  const int32_t aides = std::min(n_aides, static_cast<int32_t>(fils_.size()));
+  if (aides > 0) {
+    {
+      std::lock_guard<std::mutex> verrou(garde_);
+      travail_ = travail;
+      contexte_ = contexte;
+      places_ = aides;
+      en_cours_ = aides;
+      ++generation_;
+    }
+    reveil_.notify_all();
+  }
+  travail(contexte);
+  if (aides == 0) return;
+  std::unique_lock<std::mutex> verrou(garde_);
+  fin_.wait(verrou, [this] { return en_cours_ == 0; });
+  travail_ = nullptr;
+  contexte_ = nullptr;
+}
+
+void equipe_fils::attendre_du_travail() {
+  uint64_t vue = 0;
+  std::unique_lock<std::mutex> verrou(garde_);
+  for (;;) {
+    reveil_.wait(verrou, [&] { return arret_ || generation_ != vue; });
+    if (arret_) return;
+    vue = generation_;
+    if (places_ == 0) continue;  // this work wants fewer threads than the team has
+    --places_;
+    void (*travail)(void*) = travail_;
+    void* contexte = contexte_;
+    verrou.unlock();
+    travail(contexte);
+    verrou.lock();
+    if (--en_cours_ == 0) fin_.notify_one();
+  }
+}
+
+portee_appel::portee_appel() { ++portees_ouvertes; }
+
+portee_appel::~portee_appel() {
+  if (--portees_ouvertes == 0) equipe_courante.reset();
+}
+
+equipe_fils* equipe_de_l_appel(int32_t n_fils) {
+  if (portees_ouvertes == 0 || en_tache) return nullptr;
+  if (!equipe_courante)
+    equipe_courante = std::make_unique<equipe_fils>(std::max(n_fils, reglage_module.n_fils));
+  return equipe_courante.get();
+}
+
+bool dans_une_tache() { return en_tache; }
+
+marque_tache::marque_tache() : avant_(en_tache) { en_tache = true; }
+marque_tache::~marque_tache() { en_tache = avant_; }
 
 }  // namespace cascade

@@ -1,12 +1,15 @@
 #pragma once
 // The thread layer: how many threads a call may use, which path computes it, and one
-// loop that hands tasks out to threads created for that loop alone.
+// loop that hands tasks out to threads. Inside a call's scope (portee_appel) the loops
+// share one team of threads, started by the first loop that needs it and joined when
+// the scope ends; elsewhere each loop starts and joins threads of its own.
 //
 // The setting is module-level, like the generator's state: each plug-in entry reads the
 // environment during its validation and fixes it before computing; unit tests of the
 // core fix it directly.
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -47,16 +50,76 @@ reglage_fils lire_reglage_fils();
 void fixer_reglage_fils(const reglage_fils& reglage);
 const reglage_fils& reglage_courant();
 
+// Threads waiting for work, which the loops of one call share: a loop wakes them,
+// works with them and returns once they are all done with it. Joined on destruction.
+class equipe_fils {
+ public:
+  // Starts up to n_fils − 1 threads (fewer if the system refuses more).
+  explicit equipe_fils(int32_t n_fils);
+  ~equipe_fils();
+  equipe_fils(const equipe_fils&) = delete;
+  equipe_fils& operator=(const equipe_fils&) = delete;
+
+  int32_t n_aides() const { return static_cast<int32_t>(fils_.size()); }
+
+  // Runs travail(contexte) on the caller and on up to n_aides threads of the team,
+  // returning once every one of them has returned. travail must not throw.
+  void executer(void (*travail)(void*), void* contexte, int32_t n_aides);
+
+ private:
+  void attendre_du_travail();
+
+  std::mutex garde_;
+  std::condition_variable reveil_, fin_;
+  uint64_t generation_ = 0;
+  int32_t places_ = 0;    // threads the current work still wants
+  int32_t en_cours_ = 0;  // threads taken by the current work and not yet done
+  void (*travail_)(void*) = nullptr;
+  void* contexte_ = nullptr;
+  bool arret_ = false;
+  std::vector<std::thread> fils_;
+};
+
+// The scope of one plug-in call: while it lives, the loops share one team, started on
+// first need; the team is joined when the scope ends, so no thread outlives the call.
+class portee_appel {
+ public:
+  portee_appel();
+  ~portee_appel();
+  portee_appel(const portee_appel&) = delete;
+  portee_appel& operator=(const portee_appel&) = delete;
+};
+
+// The team of the current call scope for a loop of n_fils threads; nullptr outside a
+// scope, or when the loop runs inside a task of another loop (it then runs inline).
+equipe_fils* equipe_de_l_appel(int32_t n_fils);
+
+// True on a thread that is running a task of pour_chaque_tache.
+bool dans_une_tache();
+
+// Marks the current thread as running tasks while it lives.
+class marque_tache {
+ public:
+  marque_tache();
+  ~marque_tache();
+  marque_tache(const marque_tache&) = delete;
+  marque_tache& operator=(const marque_tache&) = delete;
+
+ private:
+  bool avant_;
+};
+
 // Runs tache(indice) for every indice in [0, n_taches) on up to reglage_courant().n_fils
-// threads (the caller's among them), created here and joined before returning. Tasks are
-// handed out in increasing order by an atomic counter; tache must only write what its
-// indice owns. The first exception a task throws stops the handing-out and is rethrown
-// here once every thread has joined. With one thread or one task, runs inline.
+// threads (the caller's among them): the call's team inside a call scope, else threads
+// created here and joined before returning. Tasks are handed out in increasing order by
+// an atomic counter; tache must only write what its indice owns. The first exception a
+// task throws stops the handing-out and is rethrown here once every thread is done.
+// With one thread or one task, or inside another loop's task, runs inline.
 template <class Tache>
 void pour_chaque_tache(int32_t n_taches, Tache&& tache) {
   if (n_taches <= 0) return;
   const int32_t n_fils = std::min(reglage_courant().n_fils, n_taches);
-  if (n_fils <= 1) {
+  if (n_fils <= 1 || dans_une_tache()) {
     for (int32_t indice = 0; indice < n_taches; ++indice) tache(indice);
     return;
   }
@@ -66,6 +129,7 @@ void pour_chaque_tache(int32_t n_taches, Tache&& tache) {
   std::mutex garde_erreur;
   std::exception_ptr erreur;
   auto travailler = [&]() noexcept {
+    const marque_tache marque;
     while (!arret.load(std::memory_order_relaxed)) {
       const int32_t indice = suivante.fetch_add(1, std::memory_order_relaxed);
       if (indice >= n_taches) return;
@@ -79,17 +143,23 @@ void pour_chaque_tache(int32_t n_taches, Tache&& tache) {
     }
   };
 
-  std::vector<std::thread> fils;
-  fils.reserve(static_cast<size_t>(n_fils - 1));  // may throw before any thread starts
-  for (int32_t k = 1; k < n_fils; ++k) {
-    try {
-      fils.emplace_back(travailler);
-    } catch (const std::system_error&) {
-      break;  // no more threads to be had: those already started and the caller suffice
+  if (equipe_fils* equipe = equipe_de_l_appel(n_fils)) {
+    using type_travail = decltype(travailler);
+    equipe->executer([](void* c) { (*static_cast<type_travail*>(c))(); }, &travailler,
+                     n_fils - 1);
+  } else {
+    std::vector<std::thread> fils;
+    fils.reserve(static_cast<size_t>(n_fils - 1));  // may throw before any thread starts
+    for (int32_t k = 1; k < n_fils; ++k) {
+      try {
+        fils.emplace_back(travailler);
+      } catch (const std::system_error&) {
+        break;  // no more threads to be had: those already started and the caller suffice
+      }
     }
+    travailler();
+    for (std::thread& f : fils) f.join();
   }
-  travailler();
-  for (std::thread& f : fils) f.join();
   if (erreur) std::rethrow_exception(erreur);
 }
 

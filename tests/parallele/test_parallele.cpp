@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fstream>
+#include <thread>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -143,4 +145,67 @@ TEST_F(EnvironnementFils, LaPremiereErreurFinitLaBoucleEtRevientAuCaller) {
 }
 
 }  // namespace
+
+namespace {
+
+// The threads of this process, from /proc/self/status; -1 when unknown.
+int32_t fils_du_processus() {
+  std::ifstream statut("/proc/self/status");
+  std::string ligne;
+  while (std::getline(statut, ligne))
+    if (ligne.compare(0, 8, "Threads:") == 0) return std::stoi(ligne.substr(8));
+  return -1;
+}
+
+}  // namespace
+
+// Inside a call scope the loops share one team: every task still runs once, a loop run
+// from inside a task runs inline on that task's thread, a task's exception comes back
+// to the caller and the team serves the next loop, and the team is joined when the
+// scope ends.
+TEST_F(EnvironnementFils, UneEquipeParAppel) {
+  // One loop outside any scope first: its threads are joined on return (and the
+  // sanitizers start their own helper thread on the first thread created).
+  fixer_reglage_fils(reglage_fils{4, chemin_calcul::parallele, nullptr});
+  pour_chaque_tache(4, [](int32_t) {});
+  const int32_t avant = fils_du_processus();
+  for (int32_t n_fils : {2, 3, 16}) {
+    SCOPED_TRACE(std::to_string(n_fils) + " fils");
+    fixer_reglage_fils(reglage_fils{n_fils, chemin_calcul::parallele, nullptr});
+    {
+      const portee_appel portee;
+      for (int32_t n_taches : {1, 2, 5, 16, 1000}) {
+        for (int repetition = 0; repetition < 20; ++repetition) {
+          std::vector<std::atomic<int32_t>> passages(static_cast<size_t>(n_taches));
+          pour_chaque_tache(n_taches, [&](int32_t k) { passages[static_cast<size_t>(k)]++; });
+          for (const auto& p : passages) ASSERT_EQ(p.load(), 1);
+        }
+      }
+      if (avant > 0) {
+        EXPECT_EQ(fils_du_processus(), avant + n_fils - 1);
+      }
+
+      std::vector<std::thread::id> fils_internes(64);
+      std::vector<std::thread::id> fils_externes(8);
+      pour_chaque_tache(8, [&](int32_t k) {
+        fils_externes[static_cast<size_t>(k)] = std::this_thread::get_id();
+        pour_chaque_tache(8, [&](int32_t m) {
+          fils_internes[static_cast<size_t>(8 * k + m)] = std::this_thread::get_id();
+        });
+      });
+      for (int32_t k = 0; k < 64; ++k)
+        EXPECT_EQ(fils_internes[static_cast<size_t>(k)], fils_externes[static_cast<size_t>(k / 8)]);
+
+      EXPECT_THROW(pour_chaque_tache(64, [](int32_t k) { if (k == 40) throw std::bad_alloc(); }),
+                   std::bad_alloc);
+      std::atomic<int32_t> apres{0};
+      pour_chaque_tache(100, [&](int32_t) { apres++; });
+      EXPECT_EQ(apres.load(), 100);
+    }
+    if (avant > 0) {
+      EXPECT_EQ(fils_du_processus(), avant);
+    }
+  }
+}
+
 }  // namespace cascade
