@@ -21,7 +21,7 @@ namespace {
 // indices[debuts[t]] .. indices[debuts[t + 1] - 1].
 struct repartition_tuiles {
   std::vector<std::size_t> debuts;
-  std::vector<int32_t> indices;
+  std::vector<int32_t, allocateur_sans_zero<int32_t>> indices;  // every entry written by the fill
   int32_t n_formes = 0;  // 1 + the largest indice_forme of an outline draw (codes 5, 6)
 };
 

@@ -1,5 +1,6 @@
 #include "parallele/parallele.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -80,8 +81,27 @@ void fixer_reglage_fils(const reglage_fils& reglage) {
 
 const reglage_fils& reglage_courant() { return reglage_module; }
 
+namespace {
+
+// Spins up to about 200 µs until fini() holds; false if it still does not.
+template <class Condition>
+bool attendre_en_tournant(Condition&& fini) {
+  using horloge = std::chrono::steady_clock;
+  const horloge::time_point limite = horloge::now() + std::chrono::microseconds(200);
+  for (int32_t tour = 1;; ++tour) {
+    if (fini()) return true;
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+    if (tour % 64 == 0 && horloge::now() > limite) return false;
+  }
+}
+
+}  // namespace
+
 equipe_fils::equipe_fils(int32_t n_fils) {
   const int32_t voulus = std::max(n_fils, 1) - 1;
+  attente_active_ = n_fils <= nombre_coeurs();
   fils_.reserve(static_cast<std::size_t>(voulus));
   for (int32_t k = 0; k < voulus; ++k) {
     try {
@@ -95,7 +115,7 @@ equipe_fils::equipe_fils(int32_t n_fils) {
 equipe_fils::~equipe_fils() {
   {
     std::lock_guard<std::mutex> verrou(garde_);
-    arret_ = true;
+    arret_.store(true, std::memory_order_release);
   }
   reveil_.notify_all();
   for (std::thread& f : fils_) f.join();
@@ -104,39 +124,55 @@ equipe_fils::~equipe_fils() {
 void equipe_fils::executer(void (*travail)(void*), void* contexte, int32_t n_aides) {
   const int32_t aides = std::min(n_aides, static_cast<int32_t>(fils_.size()));
   if (aides > 0) {
+    bool reveiller = false;
     {
       std::lock_guard<std::mutex> verrou(garde_);
       travail_ = travail;
       contexte_ = contexte;
       places_ = aides;
-      en_cours_ = aides;
-      ++generation_;
+      en_cours_.store(aides, std::memory_order_relaxed);
+      generation_.fetch_add(1, std::memory_order_release);
+      reveiller = dormeurs_ > 0;
     }
-    reveil_.notify_all();
+    if (reveiller) reveil_.notify_all();
   }
   travail(contexte);
   if (aides == 0) return;
-  std::unique_lock<std::mutex> verrou(garde_);
-  fin_.wait(verrou, [this] { return en_cours_ == 0; });
-  travail_ = nullptr;
-  contexte_ = nullptr;
+  auto fini = [this] { return en_cours_.load(std::memory_order_acquire) == 0; };
+  if (!attente_active_ || !attendre_en_tournant(fini)) {
+    std::unique_lock<std::mutex> verrou(garde_);
+    fin_.wait(verrou, fini);
+  }
 }
 
 void equipe_fils::attendre_du_travail() {
   uint64_t vue = 0;
-  std::unique_lock<std::mutex> verrou(garde_);
   for (;;) {
-    reveil_.wait(verrou, [&] { return arret_ || generation_ != vue; });
-    if (arret_) return;
-    vue = generation_;
+    auto nouvelle = [&] {
+      return arret_.load(std::memory_order_acquire) ||
+             generation_.load(std::memory_order_acquire) != vue;
+    };
+    std::unique_lock<std::mutex> verrou(garde_, std::defer_lock);
+    if (attente_active_ && attendre_en_tournant(nouvelle)) {
+      verrou.lock();
+    } else {
+      verrou.lock();
+      ++dormeurs_;
+      reveil_.wait(verrou, nouvelle);
+      --dormeurs_;
+    }
+    if (arret_.load(std::memory_order_relaxed)) return;
+    vue = generation_.load(std::memory_order_relaxed);
     if (places_ == 0) continue;  // this work wants fewer threads than the team has
     --places_;
     void (*travail)(void*) = travail_;
     void* contexte = contexte_;
     verrou.unlock();
     travail(contexte);
-    verrou.lock();
-    if (--en_cours_ == 0) fin_.notify_one();
+    if (en_cours_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+      std::lock_guard<std::mutex> garde(garde_);
+      fin_.notify_one();
+    }
   }
 }
 

@@ -51,7 +51,9 @@ void fixer_reglage_fils(const reglage_fils& reglage);
 const reglage_fils& reglage_courant();
 
 // Threads waiting for work, which the loops of one call share: a loop wakes them,
-// works with them and returns once they are all done with it. Joined on destruction.
+// works with them and returns once they are all done with it. Between loops the
+// threads first spin for a moment, since the next loop of a call usually follows
+// within microseconds, then sleep. Joined on destruction.
 class equipe_fils {
  public:
   // Starts up to n_fils − 1 threads (fewer if the system refuses more).
@@ -71,12 +73,14 @@ class equipe_fils {
 
   std::mutex garde_;
   std::condition_variable reveil_, fin_;
-  uint64_t generation_ = 0;
-  int32_t places_ = 0;    // threads the current work still wants
-  int32_t en_cours_ = 0;  // threads taken by the current work and not yet done
+  std::atomic<uint64_t> generation_{0};  // written under garde_
+  std::atomic<int32_t> en_cours_{0};     // threads taken by the current work, not yet done
+  std::atomic<bool> arret_{false};       // written under garde_
+  int32_t places_ = 0;                   // threads the current work still wants
+  int32_t dormeurs_ = 0;                 // threads asleep on reveil_
+  bool attente_active_ = true;           // spin between loops (not when cores are short)
   void (*travail_)(void*) = nullptr;
   void* contexte_ = nullptr;
-  bool arret_ = false;
   std::vector<std::thread> fils_;
 };
 
