@@ -198,7 +198,7 @@ void garder_derniere_rotation(forme* formes, int32_t n_formes, const tirage* tir
 
 int32_t largeur_tuile_adaptee(int32_t nx, int32_t n_fils) {
   if (nx <= 1 || n_fils <= 1) return std::max(nx, 1);
-  const int64_t tuiles_voulues = 4 * static_cast<int64_t>(n_fils);
+  const int64_t tuiles_voulues = 8 * static_cast<int64_t>(n_fils);
   const int64_t largeur = (static_cast<int64_t>(nx) + tuiles_voulues - 1) / tuiles_voulues;
   return static_cast<int32_t>(std::min<int64_t>(nx, std::max<int64_t>(largeur, 8)));
 }

@@ -51,7 +51,8 @@ void calcul_Qr_tuiles(double dx, int32_t nx, int32_t ny, double* Qr, forme* form
                       const position_tiree* positions, int32_t n, const tirage* tirages,
                       int32_t largeur_tuile);
 
-// The tile width calcul_Qr uses for nx columns and n_fils threads.
+// The tile width calcul_Qr uses for nx columns and n_fils threads: about eight tiles a
+// thread, so that the threads finish together, and at least 8 columns.
 int32_t largeur_tuile_adaptee(int32_t nx, int32_t n_fils);
 
 // Qr[k] = Qr[k] / q for every node (the normalisation by the expected value).

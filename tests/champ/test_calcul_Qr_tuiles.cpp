@@ -189,7 +189,7 @@ TEST_F(ChampTuiles, LeChoixDuCheminGardeLesOctets) {
   }
   // Several tiles per thread, none narrower than 8 columns, never wider than the grid.
   EXPECT_EQ(largeur_tuile_adaptee(301, 1), 301);
-  EXPECT_EQ(largeur_tuile_adaptee(2049, 16), 33);
+  EXPECT_EQ(largeur_tuile_adaptee(2049, 16), 17);
   EXPECT_EQ(largeur_tuile_adaptee(40, 16), 8);
   EXPECT_EQ(largeur_tuile_adaptee(5, 16), 5);
 }
