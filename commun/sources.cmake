@@ -25,6 +25,7 @@ set(CASCADE_SOURCES_COMMUN
   champ/noyaux.cpp
   champ/noyaux_simples.cpp
 
+  parallele/memoire_travail.cpp
   parallele/parallele.cpp
 
   spline/appartient_forme.cpp

@@ -11,6 +11,7 @@
 
 #include "champ/champ.h"
 #include "champ/noyaux.h"
+#include "parallele/memoire_travail.h"
 #include "parallele/parallele.h"
 #include "tirages/motifs.h"
 

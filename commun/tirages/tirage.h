@@ -2,11 +2,9 @@
 // Pulse records: the working position with its node bounds, and the 48-byte draw
 // record that is one column of the 6 × n draw matrix.
 #include <cstdint>
-#include <memory>
-#include <new>
-#include <utility>
 #include <vector>
 
+#include "parallele/memoire_travail.h"
 #include "tirages/motifs.h"
 
 namespace cascade {
@@ -19,27 +17,6 @@ struct position_tiree {
   int32_t i_max;
   int32_t j_min;
   int32_t j_max;
-};
-
-// An allocator whose resize leaves new records unwritten, for lists that are then
-// filled on threads: zeroing them first would cost one pass of the caller's thread.
-template <class T>
-struct allocateur_sans_zero : std::allocator<T> {
-  template <class U>
-  struct rebind {
-    using other = allocateur_sans_zero<U>;
-  };
-  allocateur_sans_zero() = default;
-  template <class U>
-  allocateur_sans_zero(const allocateur_sans_zero<U>&) noexcept {}
-  template <class U>
-  void construct(U* p) noexcept {
-    ::new (static_cast<void*>(p)) U;
-  }
-  template <class U, class... Arguments>
-  void construct(U* p, Arguments&&... arguments) {
-    ::new (static_cast<void*>(p)) U(std::forward<Arguments>(arguments)...);
-  }
 };
 
 // Positions collected by tirer_positions and zone_influence, in candidate order.

@@ -52,10 +52,29 @@ besoin_memoire besoin_masque(const spline_forme& forme, const boite_masque& boit
   return besoin;
 }
 
+namespace {
+
+// The plain path: each node of the box, row by row, tested on its own.
+void masquer_noeud_a_noeud(const spline_forme& forme, const double* image, std::size_t M,
+                           const boite_masque& boite, double* sortie) {
+  const std::size_t lignes = boite.lignes();
+  for (std::size_t i = boite.i0; i < boite.i1; ++i)
+    for (std::size_t j = boite.j0; j < boite.j1; ++j)
+      if (appartient_forme(forme.coeffs_x.data(), forme.coeffs_y.data(), forme.xs, forme.ys,
+                           forme.n, static_cast<double>(i), static_cast<double>(j)) != 0)
+        sortie[(i - boite.i0) + (j - boite.j0) * lignes] = image[i + j * M];
+}
+
+}  // namespace
+
 void masquer(const spline_forme& forme, const double* image, std::size_t M, const boite_masque& boite,
              double* sortie) {
   const std::size_t lignes = boite.lignes();
   if (lignes == 0 || boite.colonnes() == 0) return;
+  if (reglage_courant().chemin == chemin_calcul::simple) {
+    masquer_noeud_a_noeud(forme, image, M, boite, sortie);
+    return;
+  }
   // The crossings of a row's half-lines depend on the row only: collect the crossing
   // heights of each row once; node (i, j) is inside when an odd number lie at or above j.
   const std::size_t par_ligne = static_cast<std::size_t>(3) * static_cast<std::size_t>(forme.n - 1);
@@ -83,14 +102,9 @@ void masquer(const spline_forme& forme, const double* image, std::size_t M, cons
       }
     }
   };
-  if (reglage_courant().chemin == chemin_calcul::simple) {
-    croiser_lignes(0, lignes);
-    remplir_colonnes(0, boite.colonnes());
-  } else {
-    // Rows and columns each split over threads; every block writes only its own.
-    pour_chaque_bloc(lignes, 64, croiser_lignes);
-    pour_chaque_bloc(boite.colonnes(), (noeuds_par_bloc + lignes - 1) / lignes, remplir_colonnes);
-  }
+  // Rows and columns each split over threads; every block writes only its own.
+  pour_chaque_bloc(lignes, 64, croiser_lignes);
+  pour_chaque_bloc(boite.colonnes(), (noeuds_par_bloc + lignes - 1) / lignes, remplir_colonnes);
 }
 
 }  // namespace cascade

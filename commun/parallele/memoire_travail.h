@@ -1,0 +1,59 @@
+#pragma once
+// Working lists of the threaded loops: their new elements are left unwritten, since
+// the threads write every one of them, and large ones are mapped on their own, asking
+// the system for large pages, so that filling them costs few page faults.
+#include <cstddef>
+#include <memory>
+#include <new>
+#include <utility>
+
+namespace cascade {
+
+// From this size on, a working block is mapped on its own.
+inline constexpr std::size_t taille_grand_bloc = std::size_t(4) << 20;
+
+// A zero-filled block of at least taille_grand_bloc bytes; std::bad_alloc on failure.
+void* allouer_grand_bloc(std::size_t octets);
+void liberer_grand_bloc(void* bloc, std::size_t octets) noexcept;
+
+template <class T>
+struct allocateur_sans_zero : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = allocateur_sans_zero<U>;
+  };
+  allocateur_sans_zero() = default;
+  template <class U>
+  allocateur_sans_zero(const allocateur_sans_zero<U>&) noexcept {}
+
+  T* allocate(std::size_t n) {
+    if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_alloc();
+    if (n * sizeof(T) >= taille_grand_bloc)
+      return static_cast<T*>(allouer_grand_bloc(n * sizeof(T)));
+    return std::allocator<T>::allocate(n);
+  }
+  void deallocate(T* p, std::size_t n) noexcept {
+    if (n * sizeof(T) >= taille_grand_bloc) return liberer_grand_bloc(p, n * sizeof(T));
+    std::allocator<T>::deallocate(p, n);
+  }
+
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Arguments>
+  void construct(U* p, Arguments&&... arguments) {
+    ::new (static_cast<void*>(p)) U(std::forward<Arguments>(arguments)...);
+  }
+};
+
+template <class T, class U>
+bool operator==(const allocateur_sans_zero<T>&, const allocateur_sans_zero<U>&) noexcept {
+  return true;
+}
+template <class T, class U>
+bool operator!=(const allocateur_sans_zero<T>&, const allocateur_sans_zero<U>&) noexcept {
+  return false;
+}
+
+}  // namespace cascade
