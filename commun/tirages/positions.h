@@ -1,7 +1,10 @@
 #pragma once
 // The Poisson pulse cloud in position and scale space, and the node ranges of a pulse.
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
+#include "parallele/parallele.h"
 #include "tirages/tirage.h"
 
 namespace cascade {
@@ -17,5 +20,25 @@ void tirer_positions(int32_t N, double x0, double x1, double y0, double y1, doub
 // Appends the pulse with its node ranges and returns 1, or returns 0 when it covers no node.
 int32_t zone_influence(double x, double y, double r, int32_t nx, int32_t ny, double dx,
                        liste_positions& liste);
+
+// Keeps, in order, the positions for which garder holds. On the threaded path the tests
+// run on threads (garder must only read), then the kept positions move down in order.
+template <class Critere>
+void garder_positions(liste_positions& liste, Critere&& garder) {
+  const std::size_t n = liste.size();
+  std::size_t gardees = 0;
+  if (reglage_courant().chemin == chemin_calcul::simple || reglage_courant().n_fils <= 1) {
+    for (std::size_t k = 0; k < n; ++k)
+      if (garder(liste[k])) liste[gardees++] = liste[k];
+  } else {
+    std::vector<unsigned char> gardee(n);
+    pour_chaque_bloc(n, 1024, [&](std::size_t debut, std::size_t fin) {
+      for (std::size_t k = debut; k < fin; ++k) gardee[k] = garder(liste[k]) ? 1 : 0;
+    });
+    for (std::size_t k = 0; k < n; ++k)
+      if (gardee[k] != 0) liste[gardees++] = liste[k];
+  }
+  liste.resize(gardees);
+}
 
 }  // namespace cascade

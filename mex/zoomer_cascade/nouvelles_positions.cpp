@@ -20,15 +20,6 @@ int32_t nombre_candidats(const demande_zoom& d, const zone& z, bool zone_de_base
   return static_cast<int32_t>(n);
 }
 
-// Keeps, in order, the positions for which garder holds.
-template <class Critere>
-void filtrer(liste_positions& liste, Critere garder) {
-  std::size_t gardees = 0;
-  for (std::size_t k = 0; k < liste.size(); ++k)
-    if (garder(liste[k])) liste[gardees++] = liste[k];
-  liste.resize(gardees);
-}
-
 bool dans_contour(const zone& z, double x, double y) {
   return appartient_forme(z.coeffs_x.data(), z.coeffs_y.data(), z.x, z.y, z.n_points, x, y) != 0;
 }
@@ -48,14 +39,14 @@ void tirer_nouvelles_positions(const demande_zoom& d, const std::vector<zone>& z
                       liste, d.nx, d.ny);
 
     if (i > 0) {
-      filtrer(liste, [&](const position_tiree& p) { return dans_contour(z, p.x, p.y); });
+      garder_positions(liste, [&](const position_tiree& p) { return dans_contour(z, p.x, p.y); });
       if (z.parent != -1) dans_masque(zones, d.r_min_prec, z.parent, listes, i);
     }
 
     for (int32_t j = i + 1; j < n_zones; ++j) {
       const zone& plus_tard = zones[j];
       if (plus_tard.parent != -1 && plus_tard.parent != i) continue;
-      filtrer(liste, [&](const position_tiree& p) {
+      garder_positions(liste, [&](const position_tiree& p) {
         return p.x < plus_tard.x_min - m || p.x > plus_tard.x_max + m ||
                p.y < plus_tard.y_min - m || p.y > plus_tard.y_max + m ||
                !dans_contour(plus_tard, p.x, p.y);

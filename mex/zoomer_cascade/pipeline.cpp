@@ -72,7 +72,7 @@ void zoomer(const demande_zoom& d, int nlhs, mxArray* plhs[]) {
   if (!memoire_suffisante(besoin)) refuser(message_memoire);
   mexPrintf("nombre de points tires : %d\n", T - n_anciens);
 
-  std::vector<position_tiree> fusion(static_cast<std::size_t>(T));
+  liste_positions fusion(static_cast<std::size_t>(T));  // every record written below
   tirage* tirages = nullptr;
   double* Qr = nullptr;
   allocation_sorties(plhs, nlhs, &tirages, T, &Qr, d.nx, d.ny, d.dx);
