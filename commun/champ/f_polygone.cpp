@@ -6,9 +6,9 @@
 namespace cascade {
 
 void f_polygone(const contexte_champ& ctx, const position_tiree& p, const tirage& t) {
-  forme& f = ctx.formes[t.indice_forme];
-  if (f.tourne) preparer_forme_tournee(f, 5, t.theta);
-  const int32_t n = f.n_points;
+  const contour_tire c = preparer_contour(ctx, t, 5);
+  forme& f = c.f;
+  const int32_t n = c.n;
   if (n <= 0) return;
   const arete* aretes = f.aretes.data();
   const double r = t.r;

@@ -6,12 +6,12 @@
 namespace cascade {
 
 void f_spline(const contexte_champ& ctx, const position_tiree& p, const tirage& t) {
-  forme& f = ctx.formes[t.indice_forme];
-  if (f.tourne) preparer_forme_tournee(f, 6, t.theta);
-  const int32_t n = f.n_points;
+  const contour_tire c = preparer_contour(ctx, t, 6);
+  forme& f = c.f;
+  const int32_t n = c.n;
   if (n <= 1) return;
-  const double* xs = f.tourne ? f.x_tourne.data() : f.x;
-  const double* ys = f.tourne ? f.y_tourne.data() : f.y;
+  const double* xs = c.xs;
+  const double* ys = c.ys;
   const coeffs_segment* cx = f.coeffs_x.data();
   const coeffs_segment* cy = f.coeffs_y.data();
   const double r = t.r;

@@ -17,6 +17,23 @@ inline double ecart(int32_t k, double dx, double centre) {
   return static_cast<double>(k) * dx - centre;
 }
 
+// The outline of an outline pulse (kernel code 5 or 6), turned for it first when its
+// record turns: the points in use, and the record for its tables.
+struct contour_tire {
+  forme& f;
+  int32_t n;
+  const double* xs;
+  const double* ys;
+};
+
+inline contour_tire preparer_contour(const contexte_champ& ctx, const tirage& t,
+                                     int32_t code_noyau) {
+  forme& f = ctx.formes[t.indice_forme];
+  if (f.tourne) preparer_forme_tournee(f, code_noyau, t.theta);
+  return {f, f.n_points, f.tourne ? f.x_tourne.data() : f.x,
+          f.tourne ? f.y_tourne.data() : f.y};
+}
+
 // ln W', with W' = 1e-12 when W is exactly 0.
 double log_multiplieur(double W);
 

@@ -7,11 +7,10 @@
 namespace cascade {
 
 void f_polygone_simple(const contexte_champ& ctx, const position_tiree& p, const tirage& t) {
-  forme& f = ctx.formes[t.indice_forme];
-  if (f.tourne) preparer_forme_tournee(f, 5, t.theta);
-  const int32_t n = f.n_points;
+  const contour_tire c = preparer_contour(ctx, t, 5);
+  const int32_t n = c.n;
   if (n <= 0) return;
-  const arete* aretes = f.aretes.data();
+  const arete* aretes = c.f.aretes.data();
   const double r = t.r;
   for (int32_t i = p.i_min; i <= p.i_max; ++i) {
     double* col = colonne_Qr(ctx, i);
@@ -30,14 +29,13 @@ void f_polygone_simple(const contexte_champ& ctx, const position_tiree& p, const
 }
 
 void f_spline_simple(const contexte_champ& ctx, const position_tiree& p, const tirage& t) {
-  forme& f = ctx.formes[t.indice_forme];
-  if (f.tourne) preparer_forme_tournee(f, 6, t.theta);
-  const int32_t n = f.n_points;
+  const contour_tire c = preparer_contour(ctx, t, 6);
+  const int32_t n = c.n;
   if (n <= 1) return;
-  const double* xs = f.tourne ? f.x_tourne.data() : f.x;
-  const double* ys = f.tourne ? f.y_tourne.data() : f.y;
-  const coeffs_segment* cx = f.coeffs_x.data();
-  const coeffs_segment* cy = f.coeffs_y.data();
+  const double* xs = c.xs;
+  const double* ys = c.ys;
+  const coeffs_segment* cx = c.f.coeffs_x.data();
+  const coeffs_segment* cy = c.f.coeffs_y.data();
   const double r = t.r;
   for (int32_t i = p.i_min; i <= p.i_max; ++i) {
     double* col = colonne_Qr(ctx, i);
