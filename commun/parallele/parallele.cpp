@@ -106,8 +106,8 @@ equipe_fils::equipe_fils(int32_t n_fils) {
   for (int32_t k = 0; k < voulus; ++k) {
     try {
       fils_.emplace_back([this] { attendre_du_travail(); });
-    } catch (const std::system_error&) {
-      break;  // the threads already started and the caller suffice
+    } catch (...) {
+      break;  // no more threads to be had: those already started and the caller suffice
     }
   }
 }

@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <exception>
 #include <mutex>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -157,7 +156,7 @@ void pour_chaque_tache(int32_t n_taches, Tache&& tache) {
     for (int32_t k = 1; k < n_fils; ++k) {
       try {
         fils.emplace_back(travailler);
-      } catch (const std::system_error&) {
+      } catch (...) {
         break;  // no more threads to be had: those already started and the caller suffice
       }
     }
