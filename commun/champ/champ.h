@@ -25,7 +25,8 @@ using noyau = void (*)(const contexte_champ&, const position_tiree&, const tirag
 // The kernel table, indexed by code_noyau 0..8.
 extern const noyau noyaux[9];
 // The plain path's table: the same kernels, but the outline kernels (codes 5 and 6)
-// count every node's crossings on their own, as their definition reads.
+// count every node's crossings on their own, as their definition reads, and the disc
+// and the ellipse go one node after another.
 extern const noyau noyaux_simples[9];
 
 // Qr = exp(sum of shaper terms) × product of the other multipliers, shaper draws

@@ -50,7 +50,8 @@ struct scene {
   }
 
   // n pulses of the given codes in turn, centres over the grid and a little beyond,
-  // sizes from two nodes to well over the grid; one multiplier in nine is 0.
+  // sizes from two nodes to well over the grid; one multiplier in nine is 0 (never on a
+  // pulse that covers the whole grid).
   void ajouter(const std::vector<int16_t>& codes, int32_t n, std::mt19937& gen, bool forme_tourne) {
     std::uniform_real_distribution<double> u(0.0, 1.0);
     const double largeur = (nx - 1) * dx, hauteur = (ny - 1) * dx;
@@ -61,7 +62,8 @@ struct scene {
       t.y = -0.2 + (hauteur + 0.4) * u(gen);
       const double choix = u(gen);
       t.r = choix < 0.1 ? 3.0 * (largeur + hauteur + 1.0) : dx * (2.0 + 30.0 * choix * choix);
-      t.W = k % 9 == 4 ? 0.0 : 0.3 + 2.0 * u(gen);
+      // A zero multiplier over the whole grid would zero every earlier difference.
+      t.W = k % 9 == 4 && choix >= 0.1 ? 0.0 : 0.3 + 2.0 * u(gen);
       t.theta = cascade::deux_pi_decimal * u(gen);
       // Each code in turn sees both records and both angle flags.
       const int32_t tour = (k / static_cast<int32_t>(codes.size())) % 2;
