@@ -182,10 +182,9 @@ portee_appel::~portee_appel() {
   if (--portees_ouvertes == 0) equipe_courante.reset();
 }
 
-equipe_fils* equipe_de_l_appel(int32_t n_fils) {
+equipe_fils* equipe_de_l_appel() {
   if (portees_ouvertes == 0 || en_tache) return nullptr;
-  if (!equipe_courante)
-    equipe_courante = std::make_unique<equipe_fils>(std::max(n_fils, reglage_module.n_fils));
+  if (!equipe_courante) equipe_courante = std::make_unique<equipe_fils>(reglage_module.n_fils);
   return equipe_courante.get();
 }
 

@@ -93,9 +93,9 @@ class portee_appel {
   portee_appel& operator=(const portee_appel&) = delete;
 };
 
-// The team of the current call scope for a loop of n_fils threads; nullptr outside a
+// The team of the current call scope, of the setting's thread count; nullptr outside a
 // scope, or when the loop runs inside a task of another loop (it then runs inline).
-equipe_fils* equipe_de_l_appel(int32_t n_fils);
+equipe_fils* equipe_de_l_appel();
 
 // True on a thread that is running a task of pour_chaque_tache.
 bool dans_une_tache();
@@ -146,7 +146,7 @@ void pour_chaque_tache(int32_t n_taches, Tache&& tache) {
     }
   };
 
-  if (equipe_fils* equipe = equipe_de_l_appel(n_fils)) {
+  if (equipe_fils* equipe = equipe_de_l_appel()) {
     using type_travail = decltype(travailler);
     equipe->executer([](void* c) { (*static_cast<type_travail*>(c))(); }, &travailler,
                      n_fils - 1);
