@@ -27,6 +27,7 @@ set(CASCADE_SOURCES_COMMUN
 
   parallele/memoire_travail.cpp
   parallele/parallele.cpp
+  parallele/processeur.cpp
 
   spline/appartient_forme.cpp
   spline/bornes.cpp

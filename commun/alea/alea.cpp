@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "parallele/processeur.h"
+
 namespace cascade {
 namespace {
 
@@ -64,7 +66,8 @@ void temperer_base(const uint32_t* source, uint32_t* mots, std::size_t n) {
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
-// The same loops for AVX2 and AVX-512, chosen at run time; the base form runs anywhere.
+// The same loops for AVX2 and AVX-512, chosen at run time (parallele/processeur.h); the
+// base form runs anywhere.
 __attribute__((target("avx2"))) void regenerer_avx2(uint32_t* mt) { regenerer_boucles(mt); }
 __attribute__((target("avx2"))) void temperer_avx2(const uint32_t* source, uint32_t* mots,
                                                    std::size_t n) {
@@ -75,34 +78,22 @@ __attribute__((target("avx512f"))) void temperer_avx512(const uint32_t* source, 
                                                         std::size_t n) {
   temperer_boucle(source, mots, n);
 }
-struct jeux_instructions {
-  bool avx2, avx512;
-};
-jeux_instructions detecter() {
-  __builtin_cpu_init();
-  return {__builtin_cpu_supports("avx2") != 0, __builtin_cpu_supports("avx512f") != 0};
-}
-const jeux_instructions processeur = detecter();
-const bool processeur_avx2 = processeur.avx2;
-const bool processeur_avx512 = processeur.avx512;
-#else
-constexpr bool processeur_avx2 = false;
 #endif
 
 // Regenerates the whole block of e; the next word to temper is the first.
 void regenerer(etat_mt& e) {
   e.mti = 0;
 #if defined(__x86_64__) && defined(__GNUC__)
-  if (processeur_avx512) return regenerer_avx512(e.mt);
-  if (processeur_avx2) return regenerer_avx2(e.mt);
+  if (avec_avx512()) return regenerer_avx512(e.mt);
+  if (avec_avx2()) return regenerer_avx2(e.mt);
 #endif
   regenerer_base(e.mt);
 }
 
 void temperer_mots(const uint32_t* source, uint32_t* mots, std::size_t n) {
 #if defined(__x86_64__) && defined(__GNUC__)
-  if (processeur_avx512) return temperer_avx512(source, mots, n);
-  if (processeur_avx2) return temperer_avx2(source, mots, n);
+  if (avec_avx512()) return temperer_avx512(source, mots, n);
+  if (avec_avx2()) return temperer_avx2(source, mots, n);
 #endif
   temperer_base(source, mots, n);
 }
@@ -186,7 +177,5 @@ void reperer_blocs(etat_mt& e, std::size_t n_mots, std::size_t mots_par_bloc,
     sauter_mots(e, std::min(mots_par_bloc, n_mots - debut));
   }
 }
-
-bool avec_avx2() { return processeur_avx2; }
 
 }  // namespace cascade

@@ -59,9 +59,6 @@ inline double uniforme_de_mot(uint32_t y) { return static_cast<double>(y) * 0x1p
 void reperer_blocs(etat_mt& e, std::size_t n_mots, std::size_t mots_par_bloc,
                    std::vector<etat_mt>& departs);
 
-// Whether the processor runs AVX2 (the block draws then use it).
-bool avec_avx2();
-
 // The polar method on the words of one pair: each coordinate 2·u − 1, and the factor
 // sqrt(−2·ln(s)/s) of an accepted pair (s = a² + b² < 1).
 inline double coordonnee_polaire(double u) { return 2.0 * u - 1.0; }

@@ -3,9 +3,9 @@
 #include <immintrin.h>
 #endif
 
-#include "alea/alea.h"
 #include "champ/grille.h"
 #include "champ/noyaux.h"
+#include "parallele/processeur.h"
 
 namespace cascade {
 namespace {

@@ -11,6 +11,7 @@
 
 #include "mex.h"
 #include "parallele/parallele.h"
+#include "parallele/processeur.h"
 
 namespace cascade {
 
@@ -18,7 +19,7 @@ inline constexpr const char* message_memoire = "Memoire insuffisante !";
 
 // The identifier of the convergence warning, which users may silence.
 inline constexpr const char* identifiant_convergence = "cascade:convergence";
-// The identifier of the warning about an ignored thread setting.
+// The identifier of the warnings about the thread and vector settings.
 inline constexpr const char* identifiant_fils = "cascade:fils";
 
 // Ends the call with the plug-in's error: its identifier and the message as it is.
@@ -32,13 +33,20 @@ struct refus {
 };
 [[noreturn]] inline void refuser(const char* message) { throw refus{message}; }
 
-// The thread setting of this call, read from the environment once the inputs are
-// accepted: an ignored value is reported as a warning, then the setting is fixed.
+// The thread and vector settings of this call, read from the environment once the
+// inputs are accepted: an ignored value, and a thread count brought down to the ceiling,
+// are reported as warnings, then the settings are fixed.
 inline void regler_fils() {
   const reglage_fils reglage = lire_reglage_fils();
+  if (reglage.fils_plafonnes)
+    mexWarnMsgIdAndTxt(identifiant_fils, avertissement_plafond_fils, static_cast<int>(reglage.n_fils));
   if (reglage.avertissement != nullptr)
     mexWarnMsgIdAndTxt(identifiant_fils, "%s", reglage.avertissement);
   fixer_reglage_fils(reglage);
+  const reglage_simd simd = lire_reglage_simd();
+  if (simd.avertissement != nullptr)
+    mexWarnMsgIdAndTxt(identifiant_fils, "%s", simd.avertissement);
+  fixer_jeu_instructions(simd.plafond);
 }
 
 // Runs the call's computation; its threads are joined before it reports anything.

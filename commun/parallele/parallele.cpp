@@ -1,9 +1,11 @@
 #include "parallele/parallele.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #if defined(__linux__)
 #include <sched.h>
@@ -13,7 +15,8 @@ namespace cascade {
 
 namespace {
 
-reglage_fils reglage_module{nombre_coeurs(), chemin_calcul::parallele, nullptr};
+reglage_fils reglage_module{std::min(nombre_coeurs(), plafond_fils()), chemin_calcul::parallele,
+                            nullptr};
 
 // The call scopes in force (plug-in calls do not nest, but a scope may) and their team.
 int32_t portees_ouvertes = 0;
@@ -21,14 +24,14 @@ std::unique_ptr<equipe_fils> equipe_courante;
 
 thread_local bool en_tache = false;
 
-// A positive decimal integer that fits an int32_t: digits only, no sign, no blank.
+// A positive decimal integer, digits only, no sign, no blank; values beyond INT32_MAX
+// read as INT32_MAX.
 bool lire_entier_positif(const char* texte, int32_t& valeur) {
   if (texte == nullptr || *texte == '\0') return false;
   int64_t v = 0;
   for (const char* c = texte; *c != '\0'; ++c) {
     if (*c < '0' || *c > '9') return false;
-    v = v * 10 + (*c - '0');
-    if (v > INT32_MAX) return false;
+    v = std::min<int64_t>(v * 10 + (*c - '0'), INT32_MAX);
   }
   if (v < 1) return false;
   valeur = static_cast<int32_t>(v);
@@ -52,14 +55,28 @@ int32_t nombre_coeurs() {
   return n > static_cast<unsigned>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(n);
 }
 
+int32_t plafond_fils() {
+  constexpr int32_t plancher = 64, plafond_absolu = 1024;
+  const int32_t coeurs = nombre_coeurs();
+  if (coeurs >= plafond_absolu / 4) return plafond_absolu;
+  return std::max(plancher, 4 * coeurs);
+}
+
 reglage_fils lire_reglage_fils() {
-  reglage_fils reglage{nombre_coeurs(), chemin_calcul::parallele, nullptr};
+  const int32_t plafond = plafond_fils();
+  reglage_fils reglage{std::min(nombre_coeurs(), plafond), chemin_calcul::parallele, nullptr};
 
   bool fils_ignore = false;
   if (const char* fils = std::getenv("CASCADE_THREADS"); fils != nullptr) {
     int32_t n = 0;
-    if (lire_entier_positif(fils, n)) reglage.n_fils = n;
-    else fils_ignore = true;
+    if (!lire_entier_positif(fils, n)) {
+      fils_ignore = true;
+    } else if (n > plafond) {
+      reglage.n_fils = plafond;
+      reglage.fils_plafonnes = true;
+    } else {
+      reglage.n_fils = n;
+    }
   }
 
   bool chemin_ignore = false;
@@ -76,7 +93,7 @@ reglage_fils lire_reglage_fils() {
 
 void fixer_reglage_fils(const reglage_fils& reglage) {
   reglage_module = reglage;
-  if (reglage_module.n_fils < 1) reglage_module.n_fils = 1;
+  reglage_module.n_fils = std::clamp(reglage_module.n_fils, 1, plafond_fils());
 }
 
 const reglage_fils& reglage_courant() { return reglage_module; }
@@ -100,9 +117,13 @@ bool attendre_en_tournant(Condition&& fini) {
 }  // namespace
 
 equipe_fils::equipe_fils(int32_t n_fils) {
-  const int32_t voulus = std::max(n_fils, 1) - 1;
+  const int32_t voulus = std::clamp(n_fils, 1, plafond_fils()) - 1;
   attente_active_ = n_fils <= nombre_coeurs();
-  fils_.reserve(static_cast<std::size_t>(voulus));
+  try {
+    fils_.reserve(static_cast<std::size_t>(voulus));
+  } catch (const std::bad_alloc&) {
+    // no room for the list: each thread below is tried all the same
+  }
   for (int32_t k = 0; k < voulus; ++k) {
     try {
       fils_.emplace_back([this] { attendre_du_travail(); });

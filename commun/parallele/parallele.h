@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -25,9 +26,10 @@ namespace cascade {
 enum class chemin_calcul { simple, parallele };
 
 struct reglage_fils {
-  int32_t n_fils;              // threads a loop may use, at least 1
+  int32_t n_fils;              // threads a loop may use, 1 to plafond_fils()
   chemin_calcul chemin;
   const char* avertissement;   // nullptr, or the warning for an ignored variable
+  bool fils_plafonnes = false; // CASCADE_THREADS asked for more than plafond_fils()
 };
 
 inline constexpr const char* avertissement_fils =
@@ -38,14 +40,25 @@ inline constexpr const char* avertissement_fils_chemin =
     "CASCADE_THREADS doit etre un entier strictement positif et CASCADE_CHEMIN doit valoir "
     "simple ou parallele : valeurs ignorees !";
 
-// The number of cores (at least 1).
+// The warning of a count brought down to the ceiling; its argument is the ceiling.
+inline constexpr const char* avertissement_plafond_fils =
+    "CASCADE_THREADS trop grand : ramene au plafond de %d fils !";
+
+// The number of cores the process may run on (at least 1).
 int32_t nombre_coeurs();
+
+// The most threads a loop may use: four per core, at least 64 and at most 1024, so that
+// the threads' stacks and thread-local data fit within ordinary limits (the C library
+// ends the process when a running thread cannot have its thread-local data).
+int32_t plafond_fils();
 
 // Reads CASCADE_THREADS (a positive decimal integer; unset: the number of cores) and
 // CASCADE_CHEMIN ("simple" or "parallele"; unset: parallele). Any other value is
-// ignored: the default applies and avertissement says so.
+// ignored: the default applies and avertissement says so. A count above plafond_fils()
+// is brought down to it, and fils_plafonnes says so.
 reglage_fils lire_reglage_fils();
 
+// Fixes the setting, its count brought into 1 .. plafond_fils().
 void fixer_reglage_fils(const reglage_fils& reglage);
 const reglage_fils& reglage_courant();
 
@@ -55,7 +68,8 @@ const reglage_fils& reglage_courant();
 // within microseconds, then sleep. Joined on destruction.
 class equipe_fils {
  public:
-  // Starts up to n_fils − 1 threads (fewer if the system refuses more).
+  // Starts up to n_fils − 1 threads: fewer if the system refuses more (a thread or
+  // memory limit), the work then shared by those it has.
   explicit equipe_fils(int32_t n_fils);
   ~equipe_fils();
   equipe_fils(const equipe_fils&) = delete;
@@ -152,7 +166,11 @@ void pour_chaque_tache(int32_t n_taches, Tache&& tache) {
                      n_fils - 1);
   } else {
     std::vector<std::thread> fils;
-    fils.reserve(static_cast<size_t>(n_fils - 1));  // may throw before any thread starts
+    try {
+      fils.reserve(static_cast<size_t>(n_fils - 1));
+    } catch (const std::bad_alloc&) {
+      // no room for the list: each thread below is tried all the same
+    }
     for (int32_t k = 1; k < n_fils; ++k) {
       try {
         fils.emplace_back(travailler);

@@ -11,6 +11,7 @@
 
 #include "alea/alea.h"
 #include "parallele/parallele.h"
+#include "parallele/processeur.h"
 
 namespace cascade {
 namespace {

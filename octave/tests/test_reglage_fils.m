@@ -1,16 +1,23 @@
 function test_reglage_fils ()
-  % The thread setting read from the environment: one thread and the default give
-  % the same bytes; a value that is not a positive integer is ignored with a warning.
-  anciens = {getenv('CASCADE_THREADS'), getenv('CASCADE_GRAINE')};
+  % The thread and vector settings read from the environment: one thread, the default
+  % and counts above the ceiling give the same bytes, and so do the base forms; a value
+  % that is not a positive integer, or not a known set of forms, is ignored with a
+  % warning.
+  noms = {'CASCADE_THREADS', 'CASCADE_GRAINE', 'CASCADE_SIMD'};
+  anciens = cellfun (@getenv, noms, 'UniformOutput', false);
   section (@memes_octets, 'threads: one thread and the default');
-  section (@valeur_ignoree, 'threads: ignored value');
-  noms = {'CASCADE_THREADS', 'CASCADE_GRAINE'};
-  for k = 1:2
-    if (isempty (anciens{k}))
-      unsetenv (noms{k});
-    else
-      setenv (noms{k}, anciens{k});
-    end
+  section (@() valeurs_ignorees (anciens{3}), 'threads and vector forms: ignored values');
+  section (@au_dela_du_plafond, 'threads: counts above the ceiling');
+  section (@() formes_de_base (anciens{3}), 'vector forms: base forms');
+  cellfun (@restaurer, noms, anciens);
+end
+
+% The variable set back to its value, or unset when it had none.
+function restaurer (nom, valeur)
+  if (isempty (valeur))
+    unsetenv (nom);
+  else
+    setenv (nom, valeur);
   end
 end
 
@@ -52,14 +59,72 @@ function memes_octets ()
   verifier (isequal (G1, convertir_image (image)), 'grey levels: same bytes');
 end
 
-function valeur_ignoree ()
-  setenv ('CASCADE_THREADS', 'beaucoup');
+function valeurs_ignorees (simd_avant)
+  cas = {'CASCADE_THREADS', 'beaucoup', ...
+         'CASCADE_THREADS doit etre un entier strictement positif : valeur ignoree !', '';
+         'CASCADE_SIMD', 'avx', 'CASCADE_SIMD doit valoir base ou processeur : valeur ignoree !', ...
+         simd_avant};
+  for k = 1:rows (cas)
+    setenv (cas{k, 1}, cas{k, 2});
+    lastwarn ('');
+    G = convertir_image ([2 4 3]);
+    [texte, identifiant] = lastwarn ();
+    verifier_egal (texte, ['convertir_image: ' cas{k, 3}], [cas{k, 1} ': warning text']);
+    verifier_egal (identifiant, 'cascade:fils', [cas{k, 1} ': warning identifier']);
+    verifier_egal (G, uint8 ([0 255 127]), [cas{k, 1} ': the call goes on']);
+    restaurer (cas{k, 1}, cas{k, 4});
+  end
+end
+
+% A call made twice under the setting, the second one kept: law 1 carries a Gaussian
+% value from call to call, and pairs of the same call make every kept call start from
+% the same cache, whatever calls before the first pair left in it.
+function [Q, T, Z, texte, identifiant] = deux_fois (appel)
+  [~, ~, ~] = appel ();
   lastwarn ('');
-  G = convertir_image ([2 4 3]);
+  [Q, T, Z] = appel ();
   [texte, identifiant] = lastwarn ();
-  verifier_egal (texte, ['convertir_image: CASCADE_THREADS doit etre un entier ' ...
-                         'strictement positif : valeur ignoree !'], 'warning text');
-  verifier_egal (identifiant, 'cascade:fils', 'warning identifier');
-  verifier_egal (G, uint8 ([0 255 127]), 'the call goes on');
+end
+
+function au_dela_du_plafond ()
+  setenv ('CASCADE_GRAINE', '20240612');
+  simuler = @() simuler_cascade (1, 1, 1/256, 1/512, 1, [-0.05 0.1 1], 2, 0);
+  setenv ('CASCADE_THREADS', '1');
+  [Q1, T1, Z1] = deux_fois (simuler);
+  for valeur = {'100000', '2147483647'}
+    setenv ('CASCADE_THREADS', valeur{1});
+    [Q, T, Z, texte, identifiant] = deux_fois (simuler);
+    verifier (isequal (octets (Q), octets (Q1)) && isequal (T, T1) && isequal (Z, Z1), ...
+              ['CASCADE_THREADS=' valeur{1} ': same bytes as one thread']);
+    verifier (! isempty (regexp (texte, ['^simuler_cascade: CASCADE_THREADS trop grand : ' ...
+                                          'ramene au plafond de [0-9]+ fils !$'], 'once')), ...
+              ['CASCADE_THREADS=' valeur{1} ': warning text']);
+    verifier_egal (identifiant, 'cascade:fils', ['CASCADE_THREADS=' valeur{1} ': warning identifier']);
+  end
   unsetenv ('CASCADE_THREADS');
+  unsetenv ('CASCADE_GRAINE');
+end
+
+function formes_de_base (simd_avant)
+  setenv ('CASCADE_GRAINE', '20240613');
+  % Discs and turning ellipses: the kernels with vector forms, after the positions.
+  appels = {@() simuler_cascade(1, 1, 0.01, 1/512, 1, [-0.05 0.1 1], 2, 0), ...
+            @() simuler_cascade(1, 1, 0.01, 1/512, 2, [1.2 0 1], 7, 1, [0.4 0.2 0.5])};
+  for k = 1:numel (appels)
+    setenv ('CASCADE_SIMD', 'base');
+    [Qb, Tb, Zb] = deux_fois (appels{k});
+    setenv ('CASCADE_SIMD', 'processeur');
+    [Qp, Tp, Zp] = deux_fois (appels{k});
+    verifier (isequal (octets (Qb), octets (Qp)) && isequal (Tb, Tp) && isequal (Zb, Zp), ...
+              sprintf ('simulation %d: base forms give the same bytes', k));
+    setenv ('CASCADE_SIMD', 'base');
+    zoom = @() zoomer_cascade ([0.2 0.3 0.5 0.4], 1/1024, 0.005, 0.01, Tb, Zb);
+    [Qzb, Tzb, Zzb] = deux_fois (zoom);
+    setenv ('CASCADE_SIMD', 'processeur');
+    [Qzp, Tzp, Zzp] = deux_fois (zoom);
+    verifier (isequal (octets (Qzb), octets (Qzp)) && isequal (Tzb, Tzp) && isequal (Zzb, Zzp), ...
+              sprintf ('zoom %d: base forms give the same bytes', k));
+  end
+  unsetenv ('CASCADE_GRAINE');
+  restaurer ('CASCADE_SIMD', simd_avant);
 end

@@ -2,8 +2,11 @@
 // count, for simulations of every motif and law, zooms of composed lists, masks and grey
 // conversions; an ignored setting is reported as a warning.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -12,16 +15,20 @@
 #include <vector>
 
 #include "hote_local.h"
+#include "parallele/parallele.h"
+#include "parallele/processeur.h"
 #include "zoom/essai_zones.h"
 
 using namespace hote_local;
 
 namespace {
 
-// The environment of one call: CASCADE_CHEMIN and CASCADE_THREADS, nullptr for unset.
+// The environment of one call: CASCADE_CHEMIN and CASCADE_THREADS, nullptr for unset;
+// CASCADE_SIMD, nullptr to leave it as the process has it.
 struct reglage_env {
   const char* chemin;
   const char* fils;
+  const char* simd = nullptr;
 };
 
 void poser(const char* nom, const char* valeur) {
@@ -73,6 +80,9 @@ appel_vu voir(const resultat& r) {
 // every call compared starts from the same state.
 appel_vu appeler_sous(const reglage_env& e, const module& m, int nlhs,
                       const std::vector<const mxArray*>& entrees, uint32_t graine = 0) {
+  const char* simd_avant = std::getenv("CASCADE_SIMD");
+  const std::string simd_sauve = simd_avant ? simd_avant : "";
+  if (e.simd != nullptr) setenv("CASCADE_SIMD", e.simd, 1);
   poser("CASCADE_CHEMIN", e.chemin);
   poser("CASCADE_THREADS", e.fils);
   setenv("CASCADE_GRAINE", std::to_string(graine).c_str(), 1);
@@ -83,6 +93,7 @@ appel_vu appeler_sous(const reglage_env& e, const module& m, int nlhs,
   unsetenv("CASCADE_GRAINE");
   unsetenv("CASCADE_CHEMIN");
   unsetenv("CASCADE_THREADS");
+  if (e.simd != nullptr) poser("CASCADE_SIMD", simd_avant ? simd_sauve.c_str() : nullptr);
   return v;
 }
 
@@ -268,16 +279,31 @@ TEST(CheminsPlugins, ReglageIgnoreAvecUnAvertissement) {
   const tableau champ = ligne({2, 4, 3});
   const appel_vu attendu = appeler_sous(chemin_simple, m, 1, {champ.get()});
   EXPECT_TRUE(attendu.avertissements.empty());
+  const std::string plafond =
+      "CASCADE_THREADS trop grand : ramene au plafond de " + std::to_string(cascade::plafond_fils()) + " fils !";
+  const std::string fils_ignore = "CASCADE_THREADS doit etre un entier strictement positif : valeur ignoree !";
+  const std::string chemin_ignore = "CASCADE_CHEMIN doit valoir simple ou parallele : valeur ignoree !";
+  const std::string simd_ignore = "CASCADE_SIMD doit valoir base ou processeur : valeur ignoree !";
   struct cas {
     reglage_env e;
-    const char* avertissement;
+    std::vector<std::string> avertissements;
   };
-  for (const cas& c : {cas{{nullptr, "0"}, "CASCADE_THREADS doit etre un entier strictement positif : valeur ignoree !"},
-                       cas{{nullptr, "huit"}, "CASCADE_THREADS doit etre un entier strictement positif : valeur ignoree !"},
-                       cas{{"vite", "4"}, "CASCADE_CHEMIN doit valoir simple ou parallele : valeur ignoree !"}}) {
+  const cas table[] = {
+      {{nullptr, "0"}, {fils_ignore}},
+      {{nullptr, "huit"}, {fils_ignore}},
+      {{"vite", "4"}, {chemin_ignore}},
+      {{nullptr, "100000"}, {plafond}},
+      {{nullptr, "2147483647"}, {plafond}},
+      {{nullptr, "4", "avx"}, {simd_ignore}},
+      {{nullptr, "4", ""}, {simd_ignore}},
+      {{"vite", "99999999999", "Base"}, {plafond, chemin_ignore, simd_ignore}},
+      {{nullptr, "3", "base"}, {}},
+      {{nullptr, "3", "processeur"}, {}},
+  };
+  for (const cas& c : table) {
+    SCOPED_TRACE(std::string(c.e.fils) + (c.e.simd ? std::string(" / ") + c.e.simd : ""));
     appel_vu v = appeler_sous(c.e, m, 1, {champ.get()});
-    ASSERT_EQ(v.avertissements.size(), 1u);
-    EXPECT_EQ(v.avertissements[0], c.avertissement);
+    EXPECT_EQ(v.avertissements, c.avertissements);
     v.avertissements.clear();
     EXPECT_TRUE(v == attendu);
   }
@@ -286,6 +312,84 @@ TEST(CheminsPlugins, ReglageIgnoreAvecUnAvertissement) {
   const appel_vu refus = appeler_sous({nullptr, "0"}, m, 2, {champ.get(), champ.get(), trop.get()});
   EXPECT_TRUE(refus.erreur);
   EXPECT_TRUE(refus.avertissements.empty());
+}
+
+// The simulation that once started as many threads as asked, until the host died.
+std::vector<tableau> simulation_fine() {
+  return entrees_simulation(1, 1, 1.0 / 256, 1.0 / 512, lois[0], simulations[2]);
+}
+
+TEST(CheminsPlugins, FilsAuDelaDuPlafondCommeUnSeul) {
+  const module m("simuler_cascade");
+  const std::vector<tableau> e = simulation_fine();
+  const appel_vu un = appeler_sous({nullptr, "1"}, m, 3, pointeurs(e), 5);
+  ASSERT_FALSE(un.erreur) << un.message;
+  EXPECT_TRUE(un.avertissements.empty());
+  for (const char* fils : {"100000", "2147483647"}) {
+    SCOPED_TRACE(fils);
+    appel_vu v = appeler_sous({nullptr, fils}, m, 3, pointeurs(e), 5);
+    EXPECT_EQ(v.avertissements.size(), 1u);
+    v.avertissements.clear();
+    EXPECT_TRUE(v == un);
+  }
+}
+
+// Every form the processor offers against the base forms, in one process on the same
+// inputs: simulations of every motif under each law, pulses larger than the grid, and a
+// zoom.
+TEST(CheminsPlugins, FormesVectoriellesCommeLesFormesDeBase) {
+  if (cascade::jeu_du_processeur() == cascade::jeu_instructions::base)
+    GTEST_SKIP() << "ce processeur n'a que les formes de base : rien a comparer ici";
+  const reglage_env base{nullptr, nullptr, "base"}, processeur{nullptr, nullptr, "processeur"};
+  const module simuler("simuler_cascade"), zoomer("zoomer_cascade");
+  for (std::size_t k = 0; k < 3 * std::size(simulations); ++k) {
+    const simulation_cas& s = simulations[k % std::size(simulations)];
+    const loi_cas& loi = lois[k % std::size(lois)];
+    SCOPED_TRACE("motif " + std::to_string(s.motif) + " angle " + std::to_string(s.angle) +
+                 " loi " + std::to_string(loi.type));
+    const std::vector<tableau> e = entrees_simulation(1.3, 0.9, 0.02, 0.01, loi, s);
+    const appel_vu attendu = appeler_sous(base, simuler, 5, pointeurs(e), 31);
+    ASSERT_FALSE(attendu.erreur) << attendu.message;
+    EXPECT_TRUE(appeler_sous(processeur, simuler, 5, pointeurs(e), 31) == attendu);
+  }
+  const std::vector<tableau> grande = entrees_simulation(0.4, 0.3, 0.05, 0.01, lois[0], simulations[2]);
+  EXPECT_TRUE(appeler_sous(processeur, simuler, 3, pointeurs(grande), 7) ==
+              appeler_sous(base, simuler, 3, pointeurs(grande), 7));
+
+  const appel_vu ellipses = appeler_sous(
+      base, simuler, 3, pointeurs(entrees_simulation(2, 2, 0.1, 0.02, lois[0], simulations[10])), 8);
+  etat_simulation t = etat_de(ellipses, 1);
+  const tableau cadre = ligne({0.5, 0.4, 1.0, 0.9}), dx = scalaire(0.005), r_min = scalaire(0.02),
+                r_prec = scalaire(0.1);
+  const std::vector<const mxArray*> z = {cadre.get(), dx.get(), r_min.get(), r_prec.get(),
+                                         t.tirages.get(), t.liste.get()};
+  const appel_vu zoom = appeler_sous(base, zoomer, 3, z, 9);
+  ASSERT_FALSE(zoom.erreur) << zoom.message;
+  EXPECT_TRUE(appeler_sous(processeur, zoomer, 3, z, 9) == zoom);
+}
+
+// In the child of a death test: at most three more tasks for this user (root escapes the
+// limit, so the child first takes an ordinary user's identity), then the simulation at the
+// ceiling's count against one thread; reports on stderr whether the bytes agree.
+[[noreturn]] void simuler_sous_limite_de_fils(const module& m) {
+  if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) std::_Exit(3);
+  const rlimit limite{4, 4};
+  if (setrlimit(RLIMIT_NPROC, &limite) != 0) std::_Exit(3);
+  const std::vector<tableau> e = simulation_fine();
+  const appel_vu un = appeler_sous({nullptr, "1"}, m, 3, pointeurs(e), 5);
+  appel_vu v = appeler_sous({nullptr, "100000"}, m, 3, pointeurs(e), 5);
+  const std::size_t avertissements = v.avertissements.size();
+  v.avertissements.clear();
+  std::fprintf(stderr, "erreur=%d avertissements=%zu memes_octets=%d\n", un.erreur ? 1 : 0,
+               avertissements, v == un ? 1 : 0);
+  std::_Exit(0);
+}
+
+TEST(CheminsPluginsDeathTest, FilsRefusesSousUneLimiteDeTaches) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  const module m("simuler_cascade");
+  EXPECT_EXIT(simuler_sous_limite_de_fils(m), ::testing::ExitedWithCode(0),
+              "erreur=0 avertissements=1 memes_octets=1");
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 // The thread layer: the environment setting and the task loop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <thread>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -11,6 +14,8 @@
 
 #if defined(__linux__)
 #include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
 #endif
 
 #include "appel.h"
@@ -37,40 +42,58 @@ class EnvironnementFils : public ::testing::Test {
 struct cas_environnement {
   const char* fils;
   const char* chemin;
-  int32_t n_fils;  // 0: the number of cores
+  int32_t n_fils;  // 0: the number of cores, -1: the ceiling
   chemin_calcul attendu;
   const char* avertissement;
+  bool plafonne;
 };
 
 TEST_F(EnvironnementFils, LitLeNombreDeFilsEtLeChemin) {
+  const int32_t plafond = plafond_fils();
+  const std::string au_plafond = std::to_string(plafond), au_dela = std::to_string(plafond + 1);
   const cas_environnement cas[] = {
-      {nullptr, nullptr, 0, chemin_calcul::parallele, nullptr},
-      {"1", nullptr, 1, chemin_calcul::parallele, nullptr},
-      {"16", "simple", 16, chemin_calcul::simple, nullptr},
-      {"007", "parallele", 7, chemin_calcul::parallele, nullptr},
-      {"2147483647", nullptr, 2147483647, chemin_calcul::parallele, nullptr},
-      {"0", nullptr, 0, chemin_calcul::parallele, avertissement_fils},
-      {"-3", nullptr, 0, chemin_calcul::parallele, avertissement_fils},
-      {"+3", nullptr, 0, chemin_calcul::parallele, avertissement_fils},
-      {"3.5", nullptr, 0, chemin_calcul::parallele, avertissement_fils},
-      {" 4", nullptr, 0, chemin_calcul::parallele, avertissement_fils},
-      {"", nullptr, 0, chemin_calcul::parallele, avertissement_fils},
-      {"2147483648", nullptr, 0, chemin_calcul::parallele, avertissement_fils},
-      {"beaucoup", "simple", 0, chemin_calcul::simple, avertissement_fils},
-      {"4", "Simple", 4, chemin_calcul::parallele, avertissement_chemin},
-      {nullptr, "", 0, chemin_calcul::parallele, avertissement_chemin},
-      {"x", "y", 0, chemin_calcul::parallele, avertissement_fils_chemin},
+      {nullptr, nullptr, 0, chemin_calcul::parallele, nullptr, false},
+      {"1", nullptr, 1, chemin_calcul::parallele, nullptr, false},
+      {"16", "simple", 16, chemin_calcul::simple, nullptr, false},
+      {"007", "parallele", 7, chemin_calcul::parallele, nullptr, false},
+      {au_plafond.c_str(), nullptr, -1, chemin_calcul::parallele, nullptr, false},
+      // Counts above the ceiling, however large, are brought down to it.
+      {au_dela.c_str(), nullptr, -1, chemin_calcul::parallele, nullptr, true},
+      {"100000", nullptr, -1, chemin_calcul::parallele, nullptr, true},
+      {"2147483647", nullptr, -1, chemin_calcul::parallele, nullptr, true},
+      {"2147483648", nullptr, -1, chemin_calcul::parallele, nullptr, true},
+      {"99999999999999999999999", "simple", -1, chemin_calcul::simple, nullptr, true},
+      {"100000", "vite", -1, chemin_calcul::parallele, avertissement_chemin, true},
+      {"0", nullptr, 0, chemin_calcul::parallele, avertissement_fils, false},
+      {"-3", nullptr, 0, chemin_calcul::parallele, avertissement_fils, false},
+      {"+3", nullptr, 0, chemin_calcul::parallele, avertissement_fils, false},
+      {"3.5", nullptr, 0, chemin_calcul::parallele, avertissement_fils, false},
+      {" 4", nullptr, 0, chemin_calcul::parallele, avertissement_fils, false},
+      {"", nullptr, 0, chemin_calcul::parallele, avertissement_fils, false},
+      {"beaucoup", "simple", 0, chemin_calcul::simple, avertissement_fils, false},
+      {"4", "Simple", 4, chemin_calcul::parallele, avertissement_chemin, false},
+      {nullptr, "", 0, chemin_calcul::parallele, avertissement_chemin, false},
+      {"x", "y", 0, chemin_calcul::parallele, avertissement_fils_chemin, false},
   };
   for (const cas_environnement& c : cas) {
     SCOPED_TRACE(std::string(c.fils ? c.fils : "(absent)") + " / " + (c.chemin ? c.chemin : "(absent)"));
     poser("CASCADE_THREADS", c.fils);
     poser("CASCADE_CHEMIN", c.chemin);
     const reglage_fils r = lire_reglage_fils();
-    EXPECT_EQ(r.n_fils, c.n_fils == 0 ? nombre_coeurs() : c.n_fils);
+    EXPECT_EQ(r.n_fils, c.n_fils == 0 ? std::min(nombre_coeurs(), plafond) : c.n_fils < 0 ? plafond : c.n_fils);
     EXPECT_EQ(r.chemin, c.attendu);
     EXPECT_STREQ(r.avertissement, c.avertissement);
+    EXPECT_EQ(r.fils_plafonnes, c.plafonne);
   }
   EXPECT_GE(nombre_coeurs(), 1);
+  // Four threads a core, at least 64 and at most 1024.
+  EXPECT_EQ(plafond, std::min(1024, std::max(64, 4 * nombre_coeurs())));
+
+  // A count fixed directly is brought into 1 .. the ceiling as well.
+  fixer_reglage_fils(reglage_fils{100000, chemin_calcul::parallele, nullptr});
+  EXPECT_EQ(reglage_courant().n_fils, plafond);
+  fixer_reglage_fils(reglage_fils{-5, chemin_calcul::parallele, nullptr});
+  EXPECT_EQ(reglage_courant().n_fils, 1);
 }
 
 #if defined(__linux__)
@@ -86,9 +109,11 @@ TEST_F(EnvironnementFils, LesCoeursPermisFontLeNombreParDefaut) {
   ASSERT_EQ(sched_setaffinity(0, sizeof un, &un), 0);
   const int32_t n = nombre_coeurs();
   const int32_t fils = lire_reglage_fils().n_fils;
+  const int32_t plafond = plafond_fils();
   sched_setaffinity(0, sizeof avant, &avant);
   EXPECT_EQ(n, 1);
   EXPECT_EQ(fils, 1);
+  EXPECT_EQ(plafond, 64);
   EXPECT_EQ(nombre_coeurs(), CPU_COUNT(&avant));
 }
 #endif
@@ -207,5 +232,77 @@ TEST_F(EnvironnementFils, UneEquipeParAppel) {
     }
   }
 }
+
+#if defined(__linux__)
+namespace {
+
+uint64_t taille_virtuelle() {
+  std::ifstream statut("/proc/self/status");
+  std::string cle;
+  while (statut >> cle)
+    if (cle == "VmSize:") {
+      uint64_t ko = 0;
+      statut >> ko;
+      return ko * 1024;
+    }
+  return 0;
+}
+
+// At most three more tasks for this user: root escapes the limit, so the child first
+// takes an ordinary user's identity.
+bool limiter_les_fils() {
+  if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return false;
+  const rlimit limite{4, 4};
+  return setrlimit(RLIMIT_NPROC, &limite) == 0;
+}
+
+// Room for a few threads' stacks beyond the address space used now.
+bool limiter_l_espace() {
+  const uint64_t utilise = taille_virtuelle();
+  if (utilise == 0) return false;
+  const rlimit limite{utilise + (48u << 20), utilise + (48u << 20)};
+  return setrlimit(RLIMIT_AS, &limite) == 0;
+}
+
+// In the child of a death test: under the limit, a call scope's team and a loop outside
+// any scope, each asking for the ceiling's threads; reports on stderr the helpers the
+// team got and whether every task ran once, then ends the child.
+[[noreturn]] void boucles_sous_limite(bool (*limiter)()) {
+  if (!limiter()) {
+    std::fprintf(stderr, "limite non posee\n");
+    std::_Exit(3);
+  }
+  const int32_t plafond = plafond_fils();
+  fixer_reglage_fils(reglage_fils{plafond, chemin_calcul::parallele, nullptr});
+  bool une_fois = true;
+  int32_t aides = -1;
+  auto compter = [&](int32_t n_taches) {
+    std::vector<std::atomic<int32_t>> passages(static_cast<size_t>(n_taches));
+    pour_chaque_tache(n_taches, [&](int32_t k) { passages[static_cast<size_t>(k)]++; });
+    for (const auto& p : passages) une_fois = une_fois && p.load() == 1;
+  };
+  {
+    const portee_appel portee;
+    compter(10000);
+    compter(300);
+    aides = equipe_de_l_appel()->n_aides();
+  }
+  compter(5000);
+  std::fprintf(stderr, "aides=%d sur %d, une_fois=%d\n", aides, plafond - 1, une_fois ? 1 : 0);
+  std::_Exit(0);
+}
+
+}  // namespace
+
+// Threads the system refuses, under a thread limit or an address-space limit, leave the
+// work to the threads it gave: the process goes on and every task runs once.
+TEST(FilsRefusesDeathTest, LaBoucleContinueAvecLesFilsObtenus) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  EXPECT_EXIT(boucles_sous_limite(limiter_les_fils), ::testing::ExitedWithCode(0),
+              "aides=[0-3] sur [0-9]+, une_fois=1");
+  EXPECT_EXIT(boucles_sous_limite(limiter_l_espace), ::testing::ExitedWithCode(0),
+              "aides=[0-9] sur [0-9]+, une_fois=1");
+}
+#endif
 
 }  // namespace cascade

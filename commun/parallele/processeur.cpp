@@ -1,0 +1,53 @@
+#include "parallele/processeur.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace cascade {
+namespace {
+
+jeu_instructions detecter() {
+#if defined(__x86_64__) && defined(__GNUC__)
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx512f")) return jeu_instructions::avx512;
+  if (__builtin_cpu_supports("avx2")) return jeu_instructions::avx2;
+#endif
+  return jeu_instructions::base;
+}
+
+jeu_instructions plus_bas(jeu_instructions a, jeu_instructions b) {
+  return static_cast<int>(a) < static_cast<int>(b) ? a : b;
+}
+
+jeu_instructions jeu_module = plus_bas(lire_reglage_simd().plafond, jeu_du_processeur());
+
+bool permis(jeu_instructions jeu) {
+  return static_cast<int>(jeu_module) >= static_cast<int>(jeu);
+}
+
+}  // namespace
+
+jeu_instructions jeu_du_processeur() {
+  static const jeu_instructions processeur = detecter();
+  return processeur;
+}
+
+reglage_simd lire_reglage_simd() {
+  reglage_simd reglage{jeu_instructions::avx512, nullptr};
+  if (const char* valeur = std::getenv("CASCADE_SIMD"); valeur != nullptr) {
+    if (std::strcmp(valeur, "base") == 0) reglage.plafond = jeu_instructions::base;
+    else if (std::strcmp(valeur, "processeur") != 0) reglage.avertissement = avertissement_simd;
+  }
+  return reglage;
+}
+
+void fixer_jeu_instructions(jeu_instructions plafond) {
+  jeu_module = plus_bas(plafond, jeu_du_processeur());
+}
+
+jeu_instructions jeu_instructions_courant() { return jeu_module; }
+
+bool avec_avx2() { return permis(jeu_instructions::avx2); }
+bool avec_avx512() { return permis(jeu_instructions::avx512); }
+
+}  // namespace cascade
