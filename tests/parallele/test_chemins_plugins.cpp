@@ -11,6 +11,7 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,25 +76,26 @@ appel_vu voir(const resultat& r) {
 }
 
 // The seed is given both as the clock and as CASCADE_GRAINE, so that every call starts
-// the same stream afresh. The call is made twice: the module keeps a cached Gaussian
-// value across calls, and two identical calls leave that cache as they found it, so
-// every call compared starts from the same state.
+// the same stream afresh. The call is made twice and the second one kept: the module
+// keeps a cached Gaussian value across calls, and after a first call the same call
+// starts from the same cache each time, whatever ran before in the process.
 appel_vu appeler_sous(const reglage_env& e, const module& m, int nlhs,
                       const std::vector<const mxArray*>& entrees, uint32_t graine = 0) {
-  const char* simd_avant = std::getenv("CASCADE_SIMD");
-  const std::string simd_sauve = simd_avant ? simd_avant : "";
+  const char* simd = std::getenv("CASCADE_SIMD");
+  const std::optional<std::string> simd_avant =
+      simd ? std::optional<std::string>(simd) : std::nullopt;
   if (e.simd != nullptr) setenv("CASCADE_SIMD", e.simd, 1);
   poser("CASCADE_CHEMIN", e.chemin);
   poser("CASCADE_THREADS", e.fils);
   setenv("CASCADE_GRAINE", std::to_string(graine).c_str(), 1);
   fixer_horloge(graine);
-  const appel_vu v = voir(m.appeler(nlhs, entrees));
   m.appeler(nlhs, entrees);
+  const appel_vu v = voir(m.appeler(nlhs, entrees));
   liberer_horloge();
   unsetenv("CASCADE_GRAINE");
   unsetenv("CASCADE_CHEMIN");
   unsetenv("CASCADE_THREADS");
-  if (e.simd != nullptr) poser("CASCADE_SIMD", simd_avant ? simd_sauve.c_str() : nullptr);
+  if (e.simd != nullptr) poser("CASCADE_SIMD", simd_avant ? simd_avant->c_str() : nullptr);
   return v;
 }
 
