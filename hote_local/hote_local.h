@@ -43,7 +43,11 @@ struct resultat {
   std::size_t tableaux_liberes = 0;       // arrays the call created and did not return
 };
 
-// One loaded plug-in module, with its own state, from build/modules/<nom>.so.
+// The folder of the plug-in modules: the folder of this host library itself, in the
+// build folder (build/modules) as in an installed Python package (cascade/modules).
+const std::string& dossier_modules();
+
+// One loaded plug-in module, with its own state, from <dossier_modules()>/<nom>.so.
 class module {
  public:
   explicit module(const std::string& nom);

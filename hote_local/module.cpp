@@ -2,6 +2,8 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "appel.h"
@@ -10,8 +12,33 @@
 
 namespace hote_local {
 
+namespace {
+
+// The absolute folder of the shared object that holds this function.
+std::string dossier_de_cette_bibliotheque() {
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void*>(&dossier_de_cette_bibliotheque), &info) == 0 ||
+      info.dli_fname == nullptr) {
+    return ".";
+  }
+  char absolu[PATH_MAX];
+  const std::string chemin = realpath(info.dli_fname, absolu) ? absolu : info.dli_fname;
+  const std::size_t fin = chemin.rfind('/');
+  return fin == std::string::npos ? "." : fin == 0 ? "/" : chemin.substr(0, fin);
+}
+
+// Taken when the library is loaded, before any change of the current directory.
+[[maybe_unused]] const std::string& dossier_au_chargement = dossier_modules();
+
+}  // namespace
+
+const std::string& dossier_modules() {
+  static const std::string dossier = dossier_de_cette_bibliotheque();
+  return dossier;
+}
+
 module::module(const std::string& nom) {
-  const std::string chemin = std::string(CASCADE_MODULES_LOCAL) + "/" + nom + ".so";
+  const std::string chemin = dossier_modules() + "/" + nom + ".so";
   poignee_ = dlopen(chemin.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (poignee_ == nullptr) throw std::runtime_error("module introuvable : " + chemin + " (" + dlerror() + ")");
   fonction_ = reinterpret_cast<void (*)(int, mxArray**, int, const mxArray**)>(

@@ -5,10 +5,12 @@
 # module with its tests (pybind11, NumPy, pytest, Dask, netCDF4, tqdm), gnuplot with
 # the FreeSans fonts, with which octave-cli draws the gallery without a display, and
 # clang with its sanitizer and fuzzer runtimes and valgrind (the robustness checks).
+# The Python package's install and wheel need venv, setuptools, wheel and build.
 set -euo pipefail
 paquets=(g++ make cmake libgtest-dev octave octave-dev libbenchmark-dev
           python3-dev python3-numpy pybind11-dev python3-pytest python3-distributed
-          python3-netcdf4 python3-tqdm gnuplot-nox fonts-freefont-otf
+          python3-netcdf4 python3-tqdm python3-venv python3-setuptools python3-wheel
+          python3-build gnuplot-nox fonts-freefont-otf
           clang-14 libclang-rt-14-dev valgrind)
 manquants=()
 for p in "${paquets[@]}"; do

@@ -142,5 +142,5 @@ PYBIND11_MODULE(_hote, m) {
         "Number of times each plug-in module was loaded in this process.");
   m.def("tableaux_vivants", &hote_local::tableaux_vivants,
         "Host arrays alive now (0 between calls unless something leaks).");
-  m.attr("dossier_modules") = CASCADE_MODULES_LOCAL;
+  m.attr("dossier_modules") = hote_local::dossier_modules();
 }
