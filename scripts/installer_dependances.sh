@@ -3,9 +3,9 @@
 # root): the compiler and CMake, GoogleTest (the C++ tests), GNU Octave with its headers
 # (the Octave modules and suite), Google Benchmark (-DCASCADE_BENCH=ON), the Python
 # module with its tests (pybind11, NumPy, pytest, Dask, netCDF4, Zarr, tqdm), Octave's
-# netcdf package (ecrire_netcdf_cascade), gnuplot with
-# the FreeSans fonts, with which octave-cli draws the gallery without a display, and
-# clang with its sanitizer and fuzzer runtimes and valgrind (the robustness checks).
+# netcdf package (ecrire_netcdf_cascade), gnuplot with the FreeSans fonts, with which
+# octave-cli draws the gallery without a display, and clang with its sanitizer and
+# fuzzer runtimes and valgrind (the robustness checks).
 set -euo pipefail
 paquets=(g++ make cmake libgtest-dev octave octave-dev libbenchmark-dev
           python3-dev python3-numpy pybind11-dev python3-pytest python3-distributed
