@@ -79,10 +79,10 @@ def attributs_provenance(plugin, entrees, graine=None, commande=None, date=None)
     (see _attributs_entree). `commande` is what history records after the date (by
     default the plug-in's name)."""
     if plugin not in NOMS_ENTREES:
-        raise ValueError(f"plugin sans fichier : {plugin} (connus : {', '.join(NOMS_ENTREES)})")
+        raise ValueError(f"plugin sans fichier : {plugin} (connus : {', '.join(NOMS_ENTREES)}) !")
     noms = NOMS_ENTREES[plugin]
     if len(entrees) > len(noms):
-        raise ValueError(f"{plugin} prend au plus {len(noms)} entrees, pas {len(entrees)}")
+        raise ValueError(f"{plugin} prend au plus {len(noms)} entrees, pas {len(entrees)} !")
     date = date_utc() if date is None else date
     attributs = {
         "Conventions": CONVENTIONS,
@@ -112,7 +112,7 @@ def origine_du_fichier(chemin):
             with netCDF4.Dataset(chemin) as nc:
                 origine = nc.getncattr("origine")
     except (OSError, KeyError, AttributeError, ValueError) as e:
-        raise ValueError(f"{chemin} n'est pas un fichier de cascade lisible ({e})") from None
+        raise ValueError(f"{chemin} n'est pas un fichier de cascade lisible ({e}) !") from None
     return np.asarray(origine, np.float64).reshape(2)
 
 
@@ -126,7 +126,7 @@ def _placement(cadre, parent):
     if cadre is not None:
         coin = vers_tableau(cadre).ravel("F").astype(np.float64)
         if coin.size != 4:
-            raise ValueError("le cadre doit avoir quatre valeurs (x, y, largeur, hauteur)")
+            raise ValueError("le cadre doit avoir quatre valeurs (x, y, largeur, hauteur) !")
         ox, oy = ox + coin[0], oy + coin[1]
         attributs["cadre"] = coin
     attributs["origine"] = np.array([ox, oy])
@@ -141,10 +141,10 @@ def _grille(champs, x, y):
     y = np.asarray(y, np.float64).ravel()
     for nom, (valeurs, _) in champs.items():
         if np.ndim(valeurs) != 2:
-            raise ValueError(f"{nom} doit etre une matrice ny x nx")
+            raise ValueError(f"{nom} doit etre une matrice ny x nx !")
         if valeurs.shape != (y.size, x.size):
             raise ValueError(f"{nom} est {valeurs.shape[0]} x {valeurs.shape[1]} mais la grille "
-                             f"a {y.size} lignes (y) et {x.size} colonnes (x)")
+                             f"a {y.size} lignes (y) et {x.size} colonnes (x) !")
     return x, y
 
 

@@ -65,7 +65,7 @@ def gris_du_champ(Qr, echelle="log"):
     with W0 = 0) has its positive values stretched over the levels 1..255 (all at 255
     when they are equal) and its zeros at level 0, the bottom of every colour map."""
     if echelle not in ("log", "lineaire"):
-        raise ValueError(f"echelle inconnue : {echelle} (connues : log, lineaire)")
+        raise ValueError(f"echelle inconnue : {echelle} (connues : log, lineaire) !")
     Qr = np.asarray(Qr, np.float64)
     if echelle == "lineaire":
         return _plugins.appeler("convertir_image", [Qr], 1)[0]
