@@ -2,15 +2,17 @@
 # Installs the Debian packages the build can use when they are missing (apt-get, as
 # root): the compiler and CMake, GoogleTest (the C++ tests), GNU Octave with its headers
 # (the Octave modules and suite), Google Benchmark (-DCASCADE_BENCH=ON), the Python
-# module with its tests (pybind11, NumPy, pytest, Dask, netCDF4, tqdm), gnuplot with
-# the FreeSans fonts, with which octave-cli draws the gallery without a display, and
-# clang with its sanitizer and fuzzer runtimes and valgrind (the robustness checks).
-# The Python package's install and wheel need venv, setuptools, wheel and build.
+# module with its tests (pybind11, NumPy, pytest, Dask, netCDF4, Zarr, xarray, tqdm),
+# Octave's netcdf package (ecrire_netcdf_cascade), gnuplot with the FreeSans fonts, with
+# which octave-cli draws the gallery without a display, and clang with its sanitizer
+# and fuzzer runtimes and valgrind (the robustness checks). The Python package's
+# install and wheel need venv, setuptools, wheel and build.
 set -euo pipefail
 paquets=(g++ make cmake libgtest-dev octave octave-dev libbenchmark-dev
           python3-dev python3-numpy pybind11-dev python3-pytest python3-distributed
-          python3-netcdf4 python3-tqdm python3-venv python3-setuptools python3-wheel
-          python3-build gnuplot-nox fonts-freefont-otf
+          python3-netcdf4 python3-zarr python3-xarray python3-tqdm octave-netcdf
+          python3-venv python3-setuptools python3-wheel python3-build
+          gnuplot-nox fonts-freefont-otf
           clang-14 libclang-rt-14-dev valgrind)
 manquants=()
 for p in "${paquets[@]}"; do

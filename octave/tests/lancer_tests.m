@@ -1,6 +1,7 @@
 function lancer_tests ()
   % Runs the Octave suite of the toolbox: one test file per plug-in named in
-  % cmake/plugins.txt, on the modules of build/octave (or those already on the path).
+  % cmake/plugins.txt, on the modules of build/octave (or those already on the path),
+  % then the thread setting and ecrire_netcdf_cascade.
   % A listed plug-in without a module fails. Prints "N passed, N failed" and exits
   % with status 1 on failure.
   debut_suite ();
@@ -25,6 +26,8 @@ function lancer_tests ()
   if (! isempty (file_in_loadpath ('simuler_cascade.mex')))
     printf ('-- thread setting\n');
     test_reglage_fils ();
+    printf ('-- ecrire_netcdf_cascade\n');
+    test_ecrire_netcdf_cascade ();
   end
 
   fin_suite ();

@@ -8,7 +8,8 @@ Each function takes the plug-in's inputs in the plug-in's order and returns its
 results (help(cascade.simuler_cascade) gives the call forms). A refusal raises
 CascadeError (a ValueError) with the text Octave shows, a warning comes as a
 CascadeWarning, the zoom's printed line goes to standard output. Each plug-in keeps
-its state across calls in one process, as it does in Octave.
+its state across calls in one process, as it does in Octave. cascade.fichiers writes
+fields as NetCDF (CF 1.8) and Zarr files with the provenance of their call.
 """
 from ._plugins import CascadeError, CascadeWarning, NOMS, fabriquer, vers_tableau
 from ._version import __version__

@@ -47,7 +47,8 @@ def test_version_et_aide(tmp_path):
             ("zoomer", ["--cadre", "--dx", "--r-min", "--r-min-prec", "--tirages", "--zones"])]:
         aide = lancer(sous_commande, "--help", cwd=tmp_path).stdout
         for option in options + ["--graine", "--nombre", "--sortie", "--png", "--colormap",
-                                 "--netcdf", "--statistiques", "--dask"]:
+                                 "--netcdf", "--zarr", "--statistiques", "--silencieux",
+                                 "--dask"]:
             assert option in aide, (sous_commande, option)
 
 
