@@ -44,8 +44,10 @@ bool parametres_finis(const appel_fuzz& a) {
 }
 
 void controle(const appel_fuzz& a, const hote_local::resultat& r) {
-  if (!parametres_finis(a)) essai_fuzz::defaut("simuler_cascade", "appel accepte avec un parametre non fini");
-  if (a.nlhs >= 3) essai_fuzz::controler_simulation("simuler_cascade", r.sorties[1].get(), r.sorties[2].get());
+  if (!parametres_finis(a))
+    essai_fuzz::defaut("simuler_cascade", "appel accepte avec un parametre non fini");
+  if (a.nlhs >= 3)
+    essai_fuzz::controler_simulation("simuler_cascade", r.sorties[1].get(), r.sorties[2].get());
 }
 
 }  // namespace

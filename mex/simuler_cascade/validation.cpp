@@ -59,7 +59,8 @@ const char* lire_donnees_forme(const mxArray* forme, parametres_simulation& p) {
         return "Il faut au moins trois valeurs pour definir l'ellipse !";
       const double* e = mxGetPr(forme);
       // The three values of the record, its angle too whatever the angle flag.
-      if (!valeurs_finies(e, valeurs_ellipse)) return "Les valeurs de l'ellipse doivent etre finies !";
+      if (!valeurs_finies(e, valeurs_ellipse))
+        return "Les valeurs de l'ellipse doivent etre finies !";
       p.ellipse_motif = ellipse{e[0], e[1], e[2]};
       return nullptr;
     }
@@ -67,7 +68,8 @@ const char* lire_donnees_forme(const mxArray* forme, parametres_simulation& p) {
       if (!(est_reel_double(forme) && std::min(m, n) == 1 &&
             std::max(m, n) >= static_cast<std::size_t>(valeurs_minimum_profil)))
         return "Les points du shaper doivent etre dans un vecteur de longueur au moins 2 !";
-      if (!valeurs_finies(mxGetPr(forme), std::max(m, n))) return "Les points du shaper doivent etre finis !";
+      if (!valeurs_finies(mxGetPr(forme), std::max(m, n)))
+        return "Les points du shaper doivent etre finis !";
       p.shaper_motif.n_valeurs = static_cast<int32_t>(std::max(m, n));
       p.shaper_motif.valeurs = mxGetPr(forme);
       return nullptr;
