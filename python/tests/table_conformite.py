@@ -30,6 +30,16 @@ LIGNES = [
     Ligne("sim_avertit_puis_refuse", "simuler_cascade", 3, None, [1, 1, 0.1, 0.1, 2, [4, 0, 1], 9, 0]),
     Ligne("sim_complexe", "simuler_cascade", 3, None, [1 + 0.5j, 1, 0.1, 0.1, 1, [0, 0.1, 1], 2, 0]),
     Ligne("sim_int32", "simuler_cascade", 3, None, [np.int32(1), 1, 0.1, 0.1, 1, [0, 0.1, 1], 2, 0]),
+    # Parameters that are not finite, each refused at its input's place.
+    Ligne("sim_dx_infini", "simuler_cascade", 3, None, [1, 1, 0.1, np.inf, 1, [0, 0.1, 1], 9, 0]),
+    Ligne("sim_mu_nan", "simuler_cascade", 3, None, [1, 1, 0.1, 0.1, 1, [np.nan, 0.1, 1], 2, 0]),
+    Ligne("sim_sigma2_infini", "simuler_cascade", 3, None, [1, 1, 0.1, 0.1, 1, [0, np.inf, 1], 2, 0]),
+    Ligne("sim_temp_infini", "simuler_cascade", 3, None, [1, 1, 0.1, 0.1, 2, [np.inf, 0, 1], 2, 0]),
+    Ligne("sim_ellipse_nan", "simuler_cascade", 3, None,
+          [1, 1, 0.1, 0.1, 3, [0.5, 0, 1], 7, 0, [np.nan, 0.2, 0.5]]),
+    Ligne("sim_profil_infini", "simuler_cascade", 3, None,
+          [1, 1, 0.1, 0.1, 3, [0.5, 0, 1], 8, 0, [1, -np.inf, 0]]),
+    Ligne("sim_b_nan_ignore", "simuler_cascade", 3, 6, [1, 1, 0.1, 1 / 16, 3, [0.5, np.nan, 1], 2, 0]),
     # Zoom: of a simulation, then of that zoom with the coordinate rows.
     Ligne("zoom", "zoomer_cascade", 3, 12,
           [[0.25, 0.25, 0.5, 0.5], 1 / 64, 0.02, 0.05, Ref("sim_disque", 2), Ref("sim_disque", 3)]),
@@ -39,6 +49,10 @@ LIGNES = [
           [[[0, 0], [1, 1]], 0.1, 0.02, 0.05, Ref("sim_disque", 2), Ref("sim_disque", 3)]),
     Ligne("zoom_r_min_prec_1", "zoomer_cascade", 3, None,
           [[0, 0, 1, 1], 0.1, 0.02, 1, Ref("sim_disque", 2), Ref("sim_disque", 3)]),
+    Ligne("zoom_coin_nan", "zoomer_cascade", 3, None,
+          [[np.nan, 0, 0.5, 0.5], 0.1, 0.02, 0.05, Ref("sim_disque", 2), Ref("sim_disque", 3)]),
+    Ligne("zoom_dx_infini", "zoomer_cascade", 3, None,
+          [[0, 0, 0.5, 0.5], np.inf, 0.02, 0.05, Ref("sim_disque", 2), Ref("sim_disque", 3)]),
     # Composition: cut, then insertion into another simulation.
     Ligne("decoupe", "composer_zones", 2, None, [Ref("sim_disque", 2), Ref("sim_disque", 3), CARRE]),
     Ligne("insertion", "composer_zones", 2, None,
@@ -59,12 +73,14 @@ LIGNES = [
     Ligne("gris_cadre", "convertir_image", 2, None, [0, Ref("gris_borne", 1), [1, 0, 2, 3]]),
     Ligne("gris_cadre_cinq", "convertir_image", 2, None, [0, Ref("gris_borne", 1), [1, 0, 2, 3, 4]]),
     Ligne("gris_deux_entrees", "convertir_image", 1, None, [[2, 4, 3], 1]),
+    Ligne("gris_borne_nan", "convertir_image", 1, None, [[2, 4, 3], np.nan, np.inf]),
     # Outline tools.
     Ligne("masque", "masquer_image", 1, None, [CONTOUR_IMAGE, IMAGE]),
     Ligne("masque_octets", "masquer_image", 1, None, [CONTOUR_IMAGE, np.array(IMAGE, np.uint8)]),
     Ligne("masque_une_entree", "masquer_image", 1, None, [CONTOUR_IMAGE]),
     Ligne("trace", "tracer_spline", 1, None, [LOSANGE, 2.9]),
     Ligne("trace_deux_colonnes", "tracer_spline", 1, None, [[[0, 0], [1, 1]], 2]),
+    Ligne("trace_k_nan", "tracer_spline", 1, None, [LOSANGE, np.nan]),
 ]
 
 

@@ -62,3 +62,20 @@ def test_les_fichiers_compares_portent_le_message_le_texte_et_l_avertissement(ap
     assert (hote / "avertissements.txt").read_text() == "simuler_cascade: La convergence n'est pas guarantie !\n"
     assert (hote / "erreur.txt").read_text() == "simuler_cascade: type de motif inconnu !"
     assert (appels / "zoom" / "hote" / "texte.bin").read_text().startswith("nombre de points tires : ")
+
+
+@pytest.mark.parametrize("nom, message", [
+    ("sim_dx_infini", "simuler_cascade: dx doit etre fini !"),
+    ("sim_mu_nan", "simuler_cascade: Le parametre mu doit etre fini !"),
+    ("sim_sigma2_infini", "simuler_cascade: Le parametre sigma2 doit etre fini !"),
+    ("sim_temp_infini", "simuler_cascade: Le parametre Temp doit etre fini !"),
+    ("sim_ellipse_nan", "simuler_cascade: Les valeurs de l'ellipse doivent etre finies !"),
+    ("sim_profil_infini", "simuler_cascade: Les points du shaper doivent etre finis !"),
+    ("sim_b_nan_ignore", ""),
+    ("zoom_coin_nan", "zoomer_cascade: x_cadre et y_cadre doivent etre finis !"),
+    ("zoom_dx_infini", "zoomer_cascade: dx doit etre fini !"),
+    ("gris_borne_nan", ""),
+    ("trace_k_nan", ""),
+])
+def test_valeurs_non_finies_refusees_ou_comprises(appels, nom, message):
+    assert (appels / nom / "hote" / "erreur.txt").read_text() == message

@@ -141,11 +141,11 @@ TEST(BoutEnBout, ZoomDeToutLeDomaineSansNouvellesTaillesRendLaSimulation) {
   EXPECT_EQ(z.liste, a.liste);
 }
 
-TEST(BoutEnBout, UneSimulationAcceptantMuNonNombreSeZoomeEtSeDecoupe) {
-  // Law 1 refuses only a negative sigma2: whatever mu the simulation took, its lists
-  // must be accepted by the zoom and the composition.
-  const double nan = std::nan("");
-  const simulation a = simuler(31, 1, {nan, 0.1, 1.0}, 2, 0, {});
+TEST(BoutEnBout, UneSimulationAcceptantUnMuExtremeSeZoomeEtSeDecoupe) {
+  // Law 1 takes any finite mu: whatever mu the simulation took, even one whose
+  // multipliers overflow to infinity, its lists must be accepted by the zoom and the
+  // composition.
+  const simulation a = simuler(31, 1, {1e300, 0.1, 1.0}, 2, 0, {});
   ASSERT_FALSE(a.tirages.empty());
   const simulation z = zoomer(a, {1.0, 1.0, 1.0, 1.0}, 0.05, 0.1, 0.2, 32);
   verifier(z);
