@@ -26,6 +26,11 @@ function lancer_tests ()
     printf ('-- thread setting\n');
     test_reglage_fils ();
   end
+  if (! isempty (file_in_loadpath ('simuler_cascade.mex')) ...
+      && ! isempty (file_in_loadpath ('zoomer_cascade.mex')))
+    printf ('-- seeds\n');
+    test_graines ();
+  end
 
   fin_suite ();
 end
