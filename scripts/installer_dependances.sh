@@ -2,13 +2,13 @@
 # Installs the Debian packages the build can use when they are missing (apt-get, as
 # root): the compiler and CMake, GoogleTest (the C++ tests), GNU Octave with its headers
 # (the Octave modules and suite), Google Benchmark (-DCASCADE_BENCH=ON), the Python
-# module with its tests (pybind11, NumPy, pytest, Dask, netCDF4, tqdm), gnuplot with
+# module with its tests (pybind11, NumPy, pytest, Dask, netCDF4, tqdm, xarray), gnuplot with
 # the FreeSans fonts, with which octave-cli draws the gallery without a display, and
 # clang with its sanitizer and fuzzer runtimes and valgrind (the robustness checks).
 set -euo pipefail
 paquets=(g++ make cmake libgtest-dev octave octave-dev libbenchmark-dev
           python3-dev python3-numpy pybind11-dev python3-pytest python3-distributed
-          python3-netcdf4 python3-tqdm gnuplot-nox fonts-freefont-otf
+          python3-netcdf4 python3-tqdm python3-xarray gnuplot-nox fonts-freefont-otf
           clang-14 libclang-rt-14-dev valgrind)
 manquants=()
 for p in "${paquets[@]}"; do

@@ -82,11 +82,12 @@ def test_classes_et_formes_des_resultats(dossier_courant):
      "tracer_spline: Il faut au maximum une sortie !"),
 ])
 def test_refus_leves_avec_le_texte_d_octave_sans_fuite(appel, message):
+    vivants = _hote.tableaux_vivants()
     with pytest.raises(cascade.CascadeError) as e:
         appel()
     assert str(e.value) == message and isinstance(e.value, ValueError)
     assert e.value.plugin == message.split(":")[0]
-    assert _hote.tableaux_vivants() == 0
+    assert _hote.tableaux_vivants() == vivants
 
 
 def test_avertissement_puis_refus():
