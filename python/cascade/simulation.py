@@ -100,9 +100,8 @@ class Composition:
                                    float(self.origine[1] + y_cadre)))
 
     def __repr__(self):
-        return (f"{type(self).__name__}({self.tirages.shape[1]} pulses, "
-                f"{self.zones.shape[1]} values of zone list, law {self.loi.type_loi}, "
-                f"motif {self.motif})")
+        return (f"Composition({self.tirages.shape[1]} pulses, a zone list of "
+                f"{self.zones.shape[1]} values, law {self.loi.type_loi}, motif {self.motif})")
 
 
 @dataclass(frozen=True, repr=False, eq=False, kw_only=True)
