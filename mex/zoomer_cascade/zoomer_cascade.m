@@ -49,7 +49,10 @@
 %       variable CASCADE_GRAINE to a decimal integer from 0 to 4294967295, e.g.
 %       setenv('CASCADE_GRAINE', '42'): every call then seeds with that value (the
 %       same pulses as a clock reading of that many seconds) until
-%       unsetenv('CASCADE_GRAINE'). Any other value is refused with
+%       unsetenv('CASCADE_GRAINE'). A seeded call also drops the Gaussian value
+%       that law 1 carries from call to call, so its outputs depend on its inputs
+%       and its seed alone, whatever ran before; a clock-seeded call keeps that
+%       value. Any other value is refused with
 %       "CASCADE_GRAINE doit etre un entier decimal de 0 a 4294967295 !".
 %     - Each call prints one line "nombre de points tires : N", N the number of
 %       new pulses.

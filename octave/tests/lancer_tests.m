@@ -29,6 +29,11 @@ function lancer_tests ()
     printf ('-- ecrire_netcdf_cascade\n');
     test_ecrire_netcdf_cascade ();
   end
+  if (! isempty (file_in_loadpath ('simuler_cascade.mex')) ...
+      && ! isempty (file_in_loadpath ('zoomer_cascade.mex')))
+    printf ('-- seeds\n');
+    test_graines ();
+  end
 
   fin_suite ();
 end

@@ -6,7 +6,7 @@ from pathlib import Path
 
 import numpy as np
 
-from . import _hote, _plugins
+from . import _plugins
 
 # A call to repeat with several seeds: the plug-in, its inputs in order, and the
 # parameters recorded with each result (NetCDF attributes).
@@ -31,11 +31,8 @@ def recette_zoom(cadre, dx, r_min, r_min_prec, tirages, zones):
 
 def realiser(recette, graine):
     """The five results (Qr, T, Z, x, y) of the recipe's call with this seed, made by
-    a freshly loaded plug-in: law 1 carries a Gaussian value from call to call, so a
-    realisation is a function of its seed alone only from the module's initial state
-    (that of the first call of an Octave session)."""
-    with _plugins._verrou:
-        _hote.decharger(recette.plugin)
+    the plug-in already loaded: a seeded call depends on its inputs and its seed
+    alone, whatever the plug-in ran before."""
     return tuple(_plugins.appeler(recette.plugin, recette.entrees, 5, graine))
 
 

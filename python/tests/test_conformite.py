@@ -9,7 +9,7 @@ import pytest
 
 from conftest import GRAINES, RAISON_GRAINES, environnement_python
 from conformite import ecrire_appels
-from table_conformite import LIGNES, depend_d_une_graine
+from table_conformite import LIGNES, REPRISES, depend_d_une_graine
 
 ICI = Path(__file__).parent
 OCTAVE = os.environ.get("CASCADE_OCTAVE_CLI")
@@ -53,6 +53,12 @@ def test_memes_octets_partout(appels, ligne):
         assert sorted(autre) == sorted(reference), executant
         differents = [nom for nom in reference if autre[nom] != reference[nom]]
         assert not differents, f"{executant} differs from our host in {differents}"
+
+
+@pytest.mark.parametrize("ligne, premiere", REPRISES, ids=[r[0] for r in REPRISES])
+def test_une_graine_redonne_les_memes_octets_apres_d_autres_appels(appels, ligne, premiere):
+    for executant in EXECUTANTS:
+        assert contenu(appels / ligne / executant) == contenu(appels / premiere / executant), executant
 
 
 def test_les_fichiers_compares_portent_le_message_le_texte_et_l_avertissement(appels):

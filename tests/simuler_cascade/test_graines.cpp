@@ -1,7 +1,8 @@
 // Seeds of the simulation and the zoom: the clock, read once per second, and the seed
-// imposed through CASCADE_GRAINE.
+// imposed through CASCADE_GRAINE, which fixes the whole draw.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,118 @@ std::vector<double> tirages_graine(const module& m, const std::string& graine) {
   return t;
 }
 
+// The bytes of every output of a call.
+std::vector<std::string> octets(const resultat& r) {
+  std::vector<std::string> o;
+  for (const tableau& s : r.sorties)
+    o.emplace_back(static_cast<const char*>(mxGetData(s.get())),
+                   mxGetM(s.get()) * mxGetN(s.get()) * sizeof(double));
+  return o;
+}
+
+// A law 1 simulation of 1.5 x 1 with pulses from 0.1: 133 pulses for the seed 2024, so
+// that it leaves a Gaussian value waiting when it starts without one, and the reverse.
+essai_simulation::demande loi_normale() {
+  essai_simulation::demande d;
+  d.type_loi = 1;
+  d.parametres = {0.0, 0.1, 1.0};
+  return d;
+}
+
+// The inputs of a zoom of the frame [0.25, 0.75]^2 at dx 0.025, from 0.2 down to 0.05.
+struct cadre_zoom {
+  tableau cadre = hote_local::ligne({0.25, 0.25, 0.5, 0.5});
+  tableau dx = hote_local::scalaire(0.025), r = hote_local::scalaire(0.05),
+          r_prec = hote_local::scalaire(0.2);
+  std::vector<const mxArray*> entrees(const resultat& sim) const {
+    return {cadre.get(), dx.get(), r.get(), r_prec.get(), sim.sorties[1].get(), sim.sorties[2].get()};
+  }
+};
+
+hote_local::resultat appeler_horloge(const module& m, const essai_simulation::demande& d,
+                                     uint32_t secondes) {
+  hote_local::fixer_horloge(secondes);
+  const std::vector<tableau> e = d.entrees();
+  std::vector<const mxArray*> p;
+  for (const tableau& t : e) p.push_back(t.get());
+  hote_local::resultat r = m.appeler(3, p);
+  hote_local::liberer_horloge();
+  return r;
+}
+
 }  // namespace
+
+// A seeded law 1 call gives the same bytes again right after itself (it drew an odd
+// number of Gaussian values) and after unrelated law 1 calls, clock-seeded or seeded.
+TEST(Graines, UneGraineImposeeFixeToutLeTirage) {
+  module m("simuler_cascade");
+  const essai_simulation::demande d = loi_normale();
+  const resultat a = essai_simulation::appeler(m, d, 3, 2024u);
+  ASSERT_FALSE(a.erreur) << a.message;
+  ASSERT_EQ(mxGetN(a.sorties[1].get()) % 2, 1u) << "the case needs an odd number of pulses";
+  const resultat b = essai_simulation::appeler(m, d, 3, 2024u);
+  EXPECT_EQ(octets(b), octets(a));
+
+  essai_simulation::demande autre = loi_normale();
+  autre.x_max = 0.5;
+  autre.motif = 7;
+  autre.forme = hote_local::ligne({0.5, 0.2, 0.3});
+  const resultat horloge = appeler_horloge(m, autre, 9000u);
+  const resultat semee = essai_simulation::appeler(m, autre, 3, 43u);
+  ASSERT_FALSE(horloge.erreur || semee.erreur) << horloge.message << semee.message;
+  const resultat c = essai_simulation::appeler(m, d, 3, 2024u);
+  EXPECT_EQ(octets(c), octets(a));
+
+  // The zoom likewise: 79 new pulses for the seed 31.
+  module z("zoomer_cascade");
+  essai_simulation::demande base = loi_normale();
+  base.x_max = 1.0;
+  base.r_min = 0.2;
+  const resultat sim = essai_simulation::appeler(m, base, 3, 12u);
+  ASSERT_FALSE(sim.erreur) << sim.message;
+  const cadre_zoom zoom;
+  const std::vector<const mxArray*> entrees = zoom.entrees(sim);
+  essai::imposer_graine(31u);
+  const resultat za = z.appeler(3, entrees);
+  const resultat zb = z.appeler(3, entrees);
+  essai::liberer_graine();
+  ASSERT_FALSE(za.erreur || zb.erreur) << za.message << zb.message;
+  ASSERT_EQ(za.texte, "nombre de points tires : 79\n");
+  EXPECT_EQ(octets(zb), octets(za));
+  hote_local::fixer_horloge(9001u);
+  const resultat zh = z.appeler(3, entrees);
+  hote_local::liberer_horloge();
+  ASSERT_FALSE(zh.erreur) << zh.message;
+  essai::imposer_graine(31u);
+  const resultat zc = z.appeler(3, entrees);
+  essai::liberer_graine();
+  EXPECT_EQ(octets(zc), octets(za));
+}
+
+// A clock-seeded call keeps the Gaussian value that the previous law 1 call left: its
+// multipliers are those of the same call seeded with that second, one place later.
+TEST(Graines, LHorlogeGardeLaValeurGaussienne) {
+  module m("simuler_cascade");
+  const essai_simulation::demande d = loi_normale();
+  const resultat avant = essai_simulation::appeler(m, d, 3, 2024u);  // leaves a value waiting
+  ASSERT_FALSE(avant.erreur) << avant.message;
+  const resultat horloge = appeler_horloge(m, d, 6000u);
+  const resultat semee = essai_simulation::appeler(m, d, 3, 6000u);
+  ASSERT_FALSE(horloge.erreur || semee.erreur) << horloge.message << semee.message;
+  const std::vector<cascade::tirage> h = essai_simulation::tirages_de(horloge.sorties[1].get());
+  const std::vector<cascade::tirage> s = essai_simulation::tirages_de(semee.sorties[1].get());
+  ASSERT_EQ(h.size(), s.size());
+  ASSERT_GT(h.size(), 1u);
+  for (std::size_t k = 0; k < h.size(); ++k) {
+    cascade::tirage sans_w = h[k];
+    sans_w.W = s[k].W;
+    EXPECT_EQ(std::memcmp(&sans_w, &s[k], sizeof sans_w), 0) << "draw " << k;
+    if (k > 0) {
+      EXPECT_EQ(h[k].W, s[k - 1].W) << "draw " << k;
+    }
+  }
+  EXPECT_NE(h[0].W, s[0].W);
+}
 
 // Ten calls within one second draw ten different pulse sets; the first is the call seeded
 // with that second, and the next second seeds afresh.
@@ -77,11 +189,8 @@ TEST(Graines, DeuxZoomsDeLaMemeSeconde) {
   const resultat sim = s.appeler(3, p);
   essai::liberer_graine();
   ASSERT_FALSE(sim.erreur) << sim.message;
-  tableau cadre = hote_local::ligne({0.25, 0.25, 0.5, 0.5});
-  tableau dx = hote_local::scalaire(0.025), r = hote_local::scalaire(0.05),
-          r_prec = hote_local::scalaire(0.2);
-  const std::vector<const mxArray*> entrees{cadre.get(), dx.get(), r.get(), r_prec.get(),
-                                            sim.sorties[1].get(), sim.sorties[2].get()};
+  const cadre_zoom zoom;
+  const std::vector<const mxArray*> entrees = zoom.entrees(sim);
   hote_local::fixer_horloge(77u);
   const resultat a = z.appeler(3, entrees);
   const resultat b = z.appeler(3, entrees);
