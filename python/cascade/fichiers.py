@@ -116,12 +116,15 @@ def origine_du_fichier(chemin):
     return np.asarray(origine, np.float64).reshape(2)
 
 
-def _placement(cadre, parent):
+def _placement(cadre, parent, origine_parent=None):
     """The origin of a file's grid and the attributes that record it: the frame's
-    corner, plus the origin of a parent file written here (.nc or .zarr)."""
+    corner, plus the origin of the parent's grid (origine_parent when given, else that
+    of a parent file written here, .nc or .zarr)."""
     ox = oy = 0.0
     attributs = {}
-    if parent is not None and Path(parent).suffix in (".nc", ".zarr"):
+    if origine_parent is not None:
+        ox, oy = (float(v) for v in np.asarray(origine_parent, np.float64).reshape(2))
+    elif parent is not None and Path(parent).suffix in (".nc", ".zarr"):
         ox, oy = origine_du_fichier(parent)
     if cadre is not None:
         coin = vers_tableau(cadre).ravel("F").astype(np.float64)
@@ -221,24 +224,26 @@ def _ecrire_champs_zarr(chemin, champs, x, y, attributs, realisations=None, morc
     return chemin
 
 
-def ecrire_netcdf(chemin, Qr, x, y, provenance, cadre=None, parent=None):
+def ecrire_netcdf(chemin, Qr, x, y, provenance, cadre=None, parent=None, origine_parent=None):
     """Writes the field Qr (ny x nx) on its node coordinates x (nx) and y (ny) as a
     NetCDF-4 file following the CF conventions 1.8: variables x, y and Qr(y, x), the
     global attributes of `provenance` (attributs_provenance), then `origine`, the grid's
     origin added to x and y. A zoom gives its frame `cadre` (x, y, width, height, in
     its parent's coordinates): its corner is added and the frame recorded. `parent`,
     the parent's file, is recorded as `fichier_parent`; when it is a NetCDF (.nc) or
-    Zarr (.zarr) file written here, its own origin is added too. Returns `chemin`."""
-    ox, oy, placement = _placement(cadre, parent)
+    Zarr (.zarr) file written here, its own origin is added too, unless
+    `origine_parent` gives the parent's origin. Returns `chemin`."""
+    ox, oy, placement = _placement(cadre, parent, origine_parent)
     return _ecrire_champs_netcdf(chemin, {"Qr": (Qr, ATTRIBUTS_QR)},
                                  np.ravel(x) + ox, np.ravel(y) + oy, {**provenance, **placement})
 
 
-def ecrire_zarr(chemin, Qr, x, y, provenance, cadre=None, parent=None, morceau=1024):
+def ecrire_zarr(chemin, Qr, x, y, provenance, cadre=None, parent=None, morceau=1024,
+                origine_parent=None):
     """The same content as ecrire_netcdf in a Zarr (version 2) group at `chemin`, the
     field in morceau x morceau chunks written one row of chunks at a time, so that no
     second copy of the field is held. Readable by zarr and by xarray.open_zarr."""
-    ox, oy, placement = _placement(cadre, parent)
+    ox, oy, placement = _placement(cadre, parent, origine_parent)
     return _ecrire_champs_zarr(chemin, {"Qr": (Qr, ATTRIBUTS_QR)},
                                np.ravel(x) + ox, np.ravel(y) + oy, {**provenance, **placement},
                                morceau=morceau)

@@ -91,7 +91,8 @@ class Composition:
                              graine=graine)
         x_cadre, y_cadre, largeur, hauteur = np.asarray(cadre, np.float64).reshape(-1)
         appel = Appel("zoomer", {"cadre": cadre, "dx": dx, "r_min": r_min,
-                                 "r_min_prec": r_min_prec, "source": self.appel})
+                                 "r_min_prec": r_min_prec, "tirages": self.tirages,
+                                 "zones": self.zones, "source": self.appel})
         return Simulation(Qr=r.Qr, tirages=r.tirages, zones=r.zones, x=r.x, y=r.y,
                           dx=float(dx), etendue=(float(largeur), float(hauteur)),
                           r_min=float(r_min), loi=self.loi, motif=self.motif, angle=self.angle,
@@ -177,6 +178,45 @@ class Simulation(Composition):
         with open(chemin, "wb") as f:
             f.write(image_du_champ(self.image(echelle), colormap))
         return chemin
+
+    def _fichier(self, ecrire, chemin, parent, **options):
+        """Writes the field with the provenance of the call that made it, its nodes
+        at coordonnees, through ecrire (cascade.fichiers.ecrire_netcdf or ecrire_zarr)."""
+        from . import fichiers
+        a = self.appel.arguments
+        if self.appel.fonction == "simuler":
+            plugin = "simuler_cascade"
+            entrees = [a["x_max"], a["y_max"], a["r_min"], a["dx"], a["type_loi"],
+                       a["parametres_loi"], a["motif"], a["angle"]]
+            if "forme" in a:
+                entrees.append(a["forme"])
+        elif self.appel.fonction == "zoomer":
+            plugin = "zoomer_cascade"
+            entrees = [a["cadre"], a["dx"], a["r_min"], a["r_min_prec"], a["tirages"], a["zones"]]
+        else:  # a state popped from a stack: the call that made it is not known
+            raise ValueError(f"un etat fait par {self.appel.fonction} ne s'ecrit pas en fichier !")
+        provenance = fichiers.attributs_provenance(plugin, entrees, graine=self.graine)
+        cadre = a["cadre"] if plugin == "zoomer_cascade" else None
+        coin = (np.zeros(2) if cadre is None
+                else np.asarray(cadre, np.float64).reshape(-1)[:2])
+        # The writer adds the frame's corner to the parent's origin.
+        origine_parent = (self.origine[0] - coin[0], self.origine[1] - coin[1])
+        return ecrire(chemin, self.Qr, self.x, self.y, provenance, cadre=cadre, parent=parent,
+                      origine_parent=origine_parent, **options)
+
+    def ecrire_netcdf(self, chemin, parent=None):
+        """Writes the field as a NetCDF file following the CF conventions 1.8
+        (cascade.fichiers.ecrire_netcdf): its nodes in the coordinates of the first
+        simulation, the call's inputs, seed and version as attributes; parent, the
+        parent's file of a zoom, is recorded. Returns the path."""
+        from . import fichiers
+        return self._fichier(fichiers.ecrire_netcdf, chemin, parent)
+
+    def ecrire_zarr(self, chemin, parent=None, morceau: int = 1024):
+        """The same content as ecrire_netcdf in a Zarr group, written chunk by chunk
+        (cascade.fichiers.ecrire_zarr). Returns the path."""
+        from . import fichiers
+        return self._fichier(fichiers.ecrire_zarr, chemin, parent, morceau=morceau)
 
     def empiler(self, pile: "Pile") -> "Pile":
         """Pushes this simulation onto pile (Pile.empiler); returns pile."""

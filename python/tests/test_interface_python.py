@@ -240,3 +240,42 @@ def test_pile_d_objets(dossier_courant, capsys):
     assert etrangere.etendue == (0.5, 0.5) and etrangere.dx == 1 / 64 and etrangere.loi == simulation.Loi(1, None)
     assert etrangere.x.tobytes() == z.x.tobytes() and etrangere.graine is None
     assert "parametres_loi" not in etrangere.champ.attrs
+
+
+@pytest.mark.parametrize("format", ["nc", "zarr"])
+def test_fichiers_d_une_simulation_et_de_ses_zooms(tmp_path, capsys, format):
+    """A simulation, its zoom and the zoom of that zoom written by their own methods lie
+    over one another in the first simulation's coordinates, with their bytes and the
+    call's inputs."""
+    import xarray
+    s = cascade.Simulation.simuler(**SIMULATION, graine=42)
+    z = s.zoomer(**CADRE, graine=43)
+    zz = z.zoomer([0.1, 0.1, 0.2, 0.2], 1 / 128, 0.01, graine=44)
+    capsys.readouterr()
+    ouvrir = xarray.open_dataset if format == "nc" else xarray.open_zarr
+    chemins = []
+    for nom, objet in (("s", s), ("z", z), ("zz", zz)):
+        chemin = tmp_path / f"{nom}.{format}"
+        ecrire = objet.ecrire_netcdf if format == "nc" else objet.ecrire_zarr
+        ecrire(chemin, parent=chemins[-1] if chemins else None)
+        chemins.append(chemin)
+        with ouvrir(chemin) as d:
+            x, y = objet.coordonnees
+            np.testing.assert_array_equal(d.x.values, x)
+            np.testing.assert_array_equal(d.y.values, y)
+            assert d.Qr.values.tobytes() == objet.Qr.tobytes()
+            np.testing.assert_array_equal(d.attrs["origine"], objet.origine)
+            assert d.attrs["graine"] == objet.graine and d.attrs["Conventions"] == "CF-1.8"
+            if objet is not s:
+                assert d.attrs["fichier_parent"] == str(chemins[-2])
+                np.testing.assert_array_equal(d.attrs["cadre"], objet.appel.arguments["cadre"])
+    with ouvrir(chemins[0]) as d0, ouvrir(chemins[1]) as d1:
+        # The zoom's nodes on the parent's grid (every other one) hold the parent's x.
+        communs = np.intersect1d(d0.x.values, d1.x.values)
+        np.testing.assert_array_equal(communs, np.arange(8, 25) / 32)
+    # Without a parent's file, the object still knows where its grid lies.
+    seul = tmp_path / f"seul.{format}"
+    (zz.ecrire_netcdf if format == "nc" else zz.ecrire_zarr)(seul)
+    with ouvrir(seul) as d:
+        np.testing.assert_array_equal(d.x.values, zz.coordonnees[0])
+        assert "fichier_parent" not in d.attrs
