@@ -32,10 +32,8 @@ std::vector<double> tirages_horloge(const module& m) {
 }
 
 std::vector<double> tirages_graine(const module& m, const std::string& graine) {
-  setenv("CASCADE_GRAINE", graine.c_str(), 1);
-  std::vector<double> t = tirages_horloge(m);
-  essai::liberer_graine();
-  return t;
+  const essai::graine_imposee g(graine.c_str());
+  return tirages_horloge(m);
 }
 
 }  // namespace
@@ -44,16 +42,18 @@ std::vector<double> tirages_graine(const module& m, const std::string& graine) {
 // with that second, and the next second seeds afresh.
 TEST(Graines, UneSecondeDixTiragesDifferents) {
   module m("simuler_cascade");
-  essai::liberer_graine();
-  hote_local::fixer_horloge(5000u);
+  const essai::graine_de_l_horloge sans_graine;
   std::vector<std::vector<double>> vus;
-  for (int k = 0; k < 10; ++k) {
-    vus.push_back(tirages_horloge(m));
-    for (int j = 0; j < k; ++j) EXPECT_NE(vus[k], vus[j]) << "calls " << j << " and " << k;
+  std::vector<double> seconde_suivante;
+  {
+    const essai::horloge_figee horloge(5000u);
+    for (int k = 0; k < 10; ++k) {
+      vus.push_back(tirages_horloge(m));
+      for (int j = 0; j < k; ++j) EXPECT_NE(vus[k], vus[j]) << "calls " << j << " and " << k;
+    }
+    horloge.fixer(5001u);
+    seconde_suivante = tirages_horloge(m);
   }
-  hote_local::fixer_horloge(5001u);
-  const std::vector<double> seconde_suivante = tirages_horloge(m);
-  hote_local::liberer_horloge();
   EXPECT_EQ(vus[0], tirages_graine(m, "5000"));
   EXPECT_EQ(seconde_suivante, tirages_graine(m, "5001"));
   // An imposed seed reseeds at every call.
@@ -73,24 +73,27 @@ TEST(Graines, DeuxZoomsDeLaMemeSeconde) {
   const std::vector<tableau> e = d.entrees();
   std::vector<const mxArray*> p;
   for (const tableau& t : e) p.push_back(t.get());
-  essai::imposer_graine(12u);
-  const resultat sim = s.appeler(3, p);
-  essai::liberer_graine();
+  const resultat sim = [&] {
+    const essai::graine_imposee g(12u);
+    return s.appeler(3, p);
+  }();
   ASSERT_FALSE(sim.erreur) << sim.message;
   tableau cadre = hote_local::ligne({0.25, 0.25, 0.5, 0.5});
   tableau dx = hote_local::scalaire(0.025), r = hote_local::scalaire(0.05),
           r_prec = hote_local::scalaire(0.2);
   const std::vector<const mxArray*> entrees{cadre.get(), dx.get(), r.get(), r_prec.get(),
                                             sim.sorties[1].get(), sim.sorties[2].get()};
-  hote_local::fixer_horloge(77u);
-  const resultat a = z.appeler(3, entrees);
-  const resultat b = z.appeler(3, entrees);
-  hote_local::liberer_horloge();
+  const essai::graine_de_l_horloge sans_graine;
+  resultat a, b;
+  {
+    const essai::horloge_figee horloge(77u);
+    a = z.appeler(3, entrees);
+    b = z.appeler(3, entrees);
+  }
   ASSERT_FALSE(a.erreur || b.erreur) << a.message << b.message;
   EXPECT_NE(hote_local::valeurs(a.sorties[1].get()), hote_local::valeurs(b.sorties[1].get()));
-  essai::imposer_graine(77u);
+  const essai::graine_imposee g(77u);
   const resultat c = z.appeler(3, entrees);
-  essai::liberer_graine();
   EXPECT_EQ(hote_local::valeurs(a.sorties[0].get()), hote_local::valeurs(c.sorties[0].get()));
 }
 
@@ -100,7 +103,7 @@ TEST(Graines, ValeurMalFormeeRefusee) {
   module m("simuler_cascade");
   for (const char* valeur : {"", "-1", "+3", "4294967296", "99999999999999999999", "12a",
                              " 42", "42 ", "0x10", "1e3", "4.0"}) {
-    setenv("CASCADE_GRAINE", valeur, 1);
+    const essai::graine_imposee g(valeur);
     essai_simulation::demande d;
     const std::vector<tableau> e = d.entrees();
     std::vector<const mxArray*> p;
@@ -115,7 +118,6 @@ TEST(Graines, ValeurMalFormeeRefusee) {
     p[0] = nul.get();
     EXPECT_EQ(m.appeler(3, p).message, "x_max doit etre un scalaire strictement positif !");
   }
-  essai::liberer_graine();
 
   // The zoom of a sound simulation, with the same refusal.
   module z("zoomer_cascade");
@@ -123,15 +125,14 @@ TEST(Graines, ValeurMalFormeeRefusee) {
   const std::vector<tableau> e = d.entrees();
   std::vector<const mxArray*> p;
   for (const tableau& t : e) p.push_back(t.get());
-  essai::imposer_graine(3u);
+  const essai::graine_imposee g(3u);
   const resultat sim = m.appeler(3, p);
   ASSERT_FALSE(sim.erreur) << sim.message;
-  setenv("CASCADE_GRAINE", "seize", 1);
+  g.changer("seize");
   tableau cadre = hote_local::ligne({0, 0, 1, 1}), dx = hote_local::scalaire(0.25),
           r = hote_local::scalaire(0.05), r_prec = hote_local::scalaire(0.1);
   const resultat rz = z.appeler(
       3, {cadre.get(), dx.get(), r.get(), r_prec.get(), sim.sorties[1].get(), sim.sorties[2].get()});
-  essai::liberer_graine();
   EXPECT_TRUE(rz.erreur);
   EXPECT_EQ(rz.message, message_graine);
   EXPECT_EQ(rz.tableaux_liberes, 0u);
