@@ -22,9 +22,11 @@ function lancer_tests ()
     verifier_identifiant (nom);
   end
 
-  if (! isempty (file_in_loadpath ('simuler_cascade.mex')))
-    printf ('-- thread setting\n');
+  printf ('-- thread setting\n');
+  try
     test_reglage_fils ();
+  catch err
+    verifier (false, sprintf ('thread setting: unexpected error: %s', err.message));
   end
 
   fin_suite ();

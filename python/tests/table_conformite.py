@@ -67,11 +67,3 @@ LIGNES = [
     Ligne("trace_deux_colonnes", "tracer_spline", 1, None, [[[0, 0], [1, 1]], 2]),
 ]
 
-
-def depend_d_une_graine(ligne, par_nom=None):
-    """Whether a row's outcome depends on a seeded draw (its own or an input's)."""
-    par_nom = par_nom or {l.nom: l for l in LIGNES}
-    if ligne.graine is not None:
-        return True
-    return any(isinstance(e, Ref) and depend_d_une_graine(par_nom[e.ligne], par_nom)
-               for e in ligne.entrees)

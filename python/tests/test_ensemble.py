@@ -38,7 +38,7 @@ def test_fusion_en_arbre_egale_les_statistiques_directes():
     assert ensemble.reduire_en_arbre(["a", "b", "c"], lambda x, y: f"({x}{y})") == "((ab)c)"
 
 
-def test_une_realisation_ne_depend_que_de_sa_graine(avec_graines):
+def test_une_realisation_ne_depend_que_de_sa_graine():
     seule = realiser(RECETTE, 104)
     for appels_entre in (0, 1):
         # A call with an odd number of Gaussian draws leaves the carried value in the
@@ -49,7 +49,7 @@ def test_une_realisation_ne_depend_que_de_sa_graine(avec_graines):
         assert all(a.tobytes() == b.tobytes() for a, b in zip(seule, apres))
 
 
-def test_statistiques_memes_octets_sur_un_ou_deux_processus(client, avec_graines):
+def test_statistiques_memes_octets_sur_un_ou_deux_processus(client):
     ici = ensemble.statistiques(RECETTE, GRAINES, (2, 3))
     ailleurs = ensemble.statistiques(RECETTE, GRAINES, (2, 3), client=client)
     assert sorted(ici) == ["moment_2", "moment_3", "moyenne", "nombre", "variance"]
@@ -60,7 +60,7 @@ def test_statistiques_memes_octets_sur_un_ou_deux_processus(client, avec_graines
     assert ici["variance"].max() > 0
 
 
-def test_fichiers_ecrits_par_les_workers(client, tmp_path, avec_graines):
+def test_fichiers_ecrits_par_les_workers(client, tmp_path):
     _, T, Z, _, _ = realiser(RECETTE, 7)
     zoom = recette_zoom([0.1, 0.1, 0.25, 0.25], 1 / 64, 0.02, 0.05, T, Z)
     chemins = ensemble.fichiers(zoom, [1, 2, 3], tmp_path, "zoom", client=client, png=True)

@@ -118,7 +118,7 @@ def test_ligne_du_zoom_sur_la_sortie_standard(capsys):
     assert 0 < nouveaux <= T2.shape[1]
 
 
-def test_graine_reproduit_et_distingue(avec_graines):
+def test_graine_reproduit_et_distingue():
     a = cascade.simuler_cascade(*SEMEE, graine=42)
     b = cascade.simuler_cascade(*SEMEE, graine=42)
     c = cascade.simuler_cascade(*SEMEE, graine=43)
@@ -127,7 +127,7 @@ def test_graine_reproduit_et_distingue(avec_graines):
 
 
 @pytest.mark.parametrize("avant", [None, "17"])
-def test_graine_posee_le_temps_de_l_appel(avant, monkeypatch, avec_graines):
+def test_graine_posee_le_temps_de_l_appel(avant, monkeypatch):
     if avant is None:
         monkeypatch.delenv("CASCADE_GRAINE", raising=False)
     else:
@@ -140,14 +140,14 @@ def test_graine_posee_le_temps_de_l_appel(avant, monkeypatch, avec_graines):
     assert os.environ.get("CASCADE_GRAINE") == avant
 
 
-def test_graine_none_laisse_l_environnement(monkeypatch, avec_graines):
+def test_graine_none_laisse_l_environnement(monkeypatch):
     monkeypatch.setenv("CASCADE_GRAINE", "42")
     a = cascade.simuler_cascade(*SEMEE)
     b = cascade.simuler_cascade(*SEMEE, graine=42)
     assert a[1].tobytes() == b[1].tobytes()
 
 
-def test_un_module_par_plugin_son_etat_garde_entre_appels(avec_graines):
+def test_un_module_par_plugin_son_etat_garde_entre_appels():
     # Law 1 carries a Gaussian value from call to call: the same seed twice in a row
     # does not give the same multipliers when the first call leaves one cached.
     cascade.simuler_cascade(*SEMEE, graine=1)
