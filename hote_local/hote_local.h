@@ -58,6 +58,11 @@ class module {
   resultat appeler(int nlhs, const std::vector<const mxArray*>& entrees) const;
   std::string version() const;
 
+  // The plug-ins whose modules the process holds now, by name. A module stays loaded
+  // while one of its module objects lives and is unloaded with the last one: a module
+  // object made when none of its plug-in's lives starts from the zero-initialised state.
+  static std::vector<std::string> charges();
+
  private:
   void* poignee_;
   void (*fonction_)(int, mxArray**, int, const mxArray**);
@@ -68,6 +73,7 @@ class module {
 // reproducible; released, it is the real clock again.
 void fixer_horloge(uint32_t secondes);
 void liberer_horloge();
+bool horloge_fixee();
 uint32_t horloge();
 
 // The error that ends a call when the host itself cannot create an array it is asked

@@ -1,10 +1,13 @@
 // Loading a plug-in module and calling its mexFunction.
 #include <dlfcn.h>
+#include <link.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "appel.h"
 #include "hote_local.h"
@@ -53,6 +56,26 @@ module::module(const std::string& nom) {
 module::~module() { dlclose(poignee_); }
 
 std::string module::version() const { return version_ ? version_() : std::string(); }
+
+std::vector<std::string> module::charges() {
+  struct recherche {
+    std::string dossier = std::string(CASCADE_MODULES_LOCAL) + "/";
+    std::vector<std::string> noms;
+  } r;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t, void* donnees) {
+        auto& r = *static_cast<recherche*>(donnees);
+        const std::string chemin = info->dlpi_name != nullptr ? info->dlpi_name : "";
+        const std::string suffixe = ".so";
+        if (chemin.size() > r.dossier.size() + suffixe.size() && chemin.compare(0, r.dossier.size(), r.dossier) == 0 &&
+            chemin.compare(chemin.size() - suffixe.size(), suffixe.size(), suffixe) == 0)
+          r.noms.push_back(chemin.substr(r.dossier.size(), chemin.size() - r.dossier.size() - suffixe.size()));
+        return 0;
+      },
+      &r);
+  std::sort(r.noms.begin(), r.noms.end());
+  return r.noms;
+}
 
 resultat module::appeler(int nlhs, const std::vector<const mxArray*>& entrees) const {
   resultat r;

@@ -26,11 +26,7 @@ end
 function attaquer (n_appels, journal, graine)
   % The attack proper: aimed cases, the limits of the zone list format, seeds the
   % environment cannot hold, then n_appels random calls of the built plug-ins.
-  plugins = plugins_cascade ();
-  plugins = plugins(cellfun (@(nom) ! isempty (file_in_loadpath ([nom '.mex'])), plugins));
-  if (numel (plugins) < 7)
-    printf ('-- attack: only %d plug-ins built\n', numel (plugins));
-  end
+  plugins = plugins_construits ('attack');  % each missing one fails; the others are attacked
   m = materiel (plugins);
   bilan = struct ('retours', 0, 'refus', 0, 'memoire', 0);
   cibles = cas_cibles (m);

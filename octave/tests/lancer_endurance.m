@@ -18,9 +18,8 @@ end
 function endurer (n_appels)
   % One round per plug-in on the same base material.
   plugins = plugins_cascade ();
-  if (! all (cellfun (@(nom) ! isempty (file_in_loadpath ([nom '.mex'])), plugins)))
-    printf ('-- soak: needs the seven plug-ins, skipped\n');
-    return;
+  if (numel (plugins_construits ('soak')) < numel (plugins))
+    return;  % the material needs every plug-in; each missing one has failed
   end
   b = materiel ();
   for k = 1:numel (plugins)

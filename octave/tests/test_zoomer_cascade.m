@@ -100,15 +100,13 @@ function entrees_refusees ()
       verifier (true, '');
     end
   end
-  if (! isempty (file_in_loadpath ('composer_zones.mex')))
-    t = linspace (0, 2*pi, 9)';
-    [Tc, Zc] = composer_zones (T0, Z0, [0.5 + 0.3*cos(t), 0.5 + 0.3*sin(t)]);
-    try
-      appeler (3, 'zoomer_cascade', [0 0 1 1], 1/32, 0.05, 0.1, Tc, Zc);
-      verifier (false, 'a cut list (zone 0 with an outline) is refused');
-    catch
-      verifier (true, '');
-    end
+  t = linspace (0, 2*pi, 9)';
+  [Tc, Zc] = composer_zones (T0, Z0, [0.5 + 0.3*cos(t), 0.5 + 0.3*sin(t)]);
+  try
+    appeler (3, 'zoomer_cascade', [0 0 1 1], 1/32, 0.05, 0.1, Tc, Zc);
+    verifier (false, 'a cut list (zone 0 with an outline) is refused');
+  catch
+    verifier (true, '');
   end
   [Q, T, Z] = zoomer_cascade (cadre, 1/64, 0.1, 0.1, T0, Z0);
   verifier (isequal (size (Q), [26 33]), 'Octave goes on');

@@ -97,12 +97,3 @@ LIGNES = [
 # Rows that repeat an earlier seeded call after other calls: (row, earlier row).
 REPRISES = [("sim_loi1_encore", "sim_loi1"), ("sim_loi1_apres_autre", "sim_loi1"),
             ("zoom_encore", "zoom"), ("zoom_apres_zoom_du_zoom", "zoom")]
-
-
-def depend_d_une_graine(ligne, par_nom=None):
-    """Whether a row's outcome depends on a seeded draw (its own or an input's)."""
-    par_nom = par_nom or {l.nom: l for l in LIGNES}
-    if ligne.graine is not None:
-        return True
-    return any(isinstance(e, Ref) and depend_d_une_graine(par_nom[e.ligne], par_nom)
-               for e in ligne.entrees)

@@ -7,9 +7,9 @@ from pathlib import Path
 
 import pytest
 
-from conftest import GRAINES, RAISON_GRAINES, environnement_python
+from conftest import environnement_python
 from conformite import ecrire_appels
-from table_conformite import LIGNES, REPRISES, depend_d_une_graine
+from table_conformite import LIGNES, REPRISES
 
 ICI = Path(__file__).parent
 OCTAVE = os.environ.get("CASCADE_OCTAVE_CLI")
@@ -42,17 +42,18 @@ def contenu(dossier):
     return {f.name: f.read_bytes() for f in sorted(dossier.iterdir())}
 
 
+@pytest.mark.parametrize("executant", ["python", "octave"])
 @pytest.mark.parametrize("ligne", LIGNES, ids=[l.nom for l in LIGNES])
-def test_memes_octets_partout(appels, ligne):
-    if depend_d_une_graine(ligne) and not GRAINES:
-        pytest.skip(RAISON_GRAINES)
+def test_memes_octets_partout(appels, ligne, executant):
+    if executant not in EXECUTANTS:
+        pytest.skip("octave-cli is not part of this build (CASCADE_OCTAVE_CLI unset): "
+                    "compared between Python and our host only")
     reference = contenu(appels / ligne.nom / "hote")
     assert "erreur.txt" in reference
-    for executant in EXECUTANTS:
-        autre = contenu(appels / ligne.nom / executant)
-        assert sorted(autre) == sorted(reference), executant
-        differents = [nom for nom in reference if autre[nom] != reference[nom]]
-        assert not differents, f"{executant} differs from our host in {differents}"
+    autre = contenu(appels / ligne.nom / executant)
+    assert sorted(autre) == sorted(reference)
+    differents = [nom for nom in reference if autre[nom] != reference[nom]]
+    assert not differents, f"{executant} differs from our host in {differents}"
 
 
 @pytest.mark.parametrize("ligne, premiere", REPRISES, ids=[r[0] for r in REPRISES])

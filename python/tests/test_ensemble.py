@@ -54,7 +54,7 @@ def test_une_realisation_ne_depend_que_de_sa_graine():
     assert _hote.chargements()["simuler_cascade"] == charges
 
 
-def test_statistiques_memes_octets_sur_un_ou_deux_processus(client, avec_graines):
+def test_statistiques_memes_octets_sur_un_ou_deux_processus(client):
     ici = ensemble.statistiques(RECETTE, GRAINES, (2, 3))
     ailleurs = ensemble.statistiques(RECETTE, GRAINES, (2, 3), client=client)
     assert sorted(ici) == ["moment_2", "moment_3", "moyenne", "nombre", "variance"]
@@ -65,7 +65,7 @@ def test_statistiques_memes_octets_sur_un_ou_deux_processus(client, avec_graines
     assert ici["variance"].max() > 0
 
 
-def test_fichiers_ecrits_par_les_workers(client, tmp_path, avec_graines):
+def test_fichiers_ecrits_par_les_workers(client, tmp_path):
     _, T, Z, _, _ = realiser(RECETTE, 7)
     zoom = recette_zoom([0.1, 0.1, 0.25, 0.25], 1 / 64, 0.02, 0.05, T, Z)
     chemins = ensemble.fichiers(zoom, [1, 2, 3], tmp_path, "zoom", client=client, png=True)

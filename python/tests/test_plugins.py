@@ -120,7 +120,7 @@ def test_ligne_du_zoom_sur_la_sortie_standard(capsys):
     assert 0 < nouveaux <= T2.shape[1]
 
 
-def test_graine_reproduit_et_distingue(avec_graines):
+def test_graine_reproduit_et_distingue():
     a = cascade.simuler_cascade(*SEMEE, graine=42)
     b = cascade.simuler_cascade(*SEMEE, graine=42)
     c = cascade.simuler_cascade(*SEMEE, graine=43)
@@ -129,7 +129,7 @@ def test_graine_reproduit_et_distingue(avec_graines):
 
 
 @pytest.mark.parametrize("avant", [None, "17"])
-def test_graine_posee_le_temps_de_l_appel(avant, monkeypatch, avec_graines):
+def test_graine_posee_le_temps_de_l_appel(avant, monkeypatch):
     if avant is None:
         monkeypatch.delenv("CASCADE_GRAINE", raising=False)
     else:
@@ -142,7 +142,7 @@ def test_graine_posee_le_temps_de_l_appel(avant, monkeypatch, avec_graines):
     assert os.environ.get("CASCADE_GRAINE") == avant
 
 
-def test_graine_none_laisse_l_environnement(monkeypatch, avec_graines):
+def test_graine_none_laisse_l_environnement(monkeypatch):
     monkeypatch.setenv("CASCADE_GRAINE", "42")
     a = cascade.simuler_cascade(*SEMEE)
     b = cascade.simuler_cascade(*SEMEE, graine=42)

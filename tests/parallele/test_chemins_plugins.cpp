@@ -3,6 +3,7 @@
 // conversions; an ignored setting is reported as a warning.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "hote/environnement_essai.h"
+#include "hote/graine_essai.h"
 #include "hote_local.h"
 #include "zoom/essai_zones.h"
 
@@ -23,11 +26,6 @@ struct reglage_env {
   const char* chemin;
   const char* fils;
 };
-
-void poser(const char* nom, const char* valeur) {
-  if (valeur == nullptr) unsetenv(nom);
-  else setenv(nom, valeur, 1);
-}
 
 const reglage_env chemin_simple{"simple", nullptr};
 const reglage_env reglages_paralleles[] = {{nullptr, "1"}, {nullptr, "2"}, {"parallele", "3"},
@@ -67,34 +65,39 @@ appel_vu voir(const resultat& r) {
   return v;
 }
 
-// The seed is given both as the clock and as CASCADE_GRAINE, so that every call starts
-// the same stream afresh. The call is made twice: the module keeps a cached Gaussian
-// value across calls, and two identical calls leave that cache as they found it, so
-// every call compared starts from the same state.
-appel_vu appeler_sous(const reglage_env& e, const module& m, int nlhs,
-                      const std::vector<const mxArray*>& entrees, uint32_t graine = 0) {
-  poser("CASCADE_CHEMIN", e.chemin);
-  poser("CASCADE_THREADS", e.fils);
-  setenv("CASCADE_GRAINE", std::to_string(graine).c_str(), 1);
-  fixer_horloge(graine);
-  const appel_vu v = voir(m.appeler(nlhs, entrees));
-  m.appeler(nlhs, entrees);
-  liberer_horloge();
-  unsetenv("CASCADE_GRAINE");
-  unsetenv("CASCADE_CHEMIN");
-  unsetenv("CASCADE_THREADS");
-  return v;
+// Two calls in a row on a freshly loaded module, under a setting, with the seed given
+// both as the clock and as CASCADE_GRAINE. The first call starts from the module's
+// zero-initialised state; the second from the state the first left behind (law 1 keeps
+// a Gaussian value from call to call), so it shows that the path leaves the generator
+// as the plain path does.
+struct deux_appels {
+  appel_vu premier, second;
+  bool operator==(const deux_appels& b) const { return premier == b.premier && second == b.second; }
+};
+
+deux_appels appeler_sous(const reglage_env& e, const std::string& plugin, int nlhs,
+                         const std::vector<const mxArray*>& entrees, uint32_t graine = 0) {
+  const std::vector<std::string> charges = module::charges();
+  EXPECT_EQ(std::count(charges.begin(), charges.end(), plugin), 0)
+      << plugin << " is loaded already: its state would not be fresh";
+  const essai::variable_posee chemin("CASCADE_CHEMIN", e.chemin), fils("CASCADE_THREADS", e.fils);
+  const essai::graine_imposee g(graine);
+  const essai::horloge_figee horloge(graine);
+  const module m(plugin);
+  appel_vu premier = voir(m.appeler(nlhs, entrees));
+  return {std::move(premier), voir(m.appeler(nlhs, entrees))};
 }
 
-// The call under the plain path, then under every threaded setting: the same bytes.
-appel_vu comparer_chemins(const module& m, int nlhs, const std::vector<const mxArray*>& entrees,
+// The calls under the plain path, then under every threaded setting: the same bytes.
+// Returns the plain path's first call.
+appel_vu comparer_chemins(const std::string& plugin, int nlhs, const std::vector<const mxArray*>& entrees,
                           uint32_t graine = 0) {
-  const appel_vu attendu = appeler_sous(chemin_simple, m, nlhs, entrees, graine);
-  EXPECT_FALSE(attendu.erreur) << attendu.message;
+  const deux_appels attendu = appeler_sous(chemin_simple, plugin, nlhs, entrees, graine);
+  EXPECT_FALSE(attendu.premier.erreur) << attendu.premier.message;
   for (const reglage_env& e : reglages_paralleles)
-    EXPECT_TRUE(appeler_sous(e, m, nlhs, entrees, graine) == attendu)
-        << "CASCADE_THREADS=" << (e.fils ? e.fils : "(absent)");
-  return attendu;
+    EXPECT_TRUE(appeler_sous(e, plugin, nlhs, entrees, graine) == attendu)
+        << plugin << ", CASCADE_THREADS=" << (e.fils ? e.fils : "(absent)");
+  return attendu.premier;
 }
 
 struct simulation_cas {
@@ -147,7 +150,6 @@ std::vector<tableau> entrees_simulation(double x_max, double y_max, double r_min
 }
 
 TEST(CheminsPlugins, SimulationsDeChaqueMotifEtLoi) {
-  const module m("simuler_cascade");
   // Each case with one of the three laws in turn: every law meets shapers, fixed and
   // turning outlines.
   for (std::size_t k = 0; k < std::size(simulations); ++k) {
@@ -157,7 +159,7 @@ TEST(CheminsPlugins, SimulationsDeChaqueMotifEtLoi) {
       SCOPED_TRACE("motif " + std::to_string(s.motif) + " angle " + std::to_string(s.angle) +
                    " loi " + std::to_string(loi.type));
       const appel_vu v =
-          comparer_chemins(m, 5, pointeurs(entrees_simulation(1.3, 0.9, 0.02, 0.01, loi, s)), 31);
+          comparer_chemins("simuler_cascade", 5, pointeurs(entrees_simulation(1.3, 0.9, 0.02, 0.01, loi, s)), 31);
       ASSERT_FALSE(v.octets.empty());
       EXPECT_GT(v.formes[1].second, 100u);  // enough pulses to reach many tiles
     }
@@ -166,13 +168,13 @@ TEST(CheminsPlugins, SimulationsDeChaqueMotifEtLoi) {
 
 TEST(CheminsPlugins, GrillesDUneLigneOuDUneColonneEtGrandesImpulsions) {
   // Pulses up to the whole domain's size cover every tile.
-  const module m("simuler_cascade");
   struct domaine { double x_max, y_max; };
   for (const domaine d : {domaine{2.0, 0.005}, domaine{0.004, 1.5}, domaine{0.4, 0.3}})
     for (const simulation_cas& s : {simulations[1], simulations[3], simulations[8]}) {
       SCOPED_TRACE("domaine " + std::to_string(d.x_max) + " x " + std::to_string(d.y_max) +
                    ", motif " + std::to_string(s.motif));
-      comparer_chemins(m, 3, pointeurs(entrees_simulation(d.x_max, d.y_max, 0.05, 0.01, lois[0], s)), 7);
+      comparer_chemins("simuler_cascade", 3,
+                       pointeurs(entrees_simulation(d.x_max, d.y_max, 0.05, 0.01, lois[0], s)), 7);
     }
 }
 
@@ -191,7 +193,7 @@ etat_simulation etat_de(const appel_vu& v, std::size_t premier) {
 }
 
 TEST(CheminsPlugins, ZoomsDeListesComposees) {
-  const module simuler("simuler_cascade"), composer("composer_zones"), zoomer("zoomer_cascade");
+  const std::string simuler = "simuler_cascade", composer = "composer_zones", zoomer = "zoomer_cascade";
   // Base: turning splines; regions: profile shapers cut by a circle, then turning polygons.
   const appel_vu base = comparer_chemins(
       simuler, 3, pointeurs(entrees_simulation(3, 3, 0.1, 0.03, lois[0], simulations[8])), 41);
@@ -240,7 +242,7 @@ TEST(CheminsPlugins, MasqueEtConversionEnGris) {
   for (std::size_t k = 0; k < image.size(); ++k) image[k] = std::sin(0.001 * static_cast<double>(k * k % 7919));
   const tableau img = doubles(400, 300, image);
   const tableau contour = doubles(6, 2, {20, 380, 300, 150, 10, 20, 15, 40, 290, 200, 120, 15});
-  comparer_chemins(module("masquer_image"), 1, {contour.get(), img.get()});
+  comparer_chemins("masquer_image", 1, {contour.get(), img.get()});
 
   // Non-numbers at the starts of the range's blocks (four blocks of 30000 values after
   // the first one, whatever the thread count), the extremes just after them.
@@ -249,7 +251,7 @@ TEST(CheminsPlugins, MasqueEtConversionEnGris) {
   for (std::size_t debut : {0, 1, 30001, 60001, 90001}) champ[debut] = nan;
   champ[60002] = -3.0;
   champ[90002] = 4.0;
-  const module conversion("convertir_image");
+  const std::string conversion = "convertir_image";
   const tableau c = doubles(400, 300, champ), bas = scalaire(250), haut = scalaire(3);
   comparer_chemins(conversion, 1, {c.get()});
   comparer_chemins(conversion, 1, {c.get(), bas.get(), haut.get()});
@@ -264,9 +266,9 @@ TEST(CheminsPlugins, MasqueEtConversionEnGris) {
 }
 
 TEST(CheminsPlugins, ReglageIgnoreAvecUnAvertissement) {
-  const module m("convertir_image");
+  const std::string m = "convertir_image";
   const tableau champ = ligne({2, 4, 3});
-  const appel_vu attendu = appeler_sous(chemin_simple, m, 1, {champ.get()});
+  const appel_vu attendu = appeler_sous(chemin_simple, m, 1, {champ.get()}).premier;
   EXPECT_TRUE(attendu.avertissements.empty());
   struct cas {
     reglage_env e;
@@ -275,7 +277,7 @@ TEST(CheminsPlugins, ReglageIgnoreAvecUnAvertissement) {
   for (const cas& c : {cas{{nullptr, "0"}, "CASCADE_THREADS doit etre un entier strictement positif : valeur ignoree !"},
                        cas{{nullptr, "huit"}, "CASCADE_THREADS doit etre un entier strictement positif : valeur ignoree !"},
                        cas{{"vite", "4"}, "CASCADE_CHEMIN doit valoir simple ou parallele : valeur ignoree !"}}) {
-    appel_vu v = appeler_sous(c.e, m, 1, {champ.get()});
+    appel_vu v = appeler_sous(c.e, m, 1, {champ.get()}).premier;
     ASSERT_EQ(v.avertissements.size(), 1u);
     EXPECT_EQ(v.avertissements[0], c.avertissement);
     v.avertissements.clear();
@@ -283,7 +285,7 @@ TEST(CheminsPlugins, ReglageIgnoreAvecUnAvertissement) {
   }
   // A refused call reports its refusal, not the setting.
   const tableau trop = ligne({1, 2, 3, 4, 5});
-  const appel_vu refus = appeler_sous({nullptr, "0"}, m, 2, {champ.get(), champ.get(), trop.get()});
+  const appel_vu refus = appeler_sous({nullptr, "0"}, m, 2, {champ.get(), champ.get(), trop.get()}).premier;
   EXPECT_TRUE(refus.erreur);
   EXPECT_TRUE(refus.avertissements.empty());
 }

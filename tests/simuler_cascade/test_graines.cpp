@@ -33,10 +33,8 @@ std::vector<double> tirages_horloge(const module& m) {
 }
 
 std::vector<double> tirages_graine(const module& m, const std::string& graine) {
-  setenv("CASCADE_GRAINE", graine.c_str(), 1);
-  std::vector<double> t = tirages_horloge(m);
-  essai::liberer_graine();
-  return t;
+  const essai::graine_imposee g(graine.c_str());
+  return tirages_horloge(m);
 }
 
 // The bytes of every output of a call.
@@ -69,13 +67,12 @@ struct cadre_zoom {
 
 hote_local::resultat appeler_horloge(const module& m, const essai_simulation::demande& d,
                                      uint32_t secondes) {
-  hote_local::fixer_horloge(secondes);
+  const essai::graine_de_l_horloge sans_graine;
+  const essai::horloge_figee horloge(secondes);
   const std::vector<tableau> e = d.entrees();
   std::vector<const mxArray*> p;
   for (const tableau& t : e) p.push_back(t.get());
-  hote_local::resultat r = m.appeler(3, p);
-  hote_local::liberer_horloge();
-  return r;
+  return m.appeler(3, p);
 }
 
 }  // namespace
@@ -110,20 +107,25 @@ TEST(Graines, UneGraineImposeeFixeToutLeTirage) {
   ASSERT_FALSE(sim.erreur) << sim.message;
   const cadre_zoom zoom;
   const std::vector<const mxArray*> entrees = zoom.entrees(sim);
-  essai::imposer_graine(31u);
-  const resultat za = z.appeler(3, entrees);
-  const resultat zb = z.appeler(3, entrees);
-  essai::liberer_graine();
+  resultat za, zb, zh, zc;
+  {
+    const essai::graine_imposee g(31u);
+    za = z.appeler(3, entrees);
+    zb = z.appeler(3, entrees);
+  }
   ASSERT_FALSE(za.erreur || zb.erreur) << za.message << zb.message;
   ASSERT_EQ(za.texte, "nombre de points tires : 79\n");
   EXPECT_EQ(octets(zb), octets(za));
-  hote_local::fixer_horloge(9001u);
-  const resultat zh = z.appeler(3, entrees);
-  hote_local::liberer_horloge();
+  {
+    const essai::graine_de_l_horloge sans_graine;
+    const essai::horloge_figee horloge(9001u);
+    zh = z.appeler(3, entrees);
+  }
   ASSERT_FALSE(zh.erreur) << zh.message;
-  essai::imposer_graine(31u);
-  const resultat zc = z.appeler(3, entrees);
-  essai::liberer_graine();
+  {
+    const essai::graine_imposee g(31u);
+    zc = z.appeler(3, entrees);
+  }
   EXPECT_EQ(octets(zc), octets(za));
 }
 
@@ -156,16 +158,18 @@ TEST(Graines, LHorlogeGardeLaValeurGaussienne) {
 // with that second, and the next second seeds afresh.
 TEST(Graines, UneSecondeDixTiragesDifferents) {
   module m("simuler_cascade");
-  essai::liberer_graine();
-  hote_local::fixer_horloge(5000u);
+  const essai::graine_de_l_horloge sans_graine;
   std::vector<std::vector<double>> vus;
-  for (int k = 0; k < 10; ++k) {
-    vus.push_back(tirages_horloge(m));
-    for (int j = 0; j < k; ++j) EXPECT_NE(vus[k], vus[j]) << "calls " << j << " and " << k;
+  std::vector<double> seconde_suivante;
+  {
+    const essai::horloge_figee horloge(5000u);
+    for (int k = 0; k < 10; ++k) {
+      vus.push_back(tirages_horloge(m));
+      for (int j = 0; j < k; ++j) EXPECT_NE(vus[k], vus[j]) << "calls " << j << " and " << k;
+    }
+    horloge.fixer(5001u);
+    seconde_suivante = tirages_horloge(m);
   }
-  hote_local::fixer_horloge(5001u);
-  const std::vector<double> seconde_suivante = tirages_horloge(m);
-  hote_local::liberer_horloge();
   EXPECT_EQ(vus[0], tirages_graine(m, "5000"));
   EXPECT_EQ(seconde_suivante, tirages_graine(m, "5001"));
   // An imposed seed reseeds at every call.
@@ -185,21 +189,24 @@ TEST(Graines, DeuxZoomsDeLaMemeSeconde) {
   const std::vector<tableau> e = d.entrees();
   std::vector<const mxArray*> p;
   for (const tableau& t : e) p.push_back(t.get());
-  essai::imposer_graine(12u);
-  const resultat sim = s.appeler(3, p);
-  essai::liberer_graine();
+  const resultat sim = [&] {
+    const essai::graine_imposee g(12u);
+    return s.appeler(3, p);
+  }();
   ASSERT_FALSE(sim.erreur) << sim.message;
   const cadre_zoom zoom;
   const std::vector<const mxArray*> entrees = zoom.entrees(sim);
-  hote_local::fixer_horloge(77u);
-  const resultat a = z.appeler(3, entrees);
-  const resultat b = z.appeler(3, entrees);
-  hote_local::liberer_horloge();
+  const essai::graine_de_l_horloge sans_graine;
+  resultat a, b;
+  {
+    const essai::horloge_figee horloge(77u);
+    a = z.appeler(3, entrees);
+    b = z.appeler(3, entrees);
+  }
   ASSERT_FALSE(a.erreur || b.erreur) << a.message << b.message;
   EXPECT_NE(hote_local::valeurs(a.sorties[1].get()), hote_local::valeurs(b.sorties[1].get()));
-  essai::imposer_graine(77u);
+  const essai::graine_imposee g(77u);
   const resultat c = z.appeler(3, entrees);
-  essai::liberer_graine();
   EXPECT_EQ(hote_local::valeurs(a.sorties[0].get()), hote_local::valeurs(c.sorties[0].get()));
 }
 
@@ -209,7 +216,7 @@ TEST(Graines, ValeurMalFormeeRefusee) {
   module m("simuler_cascade");
   for (const char* valeur : {"", "-1", "+3", "4294967296", "99999999999999999999", "12a",
                              " 42", "42 ", "0x10", "1e3", "4.0"}) {
-    setenv("CASCADE_GRAINE", valeur, 1);
+    const essai::graine_imposee g(valeur);
     essai_simulation::demande d;
     const std::vector<tableau> e = d.entrees();
     std::vector<const mxArray*> p;
@@ -224,7 +231,6 @@ TEST(Graines, ValeurMalFormeeRefusee) {
     p[0] = nul.get();
     EXPECT_EQ(m.appeler(3, p).message, "x_max doit etre un scalaire strictement positif !");
   }
-  essai::liberer_graine();
 
   // The zoom of a sound simulation, with the same refusal.
   module z("zoomer_cascade");
@@ -232,15 +238,14 @@ TEST(Graines, ValeurMalFormeeRefusee) {
   const std::vector<tableau> e = d.entrees();
   std::vector<const mxArray*> p;
   for (const tableau& t : e) p.push_back(t.get());
-  essai::imposer_graine(3u);
+  const essai::graine_imposee g(3u);
   const resultat sim = m.appeler(3, p);
   ASSERT_FALSE(sim.erreur) << sim.message;
-  setenv("CASCADE_GRAINE", "seize", 1);
+  g.changer("seize");
   tableau cadre = hote_local::ligne({0, 0, 1, 1}), dx = hote_local::scalaire(0.25),
           r = hote_local::scalaire(0.05), r_prec = hote_local::scalaire(0.1);
   const resultat rz = z.appeler(
       3, {cadre.get(), dx.get(), r.get(), r_prec.get(), sim.sorties[1].get(), sim.sorties[2].get()});
-  essai::liberer_graine();
   EXPECT_TRUE(rz.erreur);
   EXPECT_EQ(rz.message, message_graine);
   EXPECT_EQ(rz.tableaux_liberes, 0u);

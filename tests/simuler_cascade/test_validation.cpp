@@ -259,7 +259,7 @@ std::vector<cas_validation> cas() {
 
 TEST(SimulerCascadeValidation, PremierControleEchoueEnOrdre) {
   module m("simuler_cascade");
-  essai::imposer_graine(1000u);
+  const essai::graine_imposee g(1000u);
   for (const cas_validation& c : cas()) {
     std::vector<tableau> e = entrees_de_base();
     c.changer(e);
@@ -276,12 +276,11 @@ TEST(SimulerCascadeValidation, PremierControleEchoueEnOrdre) {
     r.sorties.clear();
     EXPECT_EQ(tableaux_vivants(), avant) << c.nom;
   }
-  essai::liberer_graine();
 }
 
 TEST(SimulerCascadeValidation, AvertissementDeConvergence) {
   module m("simuler_cascade");
-  essai::imposer_graine(1001u);
+  const essai::graine_imposee g(1001u);
   struct cas_k {
     double type;
     std::vector<double> parametres;
@@ -311,5 +310,4 @@ TEST(SimulerCascadeValidation, AvertissementDeConvergence) {
   EXPECT_TRUE(r.erreur);
   EXPECT_EQ(r.message, MOTIF_INCONNU);
   EXPECT_EQ(r.avertissements.size(), 1u);
-  essai::liberer_graine();
 }

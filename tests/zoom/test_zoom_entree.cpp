@@ -22,7 +22,7 @@ struct etape {
 
 TEST(ZoomEntree, ChaqueMessageDansLOrdre) {
   module m("zoomer_cascade");
-  essai::imposer_graine(1000);
+  const essai::graine_imposee g(1000);
   const std::vector<double> liste_saine = essai::liste_de({essai::zone_essai{}}, 0);
   std::vector<double> liste_incomplete = liste_saine;
   liste_incomplete[0] = essai::liste_de({essai::zone_essai{}, essai::zone_essai{}}, 0)[0];
@@ -112,7 +112,7 @@ TEST(ZoomEntree, ChaqueMessageDansLOrdre) {
 
 TEST(ZoomEntree, CadreEnLigneOuEnColonneEtLignesDeNoeuds) {
   module m("zoomer_cascade");
-  essai::imposer_graine(1001);
+  const essai::graine_imposee g(1001);
   auto liste = ligne(essai::liste_de({essai::zone_essai{}}, 0));
   auto tirages = doubles(6, 0);
   auto dx = scalaire(0.25), r = scalaire(0.2);
@@ -132,7 +132,7 @@ TEST(ZoomEntree, CadreEnLigneOuEnColonneEtLignesDeNoeuds) {
 
 TEST(ZoomEntree, NombreDePointsHorsDesEntiers32BitsRefuse) {
   module m("zoomer_cascade");
-  essai::imposer_graine(1002);
+  const essai::graine_imposee g(1002);
   essai::zone_essai dense;
   dense.densite = 1e9;
   auto liste = ligne(essai::liste_de({dense}, 0));
