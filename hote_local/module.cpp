@@ -59,7 +59,7 @@ std::string module::version() const { return version_ ? version_() : std::string
 
 std::vector<std::string> module::charges() {
   struct recherche {
-    std::string dossier = std::string(CASCADE_MODULES_LOCAL) + "/";
+    std::string dossier = dossier_modules() + "/";
     std::vector<std::string> noms;
   } r;
   dl_iterate_phdr(

@@ -152,7 +152,7 @@ TEST(ZoomEntree, NombreDePointsHorsDesEntiers32BitsRefuse) {
 // own step; a size or a dx that is not a number leaves no grid, refused as before.
 TEST(ZoomEntree, CadreEtDxNonFinis) {
   module m("zoomer_cascade");
-  essai::imposer_graine(1003);
+  const essai::graine_imposee graine(1003u);
   auto liste = ligne(essai::liste_de({essai::zone_essai{}}, 0));
   auto tirages = doubles(6, 0);
   auto r = scalaire(0.2);
@@ -186,7 +186,6 @@ TEST(ZoomEntree, CadreEtDxNonFinis) {
     EXPECT_EQ(res.message, c.message) << c.cadre[0] << " " << c.cadre[1] << " " << c.dx;
     EXPECT_EQ(res.tableaux_liberes, 0u);
   }
-  essai::liberer_graine();
 }
 
 // The zone list does not hold the simulated domain: a frame beyond it is accepted, and
@@ -194,7 +193,7 @@ TEST(ZoomEntree, CadreEtDxNonFinis) {
 TEST(ZoomEntree, CadreHorsDuDomaineNeTientQueLesNouvellesImpulsions) {
   module sim("simuler_cascade");
   module zoom("zoomer_cascade");
-  essai::imposer_graine(1004);
+  const essai::graine_imposee graine(1004u);
   auto un = scalaire(1), r_min = scalaire(0.1), dx = scalaire(1.0 / 16), loi = scalaire(3);
   auto parametres = ligne({0.5, 0, 1}), motif = scalaire(2), angle = scalaire(0);
   const resultat s = sim.appeler(3, {un.get(), un.get(), r_min.get(), dx.get(), loi.get(),
@@ -213,5 +212,4 @@ TEST(ZoomEntree, CadreHorsDuDomaineNeTientQueLesNouvellesImpulsions) {
     EXPECT_LT(k.r, 0.1);  // no old draw of sizes [0.1, 1) reaches the frame
   }
   EXPECT_EQ(z.texte, "nombre de points tires : " + std::to_string(t.size()) + "\n");
-  essai::liberer_graine();
 }
