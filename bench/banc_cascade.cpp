@@ -178,9 +178,8 @@ bool executer_cas(const cas_banc& c, const options& o, std::vector<ligne_resume>
   }
   setenv("CASCADE_GRAINE", std::to_string(c.graine).c_str(), 1);
 
-  // The Gaussian cache carries over from call to call and flips with an odd count of
-  // law-1 draws: every line makes two calls in a row, so that its first and second calls
-  // start from the same states as the plain path's first and second.
+  // Every line makes two calls in a row, each compared with the plain path's call of the
+  // same rank (a seeded call depends on its inputs and its seed alone, so all agree).
   hote_local::resultat reference[2];
   resultat_phases reference_phases;
   int32_t impulsions = -1;

@@ -40,8 +40,16 @@ foreach(nom IN LISTS CASCADE_PLUGINS)
   list(APPEND modules_octave ${nom}_octave)
 endforeach()
 
-# Help texts beside the modules.
+# Help texts beside the modules, and the toolbox's Octave functions.
 cascade_copier_aides(${CASCADE_OCTAVE_SORTIE} aides_copiees)
+set(CASCADE_FONCTIONS_OCTAVE ${CASCADE_RACINE}/octave/ecrire_netcdf_cascade.m)
+foreach(fonction IN LISTS CASCADE_FONCTIONS_OCTAVE)
+  get_filename_component(nom_fonction ${fonction} NAME)
+  add_custom_command(OUTPUT ${CASCADE_OCTAVE_SORTIE}/${nom_fonction}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${fonction} ${CASCADE_OCTAVE_SORTIE}/${nom_fonction}
+    DEPENDS ${fonction} VERBATIM)
+  list(APPEND aides_copiees ${CASCADE_OCTAVE_SORTIE}/${nom_fonction})
+endforeach()
 add_custom_target(cascade_octave ALL DEPENDS ${aides_copiees} ${modules_octave})
 set(CASCADE_OCTAVE_ACTIF ON)
 

@@ -1,7 +1,8 @@
 # The Octave package build/cascade-<version>.tar.gz (target paquet_octave, part of the
 # default build): DESCRIPTION, COPYING and INDEX; inst/ with the help texts and
 # Contents.m; src/ with the sources that the Octave modules are built from and a
-# Makefile that compiles them with mkoctfile, which pkg install runs; post_install.m,
+# Makefile that compiles them with mkoctfile, which pkg install runs; the toolbox's
+# Octave functions (ecrire_netcdf_cascade) in inst/ beside Contents.m; post_install.m,
 # which pkg install runs last and which puts each help text beside its module.
 #
 # The sources are read from the Octave module targets themselves (their SOURCES and
@@ -67,6 +68,11 @@ foreach(nom IN LISTS CASCADE_PLUGINS)
   string(APPEND CASCADE_PAQUET_SOURCES_PLUGINS "SOURCES_${nom} = ${texte}\n")
   string(APPEND CASCADE_INDEX_FONCTIONS " ${nom}\n")
   list(APPEND aides_paquet ${CASCADE_RACINE}/mex/${nom}/${nom}.m)
+endforeach()
+foreach(fonction IN LISTS CASCADE_FONCTIONS_OCTAVE)
+  get_filename_component(nom_fonction ${fonction} NAME_WE)
+  string(APPEND CASCADE_INDEX_FONCTIONS " ${nom_fonction}\n")
+  list(APPEND aides_paquet ${fonction})
 endforeach()
 list(JOIN CASCADE_PLUGINS " " CASCADE_PAQUET_PLUGINS)
 string(STRIP "${CASCADE_INDEX_FONCTIONS}" CASCADE_INDEX_FONCTIONS)

@@ -3,7 +3,7 @@
 
 namespace {
 
-void controle(const hote_local::resultat& r, int) {
+void controle(const essai_fuzz::appel_fuzz&, const hote_local::resultat& r) {
   essai_fuzz::controler_simulation("composer_zones", r.sorties[0].get(), r.sorties[1].get());
 }
 

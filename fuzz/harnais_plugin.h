@@ -25,8 +25,8 @@ inline constexpr uint32_t graine_fuzz = 1234567;
 // Whether a call is cheap enough to make (grid and pulse counts kept small). The
 // harness refuses the expensive calls, never the plug-in.
 using filtre_appel = bool (*)(const appel_fuzz&);
-// Checks of a successful call's outputs.
-using controle_sorties = void (*)(const hote_local::resultat&, int nlhs);
+// Checks of a successful call against its inputs and outputs.
+using controle_sorties = void (*)(const appel_fuzz&, const hote_local::resultat&);
 
 [[noreturn]] inline void defaut(const char* plugin, const std::string& quoi) {
   std::fprintf(stderr, "defaut de %s : %s\n", plugin, quoi.c_str());
@@ -92,7 +92,7 @@ inline int executer_entree(const char* plugin, const hote_local::module& module,
       } else {
         for (int s = 0; s < appel.nlhs; ++s)
           if (!r.sorties[static_cast<std::size_t>(s)]) defaut(plugin, "sortie demandee absente");
-        if (controle != nullptr) controle(r, appel.nlhs);
+        if (controle != nullptr) controle(appel, r);
       }
       precedentes = std::move(r.sorties);
     }
@@ -116,6 +116,16 @@ inline bool double_lisible(const appel_fuzz& a, std::size_t i, std::size_t k = 0
   if (i >= a.entrees.size()) return false;
   const mxArray* t = a.entrees[i].get();
   return t->classe == mxDOUBLE_CLASS && !t->complexe && t->m * t->n > k;
+}
+
+// Whether values debut..debut + n - 1 of input i (those that exist) are all finite; a
+// call that read them was given a real double array.
+inline bool valeurs_finies(const appel_fuzz& a, std::size_t i, std::size_t debut = 0,
+                           std::size_t n = SIZE_MAX) {
+  const mxArray* t = a.entrees[i].get();
+  for (std::size_t k = debut; k < t->m * t->n && k - debut < n; ++k)
+    if (!std::isfinite(t->reel[k])) return false;
+  return true;
 }
 
 }  // namespace essai_fuzz

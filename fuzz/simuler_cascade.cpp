@@ -28,8 +28,26 @@ bool raisonnable(const appel_fuzz& a) {
          std::fabs(candidats) <= 20000.0 && std::fabs(candidats) * (1.0 + points) <= 400000.0;
 }
 
-void controle(const hote_local::resultat& r, int nlhs) {
-  if (nlhs >= 3) essai_fuzz::controler_simulation("simuler_cascade", r.sorties[1].get(), r.sorties[2].get());
+// An accepted call read only finite parameters: the four scalars, the law parameters
+// that its law reads (b only for law 1), the ellipse values and the profile samples.
+bool parametres_finis(const appel_fuzz& a) {
+  using essai_fuzz::valeurs_finies;
+  for (std::size_t i : {0, 1, 2, 3})
+    if (!valeurs_finies(a, i, 0, 1)) return false;
+  const double type_loi = std::trunc(essai_fuzz::premiere_double(a, 4));
+  if (!valeurs_finies(a, 5, 0, 1) || !valeurs_finies(a, 5, 2, 1)) return false;
+  if (type_loi == 1.0 && !valeurs_finies(a, 5, 1, 1)) return false;
+  const double motif = std::trunc(essai_fuzz::premiere_double(a, 6));
+  if (motif == 7.0) return valeurs_finies(a, 8, 0, 3);
+  if (motif >= 5.0) return valeurs_finies(a, 8);
+  return true;
+}
+
+void controle(const appel_fuzz& a, const hote_local::resultat& r) {
+  if (!parametres_finis(a))
+    essai_fuzz::defaut("simuler_cascade", "appel accepte avec un parametre non fini");
+  if (a.nlhs >= 3)
+    essai_fuzz::controler_simulation("simuler_cascade", r.sorties[1].get(), r.sorties[2].get());
 }
 
 }  // namespace

@@ -51,8 +51,13 @@ bool raisonnable(const appel_fuzz& a) {
   return total <= 20000.0 && total * static_cast<double>(liste->n) <= 2000000.0;
 }
 
-void controle(const hote_local::resultat& r, int nlhs) {
-  if (nlhs >= 3) essai_fuzz::controler_simulation("zoomer_cascade", r.sorties[1].get(), r.sorties[2].get());
+void controle(const appel_fuzz& a, const hote_local::resultat& r) {
+  // An accepted call read only finite parameters: the frame, dx, r_min and r_min_prec.
+  bool finis = essai_fuzz::valeurs_finies(a, 0, 0, 4);
+  for (std::size_t i : {1, 2, 3}) finis = finis && essai_fuzz::valeurs_finies(a, i, 0, 1);
+  if (!finis) essai_fuzz::defaut("zoomer_cascade", "appel accepte avec un parametre non fini");
+  if (a.nlhs >= 3)
+    essai_fuzz::controler_simulation("zoomer_cascade", r.sorties[1].get(), r.sorties[2].get());
 }
 
 }  // namespace

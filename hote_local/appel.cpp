@@ -16,17 +16,18 @@ capture_appel& capture() {
 }
 
 namespace {
-bool horloge_fixee = false;
+bool horloge_est_fixe = false;
 uint32_t horloge_fixe = 0;
 }  // namespace
 
 void fixer_horloge(uint32_t secondes) {
-  horloge_fixee = true;
+  horloge_est_fixe = true;
   horloge_fixe = secondes;
 }
-void liberer_horloge() { horloge_fixee = false; }
+void liberer_horloge() { horloge_est_fixe = false; }
+bool horloge_fixee() { return horloge_est_fixe; }
 uint32_t horloge() {
-  return horloge_fixee ? horloge_fixe : static_cast<uint32_t>(std::time(nullptr));
+  return horloge_est_fixe ? horloge_fixe : static_cast<uint32_t>(std::time(nullptr));
 }
 
 std::string formater(const char* format, va_list arguments) {

@@ -43,7 +43,11 @@ struct resultat {
   std::size_t tableaux_liberes = 0;       // arrays the call created and did not return
 };
 
-// One loaded plug-in module, with its own state, from build/modules/<nom>.so.
+// The folder of the plug-in modules: the folder of this host library itself, in the
+// build folder (build/modules) as in an installed Python package (cascade/modules).
+const std::string& dossier_modules();
+
+// One loaded plug-in module, with its own state, from <dossier_modules()>/<nom>.so.
 class module {
  public:
   explicit module(const std::string& nom);
@@ -53,6 +57,11 @@ class module {
 
   resultat appeler(int nlhs, const std::vector<const mxArray*>& entrees) const;
   std::string version() const;
+
+  // The plug-ins whose modules the process holds now, by name. A module stays loaded
+  // while one of its module objects lives and is unloaded with the last one: a module
+  // object made when none of its plug-in's lives starts from the zero-initialised state.
+  static std::vector<std::string> charges();
 
  private:
   void* poignee_;
@@ -64,6 +73,7 @@ class module {
 // reproducible; released, it is the real clock again.
 void fixer_horloge(uint32_t secondes);
 void liberer_horloge();
+bool horloge_fixee();
 uint32_t horloge();
 
 // The error that ends a call when the host itself cannot create an array it is asked

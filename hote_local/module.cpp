@@ -1,8 +1,13 @@
 // Loading a plug-in module and calling its mexFunction.
 #include <dlfcn.h>
+#include <link.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "appel.h"
 #include "hote_local.h"
@@ -10,8 +15,33 @@
 
 namespace hote_local {
 
+namespace {
+
+// The absolute folder of the shared object that holds this function.
+std::string dossier_de_cette_bibliotheque() {
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void*>(&dossier_de_cette_bibliotheque), &info) == 0 ||
+      info.dli_fname == nullptr) {
+    return ".";
+  }
+  char absolu[PATH_MAX];
+  const std::string chemin = realpath(info.dli_fname, absolu) ? absolu : info.dli_fname;
+  const std::size_t fin = chemin.rfind('/');
+  return fin == std::string::npos ? "." : fin == 0 ? "/" : chemin.substr(0, fin);
+}
+
+// Taken when the library is loaded, before any change of the current directory.
+[[maybe_unused]] const std::string& dossier_au_chargement = dossier_modules();
+
+}  // namespace
+
+const std::string& dossier_modules() {
+  static const std::string dossier = dossier_de_cette_bibliotheque();
+  return dossier;
+}
+
 module::module(const std::string& nom) {
-  const std::string chemin = std::string(CASCADE_MODULES_LOCAL) + "/" + nom + ".so";
+  const std::string chemin = dossier_modules() + "/" + nom + ".so";
   poignee_ = dlopen(chemin.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (poignee_ == nullptr) throw std::runtime_error("module introuvable : " + chemin + " (" + dlerror() + ")");
   fonction_ = reinterpret_cast<void (*)(int, mxArray**, int, const mxArray**)>(
@@ -26,6 +56,26 @@ module::module(const std::string& nom) {
 module::~module() { dlclose(poignee_); }
 
 std::string module::version() const { return version_ ? version_() : std::string(); }
+
+std::vector<std::string> module::charges() {
+  struct recherche {
+    std::string dossier = dossier_modules() + "/";
+    std::vector<std::string> noms;
+  } r;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t, void* donnees) {
+        auto& r = *static_cast<recherche*>(donnees);
+        const std::string chemin = info->dlpi_name != nullptr ? info->dlpi_name : "";
+        const std::string suffixe = ".so";
+        if (chemin.size() > r.dossier.size() + suffixe.size() && chemin.compare(0, r.dossier.size(), r.dossier) == 0 &&
+            chemin.compare(chemin.size() - suffixe.size(), suffixe.size(), suffixe) == 0)
+          r.noms.push_back(chemin.substr(r.dossier.size(), chemin.size() - r.dossier.size() - suffixe.size()));
+        return 0;
+      },
+      &r);
+  std::sort(r.noms.begin(), r.noms.end());
+  return r.noms;
+}
 
 resultat module::appeler(int nlhs, const std::vector<const mxArray*>& entrees) const {
   resultat r;

@@ -29,8 +29,8 @@ function galerie_cascade (dossier)
   page{end+1} = '```';
   page{end+1} = '';
   page{end+1} = ['with the colour map named under each image and outlines drawn in white. The ' ...
-                 'seed is fixed once, before the first call, so a fresh Octave running the ' ...
-                 'calls in this order draws the same pulses:'];
+                 'seed is fixed once, before the first call, so each call below draws the ' ...
+                 'same field in any Octave, whatever ran before it:'];
   page{end+1} = '';
   ws = struct ();
   [ws, page] = bloc (ws, page, {'setenv (''CASCADE_GRAINE'', ''2024'');'});

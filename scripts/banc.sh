@@ -1,19 +1,29 @@
 #!/usr/bin/env bash
 # The benchmark of the plain and threaded paths: builds build-banc/ with the benchmarks
-# and runs banc_cascade, whose options it passes on (--cas=nom,..., --fils=defaut,2,1,
-# --repetitions=N, --liste). --deux-coeurs runs it pinned to cores 0 and 1 (taskset).
+# and the Python module, runs banc_cascade, whose options it passes on (--cas=nom,...,
+# --fils=defaut,2,1, --repetitions=N, --liste), then the Python lines of the cases that
+# have them (bench/banc_python.py: our host's call against the positional call, the
+# keyword function, the object layer and its xarray view). --deux-coeurs runs both
+# pinned to cores 0 and 1 (taskset).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 deux_coeurs=0
 options=()
+options_python=()
 for a in "$@"; do
-  if [ "$a" = --deux-coeurs ]; then deux_coeurs=1; else options+=("$a"); fi
+  case "$a" in
+    --deux-coeurs) deux_coeurs=1 ;;
+    --repetitions=*) options+=("$a"); options_python+=("--repetitions=$((2 * ${a#*=}))") ;;
+    --cas=*|--liste) options+=("$a"); options_python+=("$a") ;;
+    *) options+=("$a") ;;
+  esac
 done
 bash scripts/installer_dependances.sh
 cmake -S . -B build-banc -DCASCADE_BENCH=ON -DCASCADE_OCTAVE=OFF -DCASCADE_TESTS=OFF \
-      -DCASCADE_PYTHON=OFF >/dev/null
-cmake --build build-banc -j "$(nproc)" --target banc_cascade >/dev/null
-if [ "$deux_coeurs" = 1 ]; then
-  exec taskset -c 0,1 build-banc/bench/banc_cascade "${options[@]}"
-fi
-exec build-banc/bench/banc_cascade "${options[@]}"
+      -DCASCADE_PYTHON=ON >/dev/null
+cmake --build build-banc -j "$(nproc)" --target banc_cascade cascade_python >/dev/null
+lancer() {
+  if [ "$deux_coeurs" = 1 ]; then taskset -c 0,1 "$@"; else "$@"; fi
+}
+lancer build-banc/bench/banc_cascade "${options[@]}"
+PYTHONPATH=build-banc/python lancer /usr/bin/python3 bench/banc_python.py "${options_python[@]}"

@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
-# The demo: installs what is missing, builds the Octave modules, runs the demo in
-# octave-cli and prints where the PNG images are.
+# The demo: installs what is missing (as root; as another user it checks that what the
+# demo needs is there), builds the Octave modules, runs the demo in octave-cli and
+# prints where the PNG images are.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/installer_dependances.sh
+if [ "$(id -u)" -eq 0 ]; then
+  bash scripts/installer_dependances.sh
+else
+  bash scripts/installer_dependances.sh --verifier construction octave galerie \
+    || { echo "La demo ne peut pas tourner : relancez en root ou installez les paquets ci-dessus" >&2; exit 1; }
+fi
 cmake -S . -B build -DCASCADE_OCTAVE=ON
 cmake --build build -j 4 --target cascade_octave
 racine="$(pwd)"

@@ -38,6 +38,8 @@ void semer_generateur(const choix_graine& choix, uint32_t lecture_horloge) {
   const uint32_t graine = choix.imposee ? choix.valeur : lecture_horloge;
   if (!choix.imposee && deja_seme && graine == derniere_graine) return;
   rand_init(graine);
+  // An imposed seed fixes the whole draw: no Gaussian value of an earlier call remains.
+  if (choix.imposee) etat_gaussien() = cache_gaussien{0, 0.0};
   deja_seme = true;
   derniere_graine = graine;
 }

@@ -20,9 +20,11 @@ bool lire_entier_graine(const char* texte, uint32_t& valeur);
 // imposes itself; anything else gives message_graine. nullptr when sound.
 const char* lire_graine(choix_graine& choix);
 
-// Seeds the generator for one call: the imposed value at every call; otherwise the
-// clock reading, unless the generator was last seeded with that very value, in which
-// case it goes on where the previous call left it. The Gaussian cache is left alone.
+// Seeds the generator for one call: the imposed value at every call, which also empties
+// the Gaussian cache, so that the call depends on its inputs and its seed alone;
+// otherwise the clock reading, unless the generator was last seeded with that very
+// value, in which case it goes on where the previous call left it, and the Gaussian
+// cache is left alone.
 void semer_generateur(const choix_graine& choix, uint32_t lecture_horloge);
 
 }  // namespace cascade

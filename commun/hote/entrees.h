@@ -1,6 +1,7 @@
 #pragma once
-// Shape and class tests on input arrays, shared by the plug-ins' validations.
+// Shape, class and value tests on input arrays, shared by the plug-ins' validations.
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 #include "mex.h"
@@ -20,5 +21,10 @@ inline bool est_vecteur_de(const mxArray* a, std::size_t n) {
 }
 
 inline double premiere_valeur(const mxArray* a) { return mxGetPr(a)[0]; }
+
+// Whether the n values are all finite numbers: neither NaN nor infinite.
+inline bool valeurs_finies(const double* v, std::size_t n) {
+  return std::all_of(v, v + n, [](double x) { return std::isfinite(x); });
+}
 
 }  // namespace cascade

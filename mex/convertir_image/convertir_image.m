@@ -12,11 +12,14 @@
 %   Inputs:
 %     Q      M x N real double field (not empty).
 %     lo, hi grey levels, the first element of each, truncated toward zero and
-%            reduced to their low 8 bits (300 gives 44, -1 gives 255).
+%            reduced to their low 8 bits (300 gives 44, -1 gives 255). A value
+%            that is not finite (NaN, Inf, -Inf) gives level 0, as a grey level
+%            that is not a number does in the stretch.
 %     X      any array, not used (the range mode is chosen by the argument counts).
 %     G      M x N uint8 grey image.
 %     cadre  1x4 or 4x1: [first column, first row, number of columns, number of
-%            rows], counted from 0 and truncated toward zero; it must lie inside G.
+%            rows], counted from 0 and truncated toward zero; it must lie inside G
+%            (a value that is not finite names no element and is refused).
 %
 %   Outputs:
 %     G           M x N uint8 grey image, same shape as Q.

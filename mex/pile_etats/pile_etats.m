@@ -16,8 +16,9 @@
 %           returns 5 x (n+1), a pop 5 x (n-1).
 %     Qr    R x C double: a field, stored whole.
 %     T     6 x D double: a draw matrix, 48 bytes per column, copied byte for byte.
-%     s1..s6  six scalars (the first element of each is stored), returned 1 x 1:
-%           for instance the parameters of the simulation.
+%     s1..s6  six scalars (the first element of each is stored as it is, NaN and
+%           Inf included), returned 1 x 1: for instance the parameters of the
+%           simulation.
 %     Z     1 x Z double: a zone list.
 %
 %   Example:

@@ -11,19 +11,21 @@
 %   raise W to a radial profile value instead. The field is divided by r_min^L, its
 %   expected growth, so that its mean stays near 1.
 %
-%   Inputs (all double):
+%   Inputs (all double; every value read must be finite, NaN and Inf are refused):
 %     x_max, y_max    1x1, > 0: width and height of the domain.
 %     r_min           1x1, 0 < r_min < 1: smallest pulse size (a diameter).
-%     dx              1x1, > 0: grid step; node (i, j) sits at (i*dx, j*dx).
+%     dx              1x1, > 0, finite: grid step; node (i, j) sits at (i*dx, j*dx).
 %     type_loi        1x1, integer 1..3 (truncated toward zero): multiplier law
 %                       1  log-normal,  W = exp(mu + sqrt(sigma2)*G), G ~ N(0, 1)
 %                       2  W = (Temp + 1)*U^Temp, U uniform on [0, 1)
 %                       3  constant,    W = W0
 %     parametres_loi  1x3 or 3x1: [a, b, densite]
-%                       law 1: [mu, sigma2, densite], sigma2 >= 0
-%                       law 2: [Temp, (ignored), densite], Temp > 0
+%                       law 1: [mu, sigma2, densite], mu finite, sigma2 >= 0
+%                              and finite
+%                       law 2: [Temp, (ignored), densite], Temp > 0 and finite
 %                       law 3: [W0, (ignored), densite], 0 <= W0 < 1
-%                     densite > 0 scales the number of pulses.
+%                     densite > 0 scales the number of pulses. The ignored value
+%                     may be anything, NaN included.
 %     motif           1x1, integer 1..8: pulse shape
 %                       1 square   2 disc   3 shaper, squared cosine
 %                       4 shaper, exponential bump   5 polygon   6 closed spline
@@ -36,11 +38,12 @@
 %                       motif 6: Mx2 outline points, M >= 4 (three give no
 %                                finite spline), all finite; the outline is closed
 %                                (last point set to the first) on a private copy
-%                       motif 7: [demi_grand_axe, distance_foyer, angle_ellipse]
-%                                (units of the pulse size; the angle in radians is
-%                                used when angle is 0)
-%                       motif 8: vector of n >= 2 profile samples, from the centre
-%                                (first) to the edge at distance r/2 (last)
+%                       motif 7: [demi_grand_axe, distance_foyer, angle_ellipse],
+%                                all three finite (units of the pulse size; the
+%                                angle in radians is used when angle is 0); values
+%                                beyond the third are ignored
+%                       motif 8: vector of n >= 2 finite profile samples, from the
+%                                centre (first) to the edge at distance r/2 (last)
 %
 %   Outputs:
 %     Qr  ny x nx double: the normalised field, nx = fix(x_max/dx) + 1 columns and
@@ -70,7 +73,10 @@
 %       variable CASCADE_GRAINE to a decimal integer from 0 to 4294967295, e.g.
 %       setenv('CASCADE_GRAINE', '42'): every call then seeds with that value (the
 %       same pulses as a clock reading of that many seconds) until
-%       unsetenv('CASCADE_GRAINE'). Any other value is refused with
+%       unsetenv('CASCADE_GRAINE'). A seeded call also drops the Gaussian value
+%       that law 1 carries from call to call, so its outputs depend on its inputs
+%       and its seed alone, whatever ran before; a clock-seeded call keeps that
+%       value. Any other value is refused with
 %       "CASCADE_GRAINE doit etre un entier decimal de 0 a 4294967295 !".
 %     - When the law's convergence indicator is below -1 the warning
 %       "La convergence n'est pas guarantie !" is issued (identifier
@@ -79,5 +85,21 @@
 %     - Refused inputs raise an error "simuler_cascade: <message>" with the
 %       identifier cascade:simuler_cascade, for example
 %       "simuler_cascade: Loi inconnue !"; nothing is created.
+%     - Values that are not finite. Those that fail one of the checks above
+%       (positivity, ranges) end with that check's message: NaN or -Inf in x_max,
+%       y_max, r_min, dx, densite, sigma2 or Temp, an infinite r_min or W0, NaN
+%       in W0, and a law type, motif or angle that is not finite. An infinite
+%       x_max or y_max is refused with the grid's limits ("La grille est trop
+%       grande : ..."), an infinite densite with the pulse count ("Le nombre de
+%       points a tirer est trop grand : ..."). The others are refused at their
+%       input's place with:
+%         "dx doit etre fini !"
+%         "Le parametre mu doit etre fini !"                 (law 1)
+%         "Le parametre sigma2 doit etre fini !"             (law 1)
+%         "Le parametre Temp doit etre fini !"               (law 2)
+%         "Les valeurs de l'ellipse doivent etre finies !"   (motif 7)
+%         "Les points du shaper doivent etre finis !"        (motif 8)
+%       and an outline point that is not finite (motifs 5 and 6) with
+%       "Le contour contient des points non finis (NaN ou Inf) !".
 %
 %   See also ZOOMER_CASCADE, COMPOSER_ZONES, CONVERTIR_IMAGE, PILE_ETATS.

@@ -58,6 +58,9 @@ const char* lire_donnees_forme(const mxArray* forme, parametres_simulation& p) {
             mxGetNumberOfElements(forme) >= static_cast<std::size_t>(valeurs_ellipse)))
         return "Il faut au moins trois valeurs pour definir l'ellipse !";
       const double* e = mxGetPr(forme);
+      // The three values of the record, its angle too whatever the angle flag.
+      if (!valeurs_finies(e, valeurs_ellipse))
+        return "Les valeurs de l'ellipse doivent etre finies !";
       p.ellipse_motif = ellipse{e[0], e[1], e[2]};
       return nullptr;
     }
@@ -65,10 +68,31 @@ const char* lire_donnees_forme(const mxArray* forme, parametres_simulation& p) {
       if (!(est_reel_double(forme) && std::min(m, n) == 1 &&
             std::max(m, n) >= static_cast<std::size_t>(valeurs_minimum_profil)))
         return "Les points du shaper doivent etre dans un vecteur de longueur au moins 2 !";
+      if (!valeurs_finies(mxGetPr(forme), std::max(m, n)))
+        return "Les points du shaper doivent etre finis !";
       p.shaper_motif.n_valeurs = static_cast<int32_t>(std::max(m, n));
       p.shaper_motif.valeurs = mxGetPr(forme);
       return nullptr;
     case classe_forme::aucune:
+      break;
+  }
+  return nullptr;
+}
+
+// The parameters that an accepted law's multipliers read must be finite: mu and sigma2
+// (law 1), Temp (law 2). W0 is bounded by its own check, an infinite density is
+// refused with the candidate count, and b is ignored by laws 2 and 3. Zone lists keep
+// their own check of the law, without this one.
+const char* refus_parametres_non_finis(const loi& l) {
+  switch (static_cast<type_de_loi>(l.type_loi)) {
+    case type_de_loi::log_normale:
+      if (!std::isfinite(l.a)) return "Le parametre mu doit etre fini !";
+      if (!std::isfinite(l.b)) return "Le parametre sigma2 doit etre fini !";
+      break;
+    case type_de_loi::puissance_uniforme:
+      if (!std::isfinite(l.a)) return "Le parametre Temp doit etre fini !";
+      break;
+    case type_de_loi::constante:
       break;
   }
   return nullptr;
@@ -119,6 +143,9 @@ const char* valider_entrees(int nlhs, int nrhs, const mxArray* prhs[],
   if (const char* m =
           lire_positif(prhs[3], "dx doit etre un scalaire strictement positif !", p.dx))
     return m;
+  // An infinite x_max or y_max is refused with the grid's limits; an infinite dx would
+  // leave a grid of one node.
+  if (!std::isfinite(p.dx)) return "dx doit etre fini !";
   // nx and ny: their range is checked with the limits below.
   const double colonnes = p.x_max / p.dx;
   const double lignes = p.y_max / p.dx;
@@ -134,6 +161,7 @@ const char* valider_entrees(int nlhs, int nrhs, const mxArray* prhs[],
   p.loi.b = parametres[1];
   p.loi.densite = parametres[2];
   if (const char* m = refus_parametres_loi(p.loi)) return m;
+  if (const char* m = refus_parametres_non_finis(p.loi)) return m;
   const normalisation_loi n_loi = normalisation(p.loi);
   p.L = n_loi.L;
   // Reported by the entry even when a later check fails, as it comes at this step.

@@ -11,7 +11,9 @@
 %              point should repeat the first (the points are used unchanged).
 %              Three points give no finite spline and are refused.
 %     k        samples per segment, the first element of a double array; a value
-%              above 1 is truncated toward zero, anything else (<= 1, NaN) gives 1.
+%              above 1 is truncated toward zero, anything else (<= 1, -Inf and NaN
+%              included) gives 1, and so does an empty k. Inf, or a k whose curve
+%              would pass 2147483647 rows, is refused as too large.
 %
 %   Output:
 %     C        (k*(N-1) + 1) x 2 double: row i*k + s + 1 is segment i at parameter

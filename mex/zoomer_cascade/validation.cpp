@@ -47,9 +47,15 @@ const char* valider_entrees(int nlhs, int nrhs, const mxArray* prhs[], demande_z
   d.y_cadre = cadre[1];
   d.largeur = cadre[2];
   d.hauteur = cadre[3];
+  // A size that is not finite leaves no valid grid, refused with the grid below.
+  if (!(std::isfinite(d.x_cadre) && std::isfinite(d.y_cadre)))
+    return "x_cadre et y_cadre doivent etre finis !";
 
   if (!est_scalaire_positif(prhs[1])) return "dx doit etre un scalaire strictement positif !";
   d.dx = premiere_valeur(prhs[1]);
+  // An infinite dx would leave a grid of one node; a NaN one leaves none, refused with
+  // the grid below.
+  if (std::isinf(d.dx)) return "dx doit etre fini !";
   d.nx = noeuds(d.largeur / d.dx);
   d.ny = noeuds(d.hauteur / d.dx);
 

@@ -26,11 +26,7 @@ end
 function attaquer (n_appels, journal, graine)
   % The attack proper: aimed cases, the limits of the zone list format, seeds the
   % environment cannot hold, then n_appels random calls of the built plug-ins.
-  plugins = plugins_cascade ();
-  plugins = plugins(cellfun (@(nom) ! isempty (file_in_loadpath ([nom '.mex'])), plugins));
-  if (numel (plugins) < 7)
-    printf ('-- attack: only %d plug-ins built\n', numel (plugins));
-  end
+  plugins = plugins_construits ('attack');  % each missing one fails; the others are attacked
   m = materiel (plugins);
   bilan = struct ('retours', 0, 'refus', 0, 'memoire', 0);
   cibles = cas_cibles (m);
@@ -103,6 +99,10 @@ function [m, bilan, sorties] = essayer (m, bilan, quoi, nom, nlhs, args, notes, 
   end
   [saine, m] = accueillir (m, nom, nlhs, args, sorties);
   verifier (saine, sprintf ('%s: returned outputs of the wrong form', description));
+  if (any (strcmp (nom, {'simuler_cascade', 'zoomer_cascade'})))
+    verifier (parametres_finis (nom, args), ...
+              sprintf ('%s: returned although a parameter is not finite', description));
+  end
 end
 
 function propre = message_propre (nom, message)
@@ -155,6 +155,30 @@ function [saine, m] = accueillir (m, nom, nlhs, args, sorties)
       saine = isa (sorties{1}, 'double') && ndims (sorties{1}) == 2;
     case 'tracer_spline'
       saine = isa (sorties{1}, 'double') && columns (sorties{1}) == 2;
+  end
+end
+
+function ok = parametres_finis (nom, args)
+  % A simulation or zoom returns only when every value it read as a parameter is
+  % finite: the scalars, the law parameters its law reads, the frame, the ellipse
+  % values and the profile samples (the ignored ones may be anything).
+  fini = @(x) all (isfinite (double (x(:))));
+  switch (nom)
+    case 'simuler_cascade'
+      ok = all (cellfun (@(x) fini (x(1)), args(1:4)));
+      lus = [1 3];
+      if (fix (double (args{5})) == 1)
+        lus = 1:3;
+      end
+      ok = ok && fini (args{6}(lus));
+      motif = fix (double (args{7}));
+      if (motif == 7)
+        ok = ok && fini (args{9}(1:3));
+      elseif (motif >= 5)
+        ok = ok && fini (args{9});
+      end
+    otherwise
+      ok = fini (args{1}) && all (cellfun (@(x) fini (x(1)), args(2:4)));
   end
 end
 
@@ -298,7 +322,8 @@ function x = choisir (valeurs)
 end
 
 function c = cas_cibles (m)
-  % Calls aimed at the limits: sizes beyond 32 bits, counts edited to huge values.
+  % Calls aimed at the limits: sizes beyond 32 bits, counts edited to huge values,
+  % parameters that are not finite.
   c = {};
   if (isempty (m.paires))
     return;
@@ -317,6 +342,14 @@ function c = cas_cibles (m)
     {'simuler_cascade', 3, {1e5, 1e5, 0.5, 1e-3, 3, [0.5 0 1e-20], 2, 0}}
     {'simuler_cascade', 3, {1, 1, 0.1, 1/16, 3, [0.5 0 1e12], 2, 0}}
     {'simuler_cascade', 3, {1, 1, 0.1, 1/16, 2^32, [0.5 0 1], 2, 0}}
+    {'simuler_cascade', 3, {1, 1, 0.1, Inf, 3, [0.5 0 1], 2, 0}}
+    {'simuler_cascade', 5, {1, 1, 0.1, 1/16, 1, [NaN 0.1 1], 2, 0}}
+    {'simuler_cascade', 3, {1, 1, 0.1, 1/16, 1, [0 Inf 1], 2, 0}}
+    {'simuler_cascade', 3, {1, 1, 0.1, 1/16, 2, [Inf 0 1], 4, 1}}
+    {'simuler_cascade', 3, {1, 1, 0.1, 1/16, 3, [0.5 0 1], 7, 0, [NaN 0.2 0.5]}}
+    {'simuler_cascade', 3, {1, 1, 0.1, 1/16, 3, [0.5 0 1], 8, 0, [1 NaN 0]}}
+    {'zoomer_cascade', 3, {[NaN 0 0.5 0.5], 1/16, 0.05, 0.1, p.T, p.Z}}
+    {'zoomer_cascade', 5, {[0 0 0.5 0.5], Inf, 0.05, 0.1, p.T, p.Z}}
     {'zoomer_cascade', 3, {[0 0 1e10 1], 1/16, 0.05, 0.1, p.T, p.Z}}
     {'zoomer_cascade', 3, {[0 0 1e5 1e5], 1e-3, 0.05, 0.1, p.T, p.Z}}
     {'zoomer_cascade', 3, {[0 0 1e5 1e5], 1e-3, 0.1, 0.1, p.T, p.Z}}

@@ -2,11 +2,9 @@ function lancer_endurance (n_appels)
   % Soak: n_appels calls (10000 by default) of each plug-in in this one Octave process,
   % on small grids: every motif under the three laws, zooms of zooms and of composed
   % lists, cuts and insertions, pushes and pops, conversions, masks and curves. With
-  % the seed fixed by CASCADE_GRAINE, every output of a call that draws only uniform
-  % values (laws 2 and 3, and every call of the plug-ins that draw nothing) must be
-  % identical, byte for byte, to its first occurrence; law 1 carries its spare
-  % Gaussian value from call to call, so its outputs are not compared. A pop must
-  % give back what was pushed. The resident memory must not grow by more than 8 MB
+  % the seed fixed by CASCADE_GRAINE, every output of every call (law 1 included: a
+  % seeded call drops the Gaussian value that law 1 carries) must be identical, byte
+  % for byte, to its first occurrence. A pop must give back what was pushed. The resident memory must not grow by more than 8 MB
   % between the first hundred calls of a round and its end. Prints "N passed, N failed".
   if (nargin < 1)
     n_appels = 10000;
@@ -20,9 +18,8 @@ end
 function endurer (n_appels)
   % One round per plug-in on the same base material.
   plugins = plugins_cascade ();
-  if (! all (cellfun (@(nom) ! isempty (file_in_loadpath ([nom '.mex'])), plugins)))
-    printf ('-- soak: needs the seven plug-ins, skipped\n');
-    return;
+  if (numel (plugins_construits ('soak')) < numel (plugins))
+    return;  % the material needs every plug-in; each missing one has failed
   end
   b = materiel ();
   for k = 1:numel (plugins)
@@ -100,9 +97,7 @@ function [cle, sorties, attendu, etat] = appel (nom, k, b, etat)
       end
       sorties = cell (1, 3 + 2 * mod (v, 2));
       [sorties{:}] = simuler_cascade (args{:});
-      if (loi != 1)
-        cle = sprintf ('simulation %d', j);
-      end
+      cle = sprintf ('simulation %d', j);
     case 'zoomer_cascade'
       % A zoom of each base, a zoom of that zoom and of the next one, and a zoom of
       % each composed list.
@@ -128,9 +123,7 @@ function [cle, sorties, attendu, etat] = appel (nom, k, b, etat)
       if (d < 2)
         etat.chaine{i} = sorties(2:3);
       end
-      if (b.loi(i) != 1 && (d < 3 || b.loi(b.autre(i)) != 1))
-        cle = sprintf ('zoom %d', j);
-      end
+      cle = sprintf ('zoom %d', j);
     case 'composer_zones'
       % Cuts to two outlines, the insertion of a cut, a cut of an insertion.
       j = mod (k - 1, 96);

@@ -1,6 +1,7 @@
 function lancer_tests ()
   % Runs the Octave suite of the toolbox: one test file per plug-in named in
-  % cmake/plugins.txt, on the modules of build/octave (or those already on the path).
+  % cmake/plugins.txt, on the modules of build/octave (or those already on the path),
+  % then the thread setting, ecrire_netcdf_cascade and the seeds.
   % A listed plug-in without a module fails. Prints "N passed, N failed" and exits
   % with status 1 on failure.
   debut_suite ();
@@ -22,9 +23,15 @@ function lancer_tests ()
     verifier_identifiant (nom);
   end
 
-  if (! isempty (file_in_loadpath ('simuler_cascade.mex')))
-    printf ('-- thread setting\n');
-    test_reglage_fils ();
+  autres = {'thread setting', @test_reglage_fils; 'ecrire_netcdf_cascade', @test_ecrire_netcdf_cascade;
+            'seeds', @test_graines};
+  for k = 1:rows (autres)
+    printf ('-- %s\n', autres{k, 1});
+    try
+      autres{k, 2} ();
+    catch err
+      verifier (false, sprintf ('%s: unexpected error: %s', autres{k, 1}, err.message));
+    end
   end
 
   fin_suite ();

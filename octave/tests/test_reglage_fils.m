@@ -76,11 +76,8 @@ function valeurs_ignorees (simd_avant)
   end
 end
 
-% A call made twice under the setting, the second one kept: law 1 carries a Gaussian
-% value from call to call, and pairs of the same call make every kept call start from
-% the same cache, whatever calls before the first pair left in it.
-function [Q, T, Z, texte, identifiant] = deux_fois (appel)
-  [~, ~, ~] = appel ();
+% A call and the warning it gave, if any.
+function [Q, T, Z, texte, identifiant] = avec_avertissement (appel)
   lastwarn ('');
   [Q, T, Z] = appel ();
   [texte, identifiant] = lastwarn ();
@@ -90,10 +87,10 @@ function au_dela_du_plafond ()
   setenv ('CASCADE_GRAINE', '20240612');
   simuler = @() simuler_cascade (1, 1, 1/256, 1/512, 1, [-0.05 0.1 1], 2, 0);
   setenv ('CASCADE_THREADS', '1');
-  [Q1, T1, Z1] = deux_fois (simuler);
+  [Q1, T1, Z1] = avec_avertissement (simuler);
   for valeur = {'100000', '2147483647'}
     setenv ('CASCADE_THREADS', valeur{1});
-    [Q, T, Z, texte, identifiant] = deux_fois (simuler);
+    [Q, T, Z, texte, identifiant] = avec_avertissement (simuler);
     verifier (isequal (octets (Q), octets (Q1)) && isequal (T, T1) && isequal (Z, Z1), ...
               ['CASCADE_THREADS=' valeur{1} ': same bytes as one thread']);
     verifier (! isempty (regexp (texte, ['^simuler_cascade: CASCADE_THREADS trop grand : ' ...
@@ -112,16 +109,16 @@ function formes_de_base (simd_avant)
             @() simuler_cascade(1, 1, 0.01, 1/512, 2, [1.2 0 1], 7, 1, [0.4 0.2 0.5])};
   for k = 1:numel (appels)
     setenv ('CASCADE_SIMD', 'base');
-    [Qb, Tb, Zb] = deux_fois (appels{k});
+    [Qb, Tb, Zb] = avec_avertissement (appels{k});
     setenv ('CASCADE_SIMD', 'processeur');
-    [Qp, Tp, Zp] = deux_fois (appels{k});
+    [Qp, Tp, Zp] = avec_avertissement (appels{k});
     verifier (isequal (octets (Qb), octets (Qp)) && isequal (Tb, Tp) && isequal (Zb, Zp), ...
               sprintf ('simulation %d: base forms give the same bytes', k));
     setenv ('CASCADE_SIMD', 'base');
     zoom = @() zoomer_cascade ([0.2 0.3 0.5 0.4], 1/1024, 0.005, 0.01, Tb, Zb);
-    [Qzb, Tzb, Zzb] = deux_fois (zoom);
+    [Qzb, Tzb, Zzb] = avec_avertissement (zoom);
     setenv ('CASCADE_SIMD', 'processeur');
-    [Qzp, Tzp, Zzp] = deux_fois (zoom);
+    [Qzp, Tzp, Zzp] = avec_avertissement (zoom);
     verifier (isequal (octets (Qzb), octets (Qzp)) && isequal (Tzb, Tzp) && isequal (Zzb, Zzp), ...
               sprintf ('zoom %d: base forms give the same bytes', k));
   end

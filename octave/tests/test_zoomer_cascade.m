@@ -58,8 +58,11 @@ function messages ()
     {b{1:5}},                        'Il faut six arguments en entree !'
     {ones(2, 2), b{2:end}},          'Le cadre du zoom doit avoir quatre parametres !'
     {[0 0 1], b{2:end}},             'Le cadre du zoom doit avoir quatre parametres !'
+    {[NaN 0 0.5 0.5], b{2:end}},     'x_cadre et y_cadre doivent etre finis !'
+    {[0; Inf; 0.5; 0.5], 0, b{3:end}}, 'x_cadre et y_cadre doivent etre finis !'
     {b{1}, 0, b{3:end}},             'dx doit etre un scalaire strictement positif !'
     {b{1}, [1 1], b{3:end}},         'dx doit etre un scalaire strictement positif !'
+    {b{1}, Inf, 0, b{4:end}},        'dx doit etre fini !'
     {b{1:2}, 0, b{4:end}},           'r_min doit etre un scalaire strictement positif !'
     {b{1:3}, -1, b{5:end}},          'r_min_prec doit etre un scalaire strictement positif !'
     {b{1:3}, 1, b{5:end}},           'r_min_prec doit etre strictement inferieur a 1 !'
@@ -97,15 +100,13 @@ function entrees_refusees ()
       verifier (true, '');
     end
   end
-  if (! isempty (file_in_loadpath ('composer_zones.mex')))
-    t = linspace (0, 2*pi, 9)';
-    [Tc, Zc] = composer_zones (T0, Z0, [0.5 + 0.3*cos(t), 0.5 + 0.3*sin(t)]);
-    try
-      appeler (3, 'zoomer_cascade', [0 0 1 1], 1/32, 0.05, 0.1, Tc, Zc);
-      verifier (false, 'a cut list (zone 0 with an outline) is refused');
-    catch
-      verifier (true, '');
-    end
+  t = linspace (0, 2*pi, 9)';
+  [Tc, Zc] = composer_zones (T0, Z0, [0.5 + 0.3*cos(t), 0.5 + 0.3*sin(t)]);
+  try
+    appeler (3, 'zoomer_cascade', [0 0 1 1], 1/32, 0.05, 0.1, Tc, Zc);
+    verifier (false, 'a cut list (zone 0 with an outline) is refused');
+  catch
+    verifier (true, '');
   end
   [Q, T, Z] = zoomer_cascade (cadre, 1/64, 0.1, 0.1, T0, Z0);
   verifier (isequal (size (Q), [26 33]), 'Octave goes on');

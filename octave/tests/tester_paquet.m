@@ -15,6 +15,7 @@ function tester_paquet (archive, fichier_version, modules_construits)
   mkdir (racine);
   etat = struct ('dossier', pwd (), 'racine', racine, ...
                  'graine', {graine_actuelle()}, 'fils', getenv ('OMP_NUM_THREADS'));
+  pkg load netcdf   % from the real package lists, for ecrire_netcdf_cascade
   etat.liste_locale = pkg ('local_list');
   etat.liste_globale = pkg ('global_list');
   listes_avant = etat_listes (etat);
@@ -108,6 +109,20 @@ function verifier_installation (version_attendue, reference, racine)
                    ['same result as the build''s modules: ' champ{1}]);
   end
   verifier_refus ();
+  verifier_ecriture_netcdf (paquet, version_attendue, racine);
+end
+
+function verifier_ecriture_netcdf (paquet, version_attendue, racine)
+  % ecrire_netcdf_cascade comes with the package and reads the version of its Contents.m.
+  chemin = which ('ecrire_netcdf_cascade');
+  verifier (strncmp (chemin, paquet.dir, numel (paquet.dir)), ...
+            sprintf ('ecrire_netcdf_cascade from the package (%s)', chemin));
+  fichier = fullfile (racine, 'champ.nc');
+  ecrire_netcdf_cascade (fichier, [1 2 3; 4 5 6], [0 0.5 1], [0 0.5], 'simuler_cascade', ...
+                         {1, 0.5, 0.1, 0.5, 3, [0.5 0 1], 1, 0}, 7);
+  verifier_egal (ncreadatt (fichier, '/', 'version'), version_attendue, ...
+                 'ecrire_netcdf_cascade of the package writes VERSION');
+  verifier_egal (ncread (fichier, 'Qr'), [1 4; 2 5; 3 6], 'its field read back');
 end
 
 function [version, date] = ligne_version (fichier)

@@ -5,13 +5,26 @@ the toolbox, called from Python through the same modules as the C++ tests.
     G = cascade.convertir_image(np.log(Qr))
 
 Each function takes the plug-in's inputs in the plug-in's order and returns its
-results (help(cascade.simuler_cascade) gives the call forms). A refusal raises
+results (help(cascade.simuler_cascade) gives the call forms). Beside them, the same
+calls with Python signatures (cascade.simuler, zoomer, decouper, inserer, empiler,
+depiler, convertir, plage_grise, masquer, tracer: inputs by name, named results) and
+the object layer (cascade.Simulation, Composition, Pile; a field as an
+xarray.DataArray):
+
+    s = cascade.Simulation.simuler(x_max=1, y_max=1, r_min=0.01, dx=1/256, type_loi=1,
+                                   parametres_loi=[0, 0.1, 1], motif=2, graine=7)
+    z = s.zoomer(cadre=[0.25, 0.25, 0.5, 0.5], dx=1/512, r_min=0.002, graine=8)
+    z.champ.plot() A refusal raises
 CascadeError (a ValueError) with the text Octave shows, a warning comes as a
 CascadeWarning, the zoom's printed line goes to standard output. Each plug-in keeps
-its state across calls in one process, as it does in Octave.
+its state across calls in one process, as it does in Octave. cascade.fichiers writes
+fields as NetCDF (CF 1.8) and Zarr files with the provenance of their call.
 """
 from ._plugins import CascadeError, CascadeWarning, NOMS, fabriquer, vers_tableau
 from ._version import __version__
+from .fonctions import (convertir, decouper, depiler, empiler, inserer, masquer, plage_grise,
+                        simuler, tracer, zoomer)
+from .simulation import Composition, Pile, Simulation
 
 simuler_cascade = fabriquer("simuler_cascade")
 zoomer_cascade = fabriquer("zoomer_cascade")
@@ -21,4 +34,6 @@ convertir_image = fabriquer("convertir_image")
 masquer_image = fabriquer("masquer_image")
 tracer_spline = fabriquer("tracer_spline")
 
-__all__ = ["CascadeError", "CascadeWarning", "__version__", "vers_tableau", *NOMS]
+__all__ = ["CascadeError", "CascadeWarning", "__version__", "vers_tableau", *NOMS,
+           "simuler", "zoomer", "decouper", "inserer", "empiler", "depiler", "convertir",
+           "plage_grise", "masquer", "tracer", "Simulation", "Composition", "Pile"]

@@ -5,26 +5,62 @@
     python3 -m cascade zoomer --cadre 0.25 0.25 0.5 0.5 --dx 0.001953125 --r-min 0.002 \\
         --r-min-prec 0.01 --tirages sortie/simulation_7_T.npy \\
         --zones sortie/simulation_7_Z.npy --graine 8 --png
+
+A user error ends with one line on standard error, "erreur : ...", and the exit
+status 2 (the command line: options, values, files to read) or 1 (the call could not
+be made: a plug-in refused it, a file could not be written, a package or the cluster
+is missing); what can be checked is checked before any realisation is made.
 """
 import argparse
+import math
+import os
+import shlex
 import sys
 import time
+from collections import namedtuple
 from pathlib import Path
 
 import numpy as np
 
-from . import CascadeError, __version__, ensemble
+from . import CascadeError, __version__, ensemble, fichiers
 from .images import COLORMAPS
 from .realisations import recette_simulation, recette_zoom
+
+GRAINE_MAX = 4294967295
+
+# The shape data that motifs 5 to 8 need (--forme).
+FORMES_DEMANDEES = {5: "un contour polygonal M x 2", 6: "un contour de spline M x 2",
+                    7: "les trois valeurs de l'ellipse", 8: "le profil du shaper, un vecteur"}
+
+STATUTS = ("exit status: 0 done, 2 a usage error (options, values, files to read), 1 a "
+           "call that could not be made (a plug-in's refusal, a file that could not be "
+           "written, a missing package or cluster); one line \"erreur : ...\" on standard "
+           "error")
+
+
+class ErreurUsage(Exception):
+    """The command line is wrong: exit status 2."""
+
+
+class ErreurAppel(Exception):
+    """The call could not be made: exit status 1."""
+
+
+class _Analyseur(argparse.ArgumentParser):
+    """argparse with its errors as one line and status 2, as our own usage errors."""
+
+    def error(self, message):
+        raise ErreurUsage(f"{message} (voir {self.prog} --help)")
 
 
 def _options_communes(p, prefixe):
     g = p.add_argument_group("realisations")
     g.add_argument("--graine", type=int, default=None,
                    help="seed of the first realisation, 0..4294967295 (default: the current "
-                        "time in seconds); realisation k has the seed graine + k")
+                        "time in seconds); realisation k has the seed graine + k, which must "
+                        "stay within 4294967295")
     g.add_argument("--nombre", type=int, default=1, metavar="K",
-                   help="number of realisations K (default 1), seeds graine .. graine + K - 1")
+                   help="number of realisations K >= 1 (default 1), seeds graine .. graine + K - 1")
     s = p.add_argument_group("outputs")
     s.add_argument("--sortie", default="sortie", metavar="DOSSIER",
                    help="output folder (default ./sortie), created if needed")
@@ -34,18 +70,27 @@ def _options_communes(p, prefixe):
                         "(zone list); give _T.npy and _Z.npy to zoomer to continue it")
     s.add_argument("--png", action="store_true",
                    help="also write <prefixe>_<graine>.png, the field stretched onto 0..255 by "
-                        "convertir_image, north up")
-    s.add_argument("--colormap", default="gris", choices=sorted(COLORMAPS),
-                   help="colours of the PNG image (default gris: 8-bit grey)")
-    s.add_argument("--echelle", default="log", choices=["log", "lineaire"],
-                   help="PNG of log(Qr) (default) or of Qr")
+                        "convertir_image, north up; in log scale the zeros of a field (law 3 "
+                        "with W0 = 0) take the bottom of the colour scale and its positive "
+                        "values the levels 1..255")
+    s.add_argument("--colormap", default=None, choices=sorted(COLORMAPS),
+                   help="colours of the PNG image (default gris: 8-bit grey); needs --png")
+    s.add_argument("--echelle", default=None, choices=["log", "lineaire"],
+                   help="PNG of log(Qr) (default) or of Qr; needs --png")
     s.add_argument("--netcdf", action="store_true",
-                   help="also write <prefixe>_<graine>.nc: Qr(y, x) with its x and y "
-                        "coordinates, the parameters and the seed as attributes")
+                   help="also write <prefixe>_<graine>.nc, NetCDF-4 following the CF "
+                        "conventions 1.8: Qr(y, x) on its x and y coordinates, the version, "
+                        "the seed, every input of the call and the date as attributes")
+    s.add_argument("--zarr", action="store_true",
+                   help="also write <prefixe>_<graine>.zarr, the same content as a Zarr "
+                        "group written chunk by chunk (fields too big to hold twice)")
     s.add_argument("--statistiques", nargs="*", type=float, metavar="Q", default=None,
-                   help="instead of files per realisation, write <prefixe>_statistiques.npz: "
-                        "mean, variance and the moments of order Q of the field over the "
-                        "realisations (orders default to 2)")
+                   help="instead of files per realisation, write <prefixe>_statistiques.npz "
+                        "(and .nc with --netcdf, .zarr with --zarr): mean, variance and the "
+                        "moments of order Q of the field over the realisations (orders "
+                        "default to 2)")
+    s.add_argument("--silencieux", action="store_true",
+                   help="do not print the zoom's information line")
     d = p.add_argument_group("cluster")
     d.add_argument("--dask", metavar="ADRESSE", default=None,
                    help="run the realisations as Dask tasks: the address of a running "
@@ -54,15 +99,16 @@ def _options_communes(p, prefixe):
 
 
 def analyser(arguments=None):
-    p = argparse.ArgumentParser(
+    p = _Analyseur(
         prog="python3 -m cascade",
         description="Multifractal random fields as compound Poisson cascades: simulate, "
-                    "zoom, one realisation per seed.")
+                    "zoom, one realisation per seed.", epilog=STATUTS)
     p.add_argument("--version", action="version", version=f"cascade {__version__}")
     sous = p.add_subparsers(dest="commande", required=True, metavar="{simuler,zoomer}")
 
     s = sous.add_parser("simuler", help="simulate a field over [0, x_max] x [0, y_max]",
-                        description="Simulate with simuler_cascade (help(cascade.simuler_cascade)).")
+                        description="Simulate with simuler_cascade (help(cascade.simuler_cascade)).",
+                        epilog=STATUTS)
     s.add_argument("--x-max", type=float, required=True, help="width of the domain, > 0")
     s.add_argument("--y-max", type=float, required=True, help="height of the domain, > 0")
     s.add_argument("--r-min", type=float, required=True, help="smallest pulse size, 0 < r_min < 1")
@@ -78,11 +124,15 @@ def analyser(arguments=None):
                         "6 closed spline, 7 ellipse, 8 sampled shaper")
     s.add_argument("--angle", type=float, default=0, help="1: each pulse turned by a random angle (default 0)")
     s.add_argument("--forme", metavar="FICHIER.npy", default=None,
-                   help="shape data of motifs 5 to 8 (outline M x 2, ellipse values, or profile)")
+                   help="shape data, needed by motifs 5 to 8 (outline M x 2, ellipse values, "
+                        "or profile)")
     _options_communes(s, "simulation")
 
     z = sous.add_parser("zoomer", help="refine a frame of a simulation down to a smaller scale",
-                        description="Zoom with zoomer_cascade (help(cascade.zoomer_cascade)).")
+                        description="Zoom with zoomer_cascade (help(cascade.zoomer_cascade)). "
+                                    "The NetCDF and Zarr files of a zoom are in its parent's "
+                                    "frame: the frame's corner is added to its coordinates.",
+                        epilog=STATUTS)
     z.add_argument("--cadre", type=float, nargs=4, required=True,
                    metavar=("X", "Y", "LARGEUR", "HAUTEUR"),
                    help="lower-left corner and size of the frame, in the simulation's coordinates")
@@ -94,22 +144,115 @@ def analyser(arguments=None):
                    help="draw matrix of the simulation being refined (a _T.npy file)")
     z.add_argument("--zones", metavar="Z.npy", required=True,
                    help="its zone list (the matching _Z.npy file)")
+    z.add_argument("--parent", metavar="FICHIER", default=None,
+                   help="the parent's file, recorded in the NetCDF and Zarr files (default: "
+                        "the --tirages file); a .nc or .zarr file written by cascade also "
+                        "lends its origin, so that a zoom of a zoom overlays it; needs "
+                        "--netcdf or --zarr")
     _options_communes(z, "zoom")
     return p.parse_args(arguments)
 
 
+def _lire_npy(option, chemin):
+    """The numeric array of a .npy file named on the command line."""
+    try:
+        tableau = np.load(chemin, allow_pickle=False)
+    except FileNotFoundError:
+        raise ErreurUsage(f"{option} : fichier introuvable : {chemin} !") from None
+    except OSError:
+        raise ErreurUsage(f"{option} : fichier illisible : {chemin} !") from None
+    except Exception:   # anything np.load makes of bytes that are not a .npy file
+        raise ErreurUsage(f"{option} : {chemin} n'est pas un fichier .npy valide !") from None
+    if not isinstance(tableau, np.ndarray):
+        tableau.close()
+        raise ErreurUsage(f"{option} : {chemin} n'est pas un fichier .npy valide !")
+    if tableau.dtype.kind not in "biufc":
+        raise ErreurUsage(f"{option} : {chemin} ne contient pas un tableau numerique !")
+    return tableau
+
+
+def _verifier_options(a, graine):
+    if a.nombre < 1:
+        raise ErreurUsage("--nombre doit etre un entier strictement positif !")
+    if not 0 <= graine <= GRAINE_MAX:
+        raise ErreurUsage("--graine doit etre un entier de 0 a 4294967295 !")
+    if graine + a.nombre - 1 > GRAINE_MAX:
+        raise ErreurUsage(f"les graines {graine} a {graine + a.nombre - 1} depassent 4294967295 : "
+                          "diminuez --graine ou --nombre !")
+    if a.statistiques is not None and a.png:
+        raise ErreurUsage("--png ne s'applique pas a --statistiques (qui ecrit .npz, et .nc "
+                          "ou .zarr avec --netcdf ou --zarr) !")
+    if not a.png and (a.colormap is not None or a.echelle is not None):
+        raise ErreurUsage("--colormap et --echelle ne servent qu'avec --png !")
+    if getattr(a, "parent", None) is not None and not (a.netcdf or a.zarr):
+        raise ErreurUsage("--parent ne sert qu'avec --netcdf ou --zarr !")
+    if a.dask is not None:
+        _grappe_locale(a.dask)
+    if a.commande == "simuler" and a.forme is None and math.isfinite(a.motif):
+        motif = math.trunc(a.motif)
+        if motif in FORMES_DEMANDEES:
+            raise ErreurUsage(f"le motif {motif} demande --forme FICHIER.npy : "
+                              f"{FORMES_DEMANDEES[motif]} !")
+    sortie = Path(a.sortie).absolute()
+    existant = next(p for p in (sortie, *sortie.parents) if p.exists())
+    if not existant.is_dir() or not os.access(existant, os.W_OK | os.X_OK):
+        raise ErreurUsage(f"--sortie : impossible d'ecrire dans {a.sortie} !")
+
+
+def _verifier_paquets(a):
+    for voulu, module, paquet, option in ((a.netcdf, "netCDF4", "python3-netcdf4", "--netcdf"),
+                                          (a.zarr, "zarr", "python3-zarr", "--zarr"),
+                                          (a.dask, "distributed", "python3-distributed", "--dask")):
+        if voulu:
+            try:
+                __import__(module)
+            except ImportError:
+                raise ErreurAppel(f"{option} demande le paquet Debian {paquet} !") from None
+
+
 def _recette(a):
     if a.commande == "simuler":
-        forme = np.load(a.forme) if a.forme else None
+        forme = _lire_npy("--forme", a.forme) if a.forme else None
         return recette_simulation(a.x_max, a.y_max, a.r_min, a.dx, a.loi, a.parametres_loi,
                                   a.motif, a.angle, forme)
-    return recette_zoom(a.cadre, a.dx, a.r_min, a.r_min_prec, np.load(a.tirages), np.load(a.zones))
+    return recette_zoom(a.cadre, a.dx, a.r_min, a.r_min_prec, _lire_npy("--tirages", a.tirages),
+                        _lire_npy("--zones", a.zones))
+
+
+def _parent(a):
+    """The parent's file of a zoom's NetCDF and Zarr files, checked when it lends its
+    origin."""
+    if a.commande != "zoomer":
+        return None
+    if a.parent is None:
+        return a.tirages
+    if Path(a.parent).suffix in (".nc", ".zarr"):
+        try:
+            fichiers.origine_du_fichier(a.parent)
+        except ValueError:
+            raise ErreurUsage(f"--parent : {a.parent} n'est pas un fichier NetCDF ou Zarr "
+                              "ecrit par cascade !") from None
+    return a.parent
+
+
+def _grappe_locale(adresse):
+    """The number of local worker processes that --dask asks for ("local" is 2), or
+    None for a scheduler's address."""
+    if adresse == "local":
+        return 2
+    if not adresse.startswith("local:"):
+        return None
+    n = adresse[len("local:"):]
+    if not (n.isdigit() and int(n) >= 1):
+        raise ErreurUsage("--dask attend l'adresse d'un planificateur (tcp://hote:8786), local "
+                          "ou local:N (N entier >= 1) !")
+    return int(n)
 
 
 def _client(adresse):
     from distributed import Client, LocalCluster
-    if adresse.startswith("local"):
-        n = int(adresse.partition(":")[2] or 2)
+    n = _grappe_locale(adresse)
+    if n is not None:
         return Client(LocalCluster(n_workers=n, threads_per_worker=1, processes=True))
     return Client(adresse)
 
@@ -126,36 +269,86 @@ def _barre(total, sans):
     return barre, barre.update
 
 
-def main(arguments=None):
-    a = analyser(arguments)
+Travail = namedtuple("Travail", "recette graines parent commande")
+
+
+def preparer(a, arguments):
+    """Every check that can be made before a realisation, and the work they allow."""
     graine = int(time.time()) if a.graine is None else a.graine
-    graines = range(graine, graine + a.nombre)
+    _verifier_options(a, graine)
+    _verifier_paquets(a)
     recette = _recette(a)
+    commande = shlex.join(["python3", "-m", "cascade", *arguments])
+    return Travail(recette, range(graine, graine + a.nombre), _parent(a), commande)
+
+
+def _ecrire_statistiques(a, travail, stats):
+    dossier = Path(a.sortie)
+    dossier.mkdir(parents=True, exist_ok=True)
+    base = dossier / f"{a.prefixe}_statistiques"
+    chemins = [Path(f"{base}.npz")]
+    np.savez(chemins[0], graines=np.array(travail.graines, np.int64), **stats)
+    if a.netcdf or a.zarr:
+        recette = travail.recette
+        zoom = recette.plugin == "zoomer_cascade"
+        x, y = fichiers.coordonnees_grille(recette.entrees[1 if zoom else 3], *stats["moyenne"].shape)
+        provenance = fichiers.attributs_provenance(recette.plugin, recette.entrees, None,
+                                                   travail.commande)
+        cadre = recette.entrees[0] if zoom else None
+        for voulu, suffixe, ecrire in ((a.netcdf, ".nc", fichiers.ecrire_statistiques_netcdf),
+                                       (a.zarr, ".zarr", fichiers.ecrire_statistiques_zarr)):
+            if voulu:
+                chemins.append(ecrire(Path(f"{base}{suffixe}"), stats, travail.graines, x, y,
+                                      provenance, cadre=cadre, parent=travail.parent))
+    return chemins
+
+
+def executer(a, travail):
+    """Makes the realisations and writes their files; returns the paths written."""
     client = _client(a.dask) if a.dask else None
     barre, progression = _barre(a.nombre, a.sans_progression)
     try:
         if a.statistiques is not None:
             ordres = tuple(a.statistiques) or (2.0,)
-            stats = ensemble.statistiques(recette, graines, ordres, client, progression)
-            Path(a.sortie).mkdir(parents=True, exist_ok=True)
-            chemin = Path(a.sortie) / f"{a.prefixe}_statistiques.npz"
-            np.savez(chemin, graines=np.array(graines, np.int64), **stats)
-            print(chemin)
-        else:
-            chemins = ensemble.fichiers(recette, graines, a.sortie, a.prefixe, client, progression,
-                                        png=a.png, colormap=a.colormap, echelle=a.echelle,
-                                        netcdf=a.netcdf)
-            for liste in chemins:
-                for c in liste:
-                    print(c)
-    except CascadeError as e:
-        print(f"erreur : {e}", file=sys.stderr)
-        return 1
+            stats = ensemble.statistiques(travail.recette, travail.graines, ordres, client,
+                                          progression, silencieux=a.silencieux)
+            return _ecrire_statistiques(a, travail, stats)
+        chemins = ensemble.fichiers(
+            travail.recette, travail.graines, a.sortie, a.prefixe, client, progression,
+            silencieux=a.silencieux, png=a.png, colormap=a.colormap or "gris",
+            echelle=a.echelle or "log", netcdf=a.netcdf, zarr=a.zarr, parent=travail.parent,
+            commande=travail.commande)
+        return [c for liste in chemins for c in liste]
     finally:
         if barre is not None:
             barre.close()
         if client is not None:
             client.close()
+
+
+def main(arguments=None):
+    arguments = sys.argv[1:] if arguments is None else list(arguments)
+    try:
+        a = analyser(arguments)
+        travail = preparer(a, arguments)
+        for chemin in executer(a, travail):
+            print(chemin)
+    except ErreurUsage as e:
+        print(f"erreur : {e}", file=sys.stderr)
+        return 2
+    except (ErreurAppel, CascadeError) as e:
+        print(f"erreur : {e}", file=sys.stderr)
+        return 1
+    except OSError as e:
+        print(f"erreur : {e.strerror or e}" + (f" : {e.filename}" if e.filename else ""),
+              file=sys.stderr)
+        return 1
+    except MemoryError:
+        print("erreur : memoire insuffisante !", file=sys.stderr)
+        return 1
+    except KeyboardInterrupt:
+        print("erreur : interrompu", file=sys.stderr)
+        return 130
     return 0
 
 

@@ -1,6 +1,7 @@
 """Calls of the seven plug-ins: inputs converted as Octave passes them, results,
 errors, warnings and printed text as Octave shows them."""
 import contextlib
+import contextvars
 import operator
 import os
 import sys
@@ -28,6 +29,10 @@ class CascadeError(ValueError):
         self.message = message
         self.identifiant = identifiant  # "cascade:<plug-in>", as in Octave
 
+    def __reduce__(self):
+        # Raised in a worker process, it comes back whole to the caller.
+        return (type(self), (self.plugin, self.message, self.identifiant))
+
 
 class CascadeWarning(UserWarning):
     """A warning of a plug-in, with the text Octave shows; its identifier (for
@@ -41,6 +46,19 @@ class CascadeWarning(UserWarning):
 # One call at a time in a process: the host's capture and the seed variable are
 # process-wide, as the plug-ins' own state is.
 _verrou = threading.Lock()
+
+# Whether the plug-ins' printed text (the zoom's information line) is dropped.
+_silence = contextvars.ContextVar("silence", default=False)
+
+
+@contextlib.contextmanager
+def silence():
+    """Within it, the calls of this thread print nothing (the zoom's line is dropped)."""
+    jeton = _silence.set(True)
+    try:
+        yield
+    finally:
+        _silence.reset(jeton)
 
 
 def vers_tableau(valeur):
@@ -86,15 +104,16 @@ def graine_fixee(graine):
             os.environ[VARIABLE_GRAINE] = ancienne
 
 
-def appeler(nom, entrees, nargout, graine=None):
-    """Calls plug-in `nom` with `nargout` results; returns the list of results."""
+def appeler(nom, entrees, nargout, graine=None, silencieux=False):
+    """Calls plug-in `nom` with `nargout` results; returns the list of results. The
+    printed text goes to standard output unless `silencieux` or within silence()."""
     tableaux = [vers_tableau(e) for e in entrees]
     with _verrou, graine_fixee(graine):
         erreur, message, identifiant, avertissements, texte, sorties = _hote.appeler(
             nom, nargout, tableaux)
     for a, id_avertissement in avertissements:
         warnings.warn(CascadeWarning(a, id_avertissement), stacklevel=3)
-    if texte:
+    if texte and not (silencieux or _silence.get()):
         sys.stdout.write(texte.decode("latin-1"))
     if erreur:
         raise CascadeError(nom, message, identifiant)
@@ -129,17 +148,18 @@ def _aide(nom):
 _NOTE_PYTHON = """
     From Python: the same inputs in the same order (NumPy arrays or array-likes,
     converted as Octave passes them), keywords nargout (the number of results,
-    by default {usuel}) and graine (the seed: CASCADE_GRAINE during the call;
-    None leaves the environment alone). One result comes back as an array,
+    by default {usuel}), graine (the seed: CASCADE_GRAINE during the call;
+    None leaves the environment alone) and silencieux (True drops the text the
+    plug-in prints, the zoom's information line). One result comes back as an array,
     several as a tuple. A refusal raises cascade.CascadeError with the message
     Octave shows; warnings come as cascade.CascadeWarning."""
 
 
 def fabriquer(nom):
     """The Python function of plug-in `nom`."""
-    def plugin(*entrees, nargout=None, graine=None):
+    def plugin(*entrees, nargout=None, graine=None, silencieux=False):
         k = _nargout_usuel(nom, entrees) if nargout is None else int(nargout)
-        sorties = appeler(nom, entrees, k, graine)
+        sorties = appeler(nom, entrees, k, graine, silencieux)
         return sorties[0] if k <= 1 else tuple(sorties)
 
     usuel = {"pile_etats": "1 for a push, 10 for a pop"}.get(nom, str(_nargout_usuel(nom, ())))

@@ -6,10 +6,12 @@ The statistics are merged along a fixed binary tree over the seeds in their orde
 so the same seeds give the same bytes whatever the number of workers or processes.
 Each worker process imports cascade once and so loads each plug-in module once.
 """
+import contextlib
 from collections import namedtuple
 
 import numpy as np
 
+from ._plugins import silence
 from .realisations import ecrire_realisation, realiser
 
 # Statistics of a group of realisations: count, mean, sum of squared deviations from
@@ -17,8 +19,13 @@ from .realisations import ecrire_realisation, realiser
 Statistiques = namedtuple("Statistiques", "nombre moyenne m2 ordres sommes")
 
 
-def statistiques_d_une_realisation(recette, graine, ordres):
-    Qr = realiser(recette, graine)[0]
+def _sans_texte(silencieux):
+    return silence() if silencieux else contextlib.nullcontext()
+
+
+def statistiques_d_une_realisation(recette, graine, ordres, silencieux=False):
+    with _sans_texte(silencieux):
+        Qr = realiser(recette, graine)[0]
     return Statistiques(1, Qr, np.zeros_like(Qr), tuple(ordres),
                         tuple(Qr ** q for q in ordres))
 
@@ -64,41 +71,47 @@ def _attendre(client, futures, progression):
             progression()
 
 
-def statistiques(recette, graines, ordres=(2,), client=None, progression=None):
+def statistiques(recette, graines, ordres=(2,), client=None, progression=None,
+                 silencieux=False):
     """Mean, variance and moments of the field over the realisations of `graines`,
-    in this process (client None) or on the cluster of a distributed.Client."""
+    in this process (client None) or on the cluster of a distributed.Client;
+    `silencieux` drops the zoom's printed line, on the workers too."""
     graines = list(graines)
     if client is None:
         parts = []
         for g in graines:
-            parts.append(statistiques_d_une_realisation(recette, g, ordres))
+            parts.append(statistiques_d_une_realisation(recette, g, ordres, silencieux))
             if progression is not None:
                 progression()
         return resume(reduire_en_arbre(parts, fusionner))
-    futures = [client.submit(statistiques_d_une_realisation, recette, g, tuple(ordres), pure=False)
-               for g in graines]
+    futures = [client.submit(statistiques_d_une_realisation, recette, g, tuple(ordres),
+                             silencieux, pure=False) for g in graines]
     _attendre(client, futures, progression)
     total = reduire_en_arbre(futures, lambda a, b: client.submit(fusionner, a, b, pure=False))
     return resume(total.result())
 
 
-def _fichiers_d_une_realisation(recette, graine, dossier, prefixe, options):
-    resultats = realiser(recette, graine)
+def _fichiers_d_une_realisation(recette, graine, dossier, prefixe, options, silencieux=False):
+    with _sans_texte(silencieux):
+        resultats = realiser(recette, graine)
     return [str(c) for c in ecrire_realisation(dossier, prefixe, graine, resultats, recette, **options)]
 
 
-def fichiers(recette, graines, dossier, prefixe, client=None, progression=None, **options):
+def fichiers(recette, graines, dossier, prefixe, client=None, progression=None,
+             silencieux=False, **options):
     """Writes each realisation's files (see ecrire_realisation) into `dossier`, which
-    the workers must see; returns the paths, seed by seed."""
+    the workers must see; returns the paths, seed by seed. `silencieux` drops the
+    zoom's printed line, on the workers too."""
     graines = list(graines)
     if client is None:
         chemins = []
         for g in graines:
-            chemins.append(_fichiers_d_une_realisation(recette, g, dossier, prefixe, options))
+            chemins.append(_fichiers_d_une_realisation(recette, g, dossier, prefixe, options,
+                                                       silencieux))
             if progression is not None:
                 progression()
         return chemins
     futures = [client.submit(_fichiers_d_une_realisation, recette, g, str(dossier), prefixe,
-                             options, pure=False) for g in graines]
+                             options, silencieux, pure=False) for g in graines]
     _attendre(client, futures, progression)
     return client.gather(futures)

@@ -1,9 +1,13 @@
-"""PNG images of fields: a small PNG writer (8-bit grey or RGB) and a few colour maps
-computed from their formulas."""
+"""PNG images of fields: the grey levels of a field by convertir_image, in log scale
+or linear, a small PNG writer (8-bit grey or RGB) and a few colour maps computed from
+their formulas."""
 import struct
 import zlib
+from pathlib import Path
 
 import numpy as np
+
+from . import _plugins
 
 
 def _rampe(t):
@@ -53,3 +57,38 @@ def png(pixels):
 def image_du_champ(gris, colormap="gris"):
     """PNG bytes of a grey image of a field (row 1 is y = 0): flipped so north is up."""
     return png(coloriser(np.asarray(gris)[::-1, :], colormap))
+
+
+def gris_du_champ(Qr, echelle="log"):
+    """The field's grey levels, stretched by convertir_image: of Qr itself
+    (echelle "lineaire") or of log(Qr) ("log"). In log scale a field with zeros (law 3
+    with W0 = 0) has its positive values stretched over the levels 1..255 (all at 255
+    when they are equal) and its zeros at level 0, the bottom of every colour map."""
+    if echelle not in ("log", "lineaire"):
+        raise ValueError(f"echelle inconnue : {echelle} (connues : log, lineaire) !")
+    Qr = np.asarray(Qr, np.float64)
+    if echelle == "lineaire":
+        return _plugins.appeler("convertir_image", [Qr], 1)[0]
+    positifs = Qr > 0
+    if positifs.all():
+        return _plugins.appeler("convertir_image", [np.log(Qr)], 1)[0]
+    gris = np.zeros(Qr.shape, np.uint8, order="F")
+    if not positifs.any():
+        return gris
+    logs = np.log(Qr[positifs])
+    bas, haut = logs.min(), logs.max()
+    if bas == haut:
+        gris[positifs] = 255
+        return gris
+    valeurs = np.full(Qr.shape, bas, order="F")
+    valeurs[positifs] = logs
+    gris = _plugins.appeler("convertir_image", [valeurs, 1, 255], 1)[0]
+    gris[~positifs] = 0
+    return gris
+
+
+def ecrire_png(chemin, Qr, colormap="gris", echelle="log"):
+    """Writes the field as a PNG image (gris_du_champ), grey or through a colour map,
+    north up; returns `chemin`."""
+    Path(chemin).write_bytes(image_du_champ(gris_du_champ(Qr, echelle), colormap))
+    return chemin

@@ -1,13 +1,12 @@
 """One realisation of a simulation or a zoom, by seed, and its files: the field, the
 draw matrix and the zone list as .npy (a later zoom continues from them), the field as
-PNG and as NetCDF."""
+PNG (images), NetCDF and Zarr (fichiers)."""
 from collections import namedtuple
 from pathlib import Path
 
 import numpy as np
 
-from . import _hote, _plugins
-from ._version import __version__
+from . import _plugins
 
 # A call to repeat with several seeds: the plug-in, its inputs in order, and the
 # parameters recorded with each result (NetCDF attributes).
@@ -32,11 +31,8 @@ def recette_zoom(cadre, dx, r_min, r_min_prec, tirages, zones):
 
 def realiser(recette, graine):
     """The five results (Qr, T, Z, x, y) of the recipe's call with this seed, made by
-    a freshly loaded plug-in: law 1 carries a Gaussian value from call to call, so a
-    realisation is a function of its seed alone only from the module's initial state
-    (that of the first call of an Octave session)."""
-    with _plugins._verrou:
-        _hote.decharger(recette.plugin)
+    the plug-in already loaded: a seeded call depends on its inputs and its seed
+    alone, whatever the plug-in ran before."""
     return tuple(_plugins.appeler(recette.plugin, recette.entrees, 5, graine))
 
 
@@ -45,9 +41,13 @@ def nom_fichiers(prefixe, graine):
 
 
 def ecrire_realisation(dossier, prefixe, graine, resultats, recette, png=False,
-                       colormap="gris", echelle="log", netcdf=False):
-    """Writes <prefixe>_<graine>_Qr.npy, _T.npy, _Z.npy and, when asked, .png and .nc
-    in `dossier`; returns the paths written."""
+                       colormap="gris", echelle="log", netcdf=False, zarr=False, parent=None,
+                       commande=None):
+    """Writes <prefixe>_<graine>_Qr.npy, _T.npy, _Z.npy and, when asked, .png, .nc and
+    .zarr in `dossier`; returns the paths written. The NetCDF and Zarr files carry the
+    call's provenance (commande, when given, is the command line they record); a
+    zoom's are placed in its parent's frame, `parent` its parent's file."""
+    from . import fichiers, images
     Qr, T, Z, x, y = resultats
     dossier = Path(dossier)
     dossier.mkdir(parents=True, exist_ok=True)
@@ -58,39 +58,14 @@ def ecrire_realisation(dossier, prefixe, graine, resultats, recette, png=False,
         np.save(chemin, tableau)
         chemins.append(chemin)
     if png:
-        chemins.append(ecrire_png(Path(f"{base}.png"), Qr, colormap, echelle))
-    if netcdf:
-        chemins.append(ecrire_netcdf(Path(f"{base}.nc"), Qr, x, y, recette, graine))
+        chemins.append(images.ecrire_png(Path(f"{base}.png"), Qr, colormap, echelle))
+    if netcdf or zarr:
+        provenance = fichiers.attributs_provenance(recette.plugin, recette.entrees, graine,
+                                                   commande)
+        cadre = recette.entrees[0] if recette.plugin == "zoomer_cascade" else None
+        for voulu, suffixe, ecrire in ((netcdf, ".nc", fichiers.ecrire_netcdf),
+                                       (zarr, ".zarr", fichiers.ecrire_zarr)):
+            if voulu:
+                chemins.append(ecrire(Path(f"{base}{suffixe}"), Qr, x, y, provenance,
+                                      cadre=cadre, parent=parent))
     return chemins
-
-
-def ecrire_png(chemin, Qr, colormap="gris", echelle="log"):
-    """The field as an image: its stretch onto 0..255 by convertir_image, of log(Qr)
-    or of Qr itself, grey or through a colour map, north up."""
-    from .images import image_du_champ
-    valeurs = np.log(Qr) if echelle == "log" else Qr
-    gris = _plugins.appeler("convertir_image", [valeurs], 1)[0]
-    Path(chemin).write_bytes(image_du_champ(gris, colormap))
-    return chemin
-
-
-def ecrire_netcdf(chemin, Qr, x, y, recette, graine):
-    """The field on its x and y coordinates, with the call's parameters and seed as
-    attributes."""
-    import netCDF4
-    with netCDF4.Dataset(chemin, "w") as nc:
-        nc.createDimension("x", Qr.shape[1])
-        nc.createDimension("y", Qr.shape[0])
-        vx = nc.createVariable("x", "f8", ("x",))
-        vy = nc.createVariable("y", "f8", ("y",))
-        vq = nc.createVariable("Qr", "f8", ("y", "x"))
-        vx[:] = np.ravel(x)
-        vy[:] = np.ravel(y)
-        vq[:] = Qr
-        vq.long_name = "champ de cascade normalise"
-        nc.plugin = recette.plugin
-        nc.graine = np.int64(graine)
-        nc.version = __version__
-        for cle, valeur in recette.parametres.items():
-            setattr(nc, cle, np.asarray(valeur, np.float64))
-    return chemin

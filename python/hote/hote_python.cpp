@@ -1,10 +1,12 @@
 // The cascade._hote extension: calls the plug-in modules through our own host, with
 // NumPy arrays in and out. Python decides the class of each input (double, complex
-// double, int32 or uint8); this layer only copies column-major data both ways.
+// double, int32 or uint8); this layer copies the inputs' column-major data into host
+// arrays and hands the results to NumPy as they are, without a copy.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <chrono>
 #include <complex>
 #include <cstring>
 #include <map>
@@ -75,22 +77,26 @@ hote_local::tableau vers_tableau(const py::array& entree) {
   throw std::invalid_argument("classe d'entree non prise en charge (double, complexe, int32, uint8)");
 }
 
+// A result handed to NumPy without a copy: the array views the host array's data and
+// owns it through a capsule, which destroys the host array when NumPy frees the last view.
 template <typename T>
-py::array vers_numpy_type(const mxArray* a) {
-  const std::size_t m = mxGetM(a);
-  const std::size_t n = mxGetN(a);
-  py::array_t<T, py::array::f_style> sortie({m, n});
-  if (m * n > 0) std::memcpy(sortie.mutable_data(), mxGetData(a), m * n * sizeof(T));
-  return std::move(sortie);
+py::array vers_numpy_type(hote_local::tableau a) {
+  const std::size_t m = mxGetM(a.get());
+  const std::size_t n = mxGetN(a.get());
+  if (m * n == 0) return py::array_t<T, py::array::f_style>({m, n});
+  T* donnees = static_cast<T*>(mxGetData(a.get()));
+  py::capsule proprietaire(a.get(), [](void* p) { mxDestroyArray(static_cast<mxArray*>(p)); });
+  a.release();
+  return py::array_t<T>({m, n}, {sizeof(T), m * sizeof(T)}, donnees, proprietaire);
 }
 
-py::object vers_numpy(const mxArray* a) {
-  if (a == nullptr) return py::none();
-  if (mxIsComplex(a)) throw std::runtime_error("sortie complexe inattendue");
-  switch (mxGetClassID(a)) {
-    case mxDOUBLE_CLASS: return vers_numpy_type<double>(a);
-    case mxINT32_CLASS: return vers_numpy_type<int32_t>(a);
-    case mxUINT8_CLASS: return vers_numpy_type<uint8_t>(a);
+py::object vers_numpy(hote_local::tableau a) {
+  if (!a) return py::none();
+  if (mxIsComplex(a.get())) throw std::runtime_error("sortie complexe inattendue");
+  switch (mxGetClassID(a.get())) {
+    case mxDOUBLE_CLASS: return vers_numpy_type<double>(std::move(a));
+    case mxINT32_CLASS: return vers_numpy_type<int32_t>(std::move(a));
+    case mxUINT8_CLASS: return vers_numpy_type<uint8_t>(std::move(a));
     default: throw std::runtime_error("classe de sortie inattendue");
   }
 }
@@ -107,10 +113,10 @@ py::tuple appeler(const std::string& nom, int nlhs, const std::vector<py::array>
   std::vector<const mxArray*> prhs;
   for (const auto& t : tableaux) prhs.push_back(t.get());
 
-  const hote_local::resultat r = module.appeler(nlhs, prhs);
+  hote_local::resultat r = module.appeler(nlhs, prhs);
   if (r.exception_etrangere) throw std::runtime_error(nom + " : exception inattendue du module");
   py::list sorties;
-  for (const auto& s : r.sorties) sorties.append(vers_numpy(s.get()));
+  for (auto& s : r.sorties) sorties.append(vers_numpy(std::move(s)));
   py::list avertissements;
   for (std::size_t k = 0; k < r.avertissements.size(); ++k) {
     const bool identifie = k < r.identifiants_avertissements.size() &&
@@ -121,6 +127,21 @@ py::tuple appeler(const std::string& nom, int nlhs, const std::vector<py::array>
   }
   return py::make_tuple(r.erreur, r.message, r.identifiant, avertissements,
                         py::bytes(r.texte), sorties);
+}
+
+// The seconds of one call of plug-in `nom` through our host alone, its results released
+// without reaching Python: the reference line of the Python benchmark.
+double chronometrer(const std::string& nom, int nlhs, const std::vector<py::array>& entrees) {
+  const hote_local::module& module = module_de(nom);
+  std::vector<hote_local::tableau> tableaux;
+  for (const py::array& e : entrees) tableaux.push_back(vers_tableau(e));
+  std::vector<const mxArray*> prhs;
+  for (const auto& t : tableaux) prhs.push_back(t.get());
+  const auto debut = std::chrono::steady_clock::now();
+  const hote_local::resultat r = module.appeler(nlhs, prhs);
+  const std::chrono::duration<double> duree = std::chrono::steady_clock::now() - debut;
+  if (r.erreur || r.exception_etrangere) throw std::runtime_error(nom + " : " + r.message);
+  return duree.count();
 }
 
 std::map<std::string, int> chargements() {
@@ -134,6 +155,8 @@ std::map<std::string, int> chargements() {
 PYBIND11_MODULE(_hote, m) {
   m.doc() = "Calls the cascade plug-in modules through the in-process MEX host.";
   m.def("appeler", &appeler, py::arg("nom"), py::arg("nlhs"), py::arg("entrees"));
+  m.def("chronometrer", &chronometrer, py::arg("nom"), py::arg("nlhs"), py::arg("entrees"),
+        "Seconds of one call through our host alone, its results released in C++.");
   m.def("version_module", [](const std::string& nom) { return module_de(nom).version(); },
         py::arg("nom"));
   m.def("decharger", [](const std::string& nom) { modules_charges().erase(nom); }, py::arg("nom"),
@@ -141,6 +164,7 @@ PYBIND11_MODULE(_hote, m) {
   m.def("chargements", &chargements,
         "Number of times each plug-in module was loaded in this process.");
   m.def("tableaux_vivants", &hote_local::tableaux_vivants,
-        "Host arrays alive now (0 between calls unless something leaks).");
-  m.attr("dossier_modules") = CASCADE_MODULES_LOCAL;
+        "Host arrays alive now: the results that NumPy still holds, and nothing else "
+        "between calls unless something leaks.");
+  m.attr("dossier_modules") = hote_local::dossier_modules();
 }

@@ -9,25 +9,6 @@ sys.path.insert(0, str(Path(__file__).parent))
 import cascade  # noqa: E402
 
 
-def _graines_prises_en_charge():
-    """Whether the plug-ins read CASCADE_GRAINE: a malformed value must be refused."""
-    try:
-        cascade.simuler_cascade(1, 1, 0.5, 0.5, 3, [0.5, 0, 1], 1, 0, graine="pas un nombre")
-    except cascade.CascadeError:
-        return True
-    return False
-
-
-GRAINES = _graines_prises_en_charge()
-RAISON_GRAINES = "the plug-ins do not read CASCADE_GRAINE yet: seeded results vary with the clock"
-
-
-@pytest.fixture
-def avec_graines():
-    if not GRAINES:
-        pytest.skip(RAISON_GRAINES)
-
-
 @pytest.fixture
 def dossier_courant(tmp_path, monkeypatch):
     """A fresh current directory (pile_etats writes pile.dat there)."""

@@ -13,6 +13,8 @@ SPLINE_OUVERTE = [[0.5, 0.0], [0.0, 0.4], [-0.5, 0.0], [0.0, -0.3]]
 LOSANGE = [[1, 0], [0, 1], [-1, 0], [0, -1], [1, 0]]
 IMAGE = [[10 * i + j + 1 for j in range(6)] for i in range(5)]
 CONTOUR_IMAGE = [[3.2, 0.6], [4.3, 2.7], [2.6, 4.4], [0.7, 2.4], [3.2, 0.6]]
+LOI_1 = [1.5, 1, 0.1, 0.05, 1, [0, 0.1, 1], 2, 0]
+ZOOM = [[0.25, 0.25, 0.5, 0.5], 1 / 64, 0.02, 0.05, Ref("sim_disque", 2), Ref("sim_disque", 3)]
 
 LIGNES = [
     # Simulation: every law, several motifs, both output counts, the warning.
@@ -30,15 +32,37 @@ LIGNES = [
     Ligne("sim_avertit_puis_refuse", "simuler_cascade", 3, None, [1, 1, 0.1, 0.1, 2, [4, 0, 1], 9, 0]),
     Ligne("sim_complexe", "simuler_cascade", 3, None, [1 + 0.5j, 1, 0.1, 0.1, 1, [0, 0.1, 1], 2, 0]),
     Ligne("sim_int32", "simuler_cascade", 3, None, [np.int32(1), 1, 0.1, 0.1, 1, [0, 0.1, 1], 2, 0]),
+    # Parameters that are not finite, each refused at its input's place.
+    Ligne("sim_dx_infini", "simuler_cascade", 3, None, [1, 1, 0.1, np.inf, 1, [0, 0.1, 1], 9, 0]),
+    Ligne("sim_mu_nan", "simuler_cascade", 3, None, [1, 1, 0.1, 0.1, 1, [np.nan, 0.1, 1], 2, 0]),
+    Ligne("sim_sigma2_infini", "simuler_cascade", 3, None, [1, 1, 0.1, 0.1, 1, [0, np.inf, 1], 2, 0]),
+    Ligne("sim_temp_infini", "simuler_cascade", 3, None, [1, 1, 0.1, 0.1, 2, [np.inf, 0, 1], 2, 0]),
+    Ligne("sim_ellipse_nan", "simuler_cascade", 3, None,
+          [1, 1, 0.1, 0.1, 3, [0.5, 0, 1], 7, 0, [np.nan, 0.2, 0.5]]),
+    Ligne("sim_profil_infini", "simuler_cascade", 3, None,
+          [1, 1, 0.1, 0.1, 3, [0.5, 0, 1], 8, 0, [1, -np.inf, 0]]),
+    Ligne("sim_b_nan_ignore", "simuler_cascade", 3, 6, [1, 1, 0.1, 1 / 16, 3, [0.5, np.nan, 1], 2, 0]),
+    # A seeded law 1 call again right after itself (133 pulses: the Gaussian value it
+    # leaves waiting would change the next one) and after an unrelated law 1 call.
+    Ligne("sim_loi1", "simuler_cascade", 3, 2024, LOI_1),
+    Ligne("sim_loi1_encore", "simuler_cascade", 3, 2024, LOI_1),
+    Ligne("sim_loi1_autre", "simuler_cascade", 3, 43, [0.5, 1, 0.1, 0.05, 1, [-0.1, 0.2, 1], 7, 1, [0.5, 0.2, 0.3]]),
+    Ligne("sim_loi1_apres_autre", "simuler_cascade", 3, 2024, LOI_1),
     # Zoom: of a simulation, then of that zoom with the coordinate rows.
-    Ligne("zoom", "zoomer_cascade", 3, 12,
-          [[0.25, 0.25, 0.5, 0.5], 1 / 64, 0.02, 0.05, Ref("sim_disque", 2), Ref("sim_disque", 3)]),
+    Ligne("zoom", "zoomer_cascade", 3, 12, ZOOM),
+    # The same zoom again (379 new pulses) and after a zoom of that zoom (205).
+    Ligne("zoom_encore", "zoomer_cascade", 3, 12, ZOOM),
     Ligne("zoom_du_zoom", "zoomer_cascade", 5, 13,
           [[[0.1], [0.1], [0.2], [0.2]], 1 / 128, 0.01, 0.02, Ref("zoom", 2), Ref("zoom", 3)]),
+    Ligne("zoom_apres_zoom_du_zoom", "zoomer_cascade", 3, 12, ZOOM),
     Ligne("zoom_cadre_carre", "zoomer_cascade", 3, None,
           [[[0, 0], [1, 1]], 0.1, 0.02, 0.05, Ref("sim_disque", 2), Ref("sim_disque", 3)]),
     Ligne("zoom_r_min_prec_1", "zoomer_cascade", 3, None,
           [[0, 0, 1, 1], 0.1, 0.02, 1, Ref("sim_disque", 2), Ref("sim_disque", 3)]),
+    Ligne("zoom_coin_nan", "zoomer_cascade", 3, None,
+          [[np.nan, 0, 0.5, 0.5], 0.1, 0.02, 0.05, Ref("sim_disque", 2), Ref("sim_disque", 3)]),
+    Ligne("zoom_dx_infini", "zoomer_cascade", 3, None,
+          [[0, 0, 0.5, 0.5], np.inf, 0.02, 0.05, Ref("sim_disque", 2), Ref("sim_disque", 3)]),
     # Composition: cut, then insertion into another simulation.
     Ligne("decoupe", "composer_zones", 2, None, [Ref("sim_disque", 2), Ref("sim_disque", 3), CARRE]),
     Ligne("insertion", "composer_zones", 2, None,
@@ -59,19 +83,17 @@ LIGNES = [
     Ligne("gris_cadre", "convertir_image", 2, None, [0, Ref("gris_borne", 1), [1, 0, 2, 3]]),
     Ligne("gris_cadre_cinq", "convertir_image", 2, None, [0, Ref("gris_borne", 1), [1, 0, 2, 3, 4]]),
     Ligne("gris_deux_entrees", "convertir_image", 1, None, [[2, 4, 3], 1]),
+    Ligne("gris_borne_nan", "convertir_image", 1, None, [[2, 4, 3], np.nan, np.inf]),
     # Outline tools.
     Ligne("masque", "masquer_image", 1, None, [CONTOUR_IMAGE, IMAGE]),
     Ligne("masque_octets", "masquer_image", 1, None, [CONTOUR_IMAGE, np.array(IMAGE, np.uint8)]),
     Ligne("masque_une_entree", "masquer_image", 1, None, [CONTOUR_IMAGE]),
     Ligne("trace", "tracer_spline", 1, None, [LOSANGE, 2.9]),
     Ligne("trace_deux_colonnes", "tracer_spline", 1, None, [[[0, 0], [1, 1]], 2]),
+    Ligne("trace_k_nan", "tracer_spline", 1, None, [LOSANGE, np.nan]),
 ]
 
 
-def depend_d_une_graine(ligne, par_nom=None):
-    """Whether a row's outcome depends on a seeded draw (its own or an input's)."""
-    par_nom = par_nom or {l.nom: l for l in LIGNES}
-    if ligne.graine is not None:
-        return True
-    return any(isinstance(e, Ref) and depend_d_une_graine(par_nom[e.ligne], par_nom)
-               for e in ligne.entrees)
+# Rows that repeat an earlier seeded call after other calls: (row, earlier row).
+REPRISES = [("sim_loi1_encore", "sim_loi1"), ("sim_loi1_apres_autre", "sim_loi1"),
+            ("zoom_encore", "zoom"), ("zoom_apres_zoom_du_zoom", "zoom")]

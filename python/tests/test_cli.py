@@ -47,7 +47,8 @@ def test_version_et_aide(tmp_path):
             ("zoomer", ["--cadre", "--dx", "--r-min", "--r-min-prec", "--tirages", "--zones"])]:
         aide = lancer(sous_commande, "--help", cwd=tmp_path).stdout
         for option in options + ["--graine", "--nombre", "--sortie", "--png", "--colormap",
-                                 "--netcdf", "--statistiques", "--dask"]:
+                                 "--netcdf", "--zarr", "--statistiques", "--silencieux",
+                                 "--dask"]:
             assert option in aide, (sous_commande, option)
 
 
@@ -63,7 +64,7 @@ def test_png_gris_nord_en_haut_et_colormaps():
         images.coloriser(gris, "arc")
 
 
-def test_simuler_puis_zoomer_continue_la_meme_realisation(tmp_path, avec_graines):
+def test_simuler_puis_zoomer_continue_la_meme_realisation(tmp_path):
     fini = lancer(*SIMULER, "--graine", "20", "--nombre", "2", "--png", "--colormap", "jet",
                   "--netcdf", "--sortie", "s", "--sans-progression", cwd=tmp_path)
     assert fini.returncode == 0, fini.stderr

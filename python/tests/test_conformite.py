@@ -7,9 +7,9 @@ from pathlib import Path
 
 import pytest
 
-from conftest import GRAINES, RAISON_GRAINES, environnement_python
+from conftest import environnement_python
 from conformite import ecrire_appels
-from table_conformite import LIGNES, depend_d_une_graine
+from table_conformite import LIGNES, REPRISES
 
 ICI = Path(__file__).parent
 OCTAVE = os.environ.get("CASCADE_OCTAVE_CLI")
@@ -42,17 +42,24 @@ def contenu(dossier):
     return {f.name: f.read_bytes() for f in sorted(dossier.iterdir())}
 
 
+@pytest.mark.parametrize("executant", ["python", "octave"])
 @pytest.mark.parametrize("ligne", LIGNES, ids=[l.nom for l in LIGNES])
-def test_memes_octets_partout(appels, ligne):
-    if depend_d_une_graine(ligne) and not GRAINES:
-        pytest.skip(RAISON_GRAINES)
+def test_memes_octets_partout(appels, ligne, executant):
+    if executant not in EXECUTANTS:
+        pytest.skip("octave-cli is not part of this build (CASCADE_OCTAVE_CLI unset): "
+                    "compared between Python and our host only")
     reference = contenu(appels / ligne.nom / "hote")
     assert "erreur.txt" in reference
+    autre = contenu(appels / ligne.nom / executant)
+    assert sorted(autre) == sorted(reference)
+    differents = [nom for nom in reference if autre[nom] != reference[nom]]
+    assert not differents, f"{executant} differs from our host in {differents}"
+
+
+@pytest.mark.parametrize("ligne, premiere", REPRISES, ids=[r[0] for r in REPRISES])
+def test_une_graine_redonne_les_memes_octets_apres_d_autres_appels(appels, ligne, premiere):
     for executant in EXECUTANTS:
-        autre = contenu(appels / ligne.nom / executant)
-        assert sorted(autre) == sorted(reference), executant
-        differents = [nom for nom in reference if autre[nom] != reference[nom]]
-        assert not differents, f"{executant} differs from our host in {differents}"
+        assert contenu(appels / ligne / executant) == contenu(appels / premiere / executant), executant
 
 
 def test_les_fichiers_compares_portent_le_message_le_texte_et_l_avertissement(appels):
@@ -62,3 +69,20 @@ def test_les_fichiers_compares_portent_le_message_le_texte_et_l_avertissement(ap
     assert (hote / "avertissements.txt").read_text() == "simuler_cascade: La convergence n'est pas guarantie !\n"
     assert (hote / "erreur.txt").read_text() == "simuler_cascade: type de motif inconnu !"
     assert (appels / "zoom" / "hote" / "texte.bin").read_text().startswith("nombre de points tires : ")
+
+
+@pytest.mark.parametrize("nom, message", [
+    ("sim_dx_infini", "simuler_cascade: dx doit etre fini !"),
+    ("sim_mu_nan", "simuler_cascade: Le parametre mu doit etre fini !"),
+    ("sim_sigma2_infini", "simuler_cascade: Le parametre sigma2 doit etre fini !"),
+    ("sim_temp_infini", "simuler_cascade: Le parametre Temp doit etre fini !"),
+    ("sim_ellipse_nan", "simuler_cascade: Les valeurs de l'ellipse doivent etre finies !"),
+    ("sim_profil_infini", "simuler_cascade: Les points du shaper doivent etre finis !"),
+    ("sim_b_nan_ignore", ""),
+    ("zoom_coin_nan", "zoomer_cascade: x_cadre et y_cadre doivent etre finis !"),
+    ("zoom_dx_infini", "zoomer_cascade: dx doit etre fini !"),
+    ("gris_borne_nan", ""),
+    ("trace_k_nan", ""),
+])
+def test_valeurs_non_finies_refusees_ou_comprises(appels, nom, message):
+    assert (appels / nom / "hote" / "erreur.txt").read_text() == message

@@ -5,7 +5,7 @@ import pytest
 
 import cascade
 
-from cascade import ensemble
+from cascade import _hote, ensemble
 from cascade.realisations import realiser, recette_simulation, recette_zoom
 
 # Law 1: a Gaussian value carries over between calls, the case where a realisation
@@ -38,8 +38,12 @@ def test_fusion_en_arbre_egale_les_statistiques_directes():
     assert ensemble.reduire_en_arbre(["a", "b", "c"], lambda x, y: f"({x}{y})") == "((ab)c)"
 
 
-def test_une_realisation_ne_depend_que_de_sa_graine(avec_graines):
+def test_une_realisation_ne_depend_que_de_sa_graine():
+    # Each realisation runs in the plug-in already loaded, with the bytes that a
+    # freshly loaded plug-in gives for its seed.
+    _hote.decharger("simuler_cascade")
     seule = realiser(RECETTE, 104)
+    charges = _hote.chargements()["simuler_cascade"]
     for appels_entre in (0, 1):
         # A call with an odd number of Gaussian draws leaves the carried value in the
         # other state: one of the two realisations starts from each state.
@@ -47,9 +51,10 @@ def test_une_realisation_ne_depend_que_de_sa_graine(avec_graines):
             cascade.simuler_cascade(0.2, 0.2, 0.3, 0.1, 1, [0, 0.1, 1], 2, 0, graine=6)
         apres = realiser(RECETTE, 104)
         assert all(a.tobytes() == b.tobytes() for a, b in zip(seule, apres))
+    assert _hote.chargements()["simuler_cascade"] == charges
 
 
-def test_statistiques_memes_octets_sur_un_ou_deux_processus(client, avec_graines):
+def test_statistiques_memes_octets_sur_un_ou_deux_processus(client):
     ici = ensemble.statistiques(RECETTE, GRAINES, (2, 3))
     ailleurs = ensemble.statistiques(RECETTE, GRAINES, (2, 3), client=client)
     assert sorted(ici) == ["moment_2", "moment_3", "moyenne", "nombre", "variance"]
@@ -60,7 +65,7 @@ def test_statistiques_memes_octets_sur_un_ou_deux_processus(client, avec_graines
     assert ici["variance"].max() > 0
 
 
-def test_fichiers_ecrits_par_les_workers(client, tmp_path, avec_graines):
+def test_fichiers_ecrits_par_les_workers(client, tmp_path):
     _, T, Z, _, _ = realiser(RECETTE, 7)
     zoom = recette_zoom([0.1, 0.1, 0.25, 0.25], 1 / 64, 0.02, 0.05, T, Z)
     chemins = ensemble.fichiers(zoom, [1, 2, 3], tmp_path, "zoom", client=client, png=True)

@@ -2,6 +2,7 @@
 text, seeds, state across calls, help texts and version."""
 import os
 import re
+import time
 import warnings
 from pathlib import Path
 
@@ -81,11 +82,12 @@ def test_classes_et_formes_des_resultats(dossier_courant):
      "tracer_spline: Il faut au maximum une sortie !"),
 ])
 def test_refus_leves_avec_le_texte_d_octave_sans_fuite(appel, message):
+    vivants = _hote.tableaux_vivants()
     with pytest.raises(cascade.CascadeError) as e:
         appel()
     assert str(e.value) == message and isinstance(e.value, ValueError)
     assert e.value.plugin == message.split(":")[0]
-    assert _hote.tableaux_vivants() == 0
+    assert _hote.tableaux_vivants() == vivants
 
 
 def test_avertissement_puis_refus():
@@ -118,7 +120,7 @@ def test_ligne_du_zoom_sur_la_sortie_standard(capsys):
     assert 0 < nouveaux <= T2.shape[1]
 
 
-def test_graine_reproduit_et_distingue(avec_graines):
+def test_graine_reproduit_et_distingue():
     a = cascade.simuler_cascade(*SEMEE, graine=42)
     b = cascade.simuler_cascade(*SEMEE, graine=42)
     c = cascade.simuler_cascade(*SEMEE, graine=43)
@@ -127,7 +129,7 @@ def test_graine_reproduit_et_distingue(avec_graines):
 
 
 @pytest.mark.parametrize("avant", [None, "17"])
-def test_graine_posee_le_temps_de_l_appel(avant, monkeypatch, avec_graines):
+def test_graine_posee_le_temps_de_l_appel(avant, monkeypatch):
     if avant is None:
         monkeypatch.delenv("CASCADE_GRAINE", raising=False)
     else:
@@ -140,21 +142,37 @@ def test_graine_posee_le_temps_de_l_appel(avant, monkeypatch, avec_graines):
     assert os.environ.get("CASCADE_GRAINE") == avant
 
 
-def test_graine_none_laisse_l_environnement(monkeypatch, avec_graines):
+def test_graine_none_laisse_l_environnement(monkeypatch):
     monkeypatch.setenv("CASCADE_GRAINE", "42")
     a = cascade.simuler_cascade(*SEMEE)
     b = cascade.simuler_cascade(*SEMEE, graine=42)
     assert a[1].tobytes() == b[1].tobytes()
 
 
-def test_un_module_par_plugin_son_etat_garde_entre_appels(avec_graines):
-    # Law 1 carries a Gaussian value from call to call: the same seed twice in a row
-    # does not give the same multipliers when the first call leaves one cached.
+def test_un_module_par_plugin_son_etat_garde_entre_appels(monkeypatch):
+    # A clock-seeded law 1 call starts with the Gaussian value that the previous call
+    # left (133 pulses, an odd count, for the seed 2024): its multipliers are those of
+    # the call seeded with the same second, one place later.
+    monkeypatch.delenv("CASCADE_GRAINE", raising=False)
+    loi_1 = (1.5, 1, 0.1, 0.05, 1, [0, 0.1, 1], 2, 0)
     cascade.simuler_cascade(*SEMEE, graine=1)
     avant = _hote.chargements()["simuler_cascade"]
-    tirages = [cascade.simuler_cascade(0.2, 0.2, 0.3, 0.1, 1, [0, 0.1, 1], 2, 0, graine=6)[1]
-               for _ in range(3)]
-    assert len({t.tobytes() for t in tirages}) > 1
+    for _ in range(5):
+        # Away from a second's edge: the plug-ins' clock may tick a little after ours.
+        time.sleep((1.15 - time.time() % 1) % 1)
+        cascade.simuler_cascade(*loi_1, graine=2024)
+        seconde = int(time.time())
+        horloge = cascade.simuler_cascade(*loi_1)[1]
+        if int(time.time()) == seconde:
+            break
+    else:
+        pytest.fail("no clock-seeded call stayed within one second")
+    semee = cascade.simuler_cascade(*loi_1, graine=seconde)[1]
+    assert horloge.shape == semee.shape and horloge.shape[1] > 1
+    autres_lignes = [0, 1, 2, 4, 5]
+    assert horloge[autres_lignes].tobytes() == semee[autres_lignes].tobytes()
+    assert horloge[3, 1:].tobytes() == semee[3, :-1].tobytes()
+    assert horloge[3, 0] != semee[3, 0]
     assert _hote.chargements()["simuler_cascade"] == avant
 
 

@@ -1,5 +1,6 @@
 # The help index mex/Contents.m.in names exactly the plug-ins of cmake/plugins.txt, each
-# once, and each plug-in's help file opens with its name in capitals.
+# once, and each plug-in's help file opens with its name in capitals; its other entries
+# are the toolbox's Octave functions, octave/<name>.m, which open the same way.
 #   cmake -DRACINE=<source folder> -P verifier_index.cmake
 include(${RACINE}/cmake/plugins.cmake)
 cascade_lire_plugins(${RACINE}/cmake/plugins.txt plugins)
@@ -39,7 +40,16 @@ foreach(nom IN LISTS plugins)
 endforeach()
 list(REMOVE_DUPLICATES indexes)
 foreach(nom IN LISTS indexes)
-  list(APPEND fautes "mex/Contents.m.in lists ${nom}, which cmake/plugins.txt does not name")
+  set(fonction ${RACINE}/octave/${nom}.m)
+  string(TOUPPER ${nom} majuscules)
+  if(NOT EXISTS ${fonction})
+    list(APPEND fautes "mex/Contents.m.in lists ${nom}, which is neither in cmake/plugins.txt nor octave/${nom}.m")
+  else()
+    file(STRINGS ${fonction} premiere LIMIT_COUNT 1)
+    if(NOT premiere MATCHES "^%${majuscules}  [^ ]")
+      list(APPEND fautes "octave/${nom}.m does not open with %${majuscules}")
+    endif()
+  endif()
 endforeach()
 
 if(fautes)

@@ -16,10 +16,6 @@ using essai::zone_essai;
 
 namespace {
 
-const module& composer() {
-  static module m("composer_zones");
-  return m;
-}
 
 // M × 2 outline matrix of a circle.
 tableau contour(double cx, double cy, double rayon, int n = 16) {
@@ -33,7 +29,7 @@ resultat appeler(const std::vector<const mxArray*>& entrees) {
   const std::size_t vivants = tableaux_vivants();
   std::vector<std::vector<double>> avant;
   for (const mxArray* a : entrees) avant.push_back(valeurs(a));
-  resultat r = composer().appeler(2, entrees);
+  resultat r = module("composer_zones").appeler(2, entrees);
   EXPECT_FALSE(r.exception_etrangere);
   EXPECT_FALSE(r.erreur) << r.message;
   for (std::size_t k = 0; k < entrees.size(); ++k) {
@@ -109,7 +105,7 @@ TEST(Composition, ChaqueMessageDansLOrdre) {
     etapes[k].first();
     std::vector<const mxArray*> entrees;
     for (std::size_t i = 0; i < nrhs; ++i) entrees.push_back(e[i].get());
-    const resultat r = composer().appeler(nlhs, entrees);
+    const resultat r = module("composer_zones").appeler(nlhs, entrees);
     EXPECT_FALSE(r.exception_etrangere) << "step " << k;
     if (etapes[k].second == nullptr) {
       EXPECT_FALSE(r.erreur) << "step " << k << ": " << r.message;

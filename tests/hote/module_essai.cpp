@@ -42,5 +42,11 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
     cascade::executer_protege("cascade:essai_hote", [] { throw std::bad_alloc(); });
     return;
   }
+  if (action == 7.0) {  // module state: the number of such calls since the module was loaded
+    static double appels = 0.0;
+    plhs[0] = mxCreateDoubleMatrix(1, 1, mxREAL);
+    mxGetPr(plhs[0])[0] = ++appels;
+    return;
+  }
   plhs[0] = mxCreateDoubleMatrix(0, 0, mxREAL);
 }

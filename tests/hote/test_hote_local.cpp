@@ -2,6 +2,10 @@
 // printed text are captured, arrays are zero-filled and column-major.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "hote_local.h"
 
 using namespace hote_local;
@@ -52,9 +56,37 @@ TEST(HoteLocal, ExceptionEtrangereSignalee) {
 
 TEST(HoteLocal, HorlogeFixee) {
   fixer_horloge(123456u);
+  EXPECT_TRUE(horloge_fixee());
   EXPECT_EQ(horloge(), 123456u);
   liberer_horloge();
+  EXPECT_FALSE(horloge_fixee());
   EXPECT_GT(horloge(), 1600000000u);
+}
+
+// A plug-in's module state lives as long as one of its module objects: a second object
+// made meanwhile shares it, and an object made once they are all gone starts afresh.
+TEST(HoteLocal, EtatDuModuleJusquAuDernierObjet) {
+  auto action = scalaire(7);
+  auto compter = [&](const module& m) {
+    const resultat r = m.appeler(1, {action.get()});
+    return r.erreur ? -1.0 : valeurs(r.sorties[0].get())[0];
+  };
+  auto charge = [] {
+    const std::vector<std::string> noms = module::charges();
+    return std::count(noms.begin(), noms.end(), "essai_hote");
+  };
+  ASSERT_EQ(charge(), 0);
+  {
+    const module m("essai_hote");
+    EXPECT_EQ(charge(), 1);
+    EXPECT_EQ(compter(m), 1.0);
+    EXPECT_EQ(compter(m), 2.0);
+    const module autre("essai_hote");
+    EXPECT_EQ(compter(autre), 3.0);
+  }
+  EXPECT_EQ(charge(), 0);
+  const module neuf("essai_hote");
+  EXPECT_EQ(compter(neuf), 1.0);
 }
 
 TEST(HoteLocal, RefusEtMemoireEpuiseeDeviennentDesErreurs) {

@@ -21,12 +21,11 @@ TEST(Identifiants, ErreursDeChaquePlugin) {
 
 TEST(Identifiants, AvertissementDeConvergence) {
   module m("simuler_cascade");
-  essai::imposer_graine(1u);
+  const essai::graine_imposee g(1u);
   auto x = scalaire(1), r = scalaire(0.1), dx = scalaire(1.0 / 16), loi = scalaire(2);
   auto parametres = ligne({4, 0, 1}), motif = scalaire(2), angle = scalaire(0);
   const resultat avertit = m.appeler(
       3, {x.get(), x.get(), r.get(), dx.get(), loi.get(), parametres.get(), motif.get(), angle.get()});
-  essai::liberer_graine();
   ASSERT_FALSE(avertit.erreur) << avertit.message;
   ASSERT_EQ(avertit.avertissements.size(), 1u);
   EXPECT_EQ(avertit.avertissements[0], "La convergence n'est pas guarantie !");

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "hote/environnement_essai.h"
 #include "hote/memoire.h"
 #include "hote_local.h"
 
@@ -102,7 +103,7 @@ TEST(Memoire, BesoinSatureSansBoucler) {
 
 TEST(MemoireDeathTest, SousUneLimiteDEspaceDAdresses) {
   GTEST_FLAG_SET(death_test_style, "fast");
-  fixer_horloge(1234);
+  const essai::horloge_figee horloge(1234);
   // A small simulation whose pair the zoom refines.
   module simuler("simuler_cascade");
   const std::vector<tableau> petite = simulation(0.1, 0.05, 1.0);
@@ -141,7 +142,6 @@ TEST(MemoireDeathTest, SousUneLimiteDEspaceDAdresses) {
     const std::vector<const mxArray*> entrees = pointeurs(c.entrees);
     EXPECT_EXIT(appeler_sous_limite(m, c.nlhs, entrees), ::testing::ExitedWithCode(0), c.attendu) << c.nom;
   }
-  liberer_horloge();
 }
 
 TEST(MemoireDeathTest, DepilementTropGrandPourLaMemoire) {

@@ -59,6 +59,8 @@ TEST(ConvertirImage, EtirementSurUnIntervalle) {
       {0, -1, {0, 255, 127}},     // hi = -1 -> 255
       {256, 10.99, {0, 10, 5}},   // lo = 256 -> 0, hi = 10
       {-0.5, 1e20, {0, 0, 0}},    // 1e20 is a multiple of 256
+      {nan_, 20, {0, 20, 10}},    // a level that is not finite is 0
+      {10, -std::numeric_limits<double>::infinity(), {10, 0, 5}},
   };
   for (const cas& c : table) {
     auto bas = scalaire(c.bas);

@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "hote/environnement_essai.h"
+#include "hote/graine_essai.h"
 #include "hote_local.h"
 #include "parallele/parallele.h"
 #include "parallele/processeur.h"
@@ -31,11 +34,6 @@ struct reglage_env {
   const char* fils;
   const char* simd = nullptr;
 };
-
-void poser(const char* nom, const char* valeur) {
-  if (valeur == nullptr) unsetenv(nom);
-  else setenv(nom, valeur, 1);
-}
 
 const reglage_env chemin_simple{"simple", nullptr};
 const reglage_env reglages_paralleles[] = {{nullptr, "1"}, {nullptr, "2"}, {"parallele", "3"},
@@ -75,39 +73,41 @@ appel_vu voir(const resultat& r) {
   return v;
 }
 
-// The seed is given both as the clock and as CASCADE_GRAINE, so that every call starts
-// the same stream afresh. The call is made twice and the second one kept: the module
-// keeps a cached Gaussian value across calls, and after a first call the same call
-// starts from the same cache each time, whatever ran before in the process.
-appel_vu appeler_sous(const reglage_env& e, const module& m, int nlhs,
-                      const std::vector<const mxArray*>& entrees, uint32_t graine = 0) {
-  const char* simd = std::getenv("CASCADE_SIMD");
-  const std::optional<std::string> simd_avant =
-      simd ? std::optional<std::string>(simd) : std::nullopt;
-  if (e.simd != nullptr) setenv("CASCADE_SIMD", e.simd, 1);
-  poser("CASCADE_CHEMIN", e.chemin);
-  poser("CASCADE_THREADS", e.fils);
-  setenv("CASCADE_GRAINE", std::to_string(graine).c_str(), 1);
-  fixer_horloge(graine);
-  m.appeler(nlhs, entrees);
-  const appel_vu v = voir(m.appeler(nlhs, entrees));
-  liberer_horloge();
-  unsetenv("CASCADE_GRAINE");
-  unsetenv("CASCADE_CHEMIN");
-  unsetenv("CASCADE_THREADS");
-  if (e.simd != nullptr) poser("CASCADE_SIMD", simd_avant ? simd_avant->c_str() : nullptr);
-  return v;
+// Two calls in a row on a freshly loaded module, under a setting, with the seed given
+// both as the clock and as CASCADE_GRAINE. The first call starts from the module's
+// zero-initialised state; the second from the state the first left behind (law 1 keeps
+// a Gaussian value from call to call), so it shows that the path leaves the generator
+// as the plain path does.
+struct deux_appels {
+  appel_vu premier, second;
+  bool operator==(const deux_appels& b) const { return premier == b.premier && second == b.second; }
+};
+
+deux_appels appeler_sous(const reglage_env& e, const std::string& plugin, int nlhs,
+                         const std::vector<const mxArray*>& entrees, uint32_t graine = 0) {
+  const std::vector<std::string> charges = module::charges();
+  EXPECT_EQ(std::count(charges.begin(), charges.end(), plugin), 0)
+      << plugin << " is loaded already: its state would not be fresh";
+  const essai::variable_posee chemin("CASCADE_CHEMIN", e.chemin), fils("CASCADE_THREADS", e.fils);
+  std::optional<essai::variable_posee> simd;
+  if (e.simd != nullptr) simd.emplace("CASCADE_SIMD", e.simd);
+  const essai::graine_imposee g(graine);
+  const essai::horloge_figee horloge(graine);
+  const module m(plugin);
+  appel_vu premier = voir(m.appeler(nlhs, entrees));
+  return {std::move(premier), voir(m.appeler(nlhs, entrees))};
 }
 
-// The call under the plain path, then under every threaded setting: the same bytes.
-appel_vu comparer_chemins(const module& m, int nlhs, const std::vector<const mxArray*>& entrees,
+// The calls under the plain path, then under every threaded setting: the same bytes.
+// Returns the plain path's first call.
+appel_vu comparer_chemins(const std::string& plugin, int nlhs, const std::vector<const mxArray*>& entrees,
                           uint32_t graine = 0) {
-  const appel_vu attendu = appeler_sous(chemin_simple, m, nlhs, entrees, graine);
-  EXPECT_FALSE(attendu.erreur) << attendu.message;
+  const deux_appels attendu = appeler_sous(chemin_simple, plugin, nlhs, entrees, graine);
+  EXPECT_FALSE(attendu.premier.erreur) << attendu.premier.message;
   for (const reglage_env& e : reglages_paralleles)
-    EXPECT_TRUE(appeler_sous(e, m, nlhs, entrees, graine) == attendu)
-        << "CASCADE_THREADS=" << (e.fils ? e.fils : "(absent)");
-  return attendu;
+    EXPECT_TRUE(appeler_sous(e, plugin, nlhs, entrees, graine) == attendu)
+        << plugin << ", CASCADE_THREADS=" << (e.fils ? e.fils : "(absent)");
+  return attendu.premier;
 }
 
 struct simulation_cas {
@@ -160,7 +160,6 @@ std::vector<tableau> entrees_simulation(double x_max, double y_max, double r_min
 }
 
 TEST(CheminsPlugins, SimulationsDeChaqueMotifEtLoi) {
-  const module m("simuler_cascade");
   // Each case with one of the three laws in turn: every law meets shapers, fixed and
   // turning outlines.
   for (std::size_t k = 0; k < std::size(simulations); ++k) {
@@ -170,7 +169,7 @@ TEST(CheminsPlugins, SimulationsDeChaqueMotifEtLoi) {
       SCOPED_TRACE("motif " + std::to_string(s.motif) + " angle " + std::to_string(s.angle) +
                    " loi " + std::to_string(loi.type));
       const appel_vu v =
-          comparer_chemins(m, 5, pointeurs(entrees_simulation(1.3, 0.9, 0.02, 0.01, loi, s)), 31);
+          comparer_chemins("simuler_cascade", 5, pointeurs(entrees_simulation(1.3, 0.9, 0.02, 0.01, loi, s)), 31);
       ASSERT_FALSE(v.octets.empty());
       EXPECT_GT(v.formes[1].second, 100u);  // enough pulses to reach many tiles
     }
@@ -179,13 +178,13 @@ TEST(CheminsPlugins, SimulationsDeChaqueMotifEtLoi) {
 
 TEST(CheminsPlugins, GrillesDUneLigneOuDUneColonneEtGrandesImpulsions) {
   // Pulses up to the whole domain's size cover every tile.
-  const module m("simuler_cascade");
   struct domaine { double x_max, y_max; };
   for (const domaine d : {domaine{2.0, 0.005}, domaine{0.004, 1.5}, domaine{0.4, 0.3}})
     for (const simulation_cas& s : {simulations[1], simulations[3], simulations[8]}) {
       SCOPED_TRACE("domaine " + std::to_string(d.x_max) + " x " + std::to_string(d.y_max) +
                    ", motif " + std::to_string(s.motif));
-      comparer_chemins(m, 3, pointeurs(entrees_simulation(d.x_max, d.y_max, 0.05, 0.01, lois[0], s)), 7);
+      comparer_chemins("simuler_cascade", 3,
+                       pointeurs(entrees_simulation(d.x_max, d.y_max, 0.05, 0.01, lois[0], s)), 7);
     }
 }
 
@@ -204,7 +203,7 @@ etat_simulation etat_de(const appel_vu& v, std::size_t premier) {
 }
 
 TEST(CheminsPlugins, ZoomsDeListesComposees) {
-  const module simuler("simuler_cascade"), composer("composer_zones"), zoomer("zoomer_cascade");
+  const std::string simuler = "simuler_cascade", composer = "composer_zones", zoomer = "zoomer_cascade";
   // Base: turning splines; regions: profile shapers cut by a circle, then turning polygons.
   const appel_vu base = comparer_chemins(
       simuler, 3, pointeurs(entrees_simulation(3, 3, 0.1, 0.03, lois[0], simulations[8])), 41);
@@ -253,7 +252,7 @@ TEST(CheminsPlugins, MasqueEtConversionEnGris) {
   for (std::size_t k = 0; k < image.size(); ++k) image[k] = std::sin(0.001 * static_cast<double>(k * k % 7919));
   const tableau img = doubles(400, 300, image);
   const tableau contour = doubles(6, 2, {20, 380, 300, 150, 10, 20, 15, 40, 290, 200, 120, 15});
-  comparer_chemins(module("masquer_image"), 1, {contour.get(), img.get()});
+  comparer_chemins("masquer_image", 1, {contour.get(), img.get()});
 
   // Non-numbers at the starts of the range's blocks (four blocks of 30000 values after
   // the first one, whatever the thread count), the extremes just after them.
@@ -262,7 +261,7 @@ TEST(CheminsPlugins, MasqueEtConversionEnGris) {
   for (std::size_t debut : {0, 1, 30001, 60001, 90001}) champ[debut] = nan;
   champ[60002] = -3.0;
   champ[90002] = 4.0;
-  const module conversion("convertir_image");
+  const std::string conversion = "convertir_image";
   const tableau c = doubles(400, 300, champ), bas = scalaire(250), haut = scalaire(3);
   comparer_chemins(conversion, 1, {c.get()});
   comparer_chemins(conversion, 1, {c.get(), bas.get(), haut.get()});
@@ -277,9 +276,9 @@ TEST(CheminsPlugins, MasqueEtConversionEnGris) {
 }
 
 TEST(CheminsPlugins, ReglageIgnoreAvecUnAvertissement) {
-  const module m("convertir_image");
+  const std::string m = "convertir_image";
   const tableau champ = ligne({2, 4, 3});
-  const appel_vu attendu = appeler_sous(chemin_simple, m, 1, {champ.get()});
+  const appel_vu attendu = appeler_sous(chemin_simple, m, 1, {champ.get()}).premier;
   EXPECT_TRUE(attendu.avertissements.empty());
   const std::string plafond =
       "CASCADE_THREADS trop grand : ramene au plafond de " + std::to_string(cascade::plafond_fils()) + " fils !";
@@ -304,14 +303,14 @@ TEST(CheminsPlugins, ReglageIgnoreAvecUnAvertissement) {
   };
   for (const cas& c : table) {
     SCOPED_TRACE(std::string(c.e.fils) + (c.e.simd ? std::string(" / ") + c.e.simd : ""));
-    appel_vu v = appeler_sous(c.e, m, 1, {champ.get()});
+    appel_vu v = appeler_sous(c.e, m, 1, {champ.get()}).premier;
     EXPECT_EQ(v.avertissements, c.avertissements);
     v.avertissements.clear();
     EXPECT_TRUE(v == attendu);
   }
   // A refused call reports its refusal, not the setting.
   const tableau trop = ligne({1, 2, 3, 4, 5});
-  const appel_vu refus = appeler_sous({nullptr, "0"}, m, 2, {champ.get(), champ.get(), trop.get()});
+  const appel_vu refus = appeler_sous({nullptr, "0"}, m, 2, {champ.get(), champ.get(), trop.get()}).premier;
   EXPECT_TRUE(refus.erreur);
   EXPECT_TRUE(refus.avertissements.empty());
 }
@@ -322,16 +321,17 @@ std::vector<tableau> simulation_fine() {
 }
 
 TEST(CheminsPlugins, FilsAuDelaDuPlafondCommeUnSeul) {
-  const module m("simuler_cascade");
   const std::vector<tableau> e = simulation_fine();
-  const appel_vu un = appeler_sous({nullptr, "1"}, m, 3, pointeurs(e), 5);
-  ASSERT_FALSE(un.erreur) << un.message;
-  EXPECT_TRUE(un.avertissements.empty());
+  const deux_appels un = appeler_sous({nullptr, "1"}, "simuler_cascade", 3, pointeurs(e), 5);
+  ASSERT_FALSE(un.premier.erreur) << un.premier.message;
+  EXPECT_TRUE(un.premier.avertissements.empty());
   for (const char* fils : {"100000", "2147483647"}) {
     SCOPED_TRACE(fils);
-    appel_vu v = appeler_sous({nullptr, fils}, m, 3, pointeurs(e), 5);
-    EXPECT_EQ(v.avertissements.size(), 1u);
-    v.avertissements.clear();
+    deux_appels v = appeler_sous({nullptr, fils}, "simuler_cascade", 3, pointeurs(e), 5);
+    for (appel_vu* a : {&v.premier, &v.second}) {
+      EXPECT_EQ(a->avertissements.size(), 1u);
+      a->avertissements.clear();
+    }
     EXPECT_TRUE(v == un);
   }
 }
@@ -343,54 +343,54 @@ TEST(CheminsPlugins, FormesVectoriellesCommeLesFormesDeBase) {
   if (cascade::jeu_du_processeur() == cascade::jeu_instructions::base)
     GTEST_SKIP() << "ce processeur n'a que les formes de base : rien a comparer ici";
   const reglage_env base{nullptr, nullptr, "base"}, processeur{nullptr, nullptr, "processeur"};
-  const module simuler("simuler_cascade"), zoomer("zoomer_cascade");
   for (std::size_t k = 0; k < 3 * std::size(simulations); ++k) {
     const simulation_cas& s = simulations[k % std::size(simulations)];
     const loi_cas& loi = lois[k % std::size(lois)];
     SCOPED_TRACE("motif " + std::to_string(s.motif) + " angle " + std::to_string(s.angle) +
                  " loi " + std::to_string(loi.type));
     const std::vector<tableau> e = entrees_simulation(1.3, 0.9, 0.02, 0.01, loi, s);
-    const appel_vu attendu = appeler_sous(base, simuler, 5, pointeurs(e), 31);
-    ASSERT_FALSE(attendu.erreur) << attendu.message;
-    EXPECT_TRUE(appeler_sous(processeur, simuler, 5, pointeurs(e), 31) == attendu);
+    const deux_appels attendu = appeler_sous(base, "simuler_cascade", 5, pointeurs(e), 31);
+    ASSERT_FALSE(attendu.premier.erreur) << attendu.premier.message;
+    EXPECT_TRUE(appeler_sous(processeur, "simuler_cascade", 5, pointeurs(e), 31) == attendu);
   }
   const std::vector<tableau> grande = entrees_simulation(0.4, 0.3, 0.05, 0.01, lois[0], simulations[2]);
-  EXPECT_TRUE(appeler_sous(processeur, simuler, 3, pointeurs(grande), 7) ==
-              appeler_sous(base, simuler, 3, pointeurs(grande), 7));
+  EXPECT_TRUE(appeler_sous(processeur, "simuler_cascade", 3, pointeurs(grande), 7) ==
+              appeler_sous(base, "simuler_cascade", 3, pointeurs(grande), 7));
 
-  const appel_vu ellipses = appeler_sous(
-      base, simuler, 3, pointeurs(entrees_simulation(2, 2, 0.1, 0.02, lois[0], simulations[10])), 8);
-  etat_simulation t = etat_de(ellipses, 1);
+  const deux_appels ellipses = appeler_sous(
+      base, "simuler_cascade", 3,
+      pointeurs(entrees_simulation(2, 2, 0.1, 0.02, lois[0], simulations[10])), 8);
+  etat_simulation t = etat_de(ellipses.premier, 1);
   const tableau cadre = ligne({0.5, 0.4, 1.0, 0.9}), dx = scalaire(0.005), r_min = scalaire(0.02),
                 r_prec = scalaire(0.1);
   const std::vector<const mxArray*> z = {cadre.get(), dx.get(), r_min.get(), r_prec.get(),
                                          t.tirages.get(), t.liste.get()};
-  const appel_vu zoom = appeler_sous(base, zoomer, 3, z, 9);
-  ASSERT_FALSE(zoom.erreur) << zoom.message;
-  EXPECT_TRUE(appeler_sous(processeur, zoomer, 3, z, 9) == zoom);
+  const deux_appels zoom = appeler_sous(base, "zoomer_cascade", 3, z, 9);
+  ASSERT_FALSE(zoom.premier.erreur) << zoom.premier.message;
+  EXPECT_TRUE(appeler_sous(processeur, "zoomer_cascade", 3, z, 9) == zoom);
 }
 
 // In the child of a death test: at most three more tasks for this user (root escapes the
 // limit, so the child first takes an ordinary user's identity), then the simulation at the
 // ceiling's count against one thread; reports on stderr whether the bytes agree.
-[[noreturn]] void simuler_sous_limite_de_fils(const module& m) {
+[[noreturn]] void simuler_sous_limite_de_fils() {
   if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) std::_Exit(3);
   const rlimit limite{4, 4};
   if (setrlimit(RLIMIT_NPROC, &limite) != 0) std::_Exit(3);
   const std::vector<tableau> e = simulation_fine();
-  const appel_vu un = appeler_sous({nullptr, "1"}, m, 3, pointeurs(e), 5);
-  appel_vu v = appeler_sous({nullptr, "100000"}, m, 3, pointeurs(e), 5);
-  const std::size_t avertissements = v.avertissements.size();
-  v.avertissements.clear();
-  std::fprintf(stderr, "erreur=%d avertissements=%zu memes_octets=%d\n", un.erreur ? 1 : 0,
+  const deux_appels un = appeler_sous({nullptr, "1"}, "simuler_cascade", 3, pointeurs(e), 5);
+  deux_appels v = appeler_sous({nullptr, "100000"}, "simuler_cascade", 3, pointeurs(e), 5);
+  const std::size_t avertissements = v.premier.avertissements.size();
+  v.premier.avertissements.clear();
+  v.second.avertissements.clear();
+  std::fprintf(stderr, "erreur=%d avertissements=%zu memes_octets=%d\n", un.premier.erreur ? 1 : 0,
                avertissements, v == un ? 1 : 0);
   std::_Exit(0);
 }
 
 TEST(CheminsPluginsDeathTest, FilsRefusesSousUneLimiteDeTaches) {
   GTEST_FLAG_SET(death_test_style, "fast");
-  const module m("simuler_cascade");
-  EXPECT_EXIT(simuler_sous_limite_de_fils(m), ::testing::ExitedWithCode(0),
+  EXPECT_EXIT(simuler_sous_limite_de_fils(), ::testing::ExitedWithCode(0),
               "erreur=0 avertissements=1 memes_octets=1");
 }
 

@@ -19,24 +19,21 @@
 #endif
 
 #include "appel.h"
+#include "hote/environnement_essai.h"
 #include "hote/frontiere.h"
 #include "parallele/parallele.h"
 
 namespace cascade {
 namespace {
 
-// Sets (or unsets, for nullptr) the two variables for one test and restores the setting.
+// Sets (or unsets, for nullptr) the two variables for one test; they and the setting
+// are as before once it ends.
 class EnvironnementFils : public ::testing::Test {
  protected:
   void TearDown() override {
-    unsetenv("CASCADE_THREADS");
-    unsetenv("CASCADE_CHEMIN");
     fixer_reglage_fils(reglage_fils{nombre_coeurs(), chemin_calcul::parallele, nullptr});
   }
-  static void poser(const char* nom, const char* valeur) {
-    if (valeur == nullptr) unsetenv(nom);
-    else setenv(nom, valeur, 1);
-  }
+  essai::variable_posee fils_{"CASCADE_THREADS", nullptr}, chemin_{"CASCADE_CHEMIN", nullptr};
 };
 
 struct cas_environnement {
@@ -77,8 +74,8 @@ TEST_F(EnvironnementFils, LitLeNombreDeFilsEtLeChemin) {
   };
   for (const cas_environnement& c : cas) {
     SCOPED_TRACE(std::string(c.fils ? c.fils : "(absent)") + " / " + (c.chemin ? c.chemin : "(absent)"));
-    poser("CASCADE_THREADS", c.fils);
-    poser("CASCADE_CHEMIN", c.chemin);
+    fils_.poser(c.fils);
+    chemin_.poser(c.chemin);
     const reglage_fils r = lire_reglage_fils();
     EXPECT_EQ(r.n_fils, c.n_fils == 0 ? std::min(nombre_coeurs(), plafond) : c.n_fils < 0 ? plafond : c.n_fils);
     EXPECT_EQ(r.chemin, c.attendu);

@@ -39,13 +39,11 @@ struct demande {
 
 inline hote_local::resultat appeler(const hote_local::module& m, const demande& d, int nlhs,
                                     uint32_t graine) {
-  essai::imposer_graine(graine);
+  const essai::graine_imposee g(graine);
   const std::vector<tableau> e = d.entrees();
   std::vector<const mxArray*> p;
   for (const tableau& t : e) p.push_back(t.get());
-  hote_local::resultat r = m.appeler(nlhs, p);
-  essai::liberer_graine();
-  return r;
+  return m.appeler(nlhs, p);
 }
 
 inline std::vector<cascade::tirage> tirages_de(const mxArray* matrice) {

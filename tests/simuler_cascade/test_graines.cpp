@@ -1,7 +1,8 @@
 // Seeds of the simulation and the zoom: the clock, read once per second, and the seed
-// imposed through CASCADE_GRAINE.
+// imposed through CASCADE_GRAINE, which fixes the whole draw.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -32,28 +33,143 @@ std::vector<double> tirages_horloge(const module& m) {
 }
 
 std::vector<double> tirages_graine(const module& m, const std::string& graine) {
-  setenv("CASCADE_GRAINE", graine.c_str(), 1);
-  std::vector<double> t = tirages_horloge(m);
-  essai::liberer_graine();
-  return t;
+  const essai::graine_imposee g(graine.c_str());
+  return tirages_horloge(m);
+}
+
+// The bytes of every output of a call.
+std::vector<std::string> octets(const resultat& r) {
+  std::vector<std::string> o;
+  for (const tableau& s : r.sorties)
+    o.emplace_back(static_cast<const char*>(mxGetData(s.get())),
+                   mxGetM(s.get()) * mxGetN(s.get()) * sizeof(double));
+  return o;
+}
+
+// A law 1 simulation of 1.5 x 1 with pulses from 0.1: 133 pulses for the seed 2024, so
+// that it leaves a Gaussian value waiting when it starts without one, and the reverse.
+essai_simulation::demande loi_normale() {
+  essai_simulation::demande d;
+  d.type_loi = 1;
+  d.parametres = {0.0, 0.1, 1.0};
+  return d;
+}
+
+// The inputs of a zoom of the frame [0.25, 0.75]^2 at dx 0.025, from 0.2 down to 0.05.
+struct cadre_zoom {
+  tableau cadre = hote_local::ligne({0.25, 0.25, 0.5, 0.5});
+  tableau dx = hote_local::scalaire(0.025), r = hote_local::scalaire(0.05),
+          r_prec = hote_local::scalaire(0.2);
+  std::vector<const mxArray*> entrees(const resultat& sim) const {
+    return {cadre.get(), dx.get(), r.get(), r_prec.get(), sim.sorties[1].get(), sim.sorties[2].get()};
+  }
+};
+
+hote_local::resultat appeler_horloge(const module& m, const essai_simulation::demande& d,
+                                     uint32_t secondes) {
+  const essai::graine_de_l_horloge sans_graine;
+  const essai::horloge_figee horloge(secondes);
+  const std::vector<tableau> e = d.entrees();
+  std::vector<const mxArray*> p;
+  for (const tableau& t : e) p.push_back(t.get());
+  return m.appeler(3, p);
 }
 
 }  // namespace
+
+// A seeded law 1 call gives the same bytes again right after itself (it drew an odd
+// number of Gaussian values) and after unrelated law 1 calls, clock-seeded or seeded.
+TEST(Graines, UneGraineImposeeFixeToutLeTirage) {
+  module m("simuler_cascade");
+  const essai_simulation::demande d = loi_normale();
+  const resultat a = essai_simulation::appeler(m, d, 3, 2024u);
+  ASSERT_FALSE(a.erreur) << a.message;
+  ASSERT_EQ(mxGetN(a.sorties[1].get()) % 2, 1u) << "the case needs an odd number of pulses";
+  const resultat b = essai_simulation::appeler(m, d, 3, 2024u);
+  EXPECT_EQ(octets(b), octets(a));
+
+  essai_simulation::demande autre = loi_normale();
+  autre.x_max = 0.5;
+  autre.motif = 7;
+  autre.forme = hote_local::ligne({0.5, 0.2, 0.3});
+  const resultat horloge = appeler_horloge(m, autre, 9000u);
+  const resultat semee = essai_simulation::appeler(m, autre, 3, 43u);
+  ASSERT_FALSE(horloge.erreur || semee.erreur) << horloge.message << semee.message;
+  const resultat c = essai_simulation::appeler(m, d, 3, 2024u);
+  EXPECT_EQ(octets(c), octets(a));
+
+  // The zoom likewise: 79 new pulses for the seed 31.
+  module z("zoomer_cascade");
+  essai_simulation::demande base = loi_normale();
+  base.x_max = 1.0;
+  base.r_min = 0.2;
+  const resultat sim = essai_simulation::appeler(m, base, 3, 12u);
+  ASSERT_FALSE(sim.erreur) << sim.message;
+  const cadre_zoom zoom;
+  const std::vector<const mxArray*> entrees = zoom.entrees(sim);
+  resultat za, zb, zh, zc;
+  {
+    const essai::graine_imposee g(31u);
+    za = z.appeler(3, entrees);
+    zb = z.appeler(3, entrees);
+  }
+  ASSERT_FALSE(za.erreur || zb.erreur) << za.message << zb.message;
+  ASSERT_EQ(za.texte, "nombre de points tires : 79\n");
+  EXPECT_EQ(octets(zb), octets(za));
+  {
+    const essai::graine_de_l_horloge sans_graine;
+    const essai::horloge_figee horloge(9001u);
+    zh = z.appeler(3, entrees);
+  }
+  ASSERT_FALSE(zh.erreur) << zh.message;
+  {
+    const essai::graine_imposee g(31u);
+    zc = z.appeler(3, entrees);
+  }
+  EXPECT_EQ(octets(zc), octets(za));
+}
+
+// A clock-seeded call keeps the Gaussian value that the previous law 1 call left: its
+// multipliers are those of the same call seeded with that second, one place later.
+TEST(Graines, LHorlogeGardeLaValeurGaussienne) {
+  module m("simuler_cascade");
+  const essai_simulation::demande d = loi_normale();
+  const resultat avant = essai_simulation::appeler(m, d, 3, 2024u);  // leaves a value waiting
+  ASSERT_FALSE(avant.erreur) << avant.message;
+  const resultat horloge = appeler_horloge(m, d, 6000u);
+  const resultat semee = essai_simulation::appeler(m, d, 3, 6000u);
+  ASSERT_FALSE(horloge.erreur || semee.erreur) << horloge.message << semee.message;
+  const std::vector<cascade::tirage> h = essai_simulation::tirages_de(horloge.sorties[1].get());
+  const std::vector<cascade::tirage> s = essai_simulation::tirages_de(semee.sorties[1].get());
+  ASSERT_EQ(h.size(), s.size());
+  ASSERT_GT(h.size(), 1u);
+  for (std::size_t k = 0; k < h.size(); ++k) {
+    cascade::tirage sans_w = h[k];
+    sans_w.W = s[k].W;
+    EXPECT_EQ(std::memcmp(&sans_w, &s[k], sizeof sans_w), 0) << "draw " << k;
+    if (k > 0) {
+      EXPECT_EQ(h[k].W, s[k - 1].W) << "draw " << k;
+    }
+  }
+  EXPECT_NE(h[0].W, s[0].W);
+}
 
 // Ten calls within one second draw ten different pulse sets; the first is the call seeded
 // with that second, and the next second seeds afresh.
 TEST(Graines, UneSecondeDixTiragesDifferents) {
   module m("simuler_cascade");
-  essai::liberer_graine();
-  hote_local::fixer_horloge(5000u);
+  const essai::graine_de_l_horloge sans_graine;
   std::vector<std::vector<double>> vus;
-  for (int k = 0; k < 10; ++k) {
-    vus.push_back(tirages_horloge(m));
-    for (int j = 0; j < k; ++j) EXPECT_NE(vus[k], vus[j]) << "calls " << j << " and " << k;
+  std::vector<double> seconde_suivante;
+  {
+    const essai::horloge_figee horloge(5000u);
+    for (int k = 0; k < 10; ++k) {
+      vus.push_back(tirages_horloge(m));
+      for (int j = 0; j < k; ++j) EXPECT_NE(vus[k], vus[j]) << "calls " << j << " and " << k;
+    }
+    horloge.fixer(5001u);
+    seconde_suivante = tirages_horloge(m);
   }
-  hote_local::fixer_horloge(5001u);
-  const std::vector<double> seconde_suivante = tirages_horloge(m);
-  hote_local::liberer_horloge();
   EXPECT_EQ(vus[0], tirages_graine(m, "5000"));
   EXPECT_EQ(seconde_suivante, tirages_graine(m, "5001"));
   // An imposed seed reseeds at every call.
@@ -73,24 +189,24 @@ TEST(Graines, DeuxZoomsDeLaMemeSeconde) {
   const std::vector<tableau> e = d.entrees();
   std::vector<const mxArray*> p;
   for (const tableau& t : e) p.push_back(t.get());
-  essai::imposer_graine(12u);
-  const resultat sim = s.appeler(3, p);
-  essai::liberer_graine();
+  const resultat sim = [&] {
+    const essai::graine_imposee g(12u);
+    return s.appeler(3, p);
+  }();
   ASSERT_FALSE(sim.erreur) << sim.message;
-  tableau cadre = hote_local::ligne({0.25, 0.25, 0.5, 0.5});
-  tableau dx = hote_local::scalaire(0.025), r = hote_local::scalaire(0.05),
-          r_prec = hote_local::scalaire(0.2);
-  const std::vector<const mxArray*> entrees{cadre.get(), dx.get(), r.get(), r_prec.get(),
-                                            sim.sorties[1].get(), sim.sorties[2].get()};
-  hote_local::fixer_horloge(77u);
-  const resultat a = z.appeler(3, entrees);
-  const resultat b = z.appeler(3, entrees);
-  hote_local::liberer_horloge();
+  const cadre_zoom zoom;
+  const std::vector<const mxArray*> entrees = zoom.entrees(sim);
+  const essai::graine_de_l_horloge sans_graine;
+  resultat a, b;
+  {
+    const essai::horloge_figee horloge(77u);
+    a = z.appeler(3, entrees);
+    b = z.appeler(3, entrees);
+  }
   ASSERT_FALSE(a.erreur || b.erreur) << a.message << b.message;
   EXPECT_NE(hote_local::valeurs(a.sorties[1].get()), hote_local::valeurs(b.sorties[1].get()));
-  essai::imposer_graine(77u);
+  const essai::graine_imposee g(77u);
   const resultat c = z.appeler(3, entrees);
-  essai::liberer_graine();
   EXPECT_EQ(hote_local::valeurs(a.sorties[0].get()), hote_local::valeurs(c.sorties[0].get()));
 }
 
@@ -100,7 +216,7 @@ TEST(Graines, ValeurMalFormeeRefusee) {
   module m("simuler_cascade");
   for (const char* valeur : {"", "-1", "+3", "4294967296", "99999999999999999999", "12a",
                              " 42", "42 ", "0x10", "1e3", "4.0"}) {
-    setenv("CASCADE_GRAINE", valeur, 1);
+    const essai::graine_imposee g(valeur);
     essai_simulation::demande d;
     const std::vector<tableau> e = d.entrees();
     std::vector<const mxArray*> p;
@@ -115,7 +231,6 @@ TEST(Graines, ValeurMalFormeeRefusee) {
     p[0] = nul.get();
     EXPECT_EQ(m.appeler(3, p).message, "x_max doit etre un scalaire strictement positif !");
   }
-  essai::liberer_graine();
 
   // The zoom of a sound simulation, with the same refusal.
   module z("zoomer_cascade");
@@ -123,15 +238,14 @@ TEST(Graines, ValeurMalFormeeRefusee) {
   const std::vector<tableau> e = d.entrees();
   std::vector<const mxArray*> p;
   for (const tableau& t : e) p.push_back(t.get());
-  essai::imposer_graine(3u);
+  const essai::graine_imposee g(3u);
   const resultat sim = m.appeler(3, p);
   ASSERT_FALSE(sim.erreur) << sim.message;
-  setenv("CASCADE_GRAINE", "seize", 1);
+  g.changer("seize");
   tableau cadre = hote_local::ligne({0, 0, 1, 1}), dx = hote_local::scalaire(0.25),
           r = hote_local::scalaire(0.05), r_prec = hote_local::scalaire(0.1);
   const resultat rz = z.appeler(
       3, {cadre.get(), dx.get(), r.get(), r_prec.get(), sim.sorties[1].get(), sim.sorties[2].get()});
-  essai::liberer_graine();
   EXPECT_TRUE(rz.erreur);
   EXPECT_EQ(rz.message, message_graine);
   EXPECT_EQ(rz.tableaux_liberes, 0u);

@@ -361,12 +361,11 @@ TEST(SimulerCascade, FermetureDuContourSurLaCopie) {
   demande d;
   d.motif = 6;
   d.forme = hote_local::doubles(13, 2, points);
-  essai::imposer_graine(8u);
+  const essai::graine_imposee g(8u);
   const std::vector<hote_local::tableau> e = d.entrees();
   std::vector<const mxArray*> p;
   for (const auto& t : e) p.push_back(t.get());
   const resultat r = m.appeler(3, p);
-  essai::liberer_graine();
   ASSERT_FALSE(r.erreur) << r.message;
   EXPECT_EQ(hote_local::valeurs(e[8].get()), points);
   const std::vector<double> liste = hote_local::valeurs(r.sorties[2].get());
@@ -381,12 +380,10 @@ TEST(SimulerCascade, FermetureDuContourSurLaCopie) {
   demande polygone;
   polygone.motif = 5;
   polygone.forme = hote_local::doubles(4, 2, carre);
-  essai::imposer_graine(8u);
   const std::vector<hote_local::tableau> e2 = polygone.entrees();
   std::vector<const mxArray*> p2;
   for (const auto& t : e2) p2.push_back(t.get());
   const resultat r2 = m.appeler(3, p2);
-  essai::liberer_graine();
   ASSERT_FALSE(r2.erreur) << r2.message;
   EXPECT_EQ(hote_local::valeurs(e2[8].get()), carre);
   const std::vector<double> liste2 = hote_local::valeurs(r2.sorties[2].get());

@@ -78,6 +78,7 @@ const char* const Y_MAX = "y_max doit etre un scalaire strictement positif !";
 const char* const R_MIN = "r_min doit etre un scalaire strictement positif !";
 const char* const R_MIN_1 = "r_min doit etre strictement inferieur a 1 !";
 const char* const DX = "dx doit etre un scalaire strictement positif !";
+const char* const DX_FINI = "dx doit etre fini !";
 const char* const TYPE_LOI = "type_loi doit etre un scalaire !";
 const char* const LOI_INCONNUE = "Loi inconnue !";
 const char* const PARAMETRES = "Mauvais nombre de parametres de loi !";
@@ -85,6 +86,9 @@ const char* const DENSITE = "La parametre de densite de la loi doit etre stricte
 const char* const SIGMA2 = "Le parametre sigma2 doit etre positif !";
 const char* const TEMP = "Le parametre Temp doit etre strictement positif !";
 const char* const W0 = "Le parametre W0 doit etre positif et strictement inferieur a 1 !";
+const char* const MU_FINI = "Le parametre mu doit etre fini !";
+const char* const SIGMA2_FINI = "Le parametre sigma2 doit etre fini !";
+const char* const TEMP_FINI = "Le parametre Temp doit etre fini !";
 const char* const MOTIF = "motif doit etre un scalaire !";
 const char* const MOTIF_INCONNU = "type de motif inconnu !";
 const char* const ANGLE = "angle doit etre un scalaire !";
@@ -95,6 +99,8 @@ const char* const NON_FINI = "Le contour contient des points non finis (NaN ou I
 const char* const ELLIPSE = "Il faut au moins trois valeurs pour definir l'ellipse !";
 const char* const SHAPER =
     "Les points du shaper doivent etre dans un vecteur de longueur au moins 2 !";
+const char* const ELLIPSE_FINIE = "Les valeurs de l'ellipse doivent etre finies !";
+const char* const SHAPER_FINI = "Les points du shaper doivent etre finis !";
 const char* const GRILLE =
     "La grille est trop grande : x_max/dx et y_max/dx doivent rester sous 2147483647 !";
 const char* const NOEUDS = "La grille a trop de noeuds : nx*ny doit rester sous 2147483648 !";
@@ -138,6 +144,8 @@ std::vector<cas_validation> cas() {
       {"dx nul", 3, fixer(3, 0.0), DX},
       {"dx NaN", 3, fixer(3, nan_), DX},
       {"dx negatif et type_loi en ligne", 3, ensemble({fixer(3, -0.1), remplacer(4, [] { return ligne({1, 2}); })}), DX},
+      {"dx infini", 3, fixer(3, inf_), DX_FINI},
+      {"dx infini et type_loi en ligne", 3, ensemble({fixer(3, inf_), remplacer(4, [] { return ligne({1, 2}); })}), DX_FINI},
       {"type_loi en ligne", 3, remplacer(4, [] { return ligne({1, 2}); }), TYPE_LOI},
       {"type_loi entier", 3, remplacer(4, [] { return entiers32(1, 1, {3}); }), TYPE_LOI},
       {"type_loi 0", 3, fixer(4, 0.0), LOI_INCONNUE},
@@ -163,10 +171,21 @@ std::vector<cas_validation> cas() {
       {"sigma2 negatif", 3, loi(1, {0.0, -0.1, 1}), SIGMA2},
       {"sigma2 NaN", 3, loi(1, {0.0, nan_, 1}), SIGMA2},
       {"sigma2 nul", 3, loi(1, {0.1, 0.0, 1}), nullptr},
+      {"sigma2 infini", 3, loi(1, {0.0, inf_, 1}), SIGMA2_FINI},
+      {"mu NaN", 3, loi(1, {nan_, 0.1, 1}), MU_FINI},
+      {"mu infini", 3, loi(1, {inf_, 0.1, 1}), MU_FINI},
+      {"mu -infini et sigma2 nul", 3, loi(1, {-inf_, 0.0, 1}), MU_FINI},
+      {"mu NaN et motif 0", 3, ensemble({loi(1, {nan_, 0.1, 1}), fixer(6, 0.0)}), MU_FINI},
+      {"mu NaN et sigma2 negatif", 3, loi(1, {nan_, -0.1, 1}), SIGMA2},
+      {"mu NaN et densite nulle", 3, loi(1, {nan_, 0.1, 0}), DENSITE},
       {"Temp nul", 3, loi(2, {0.0, 0, 1}), TEMP},
       {"Temp negatif", 3, loi(2, {-2.0, 0, 1}), TEMP},
       {"Temp NaN", 3, loi(2, {nan_, 0, 1}), TEMP},
       {"Temp et b NaN ignore", 3, loi(2, {1.0, nan_, 1}), nullptr},
+      {"Temp infini", 3, loi(2, {inf_, 0, 1}), TEMP_FINI},
+      {"Temp infini et angle 2", 3, ensemble({loi(2, {inf_, 0, 1}), fixer(7, 2.0)}), TEMP_FINI},
+      {"W0 infini", 3, loi(3, {inf_, 0, 1}), W0},
+      {"W0 et b infini ignore", 3, loi(3, {0.5, inf_, 1}), nullptr},
       {"W0 negatif", 3, loi(3, {-0.1, 0, 1}), W0},
       {"W0 egal a 1", 3, loi(3, {1.0, 0, 1}), W0},
       {"W0 NaN", 3, loi(3, {nan_, 0, 1}), W0},
@@ -208,14 +227,24 @@ std::vector<cas_validation> cas() {
       {"motif 7 en octets", 3, motif(7, [] { return octets(1, 3); }), ELLIPSE},
       {"motif 7 a trois valeurs", 3, motif(7, [] { return colonne({0.4, 0.1, 0.5}); }), nullptr},
       {"motif 7 en matrice 2x2", 3, motif(7, [] { return doubles(2, 2, {0.4, 0.1, 0.5, 9}); }), nullptr},
+      {"motif 7 demi grand axe NaN", 3, motif(7, [] { return ligne({nan_, 0.1, 0.5}); }), ELLIPSE_FINIE},
+      {"motif 7 distance focale infinie", 3, motif(7, [] { return ligne({0.4, inf_, 0.5}); }), ELLIPSE_FINIE},
+      {"motif 7 angle NaN", 3, motif(7, [] { return ligne({0.4, 0.1, nan_}); }), ELLIPSE_FINIE},
+      {"motif 7 angle NaN et angle 1", 3, ensemble({motif(7, [] { return ligne({0.4, 0.1, nan_}); }), fixer(7, 1.0)}), ELLIPSE_FINIE},
+      {"motif 7 quatrieme valeur NaN ignoree", 3, motif(7, [] { return ligne({0.4, 0.1, 0.5, nan_}); }), nullptr},
+      {"motif 7 a deux valeurs dont un NaN", 3, motif(7, [] { return ligne({nan_, 0.1}); }), ELLIPSE},
       {"motif 8 a une valeur", 3, motif(8, [] { return scalaire(1.0); }), SHAPER},
       {"motif 8 en matrice", 3, motif(8, [] { return doubles(2, 2, {1, 0, 1, 0}); }), SHAPER},
       {"motif 8 complexe", 3, motif(8, [] { return de_classe(mxDOUBLE_CLASS, 1, 3, true); }), SHAPER},
       {"motif 8 en ligne", 3, motif(8, [] { return ligne({1.0, 0.0}); }), nullptr},
       {"motif 8 en colonne", 3, motif(8, [] { return colonne({0.0, 1.0, 0.0}); }), nullptr},
+      {"motif 8 premier point NaN", 3, motif(8, [] { return ligne({nan_, 0.5, 0.0}); }), SHAPER_FINI},
+      {"motif 8 dernier point infini", 3, motif(8, [] { return colonne({1.0, 0.5, -inf_}); }), SHAPER_FINI},
+      {"motif 8 a un seul point NaN", 3, motif(8, [] { return scalaire(nan_); }), SHAPER},
       {"dx trop petit pour la grille", 3, fixer(3, 1e-10), GRILLE},
       {"x_max infini", 3, fixer(0, inf_), GRILLE},
       {"x_max infini et motif inconnu", 3, ensemble({fixer(0, inf_), fixer(6, 9.0)}), MOTIF_INCONNU},
+      {"x_max infini et profil NaN", 3, ensemble({fixer(0, inf_), motif(8, [] { return ligne({1.0, nan_}); })}), SHAPER_FINI},
       {"y_max/dx juste sous la limite mais trop de noeuds", 3,
        ensemble({fixer(1, 2147483646.0), fixer(3, 1.0)}), NOEUDS},
       {"trop de noeuds", 3, ensemble({fixer(0, 1e5), fixer(1, 1e5), fixer(3, 1.0)}), NOEUDS},
@@ -230,7 +259,7 @@ std::vector<cas_validation> cas() {
 
 TEST(SimulerCascadeValidation, PremierControleEchoueEnOrdre) {
   module m("simuler_cascade");
-  essai::imposer_graine(1000u);
+  const essai::graine_imposee g(1000u);
   for (const cas_validation& c : cas()) {
     std::vector<tableau> e = entrees_de_base();
     c.changer(e);
@@ -247,12 +276,11 @@ TEST(SimulerCascadeValidation, PremierControleEchoueEnOrdre) {
     r.sorties.clear();
     EXPECT_EQ(tableaux_vivants(), avant) << c.nom;
   }
-  essai::liberer_graine();
 }
 
 TEST(SimulerCascadeValidation, AvertissementDeConvergence) {
   module m("simuler_cascade");
-  essai::imposer_graine(1001u);
+  const essai::graine_imposee g(1001u);
   struct cas_k {
     double type;
     std::vector<double> parametres;
@@ -282,5 +310,4 @@ TEST(SimulerCascadeValidation, AvertissementDeConvergence) {
   EXPECT_TRUE(r.erreur);
   EXPECT_EQ(r.message, MOTIF_INCONNU);
   EXPECT_EQ(r.avertissements.size(), 1u);
-  essai::liberer_graine();
 }

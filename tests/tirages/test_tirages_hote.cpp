@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "hote/environnement_essai.h"
 #include "hote/graine_essai.h"
 #include "hote_local.h"
 
@@ -17,20 +18,17 @@ namespace {
 
 using sorties = std::vector<std::vector<double>>;
 
+// fils 0: the plain path; otherwise the threaded path on that many threads. The
+// variables are given back as they were when the test ends.
 class TiragesHote : public ::testing::Test {
  protected:
-  void TearDown() override {
-    unsetenv("CASCADE_CHEMIN");
-    unsetenv("CASCADE_THREADS");
-    essai::liberer_graine();
+  void regler(int fils) const {
+    chemin_.poser(fils == 0 ? "simple" : nullptr);
+    fils_.poser(fils == 0 ? nullptr : std::to_string(fils).c_str());
   }
-  // fils 0: the plain path; otherwise the threaded path on that many threads.
-  static void regler(int fils) {
-    unsetenv("CASCADE_THREADS");
-    unsetenv("CASCADE_CHEMIN");
-    if (fils == 0) setenv("CASCADE_CHEMIN", "simple", 1);
-    else setenv("CASCADE_THREADS", std::to_string(fils).c_str(), 1);
-  }
+
+ private:
+  essai::variable_posee chemin_{"CASCADE_CHEMIN", nullptr}, fils_{"CASCADE_THREADS", nullptr};
 };
 
 sorties lire(const resultat& r) {
@@ -58,9 +56,8 @@ struct cas_loi {
   double motif;
 };
 
-sorties simuler(const cas_loi& c) {
-  static module m("simuler_cascade");
-  essai::imposer_graine(1717u);
+sorties simuler(const module& m, const cas_loi& c) {
+  const essai::graine_imposee g(1717u);
   auto x = scalaire(1.0), y = scalaire(1.0), r = scalaire(0.01), dx = scalaire(0.01);
   auto t = scalaire(c.type_loi), p = ligne(c.parametres), mo = scalaire(c.motif);
   auto a = scalaire(1.0);
@@ -68,9 +65,8 @@ sorties simuler(const cas_loi& c) {
                             a.get()}));
 }
 
-sorties zoomer(const sorties& simulation) {
-  static module m("zoomer_cascade");
-  essai::imposer_graine(1718u);
+sorties zoomer(const module& m, const sorties& simulation) {
+  const essai::graine_imposee g(1718u);
   auto c = ligne({0.25, 0.25, 0.5, 0.5}), dx = scalaire(0.005), r = scalaire(0.004);
   auto p = scalaire(0.01);
   auto t = doubles(6, simulation[1].size() / 6, simulation[1]);
@@ -78,11 +74,27 @@ sorties zoomer(const sorties& simulation) {
   return lire(m.appeler(3, {c.get(), dx.get(), r.get(), p.get(), t.get(), l.get()}));
 }
 
+// Two simulations in a row, then two zooms of a given simulation, each plug-in freshly
+// loaded: the first call of each starts from the zero-initialised state, the second
+// from the state the first left (law 1 keeps a Gaussian value from call to call).
+struct deux_appels {
+  sorties simulation[2], zoom[2];
+};
+
+deux_appels appeler_deux_fois(const cas_loi& c, const sorties* a_zoomer) {
+  deux_appels d;
+  {
+    const module m("simuler_cascade");
+    for (sorties& s : d.simulation) s = simuler(m, c);
+  }
+  if (d.simulation[0].empty()) return d;
+  const module m("zoomer_cascade");
+  for (sorties& z : d.zoom) z = zoomer(m, a_zoomer ? *a_zoomer : d.simulation[0]);
+  return d;
+}
+
 }  // namespace
 
-// The Gaussian cache survives from call to call and flips with an odd draw count, so
-// after one call with a fixed seed two calls in a row come back to the same state: the
-// paths are compared on such pairs of calls.
 TEST_F(TiragesHote, SimulationEtZoomIdentiquesAuCheminSimple) {
   const cas_loi cas[] = {
       {1, {-0.05, 0.1, 1.0}, 2},
@@ -92,17 +104,16 @@ TEST_F(TiragesHote, SimulationEtZoomIdentiquesAuCheminSimple) {
   for (const cas_loi& c : cas) {
     const std::string loi = "loi " + std::to_string(static_cast<int>(c.type_loi));
     regler(0);
-    const sorties premiere = simuler(c);
-    zoomer(premiere);
-    const sorties simulation[2] = {simuler(c), simuler(c)};
-    const sorties zoom[2] = {zoomer(premiere), zoomer(premiere)};
-    ASSERT_GT(simulation[0][1].size(), 6u * 4992) << loi;  // several blocks of draws
-    ASSERT_FALSE(zoom[0].empty()) << loi;
+    const deux_appels simple = appeler_deux_fois(c, nullptr);
+    ASSERT_FALSE(simple.simulation[0].empty()) << loi;
+    ASSERT_GT(simple.simulation[0][1].size(), 6u * 4992) << loi;  // several blocks of draws
+    ASSERT_FALSE(simple.zoom[0].empty()) << loi;
     for (int fils : {1, 2, 3, 7, 16}) {
       regler(fils);
+      const deux_appels d = appeler_deux_fois(c, &simple.simulation[0]);
       for (int k = 0; k < 2; ++k) {
-        EXPECT_TRUE(memes_octets(simuler(c), simulation[k])) << loi << ", " << fils << " fils";
-        EXPECT_TRUE(memes_octets(zoomer(premiere), zoom[k])) << loi << ", " << fils << " fils";
+        EXPECT_TRUE(memes_octets(d.simulation[k], simple.simulation[k])) << loi << ", " << fils << " fils, call " << k;
+        EXPECT_TRUE(memes_octets(d.zoom[k], simple.zoom[k])) << loi << ", " << fils << " fils, call " << k;
       }
     }
   }

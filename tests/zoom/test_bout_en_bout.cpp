@@ -33,8 +33,8 @@ simulation de(const resultat& r, std::size_t tirages = 1, std::size_t liste = 2)
 
 simulation simuler(uint32_t graine, double type_loi, std::vector<double> loi, double motif,
                    double angle, std::vector<double> forme) {
-  static module m("simuler_cascade");
-  essai::imposer_graine(graine);
+  const module m("simuler_cascade");  // each call on a freshly loaded module
+  const essai::graine_imposee g(graine);
   auto x = scalaire(4), y = scalaire(4), r = scalaire(0.2), dx = scalaire(0.05);
   auto t = scalaire(type_loi), p = ligne(loi), mo = scalaire(motif), a = scalaire(angle);
   auto f = ligne(forme);
@@ -43,14 +43,14 @@ simulation simuler(uint32_t graine, double type_loi, std::vector<double> loi, do
 }
 
 simulation composer(const std::vector<const mxArray*>& entrees) {
-  static module m("composer_zones");
+  const module m("composer_zones");
   return de(m.appeler(2, entrees), 0, 1);
 }
 
 simulation zoomer(const simulation& s, std::vector<double> cadre, double dx, double r_min,
                   double r_prec, uint32_t graine, std::size_t* nouveaux = nullptr) {
-  static module m("zoomer_cascade");
-  essai::imposer_graine(graine);
+  const module m("zoomer_cascade");
+  const essai::graine_imposee g(graine);
   auto c = ligne(cadre), d = scalaire(dx), r = scalaire(r_min), p = scalaire(r_prec);
   auto t = essai::matrice(s.tirages);
   auto l = ligne(s.liste);
@@ -141,11 +141,11 @@ TEST(BoutEnBout, ZoomDeToutLeDomaineSansNouvellesTaillesRendLaSimulation) {
   EXPECT_EQ(z.liste, a.liste);
 }
 
-TEST(BoutEnBout, UneSimulationAcceptantMuNonNombreSeZoomeEtSeDecoupe) {
-  // Law 1 refuses only a negative sigma2: whatever mu the simulation took, its lists
-  // must be accepted by the zoom and the composition.
-  const double nan = std::nan("");
-  const simulation a = simuler(31, 1, {nan, 0.1, 1.0}, 2, 0, {});
+TEST(BoutEnBout, UneSimulationAcceptantUnMuExtremeSeZoomeEtSeDecoupe) {
+  // Law 1 takes any finite mu: whatever mu the simulation took, even one whose
+  // multipliers overflow to infinity, its lists must be accepted by the zoom and the
+  // composition.
+  const simulation a = simuler(31, 1, {1e300, 0.1, 1.0}, 2, 0, {});
   ASSERT_FALSE(a.tirages.empty());
   const simulation z = zoomer(a, {1.0, 1.0, 1.0, 1.0}, 0.05, 0.1, 0.2, 32);
   verifier(z);

@@ -84,13 +84,16 @@ TEST(FluxZones, NouveauxTiragesDeToutesLesZonesDansLOrdre) {
   const std::vector<tirage> anciens = {tir(2.4, 1.8, 0.5, 8, 1, 0), tir(2.0, 1.0, 0.4, 2, 0)};
   const std::vector<double> liste = essai::liste_de(zones, 1);
 
-  static module m("zoomer_cascade");
-  essai::imposer_graine(99);
-  auto c = ligne({xc, yc, l, h});
-  auto d = scalaire(dx), r = scalaire(r_min), p = scalaire(r_prec);
-  auto t = essai::matrice(anciens);
-  auto li = ligne(liste);
-  const resultat res = m.appeler(3, {c.get(), d.get(), r.get(), p.get(), t.get(), li.get()});
+  // A freshly loaded module starts with an empty Gaussian cache, as the walk below does.
+  const resultat res = [&] {
+    const module m("zoomer_cascade");
+    const essai::graine_imposee g(99);
+    auto c = ligne({xc, yc, l, h});
+    auto d = scalaire(dx), r = scalaire(r_min), p = scalaire(r_prec);
+    auto t = essai::matrice(anciens);
+    auto li = ligne(liste);
+    return m.appeler(3, {c.get(), d.get(), r.get(), p.get(), t.get(), li.get()});
+  }();
   ASSERT_FALSE(res.exception_etrangere);
   ASSERT_FALSE(res.erreur) << res.message;
 
@@ -102,6 +105,7 @@ TEST(FluxZones, NouveauxTiragesDeToutesLesZonesDansLOrdre) {
   const int32_t nx = static_cast<int32_t>(l / dx) + 1, ny = static_cast<int32_t>(h / dx) + 1;
   const double cst = 1.0 / (r_min * r_min) - 1.0 / (r_prec * r_prec), mm = r_prec * 0.5;
   cascade::rand_init(99);
+  if (cascade::rand_valeur_disponible()) cascade::randn();
   std::vector<cascade::liste_positions> listes(za.size());
   for (std::size_t i = 0; i < za.size(); ++i) {
     const zone_attendue& z = za[i];

@@ -22,8 +22,8 @@ namespace {
 resultat zoomer(const std::vector<double>& cadre, double dx, double r_min, double r_prec,
                 const std::vector<tirage>& tirages, const std::vector<double>& liste,
                 uint32_t graine = 2024) {
-  static module m("zoomer_cascade");
-  essai::imposer_graine(graine);
+  const module m("zoomer_cascade");  // freshly loaded: the call depends on its seed alone
+  const essai::graine_imposee g(graine);
   auto c = ligne(cadre);
   auto d = scalaire(dx), r = scalaire(r_min), p = scalaire(r_prec);
   auto t = essai::matrice(tirages);

@@ -22,7 +22,7 @@ struct etape {
 
 TEST(ZoomEntree, ChaqueMessageDansLOrdre) {
   module m("zoomer_cascade");
-  essai::imposer_graine(1000);
+  const essai::graine_imposee g(1000);
   const std::vector<double> liste_saine = essai::liste_de({essai::zone_essai{}}, 0);
   std::vector<double> liste_incomplete = liste_saine;
   liste_incomplete[0] = essai::liste_de({essai::zone_essai{}, essai::zone_essai{}}, 0)[0];
@@ -52,10 +52,13 @@ TEST(ZoomEntree, ChaqueMessageDansLOrdre) {
       {[&] { nlhs = 3; }, "Le cadre du zoom doit avoir quatre parametres !"},
       {[&] { entrees[0] = de_classe(mxINT32_CLASS, 1, 4); },
        "Le cadre du zoom doit avoir quatre parametres !"},
+      {[&] { entrees[0] = ligne({NAN, 0, 2, 2}); }, "x_cadre et y_cadre doivent etre finis !"},
+      {[&] { entrees[0] = colonne({0, -INFINITY, 2, 2}); }, "x_cadre et y_cadre doivent etre finis !"},
       {[&] { entrees[0] = ligne({0, 0, 2, 2}); }, "dx doit etre un scalaire strictement positif !"},
       {[&] { entrees[1] = ligne({0.1, 0.1}); }, "dx doit etre un scalaire strictement positif !"},
       {[&] { entrees[1] = de_classe(mxINT8_CLASS, 1, 1); },
        "dx doit etre un scalaire strictement positif !"},
+      {[&] { entrees[1] = scalaire(INFINITY); }, "dx doit etre fini !"},
       {[&] { entrees[1] = scalaire(0.1); }, "r_min doit etre un scalaire strictement positif !"},
       {[&] { entrees[2] = scalaire(0.1); }, "r_min_prec doit etre un scalaire strictement positif !"},
       {[&] { entrees[3] = scalaire(1.0); }, "r_min_prec doit etre strictement inferieur a 1 !"},
@@ -109,7 +112,7 @@ TEST(ZoomEntree, ChaqueMessageDansLOrdre) {
 
 TEST(ZoomEntree, CadreEnLigneOuEnColonneEtLignesDeNoeuds) {
   module m("zoomer_cascade");
-  essai::imposer_graine(1001);
+  const essai::graine_imposee g(1001);
   auto liste = ligne(essai::liste_de({essai::zone_essai{}}, 0));
   auto tirages = doubles(6, 0);
   auto dx = scalaire(0.25), r = scalaire(0.2);
@@ -129,7 +132,7 @@ TEST(ZoomEntree, CadreEnLigneOuEnColonneEtLignesDeNoeuds) {
 
 TEST(ZoomEntree, NombreDePointsHorsDesEntiers32BitsRefuse) {
   module m("zoomer_cascade");
-  essai::imposer_graine(1002);
+  const essai::graine_imposee g(1002);
   essai::zone_essai dense;
   dense.densite = 1e9;
   auto liste = ligne(essai::liste_de({dense}, 0));
@@ -143,4 +146,70 @@ TEST(ZoomEntree, NombreDePointsHorsDesEntiers32BitsRefuse) {
             "Le nombre de points a tirer dans une zone depasse la capacite d'un entier 32 bits !");
   EXPECT_EQ(r.tableaux_liberes, 0u);
   EXPECT_FALSE(r.exception_etrangere);
+}
+
+// Values of the frame and dx that are not finite: the corner and an infinite dx at their
+// own step; a size or a dx that is not a number leaves no grid, refused as before.
+TEST(ZoomEntree, CadreEtDxNonFinis) {
+  module m("zoomer_cascade");
+  const essai::graine_imposee graine(1003u);
+  auto liste = ligne(essai::liste_de({essai::zone_essai{}}, 0));
+  auto tirages = doubles(6, 0);
+  auto r = scalaire(0.2);
+  const char* const coin = "x_cadre et y_cadre doivent etre finis !";
+  const char* const grille = "Le cadre du zoom et dx ne donnent pas une grille valide !";
+  struct cas {
+    std::vector<double> cadre;
+    double dx;
+    const char* message;
+  } table[] = {
+      {{INFINITY, 0, 1, 1}, 0.25, coin},
+      {{0, NAN, 1, 1}, 0.25, coin},
+      {{-INFINITY, NAN, INFINITY, 1}, INFINITY, coin},
+      {{0, 0, INFINITY, 1}, 0.25, grille},
+      {{0, 0, 1, NAN}, 0.25, grille},
+      {{0, 0, 1, 1}, NAN, grille},
+      {{0, 0, 1, 1}, INFINITY, "dx doit etre fini !"},
+      {{0, 0, 1, 1}, 1e300, nullptr},  // a finite step larger than the frame: one node
+  };
+  for (const cas& c : table) {
+    auto cadre = ligne(c.cadre);
+    auto dx = scalaire(c.dx);
+    const resultat res =
+        m.appeler(3, {cadre.get(), dx.get(), r.get(), r.get(), tirages.get(), liste.get()});
+    EXPECT_FALSE(res.exception_etrangere);
+    if (c.message == nullptr) {
+      EXPECT_FALSE(res.erreur) << res.message;
+      continue;
+    }
+    EXPECT_TRUE(res.erreur) << c.message;
+    EXPECT_EQ(res.message, c.message) << c.cadre[0] << " " << c.cadre[1] << " " << c.dx;
+    EXPECT_EQ(res.tableaux_liberes, 0u);
+  }
+}
+
+// The zone list does not hold the simulated domain: a frame beyond it is accepted, and
+// there the field is made of the new pulses alone.
+TEST(ZoomEntree, CadreHorsDuDomaineNeTientQueLesNouvellesImpulsions) {
+  module sim("simuler_cascade");
+  module zoom("zoomer_cascade");
+  const essai::graine_imposee graine(1004u);
+  auto un = scalaire(1), r_min = scalaire(0.1), dx = scalaire(1.0 / 16), loi = scalaire(3);
+  auto parametres = ligne({0.5, 0, 1}), motif = scalaire(2), angle = scalaire(0);
+  const resultat s = sim.appeler(3, {un.get(), un.get(), r_min.get(), dx.get(), loi.get(),
+                                     parametres.get(), motif.get(), angle.get()});
+  ASSERT_FALSE(s.erreur) << s.message;
+  ASSERT_GT(mxGetN(s.sorties[1].get()), 0u);
+  auto cadre = ligne({5, 5, 1, 1});
+  auto r_fin = scalaire(0.05);
+  const resultat z = zoom.appeler(3, {cadre.get(), dx.get(), r_fin.get(), r_min.get(),
+                                      s.sorties[1].get(), s.sorties[2].get()});
+  ASSERT_FALSE(z.erreur) << z.message;
+  const std::vector<essai::tirage> t = essai::tirages_de(z.sorties[1].get());
+  ASSERT_FALSE(t.empty());
+  for (const essai::tirage& k : t) {
+    EXPECT_GE(k.r, 0.05);
+    EXPECT_LT(k.r, 0.1);  // no old draw of sizes [0.1, 1) reaches the frame
+  }
+  EXPECT_EQ(z.texte, "nombre de points tires : " + std::to_string(t.size()) + "\n");
 }

@@ -1,0 +1,255 @@
+"""The plug-ins with Python signatures: the inputs by name, in order or as keywords,
+with type hints; several results as named tuples, the grid's coordinates as 1-D
+vectors.
+
+    >>> import cascade
+    >>> s = cascade.simuler(x_max=1, y_max=1, r_min=0.05, dx=1/32, type_loi=1,
+    ...                     parametres_loi=[0, 0.1, 1], motif=2, graine=42)
+    >>> z = cascade.zoomer(cadre=[0.25, 0.25, 0.5, 0.5], dx=1/64, r_min=0.02, r_min_prec=0.05,
+    ...                    tirages=s.tirages, zones=s.zones, graine=43)
+    nombre de points tires : 372
+    >>> z.Qr.shape, z.x[:3]
+    ((33, 33), array([0.      , 0.015625, 0.03125 ]))
+
+Each function calls its plug-in once, through the same modules as the positional
+functions (cascade.simuler_cascade, ...), and returns the plug-in's own arrays as they
+are: nothing is copied. A refusal raises cascade.CascadeError with the message Octave
+shows; a warning comes as cascade.CascadeWarning.
+"""
+from typing import NamedTuple, Optional
+
+import numpy as np
+from numpy.typing import ArrayLike
+
+from . import _plugins
+
+__all__ = ["ResultatSimulation", "ResultatComposition", "EtatDepile", "PlageGrise",
+           "simuler", "zoomer", "decouper", "inserer", "empiler", "depiler", "convertir",
+           "plage_grise", "masquer", "tracer"]
+
+
+class ResultatSimulation(NamedTuple):
+    """The results of a simulation or a zoom."""
+    Qr: np.ndarray       #: the field, ny x nx: Qr[j, i] at node (x[i], y[j])
+    tirages: np.ndarray  #: the draw matrix, 6 x n, one pulse per column
+    zones: np.ndarray    #: the zone list, 1 x L
+    x: np.ndarray        #: the nx node abscissae i*dx (frame coordinates for a zoom)
+    y: np.ndarray        #: the ny node ordinates j*dx
+
+
+class ResultatComposition(NamedTuple):
+    """The draw matrix and zone list of a cut or composed simulation."""
+    tirages: np.ndarray
+    zones: np.ndarray
+
+
+class EtatDepile(NamedTuple):
+    """A state popped from the stack file, with the stack's new index table."""
+    table_pile: np.ndarray
+    Qr: np.ndarray
+    tirages: np.ndarray
+    scalaires: tuple  #: the six scalars pushed with the state, as floats
+    zones: np.ndarray
+
+
+class PlageGrise(NamedTuple):
+    """The smallest and largest grey level of an image inside a frame."""
+    gmin: float
+    gmax: float
+
+
+def _avec_aide(nom):
+    """Appends the plug-in's help text to the function's docstring."""
+    def decorer(fonction):
+        if fonction.__doc__ is not None:
+            fonction.__doc__ += f"\n    Help of the plug-in {nom}:\n\n" + _plugins._aide(nom)
+        return fonction
+    return decorer
+
+
+def _simulation(sorties):
+    Qr, tirages, zones, x, y = sorties
+    return ResultatSimulation(Qr, tirages, zones, x.reshape(-1), y.reshape(-1))
+
+
+@_avec_aide("simuler_cascade")
+def simuler(x_max: float, y_max: float, r_min: float, dx: float, type_loi: int,
+            parametres_loi: ArrayLike, motif: int, angle: int = 0,
+            forme: Optional[ArrayLike] = None, *, graine: Optional[int] = None
+            ) -> ResultatSimulation:
+    """Simulates a cascade field over [0, x_max] x [0, y_max] on the nodes (i*dx, j*dx),
+    with pulse sizes from r_min to 1, multipliers of law type_loi (1 log-normal, 2 power
+    of a uniform, 3 constant) and pulses of shape motif (1 to 8). forme is the shape
+    data of motifs 5 to 8. graine seeds the call (CASCADE_GRAINE during the call), so
+    that it depends on its inputs and its seed alone; None seeds from the clock.
+    Returns (Qr, tirages, zones, x, y).
+
+    Example:
+
+        >>> s = cascade.simuler(1, 1, 0.05, 1/32, type_loi=1, parametres_loi=[0, 0.1, 1],
+        ...                     motif=2, graine=42)
+        >>> s.Qr.shape, s.x.shape, s.tirages.shape[0]
+        ((33, 33), (33,), 6)
+    """
+    entrees = [x_max, y_max, r_min, dx, type_loi, parametres_loi, motif, angle]
+    if forme is not None:
+        entrees.append(forme)
+    return _simulation(_plugins.appeler("simuler_cascade", entrees, 5, graine))
+
+
+@_avec_aide("zoomer_cascade")
+def zoomer(cadre: ArrayLike, dx: float, r_min: float, r_min_prec: float, tirages: ArrayLike,
+           zones: ArrayLike, *, graine: Optional[int] = None) -> ResultatSimulation:
+    """Refines the frame cadre = [x, y, largeur, hauteur] of a simulation (its draw
+    matrix tirages and zone list zones, its smallest pulse size r_min_prec) down to the
+    pulse size r_min, on a grid of step dx whose origin is the frame's lower-left
+    corner. Prints the plug-in's line "nombre de points tires : N". graine as for
+    simuler. Returns (Qr, tirages, zones, x, y), x and y in frame coordinates.
+
+    Example:
+
+        >>> s = cascade.simuler(1, 1, 0.05, 1/32, 1, [0, 0.1, 1], 2, graine=42)
+        >>> z = cascade.zoomer([0.25, 0.25, 0.5, 0.5], 1/64, 0.02, 0.05, s.tirages, s.zones,
+        ...                    graine=43)
+        nombre de points tires : 372
+        >>> z.Qr.shape
+        (33, 33)
+    """
+    return _simulation(_plugins.appeler(
+        "zoomer_cascade", [cadre, dx, r_min, r_min_prec, tirages, zones], 5, graine))
+
+
+@_avec_aide("composer_zones")
+def decouper(tirages: ArrayLike, zones: ArrayLike, contour: ArrayLike) -> ResultatComposition:
+    """Cuts a simulation (its draw matrix and zone list) to the closed outline contour
+    (N x 2 points, x then y): the result is meant to be inserted into another
+    simulation with inserer. Returns (tirages, zones).
+
+    Example:
+
+        >>> s = cascade.simuler(1, 1, 0.05, 1/32, 1, [0, 0.1, 1], 2, graine=42)
+        >>> carre = [[0.2, 0.2], [0.8, 0.2], [0.8, 0.8], [0.2, 0.8], [0.2, 0.2]]
+        >>> d = cascade.decouper(s.tirages, s.zones, contour=carre)
+        >>> d.tirages.shape[1] < s.tirages.shape[1]
+        True
+    """
+    return ResultatComposition(*_plugins.appeler("composer_zones", [tirages, zones, contour], 2))
+
+
+@_avec_aide("composer_zones")
+def inserer(tirages: ArrayLike, zones: ArrayLike, tirages_region: ArrayLike,
+            zones_region: ArrayLike) -> ResultatComposition:
+    """Inserts a cut simulation (tirages_region, zones_region, from decouper) as a
+    region of the simulation (tirages, zones). Returns (tirages, zones); zoom the result
+    to compute its field.
+
+    Example:
+
+        >>> s = cascade.simuler(1, 1, 0.05, 1/32, 1, [0, 0.1, 1], 2, graine=42)
+        >>> r = cascade.simuler(1, 1, 0.05, 1/32, 3, [0.6, 0, 1], 1, graine=7)
+        >>> d = cascade.decouper(r.tirages, r.zones, [[0.2, 0.2], [0.8, 0.2], [0.5, 0.8], [0.2, 0.2]])
+        >>> c = cascade.inserer(s.tirages, s.zones, d.tirages, d.zones)
+        >>> c.zones.shape[1] > s.zones.shape[1]
+        True
+    """
+    return ResultatComposition(*_plugins.appeler(
+        "composer_zones", [tirages, zones, tirages_region, zones_region], 2))
+
+
+@_avec_aide("pile_etats")
+def empiler(table_pile: ArrayLike, Qr: ArrayLike, tirages: ArrayLike, scalaires: ArrayLike,
+            zones: ArrayLike) -> np.ndarray:
+    """Pushes a state (the field, the draw matrix, six scalars kept as they are, the
+    zone list) onto the stack file "pile.dat" of the current directory. table_pile is
+    the stack's int32 index table (np.zeros((5, 0), np.int32) for an empty stack);
+    returns the new table.
+
+    Example:
+
+        >>> s = cascade.simuler(1, 1, 0.05, 1/32, 1, [0, 0.1, 1], 2, graine=42)
+        >>> pile = cascade.empiler(np.zeros((5, 0), np.int32), s.Qr, s.tirages,
+        ...                        [1, 1, 0.05, 1/32, 1, 2], s.zones)
+        >>> pile.shape
+        (5, 1)
+    """
+    return _plugins.appeler("pile_etats", [table_pile, Qr, tirages, *scalaires, zones], 1)[0]
+
+
+@_avec_aide("pile_etats")
+def depiler(table_pile: ArrayLike) -> EtatDepile:
+    """Pops the top state of the stack file "pile.dat" of the current directory.
+    Returns (table_pile, Qr, tirages, scalaires, zones), table_pile the new table.
+
+    Example:
+
+        >>> s = cascade.simuler(1, 1, 0.05, 1/32, 1, [0, 0.1, 1], 2, graine=42)
+        >>> pile = cascade.empiler(np.zeros((5, 0), np.int32), s.Qr, s.tirages,
+        ...                        [1, 1, 0.05, 1/32, 1, 2], s.zones)
+        >>> etat = cascade.depiler(pile)
+        >>> etat.table_pile.shape, etat.scalaires
+        ((5, 0), (1.0, 1.0, 0.05, 0.03125, 1.0, 2.0))
+    """
+    sorties = _plugins.appeler("pile_etats", [table_pile], 10)
+    scalaires = tuple(float(s[0, 0]) for s in sorties[3:9])
+    return EtatDepile(sorties[0], sorties[1], sorties[2], scalaires, sorties[9])
+
+
+@_avec_aide("convertir_image")
+def convertir(champ: ArrayLike, bas: Optional[float] = None,
+              haut: Optional[float] = None) -> np.ndarray:
+    """The uint8 grey image of a field: stretched from its smallest to its largest
+    value onto 0..255, or from bas to haut (both given, or neither). Row 0 of the image
+    is row 0 of the field (y = 0): flip it to draw north up.
+
+    Example:
+
+        >>> cascade.convertir([[2, 4, 3]])
+        array([[  0, 255, 127]], dtype=uint8)
+    """
+    if (bas is None) != (haut is None):
+        raise TypeError("bas et haut se donnent ensemble !")
+    entrees = [champ] if bas is None else [champ, bas, haut]
+    return _plugins.appeler("convertir_image", entrees, 1)[0]
+
+
+@_avec_aide("convertir_image")
+def plage_grise(image: ArrayLike, cadre: ArrayLike) -> PlageGrise:
+    """The smallest and largest grey level of a uint8 image inside a zoom frame
+    cadre = [x, y, largeur, hauteur], in pixels.
+
+    Example:
+
+        >>> g = cascade.convertir(np.arange(20.0).reshape(4, 5))
+        >>> cascade.plage_grise(g, [1, 0, 2, 3])
+        PlageGrise(gmin=13.0, gmax=161.0)
+    """
+    gmin, gmax = _plugins.appeler("convertir_image", [0, image, cadre], 2)
+    return PlageGrise(float(gmin[0, 0]), float(gmax[0, 0]))
+
+
+@_avec_aide("masquer_image")
+def masquer(contour: ArrayLike, image: ArrayLike) -> np.ndarray:
+    """Cuts out of an image the part inside a closed spline outline (N x 2 points, in
+    pixels): the sub-image over the outline's box, zero outside the outline.
+
+    Example:
+
+        >>> contour = [[1.2, 0.6], [3.3, 1.7], [2.6, 3.4], [0.7, 2.4], [1.2, 0.6]]
+        >>> cascade.masquer(contour, np.ones((5, 5))).shape
+        (4, 4)
+    """
+    return _plugins.appeler("masquer_image", [contour, image], 1)[0]
+
+
+@_avec_aide("tracer_spline")
+def tracer(contour: ArrayLike, echantillons: int) -> np.ndarray:
+    """Samples a closed spline outline (N x 2 points), echantillons points per segment,
+    for drawing: the points of the curve as rows (x, y).
+
+    Example:
+
+        >>> losange = [[1, 0], [0, 1], [-1, 0], [0, -1], [1, 0]]
+        >>> cascade.tracer(losange, echantillons=2).shape
+        (9, 2)
+    """
+    return _plugins.appeler("tracer_spline", [contour, echantillons], 1)[0]

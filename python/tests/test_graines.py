@@ -1,0 +1,53 @@
+"""Seeds from Python: a seeded call depends on its inputs and its seed alone, whatever
+ran before it in the process, for the simulation and the zoom."""
+import cascade
+from cascade import _hote
+
+# Law 1 over 1.5 x 1 with pulses from 0.1: 133 pulses for the seed 2024, an odd count,
+# so that a call leaves a Gaussian value waiting when it starts without one, and the
+# reverse: the same call twice in a row starts from both states.
+LOI_1 = (1.5, 1, 0.1, 0.05, 1, [0, 0.1, 1], 2, 0)
+AUTRE = (0.5, 1, 0.1, 0.05, 1, [-0.1, 0.2, 1], 7, 1, [0.5, 0.2, 0.3])
+CADRE = ([0.25, 0.25, 0.5, 0.5], 0.025, 0.05, 0.2)
+
+
+def octets(sorties):
+    return [a.tobytes() for a in sorties]
+
+
+def test_une_graine_fixe_toute_la_simulation(monkeypatch):
+    monkeypatch.delenv("CASCADE_GRAINE", raising=False)
+    a = cascade.simuler_cascade(*LOI_1, graine=2024)
+    assert a[1].shape[1] % 2 == 1
+    b = cascade.simuler_cascade(*LOI_1, graine=2024)
+    cascade.simuler_cascade(*AUTRE)              # seeded by the clock
+    cascade.simuler_cascade(*AUTRE, graine=43)
+    c = cascade.simuler_cascade(*LOI_1, graine=2024)
+    assert octets(b) == octets(a)
+    assert octets(c) == octets(a)
+
+
+def test_une_graine_fixe_tout_le_zoom(monkeypatch, capsys):
+    monkeypatch.delenv("CASCADE_GRAINE", raising=False)
+    _, T, Z = cascade.simuler_cascade(1, 1, 0.2, 0.05, 1, [0, 0.1, 1], 2, 0, graine=12)
+    a = cascade.zoomer_cascade(*CADRE, T, Z, graine=31)
+    assert capsys.readouterr().out == "nombre de points tires : 79\n"   # odd
+    b = cascade.zoomer_cascade(*CADRE, T, Z, graine=31)
+    cascade.zoomer_cascade(*CADRE, T, Z)
+    cascade.zoomer_cascade([0.1, 0.1, 0.25, 0.25], 1 / 64, 0.02, 0.2, T, Z, graine=5)
+    c = cascade.zoomer_cascade(*CADRE, T, Z, graine=31)
+    assert octets(b) == octets(a)
+    assert octets(c) == octets(a)
+
+
+def test_apres_d_autres_appels_les_octets_d_un_plugin_neuf(monkeypatch):
+    # The bytes of a seeded call after another call are those of a freshly loaded
+    # plug-in, the state that the first call of an Octave session starts from.
+    monkeypatch.delenv("CASCADE_GRAINE", raising=False)
+    _hote.decharger("simuler_cascade")
+    avant = cascade.simuler_cascade(*AUTRE, graine=43)
+    assert avant[1].shape[1] % 2 == 1
+    apres = cascade.simuler_cascade(*AUTRE, graine=45)
+    _hote.decharger("simuler_cascade")
+    neuve = cascade.simuler_cascade(*AUTRE, graine=45)
+    assert octets(apres) == octets(neuve)
