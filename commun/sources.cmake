@@ -4,6 +4,9 @@ set(CASCADE_SOURCES_COMMUN
   alea/alea.cpp
   alea/graine.cpp
 
+  analyse/estimateurs.cpp
+  analyse/spectre.cpp
+
   tirages/loi.cpp
   tirages/motifs.cpp
   tirages/multiplieurs.cpp

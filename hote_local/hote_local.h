@@ -24,6 +24,8 @@ tableau ligne(const std::vector<double>& valeurs);
 tableau colonne(const std::vector<double>& valeurs);
 tableau entiers32(std::size_t m, std::size_t n, const std::vector<int32_t>& valeurs = {});
 tableau octets(std::size_t m, std::size_t n, const std::vector<uint8_t>& valeurs = {});
+// A stack of pages m x n matrices (m x n x pages), the pages one after another.
+tableau pile_doubles(std::size_t m, std::size_t n, std::size_t pages, const std::vector<double>& valeurs = {});
 // Any numeric class, zero-filled; complex adds a zero imaginary part.
 tableau de_classe(mxClassID classe, std::size_t m, std::size_t n, bool complexe = false);
 tableau copie(const mxArray* a);

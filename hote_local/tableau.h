@@ -47,7 +47,9 @@ struct mxArray_tag {
   mxClassID classe = mxDOUBLE_CLASS;
   bool complexe = false;
   std::size_t m = 0;
-  std::size_t n = 0;
+  std::size_t n = 0;      // columns times pages, as mxGetN counts them
+  std::size_t pages = 1;  // the third dimension of a stack
+  mutable mwSize dimensions[3] = {0, 0, 1};
   hote_local::donnees_tableau reel;
   hote_local::donnees_tableau imaginaire;
 };

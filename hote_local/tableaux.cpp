@@ -121,12 +121,19 @@ tableau octets(std::size_t m, std::size_t n, const std::vector<uint8_t>& v) {
   return t;
 }
 
+tableau pile_doubles(std::size_t m, std::size_t n, std::size_t pages, const std::vector<double>& v) {
+  tableau t = doubles(m, n * pages, v);
+  t->pages = pages;
+  return t;
+}
+
 tableau de_classe(mxClassID classe, std::size_t m, std::size_t n, bool complexe) {
   return tableau(creer_tableau(m, n, classe, complexe));
 }
 
 tableau copie(const mxArray* a) {
   tableau t(creer_tableau(a->m, a->n, a->classe, a->complexe));
+  t->pages = a->pages;
   t->reel = a->reel;
   t->imaginaire = a->imaginaire;
   return t;
@@ -146,6 +153,13 @@ extern "C" {
 size_t mxGetM(const mxArray* a) { return a->m; }
 size_t mxGetN(const mxArray* a) { return a->n; }
 size_t mxGetNumberOfElements(const mxArray* a) { return a->m * a->n; }
+mwSize mxGetNumberOfDimensions(const mxArray* a) { return a->pages > 1 ? 3 : 2; }
+const mwSize* mxGetDimensions(const mxArray* a) {
+  a->dimensions[0] = a->m;
+  a->dimensions[1] = a->pages > 1 ? a->n / a->pages : a->n;
+  a->dimensions[2] = a->pages;
+  return a->dimensions;
+}
 mxClassID mxGetClassID(const mxArray* a) { return a->classe; }
 bool mxIsDouble(const mxArray* a) { return a->classe == mxDOUBLE_CLASS; }
 bool mxIsComplex(const mxArray* a) { return a->complexe; }

@@ -14,7 +14,7 @@ import numpy as np
 from . import _hote
 
 NOMS = ("simuler_cascade", "zoomer_cascade", "composer_zones", "pile_etats",
-        "convertir_image", "masquer_image", "tracer_spline")
+        "convertir_image", "masquer_image", "tracer_spline", "analyser_champ")
 
 VARIABLE_GRAINE = "CASCADE_GRAINE"
 
@@ -67,7 +67,8 @@ def vers_tableau(valeur):
     int32 and uint8 arrays keep their class, complex arrays become complex double,
     every other numeric array-like (bool, other integers, single) becomes double.
     A scalar is 1 x 1, a 1-D sequence a 1 x n row (an empty one is 0 x 0, as []),
-    an N-D array keeps its first dimension and folds the others into columns.
+    a 3-D real array stays a stack of matrices (as Octave passes it), and an array
+    of more dimensions keeps its first two and folds the others into pages.
     """
     a = np.asarray(valeur)
     if a.dtype.kind not in "biufc":
@@ -80,8 +81,10 @@ def vers_tableau(valeur):
         a = a.reshape(1, 1)
     elif a.ndim == 1:
         a = a.reshape(1, a.size) if a.size else a.reshape(0, 0)
-    elif a.ndim > 2:
-        a = a.reshape(a.shape[0], -1, order="F")
+    elif a.ndim > 3:
+        a = a.reshape(a.shape[0], a.shape[1], -1, order="F")
+    if a.ndim == 3 and a.dtype.kind == "c":
+        a = a.reshape(a.shape[0], -1, order="F")  # complex stacks are refused as matrices
     return np.asfortranarray(a)
 
 
@@ -127,6 +130,8 @@ def _nargout_usuel(nom, entrees):
         return 2
     if nom == "pile_etats":
         return 10 if len(entrees) == 1 else 1
+    if nom == "analyser_champ":
+        return 11
     return 1
 
 

@@ -46,10 +46,12 @@ const hote_local::module& module_de(const std::string& nom) {
 template <typename T>
 hote_local::tableau copier_reel(const py::array& entree, mxClassID classe) {
   auto a = py::array_t<T, py::array::f_style | py::array::forcecast>::ensure(entree);
-  if (!a || a.ndim() != 2) throw std::invalid_argument("tableau a deux dimensions attendu");
+  if (!a || a.ndim() < 2 || a.ndim() > 3) throw std::invalid_argument("tableau a deux ou trois dimensions attendu");
   const auto m = static_cast<std::size_t>(a.shape(0));
-  const auto n = static_cast<std::size_t>(a.shape(1));
+  const auto pages = a.ndim() == 3 ? static_cast<std::size_t>(a.shape(2)) : std::size_t{1};
+  const auto n = static_cast<std::size_t>(a.shape(1)) * pages;
   hote_local::tableau t = hote_local::de_classe(classe, m, n);
+  if (pages > 1) t->pages = pages;
   if (m * n > 0) std::memcpy(mxGetData(t.get()), a.data(), m * n * sizeof(T));
   return t;
 }

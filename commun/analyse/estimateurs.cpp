@@ -1,0 +1,384 @@
+#include "analyse/estimateurs.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "parallele/parallele.h"
+
+namespace cascade {
+
+namespace {
+
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+
+// Box columns per task at least: fewer nodes than this per task are not worth a thread.
+constexpr std::size_t noeuds_par_tache = 1 << 15;
+
+bool chemin_simple() { return reglage_courant().chemin == chemin_calcul::simple; }
+
+// Runs bloc(J0, J1) over [0, n) box columns: in one piece on the plain path, else in
+// blocks on threads. Every result is written per box column, so the cut changes nothing.
+template <class Bloc>
+void sur_les_colonnes(std::size_t n, std::size_t noeuds_par_colonne, Bloc&& bloc) {
+  if (chemin_simple()) {
+    bloc(std::size_t{0}, n);
+    return;
+  }
+  const std::size_t par_tache = std::max<std::size_t>(1, noeuds_par_tache / std::max<std::size_t>(1, noeuds_par_colonne));
+  pour_chaque_bloc(n, par_tache, bloc);
+}
+
+// The box sums of one side, box (I, J) at I + J * nby, and their mean over the finite ones.
+struct boites {
+  std::vector<double> tampon;  // empty for side 1: the sums are the field itself
+  const double* sommes = nullptr;
+  std::size_t nby = 0, nbx = 0;
+  double n = 0.0;              // finite boxes
+  double moyenne = nan;
+  double minimum_positif = nan, maximum = nan;
+};
+
+boites sommer_boites(const double* champ, std::size_t ny, std::size_t nx, int32_t cote) {
+  boites b;
+  const std::size_t s = static_cast<std::size_t>(cote);
+  b.nby = ny / s;
+  b.nbx = nx / s;
+  if (s == 1) {
+    b.sommes = champ;
+  } else {
+    b.tampon.assign(b.nby * b.nbx, 0.0);
+    b.sommes = b.tampon.data();
+  }
+  std::vector<double> total(b.nbx, 0.0), compte(b.nbx, 0.0), bas(b.nbx, nan), haut(b.nbx, nan);
+  sur_les_colonnes(b.nbx, b.nby * s * s, [&](std::size_t J0, std::size_t J1) {
+    std::vector<double> bande(s == 1 ? 0 : b.nby * s);
+    for (std::size_t J = J0; J < J1; ++J) {
+      double* sortie = s == 1 ? nullptr : b.tampon.data() + J * b.nby;
+      if (s > 1) {
+        // Each row summed over the box column's s columns in order, then s rows in order.
+        const double* colonne = champ + J * s * ny;
+        for (std::size_t i = 0; i < b.nby * s; ++i) bande[i] = colonne[i];
+        for (std::size_t j = 1; j < s; ++j) {
+          const double* c = colonne + j * ny;
+          for (std::size_t i = 0; i < b.nby * s; ++i) bande[i] += c[i];
+        }
+        for (std::size_t I = 0; I < b.nby; ++I) {
+          double v = bande[I * s];
+          for (std::size_t t = 1; t < s; ++t) v += bande[I * s + t];
+          sortie[I] = v;
+        }
+      }
+      const double* sommes = b.sommes + J * b.nby;
+      double t = 0.0, n = 0.0, mini = nan, maxi = nan;
+      for (std::size_t I = 0; I < b.nby; ++I) {
+        const double v = sommes[I];
+        if (!std::isfinite(v)) continue;
+        t += v;
+        n += 1.0;
+        if (v > 0.0 && !(v >= mini)) mini = v;
+        if (!(v <= maxi)) maxi = v;
+      }
+      total[J] = t;
+      compte[J] = n;
+      bas[J] = mini;
+      haut[J] = maxi;
+    }
+  });
+  double t = 0.0;
+  for (std::size_t J = 0; J < b.nbx; ++J) {
+    t += total[J];
+    b.n += compte[J];
+    if (!std::isnan(bas[J]) && !(bas[J] >= b.minimum_positif)) b.minimum_positif = bas[J];
+    if (!std::isnan(haut[J]) && !(haut[J] <= b.maximum)) b.maximum = haut[J];
+  }
+  if (b.n > 0.0) b.moyenne = t / b.n;
+  return b;
+}
+
+int32_t classe_de(double logarithme, const grille_log& g) {
+  const double largeur = (g.haut - g.bas) / g.n_classes;
+  const double k = std::floor((logarithme - g.bas) / largeur);
+  if (!(k >= 0.0)) return 0;
+  if (k >= g.n_classes) return g.n_classes - 1;
+  return static_cast<int32_t>(k);
+}
+
+std::vector<double> abscisses(const std::vector<int32_t>& cotes, double dx) {
+  std::vector<double> x(cotes.size());
+  for (std::size_t c = 0; c < cotes.size(); ++c) x[c] = -std::log(cotes[c] * dx);
+  return x;
+}
+
+// The slope of log M(q, l) against log(1/l) for order k of a moment table.
+droite_ajustee pente_ordre(const std::vector<double>& x, const std::vector<double>& moments,
+                           std::size_t k, std::size_t n_ordres, const std::vector<bool>& garder) {
+  std::vector<double> y(x.size());
+  for (std::size_t c = 0; c < x.size(); ++c) y[c] = std::log(moments[k + n_ordres * c]);
+  return ajuster_droite(x, y, garder);
+}
+
+struct ensemble_moments {
+  std::vector<double> moments;                 // n_ordres x n_cotes over every realisation
+  std::vector<std::vector<double>> pentes;     // per order, the realisations' slopes
+  std::vector<droite_ajustee> droites;         // per order, the line of the ensemble moments
+  std::vector<double> comptes;
+};
+
+// Trace moments of every realisation of champs (or of its values through transformer,
+// applied node by node into a working copy), gathered over the realisations.
+template <class Transformer>
+ensemble_moments moments_ensemble(const pile_champs& champs, const demande_analyse& d,
+                                  const std::vector<double>& ordres, const grille_log* grille,
+                                  Transformer&& transformer) {
+  const std::size_t no = ordres.size(), nc = d.cotes.size();
+  const std::vector<double> x = abscisses(d.cotes, d.dx);
+  ensemble_moments e;
+  std::vector<double> somme(no * nc, 0.0), boites_total(nc, 0.0);
+  e.pentes.assign(no, {});
+  if (grille) e.comptes.assign(static_cast<std::size_t>(grille->n_classes) * nc, 0.0);
+  std::vector<double> copie;
+  for (std::size_t r = 0; r < champs.n_realisations; ++r) {
+    const double* champ = transformer(champs.realisation(r), copie);
+    const moments_realisation m = moments_de_trace(champ, champs.ny, champs.nx, d.cotes, ordres, grille);
+    for (std::size_t c = 0; c < nc; ++c) {
+      boites_total[c] += m.n_boites[c];
+      for (std::size_t k = 0; k < no; ++k) somme[k + no * c] += m.moments[k + no * c] * m.n_boites[c];
+    }
+    for (std::size_t k = 0; k < e.comptes.size(); ++k) e.comptes[k] += m.comptes[k];
+    for (std::size_t k = 0; k < no; ++k) e.pentes[k].push_back(pente_ordre(x, m.moments, k, no, d.garder).pente);
+  }
+  e.moments.resize(no * nc);
+  for (std::size_t c = 0; c < nc; ++c)
+    for (std::size_t k = 0; k < no; ++k)
+      e.moments[k + no * c] = boites_total[c] > 0.0 ? somme[k + no * c] / boites_total[c] : nan;
+  for (std::size_t k = 0; k < no; ++k) e.droites.push_back(pente_ordre(x, e.moments, k, no, d.garder));
+  return e;
+}
+
+const double* sans_transformation(const double* champ, std::vector<double>&) { return champ; }
+
+}  // namespace
+
+droite_ajustee ajuster_droite(const std::vector<double>& x, const std::vector<double>& y,
+                              const std::vector<bool>& garder) {
+  droite_ajustee d{nan, nan, nan, nan, nan, 0};
+  double sx = 0.0, sy = 0.0;
+  int32_t n = 0;
+  for (std::size_t k = 0; k < x.size(); ++k) {
+    if (!garder[k] || !std::isfinite(y[k])) continue;
+    sx += x[k];
+    sy += y[k];
+    ++n;
+  }
+  d.n_points = n;
+  if (n < 2) return d;
+  const double mx = sx / n, my = sy / n;
+  double sxx = 0.0, sxy = 0.0;
+  for (std::size_t k = 0; k < x.size(); ++k) {
+    if (!garder[k] || !std::isfinite(y[k])) continue;
+    sxx += (x[k] - mx) * (x[k] - mx);
+    sxy += (x[k] - mx) * (y[k] - my);
+  }
+  if (!(sxx > 0.0)) return d;
+  d.pente = sxy / sxx;
+  d.ordonnee = my - d.pente * mx;
+  if (n < 3) return d;
+  double residus = 0.0;
+  for (std::size_t k = 0; k < x.size(); ++k) {
+    if (!garder[k] || !std::isfinite(y[k])) continue;
+    const double e = y[k] - (d.pente * x[k] + d.ordonnee);
+    residus += e * e;
+  }
+  const double variance = residus / (n - 2);
+  d.erreur_pente = std::sqrt(variance / sxx);
+  d.erreur_ordonnee = std::sqrt(variance * (1.0 / n + mx * mx / sxx));
+  d.covariance = -mx * variance / sxx;
+  return d;
+}
+
+moyenne_erreur moyenne_et_erreur(const std::vector<double>& valeurs) {
+  double s = 0.0;
+  int32_t n = 0;
+  for (double v : valeurs)
+    if (std::isfinite(v)) {
+      s += v;
+      ++n;
+    }
+  if (n == 0) return {nan, nan};
+  const double m = s / n;
+  if (n < 2) return {m, nan};
+  double e = 0.0;
+  for (double v : valeurs)
+    if (std::isfinite(v)) e += (v - m) * (v - m);
+  return {m, std::sqrt(e / (n - 1) / n)};
+}
+
+moments_realisation moments_de_trace(const double* champ, std::size_t ny, std::size_t nx,
+                                     const std::vector<int32_t>& cotes,
+                                     const std::vector<double>& ordres, const grille_log* grille) {
+  const std::size_t no = ordres.size();
+  const std::size_t ncl = grille ? static_cast<std::size_t>(grille->n_classes) : 0;
+  moments_realisation m;
+  m.moments.assign(no * cotes.size(), nan);
+  m.n_boites.assign(cotes.size(), 0.0);
+  m.comptes.assign(ncl * cotes.size(), 0.0);
+  for (std::size_t c = 0; c < cotes.size(); ++c) {
+    const boites b = sommer_boites(champ, ny, nx, cotes[c]);
+    m.n_boites[c] = b.n;
+    if (b.n == 0.0) continue;
+    std::vector<double> sommes(b.nbx * no, 0.0), comptes(b.nbx * ncl, 0.0);
+    const std::size_t s = static_cast<std::size_t>(cotes[c]);
+    sur_les_colonnes(b.nbx, b.nby * s * s, [&](std::size_t J0, std::size_t J1) {
+      for (std::size_t J = J0; J < J1; ++J) {
+        double* acc = sommes.data() + J * no;
+        double* cl = comptes.data() + J * ncl;
+        const double* col = b.sommes + J * b.nby;
+        for (std::size_t I = 0; I < b.nby; ++I) {
+          if (!std::isfinite(col[I])) continue;
+          const double v = col[I] / b.moyenne;
+          for (std::size_t k = 0; k < no; ++k) acc[k] += std::pow(v, ordres[k]);
+          if (grille && v > 0.0) cl[classe_de(std::log(v), *grille)] += 1.0;
+        }
+      }
+    });
+    for (std::size_t k = 0; k < no; ++k) {
+      double t = 0.0;
+      for (std::size_t J = 0; J < b.nbx; ++J) t += sommes[k + J * no];
+      m.moments[k + no * c] = t / b.n;
+    }
+    for (std::size_t J = 0; J < b.nbx; ++J)
+      for (std::size_t k = 0; k < ncl; ++k) m.comptes[k + ncl * c] += comptes[k + J * ncl];
+  }
+  return m;
+}
+
+grille_log etendue_log(const pile_champs& champs, int32_t cote, int32_t n_classes) {
+  grille_log g{std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(), n_classes};
+  for (std::size_t r = 0; r < champs.n_realisations; ++r) {
+    const boites b = sommer_boites(champs.realisation(r), champs.ny, champs.nx, cote);
+    if (!(b.minimum_positif > 0.0)) continue;
+    g.bas = std::min(g.bas, std::log(b.minimum_positif / b.moyenne));
+    g.haut = std::max(g.haut, std::log(b.maximum / b.moyenne));
+  }
+  return g;
+}
+
+std::vector<int32_t> cotes_par_defaut(std::size_t ny, std::size_t nx) {
+  std::vector<int32_t> cotes;
+  for (std::size_t s = 1; s <= std::min(ny, nx) && s <= (std::size_t{1} << 30); s *= 2)
+    cotes.push_back(static_cast<int32_t>(s));
+  return cotes;
+}
+
+resultat_moments analyser_moments(const pile_champs& champs, const demande_analyse& d) {
+  const std::size_t nc = d.cotes.size();
+  resultat_moments res;
+  // The class grid: the range at the smallest side, which is the widest.
+  const int32_t plus_petit = *std::min_element(d.cotes.begin(), d.cotes.end());
+  grille_log g = etendue_log(champs, plus_petit, d.n_classes);
+  if (!(g.bas <= g.haut)) g.bas = g.haut = 0.0;
+  if (g.haut - g.bas < 1e-12) {
+    g.bas -= 0.5;
+    g.haut += 0.5;
+  }
+  const ensemble_moments e = moments_ensemble(champs, d, d.ordres, &g, sans_transformation);
+  const std::size_t no = d.ordres.size();
+  res.K.moments = e.moments;
+  for (std::size_t k = 0; k < no; ++k) {
+    res.K.K.push_back(e.droites[k].pente);
+    res.K.erreur_K.push_back(champs.n_realisations > 1 ? moyenne_et_erreur(e.pentes[k]).erreur
+                                                       : e.droites[k].erreur_pente);
+  }
+  for (std::size_t c = 0; c < nc; ++c) res.echelles.push_back(d.cotes[c] * d.dx);
+  const double largeur = (g.haut - g.bas) / g.n_classes;
+  for (int32_t k = 0; k <= g.n_classes; ++k) res.distributions.bornes.push_back(g.bas + k * largeur);
+  res.distributions.densites.assign(e.comptes.size(), 0.0);
+  const std::size_t ncl = static_cast<std::size_t>(g.n_classes);
+  for (std::size_t c = 0; c < nc; ++c) {
+    double total = 0.0;
+    for (std::size_t k = 0; k < ncl; ++k) total += e.comptes[k + ncl * c];
+    if (total == 0.0) continue;
+    for (std::size_t k = 0; k < ncl; ++k)
+      res.distributions.densites[k + ncl * c] = e.comptes[k + ncl * c] / (total * largeur);
+  }
+  return res;
+}
+
+double C1_de_droite(double alpha, double ordonnee, double q) {
+  const double facteur = alpha == 1.0 ? q * std::log(q) : (std::pow(q, alpha) - q) / (alpha - 1.0);
+  return std::exp(ordonnee) / facteur;
+}
+
+namespace {
+
+struct parametres_universels {
+  double alpha, C1;
+  droite_ajustee droite;
+};
+
+parametres_universels universels(const std::vector<double>& eta, const std::vector<double>& K, double q) {
+  std::vector<double> x(eta.size()), y(eta.size());
+  bool positifs = !eta.empty();
+  for (std::size_t e = 0; e < eta.size(); ++e) {
+    x[e] = std::log(eta[e]);
+    positifs = positifs && K[e] > 0.0;
+    y[e] = std::log(K[e]);
+  }
+  if (!positifs) return {nan, nan, droite_ajustee{nan, nan, nan, nan, nan, 0}};
+  const droite_ajustee dr = ajuster_droite(x, y, std::vector<bool>(eta.size(), true));
+  return {dr.pente, C1_de_droite(dr.pente, dr.ordonnee, q), dr};
+}
+
+}  // namespace
+
+estimation_dtm analyser_double_trace(const pile_champs& champs, const demande_analyse& d) {
+  estimation_dtm res{{}, nan, nan, nan, nan};
+  if (d.eta.empty()) return res;
+  const std::size_t n = champs.ny * champs.nx;
+  std::vector<std::vector<double>> K_realisations(d.eta.size());
+  for (double eta : d.eta) {
+    auto puissance = [&](const double* champ, std::vector<double>& copie) -> const double* {
+      copie.resize(n);
+      auto elever = [&](std::size_t debut, std::size_t fin) {
+        for (std::size_t k = debut; k < fin; ++k) copie[k] = std::pow(champ[k], eta);
+      };
+      if (chemin_simple()) elever(0, n);
+      else pour_chaque_bloc(n, noeuds_par_tache, elever);
+      return copie.data();
+    };
+    const ensemble_moments e = moments_ensemble(champs, d, {d.q_dtm}, nullptr, puissance);
+    res.K_eta.push_back(e.droites[0].pente);
+    K_realisations[res.K_eta.size() - 1] = e.pentes[0];
+  }
+  const parametres_universels u = universels(d.eta, res.K_eta, d.q_dtm);
+  res.alpha = u.alpha;
+  res.C1 = u.C1;
+  if (std::isnan(u.alpha)) return res;
+  if (champs.n_realisations > 1) {
+    std::vector<double> alphas, C1s;
+    for (std::size_t r = 0; r < champs.n_realisations; ++r) {
+      std::vector<double> K(d.eta.size());
+      for (std::size_t e = 0; e < d.eta.size(); ++e) K[e] = K_realisations[e][r];
+      const parametres_universels ur = universels(d.eta, K, d.q_dtm);
+      alphas.push_back(ur.alpha);
+      C1s.push_back(ur.C1);
+    }
+    res.erreur_alpha = moyenne_et_erreur(alphas).erreur;
+    res.erreur_C1 = moyenne_et_erreur(C1s).erreur;
+  } else {
+    // The line's errors carried to C1 to first order.
+    const droite_ajustee& dr = u.droite;
+    const double h = 1e-6;
+    const double dC1_dalpha = (C1_de_droite(dr.pente + h, dr.ordonnee, d.q_dtm) -
+                               C1_de_droite(dr.pente - h, dr.ordonnee, d.q_dtm)) / (2.0 * h);
+    const double dC1_db = u.C1;
+    res.erreur_alpha = dr.erreur_pente;
+    res.erreur_C1 = std::sqrt(dC1_dalpha * dC1_dalpha * dr.erreur_pente * dr.erreur_pente +
+                              dC1_db * dC1_db * dr.erreur_ordonnee * dr.erreur_ordonnee +
+                              2.0 * dC1_dalpha * dC1_db * dr.covariance);
+  }
+  return res;
+}
+
+}  // namespace cascade

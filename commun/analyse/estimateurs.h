@@ -1,0 +1,125 @@
+#pragma once
+// Scaling estimators of a positive field or of a stack of realisations: trace moments
+// and K(q), double trace moments K(q, eta) with the universal parameters alpha and C1,
+// and the distribution of the log of the box averages at each box side.
+//
+// Boxes are disjoint squares of s x s nodes tiled from node (0, 0); the rows and columns
+// left over are not used. A box holding a NaN is left out. The box sums are divided by
+// the mean of the box sums of their side and realisation (the field averaged over the
+// boxes and divided by its mean). Every sum runs in a fixed order (box columns in
+// increasing order, rows within them), the same on the threaded and plain paths.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace cascade {
+
+// Realisations of ny x nx nodes stored one after another, each column-major.
+struct pile_champs {
+  const double* valeurs;
+  std::size_t ny;
+  std::size_t nx;
+  std::size_t n_realisations;
+  const double* realisation(std::size_t r) const { return valeurs + r * ny * nx; }
+};
+
+// A least-squares line y = pente * x + ordonnee, with the standard errors of the slope
+// and intercept and their covariance (NaN with fewer than three points).
+struct droite_ajustee {
+  double pente;
+  double ordonnee;
+  double erreur_pente;
+  double erreur_ordonnee;
+  double covariance;
+  int32_t n_points;
+};
+
+// The line through the points (x[k], y[k]) for which garder[k] and y[k] is finite.
+droite_ajustee ajuster_droite(const std::vector<double>& x, const std::vector<double>& y,
+                              const std::vector<bool>& garder);
+
+// Mean and standard error of the mean of finite values (NaN below two values).
+struct moyenne_erreur {
+  double moyenne;
+  double erreur;
+};
+moyenne_erreur moyenne_et_erreur(const std::vector<double>& valeurs);
+
+// The histogram grid of the log of the box ratios: n_classes classes over [bas, haut].
+struct grille_log {
+  double bas;
+  double haut;
+  int32_t n_classes;
+};
+
+// Trace moments of one realisation for the sides cotes (nodes) and the orders ordres:
+// moments[q + n_ordres * c] = the mean over the boxes of side cotes[c] of (box / mean)^q;
+// n_boites[c] the boxes used. When grille is given, comptes[k + n_classes * c] counts
+// the boxes whose log ratio falls in class k (values beyond the grid in its end
+// classes; boxes of ratio 0 are not counted).
+struct moments_realisation {
+  std::vector<double> moments;
+  std::vector<double> n_boites;
+  std::vector<double> comptes;
+};
+moments_realisation moments_de_trace(const double* champ, std::size_t ny, std::size_t nx,
+                                     const std::vector<int32_t>& cotes,
+                                     const std::vector<double>& ordres, const grille_log* grille);
+
+// The range of log(box / mean) over the positive boxes of side cote in every realisation
+// (bas > haut when no box is positive).
+grille_log etendue_log(const pile_champs& champs, int32_t cote, int32_t n_classes);
+
+// K(q) of each order: the slope of log M(q, l) against log(1/l) over the sides kept.
+struct estimation_K {
+  std::vector<double> K;
+  std::vector<double> erreur_K;
+  std::vector<double> moments;  // n_ordres x n_cotes, the moments over every realisation
+};
+
+// What an analysis asks for. Sides in nodes; garder[c] says whether side c is in the
+// fit range.
+struct demande_analyse {
+  std::vector<double> ordres;
+  std::vector<int32_t> cotes;
+  std::vector<bool> garder;
+  double dx = 1.0;
+  std::vector<double> eta;
+  double q_dtm = 1.5;
+  int32_t n_classes = 50;
+};
+
+// Universal multifractal parameters from the double trace moments.
+struct estimation_dtm {
+  std::vector<double> K_eta;  // K(q_dtm, eta) for each eta
+  double alpha, erreur_alpha, C1, erreur_C1;
+};
+
+struct distributions_log {
+  std::vector<double> bornes;    // n_classes + 1 class edges of log(box / mean)
+  std::vector<double> densites;  // n_classes x n_cotes probability densities
+};
+
+struct resultat_moments {
+  estimation_K K;
+  std::vector<double> echelles;  // the sides in length units, cotes * dx
+  distributions_log distributions;
+};
+
+// Trace moments, K(q) and the distributions of every realisation. The error of K is the
+// regression's for one realisation, else the standard error of the realisations' slopes.
+resultat_moments analyser_moments(const pile_champs& champs, const demande_analyse& demande);
+
+// K(q, eta) for every eta (the field raised to eta, then trace moments of order q_dtm),
+// alpha and C1 from log K(q, eta) = alpha log eta + log(C1 (q^alpha - q) / (alpha - 1)).
+// NaN when a K(q, eta) is not positive.
+estimation_dtm analyser_double_trace(const pile_champs& champs, const demande_analyse& demande);
+
+// The C1 of a line fitted to (log eta, log K(q, eta)); q log q stands for
+// (q^alpha - q) / (alpha - 1) at alpha = 1.
+double C1_de_droite(double alpha, double ordonnee, double q);
+
+// The sides 1, 2, 4, ... up to min(ny, nx).
+std::vector<int32_t> cotes_par_defaut(std::size_t ny, std::size_t nx);
+
+}  // namespace cascade

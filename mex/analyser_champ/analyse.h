@@ -1,0 +1,50 @@
+#pragma once
+// analyser_champ: the scaling estimators of a positive field or of a stack of fields
+// (trace moments and K(q), double trace moments with alpha and C1, the power spectrum
+// and its slope, the distributions of the log box averages).
+#include <cstddef>
+#include <vector>
+
+#include "analyse/estimateurs.h"
+#include "mex.h"
+
+namespace cascade {
+
+// The outputs, in their order; nlhs of them are created (at least the first).
+enum class sortie_analyse {
+  K, erreur_K, moments, echelles, K_eta, alpha_C1, nombres_onde, spectre, beta,
+  densites, bornes, nombre
+};
+
+// What a checked call gives the work.
+struct demande_champ {
+  const double* valeurs = nullptr;
+  std::size_t ny = 0, nx = 0, n_realisations = 0;
+  demande_analyse analyse;
+  double l_min = 0.0, l_max = 0.0;  // the fit range in length units, ends included
+};
+
+// The default orders and eta values, and the default q of the double trace moments.
+std::vector<double> ordres_par_defaut();
+std::vector<double> eta_par_defaut();
+
+// Checks the call: counts, the field (2-D or 3-D, real double, at least 2 x 2 nodes,
+// every value NaN or finite and non-negative), dx, then the optional orders, box sides,
+// fit range, eta values and q of the double trace moments, [] giving each default.
+// nullptr when the call is sound, else the message that refuses it.
+const char* valider_entrees(int nlhs, int nrhs, const mxArray* prhs[], demande_champ& demande);
+
+// Every estimate of the call, ready to be written.
+struct analyse_complete {
+  resultat_moments moments;
+  estimation_dtm dtm;
+  std::vector<double> k, E;
+  double beta = 0.0, erreur_beta = 0.0, beta_theorique = 0.0;
+};
+
+analyse_complete analyser(const demande_champ& demande);
+
+// Creates the nlhs outputs (at least one) and writes them.
+void ecrire_sorties(const analyse_complete& a, int nlhs, mxArray* plhs[]);
+
+}  // namespace cascade

@@ -1,0 +1,60 @@
+%ANALYSER_CHAMP  Scaling estimators of a positive field or of a stack of fields.
+%
+%   [K, erreur_K, M, l, K_eta, alpha_C1, k, E, beta, densites, bornes] = ...
+%       analyser_champ(champ, dx [, ordres [, cotes [, plage [, eta [, q_dtm]]]]])
+%
+%   Trace moments: for each box side l, the field is summed over disjoint square
+%   boxes tiled from node (1, 1) (rows and columns left over are not used, and a
+%   box holding a NaN is left out), each box divided by the mean of its side's
+%   boxes, and M(q, l) is the mean of that ratio to the power q. K(q) is the slope
+%   of log M(q, l) against log(1/l) over the sides of the fit range. The double
+%   trace moments K(q_dtm, eta) are those of the field raised to eta, and
+%   log K(q_dtm, eta) = alpha log(eta) + log(C1 (q_dtm^alpha - q_dtm) / (alpha - 1))
+%   fitted over every eta gives alpha and C1. E(k) is the angle-integrated power
+%   spectrum: the sum of |F|^2 / (ny nx)^2 over the modes whose wavenumber rounds
+%   to k = n / (N dx), n = 1 .. N/2, divided by the ring width 1 / (N dx), on the
+%   first rows and columns whose counts have no prime factor above 5 (N the smaller
+%   of the two), the mean removed and NaN nodes taken as the mean. E(k) ~ k^-beta;
+%   a conservative cascade has beta = 1 - K(2) (2-D independent noise: beta = -1).
+%   For a stack (ny x nx x M), every realisation is divided by its own means; M and
+%   E are taken over all realisations, and each error is the standard error of the
+%   M realisations' own estimates (with one field, the error of the fitted line).
+%
+%   Inputs ([] gives the default):
+%     champ    ny x nx or ny x nx x M real double, ny, nx >= 2: values finite and
+%              >= 0, NaN for nodes outside the region of interest or missing.
+%     dx       grid step (scalar > 0): the box side l is its node count times dx.
+%     ordres   vector of finite orders q (default [0.5 1 1.5 2 2.5 3]).
+%     cotes    box sides in nodes, integers from 1 to min(ny, nx), at least two
+%              different (default 1, 2, 4, ... up to min(ny, nx)).
+%     plage    [l_min l_max], 0 < l_min < l_max: the sides fitted (default all);
+%              the spectrum is fitted over 1/l_max <= k <= 1/l_min.
+%     eta      eta values of the double trace moments, each > 0 (default
+%              10.^(-1 : 0.25 : 0.5)).
+%     q_dtm    order of the double trace moments, > 0 and not 1 (default 1.5).
+%
+%   Outputs:
+%     K         nq x 1, K(q) for each order.
+%     erreur_K  nq x 1, its standard error.
+%     M         nq x nl, the trace moments M(q, l).
+%     l         1 x nl, the box sides in units of dx's length.
+%     K_eta     1 x neta, K(q_dtm, eta).
+%     alpha_C1  1 x 4, [alpha, error of alpha, C1, error of C1] (NaN when a
+%               K(q_dtm, eta) is not positive, as for a constant field).
+%     k         1 x nk, the wavenumbers (cycles per unit of length).
+%     E         1 x nk, the spectrum E(k).
+%     beta      1 x 3, [beta, its error, 1 - K(2) from the trace moments].
+%     densites  nc x nl, the probability density of log(box / mean) for each side,
+%               over the classes of bornes (boxes of ratio 0 are not counted).
+%     bornes    1 x (nc + 1), the class edges, common to every side: the range at
+%               the smallest side in 50 classes (values beyond it in the end classes).
+%
+%   Example:
+%     setenv('CASCADE_GRAINE', '42');
+%     [Qr, T, Z] = simuler_cascade(1, 1, 1/256, 1/256, 1, [0 0.1 1], 2, 0);
+%     [K, erreur_K] = analyser_champ(Qr, 1/256, [1 2 3]);   % K(1) is 0 to rounding
+%     unsetenv('CASCADE_GRAINE');
+%
+%   Errors arrive as "analyser_champ: <message>", identifier cascade:analyser_champ.
+%
+%   See also SIMULER_CASCADE, ZOOMER_CASCADE.

@@ -1,0 +1,76 @@
+// The estimates of one call and their outputs.
+#include <algorithm>
+#include <cmath>
+
+#include "analyse.h"
+#include "analyse/spectre.h"
+
+namespace cascade {
+
+analyse_complete analyser(const demande_champ& d) {
+  const pile_champs champs{d.valeurs, d.ny, d.nx, d.n_realisations};
+  analyse_complete a;
+  // K(2) gives the spectral slope the theory predicts: order 2 is estimated with the
+  // others, and left out of the outputs when the caller did not ask for it.
+  demande_analyse analyse = d.analyse;
+  const auto deux = std::find(analyse.ordres.begin(), analyse.ordres.end(), 2.0);
+  const std::size_t indice_deux = static_cast<std::size_t>(deux - analyse.ordres.begin());
+  const bool ajoute = deux == analyse.ordres.end();
+  if (ajoute) analyse.ordres.push_back(2.0);
+  a.moments = analyser_moments(champs, analyse);
+  a.beta_theorique = 1.0 - a.moments.K.K[indice_deux];
+  if (ajoute) {
+    const std::size_t no = analyse.ordres.size();
+    std::vector<double> moments;
+    for (std::size_t k = 0; k < a.moments.K.moments.size(); ++k)
+      if (k % no != no - 1) moments.push_back(a.moments.K.moments[k]);
+    a.moments.K.moments = moments;
+    a.moments.K.K.pop_back();
+    a.moments.K.erreur_K.pop_back();
+  }
+  a.dtm = analyser_double_trace(champs, analyse);
+  const spectre_puissance s = calculer_spectre(champs, analyse.dx);
+  const pente_spectrale p = ajuster_spectre(s, 1.0 / d.l_max, 1.0 / d.l_min);
+  a.k = s.k;
+  a.E = s.E;
+  a.beta = p.beta;
+  a.erreur_beta = p.erreur_beta;
+  return a;
+}
+
+namespace {
+
+mxArray* matrice(std::size_t m, std::size_t n, const std::vector<double>& v) {
+  mxArray* a = mxCreateDoubleMatrix(m, n, mxREAL);
+  std::copy(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(std::min(v.size(), m * n)), mxGetPr(a));
+  return a;
+}
+
+}  // namespace
+
+void ecrire_sorties(const analyse_complete& a, int nlhs, mxArray* plhs[]) {
+  const std::size_t no = a.moments.K.K.size(), nc = a.moments.echelles.size();
+  const std::size_t ncl = a.moments.distributions.bornes.size() - 1;
+  for (int s = 0; s < std::max(nlhs, 1); ++s) {
+    switch (static_cast<sortie_analyse>(s)) {
+      case sortie_analyse::K: plhs[s] = matrice(no, 1, a.moments.K.K); break;
+      case sortie_analyse::erreur_K: plhs[s] = matrice(no, 1, a.moments.K.erreur_K); break;
+      case sortie_analyse::moments: plhs[s] = matrice(no, nc, a.moments.K.moments); break;
+      case sortie_analyse::echelles: plhs[s] = matrice(1, nc, a.moments.echelles); break;
+      case sortie_analyse::K_eta: plhs[s] = matrice(1, a.dtm.K_eta.size(), a.dtm.K_eta); break;
+      case sortie_analyse::alpha_C1:
+        plhs[s] = matrice(1, 4, {a.dtm.alpha, a.dtm.erreur_alpha, a.dtm.C1, a.dtm.erreur_C1});
+        break;
+      case sortie_analyse::nombres_onde: plhs[s] = matrice(1, a.k.size(), a.k); break;
+      case sortie_analyse::spectre: plhs[s] = matrice(1, a.E.size(), a.E); break;
+      case sortie_analyse::beta:
+        plhs[s] = matrice(1, 3, {a.beta, a.erreur_beta, a.beta_theorique});
+        break;
+      case sortie_analyse::densites: plhs[s] = matrice(ncl, nc, a.moments.distributions.densites); break;
+      case sortie_analyse::bornes: plhs[s] = matrice(1, ncl + 1, a.moments.distributions.bornes); break;
+      case sortie_analyse::nombre: break;
+    }
+  }
+}
+
+}  // namespace cascade

@@ -1,0 +1,154 @@
+// Checks of an analysis call: argument counts, then each input in order.
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+#include "analyse.h"
+#include "hote/entrees.h"
+#include "hote/frontiere.h"
+#include "hote/memoire.h"
+
+namespace cascade {
+
+namespace {
+
+constexpr double ordres_usuels[] = {0.5, 1.0, 1.5, 2.0, 2.5, 3.0};
+// 10^(-1 : 0.25 : 0.5)
+constexpr double eta_usuels[] = {0.1, 0.17782794100389229, 0.31622776601683794,
+                                 0.56234132519034907, 1.0, 1.7782794100389228,
+                                 3.1622776601683795};
+
+}  // namespace
+
+std::vector<double> ordres_par_defaut() { return {std::begin(ordres_usuels), std::end(ordres_usuels)}; }
+std::vector<double> eta_par_defaut() { return {std::begin(eta_usuels), std::end(eta_usuels)}; }
+
+namespace {
+
+constexpr int entrees_max = 7;
+
+bool est_vide(const mxArray* a) { return mxGetM(a) == 0 && mxGetN(a) == 0; }
+
+bool est_vecteur(const mxArray* a) {
+  return est_reel_double(a) && std::min(mxGetM(a), mxGetN(a)) == 1;
+}
+
+const char* lire_champ(const mxArray* champ, demande_champ& d) {
+  if (!est_reel_double(champ)) return "Le champ doit etre un tableau reel de doubles !";
+  const std::size_t n_dimensions = mxGetNumberOfDimensions(champ);
+  const mwSize* dimensions = mxGetDimensions(champ);
+  if (n_dimensions > 3) return "Le champ doit etre une matrice ny x nx ou une pile ny x nx x M !";
+  d.ny = dimensions[0];
+  d.nx = dimensions[1];
+  d.n_realisations = n_dimensions == 3 ? dimensions[2] : 1;
+  if (d.ny < 2 || d.nx < 2 || d.n_realisations < 1) return "Le champ doit avoir au moins 2 x 2 noeuds !";
+  d.valeurs = mxGetPr(champ);
+  const std::size_t n = d.ny * d.nx * d.n_realisations;
+  for (std::size_t k = 0; k < n; ++k) {
+    const double v = d.valeurs[k];
+    if (!std::isnan(v) && !(v >= 0.0 && std::isfinite(v)))
+      return "Les valeurs du champ doivent etre positives ou nulles et finies (NaN hors de la region) !";
+  }
+  return nullptr;
+}
+
+const char* lire_ordres(const mxArray* a, std::vector<double>& ordres) {
+  if (a == nullptr || est_vide(a)) {
+    ordres = ordres_par_defaut();
+    return nullptr;
+  }
+  if (!est_vecteur(a) || !valeurs_finies(mxGetPr(a), mxGetNumberOfElements(a)))
+    return "Les ordres q doivent etre un vecteur de reels finis !";
+  ordres.assign(mxGetPr(a), mxGetPr(a) + mxGetNumberOfElements(a));
+  return nullptr;
+}
+
+const char* lire_cotes(const mxArray* a, demande_champ& d) {
+  std::vector<int32_t>& cotes = d.analyse.cotes;
+  if (a == nullptr || est_vide(a)) {
+    cotes = cotes_par_defaut(d.ny, d.nx);
+    return nullptr;
+  }
+  constexpr const char* refus =
+      "Les cotes des boites doivent etre des entiers de 1 a min(ny, nx), au moins deux differents !";
+  if (!est_vecteur(a)) return refus;
+  const double* v = mxGetPr(a);
+  const double plus_grand = static_cast<double>(std::min(d.ny, d.nx));
+  for (std::size_t k = 0; k < mxGetNumberOfElements(a); ++k) {
+    if (!(v[k] >= 1.0 && v[k] <= plus_grand && v[k] == std::trunc(v[k]))) return refus;
+    cotes.push_back(static_cast<int32_t>(v[k]));
+  }
+  if (std::all_of(cotes.begin(), cotes.end(), [&](int32_t c) { return c == cotes[0]; })) return refus;
+  return nullptr;
+}
+
+const char* lire_plage(const mxArray* a, demande_champ& d) {
+  d.l_min = 0.0;
+  d.l_max = INFINITY;
+  if (a != nullptr && !est_vide(a)) {
+    constexpr const char* refus = "La plage d'ajustement doit etre [l_min l_max] avec 0 < l_min < l_max !";
+    if (!est_reel_double(a) || !est_vecteur_de(a, 2)) return refus;
+    d.l_min = mxGetPr(a)[0];
+    d.l_max = mxGetPr(a)[1];
+    if (!(d.l_min > 0.0 && d.l_min < d.l_max && !std::isnan(d.l_max))) return refus;
+  }
+  std::vector<double> gardes;
+  for (int32_t c : d.analyse.cotes) {
+    const double l = c * d.analyse.dx;
+    const bool garder = l >= d.l_min && l <= d.l_max;
+    d.analyse.garder.push_back(garder);
+    if (garder && std::find(gardes.begin(), gardes.end(), l) == gardes.end()) gardes.push_back(l);
+  }
+  if (gardes.size() < 2) return "La plage d'ajustement doit contenir au moins deux cotes de boites !";
+  return nullptr;
+}
+
+const char* lire_eta(const mxArray* a, std::vector<double>& eta) {
+  if (a == nullptr || est_vide(a)) {
+    eta = eta_par_defaut();
+    return nullptr;
+  }
+  if (!est_vecteur(a)) return "Les valeurs de eta doivent etre des reels strictement positifs et finis !";
+  for (std::size_t k = 0; k < mxGetNumberOfElements(a); ++k) {
+    const double v = mxGetPr(a)[k];
+    if (!(v > 0.0 && std::isfinite(v)))
+      return "Les valeurs de eta doivent etre des reels strictement positifs et finis !";
+    eta.push_back(v);
+  }
+  return nullptr;
+}
+
+const char* lire_q_dtm(const mxArray* a, double& q) {
+  q = 1.5;
+  if (a == nullptr || est_vide(a)) return nullptr;
+  if (!est_reel_double(a) || !est_scalaire(a) || !(premiere_valeur(a) > 0.0) ||
+      !std::isfinite(premiere_valeur(a)) || premiere_valeur(a) == 1.0)
+    return "q_dtm doit etre un scalaire reel strictement positif, fini et different de 1 !";
+  q = premiere_valeur(a);
+  return nullptr;
+}
+
+}  // namespace
+
+const char* valider_entrees(int nlhs, int nrhs, const mxArray* prhs[], demande_champ& d) {
+  if (nrhs < 2 || nrhs > entrees_max || nlhs > static_cast<int>(sortie_analyse::nombre))
+    return "Mauvais nombre d'arguments";
+  auto entree = [&](int k) { return k < nrhs ? prhs[k] : nullptr; };
+  if (const char* refus = lire_champ(prhs[0], d)) return refus;
+  const mxArray* dx = prhs[1];
+  if (!est_reel_double(dx) || !est_scalaire(dx) || !(premiere_valeur(dx) > 0.0) ||
+      !std::isfinite(premiere_valeur(dx)))
+    return "dx doit etre un scalaire strictement positif et fini !";
+  d.analyse.dx = premiere_valeur(dx);
+  if (const char* refus = lire_ordres(entree(2), d.analyse.ordres)) return refus;
+  if (const char* refus = lire_cotes(entree(3), d)) return refus;
+  if (const char* refus = lire_plage(entree(4), d)) return refus;
+  if (const char* refus = lire_eta(entree(5), d.analyse.eta)) return refus;
+  if (const char* refus = lire_q_dtm(entree(6), d.analyse.q_dtm)) return refus;
+  // Working memory of one realisation: a raised copy, the box sums and the transform.
+  if (!memoire_suffisante(besoin_memoire().ajouter(d.ny * d.nx, 4 * sizeof(double))))
+    return message_memoire;
+  return nullptr;
+}
+
+}  // namespace cascade
