@@ -20,7 +20,7 @@ set -euo pipefail
 
 # step | needed by the build and ctest (1) or by that step only (0) | what | packages
 etapes=(
-  "construction|1|la construction et les tests C++|g++ make cmake libgtest-dev"
+  "construction|1|la construction et les tests C++|g++ make cmake libgtest-dev libkissfft-dev"
   "octave|1|les modules et les suites Octave|octave octave-dev octave-netcdf"
   "galerie|1|la galerie et la demo (images d'octave-cli)|gnuplot-nox fonts-freefont-otf"
   "python|1|le module Python et ses tests|python3-dev python3-numpy pybind11-dev python3-pytest python3-distributed python3-netcdf4 python3-zarr python3-xarray python3-tqdm python3-venv python3-setuptools python3-wheel python3-build"

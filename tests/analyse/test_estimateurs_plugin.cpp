@@ -1,0 +1,101 @@
+// analyser_champ through our host: every refusal in order with its message and nothing
+// created, the outputs' shapes for a field and a 3-D stack, the defaults of [].
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "champs_essai.h"
+#include "hote_local.h"
+#include "outils/aide.h"
+
+using namespace hote_local;
+using outils_test::appeler_sans_erreur;
+using outils_test::attendre_refus;
+
+namespace {
+const double nan_ = std::numeric_limits<double>::quiet_NaN();
+const double inf_ = std::numeric_limits<double>::infinity();
+}  // namespace
+
+TEST(AnalyserChamp, RefusDansLOrdre) {
+  module m("analyser_champ");
+  auto champ = doubles(4, 4, std::vector<double>(16, 1.0));
+  auto un = scalaire(1.0), vide = doubles(0, 0);
+  auto negatif = doubles(4, 4, {1, 1, -1}), infini = doubles(4, 4, {1, inf_}), petit = doubles(1, 4, {1, 1, 1, 1});
+  auto complexe = de_classe(mxDOUBLE_CLASS, 4, 4, true), entier = de_classe(mxINT32_CLASS, 4, 4);
+  auto zero = scalaire(0.0), nan_s = scalaire(nan_), deux = ligne({1, 2});
+  auto ordres_nan = ligne({1, nan_}), matrice = doubles(2, 2, {1, 2, 3, 4});
+  auto cotes_trop = ligne({1, 5}), cotes_egaux = ligne({2, 2}), cotes_frac = ligne({1, 1.5});
+  auto plage_inverse = ligne({0.5, 0.1}), plage_un_cote = ligne({1.5, 3.5}), plage_trois = ligne({1, 2, 3});
+  auto eta_nul = ligne({0.5, 0}), q_un = scalaire(1.0);
+  const std::string cotes_msg =
+      "Les cotes des boites doivent etre des entiers de 1 a min(ny, nx), au moins deux differents !";
+  const std::string plage_msg = "La plage d'ajustement doit etre [l_min l_max] avec 0 < l_min < l_max !";
+  struct cas {
+    int nlhs;
+    std::vector<const mxArray*> entrees;
+    std::string message;
+  };
+  const std::vector<cas> table = {
+      {1, {champ.get()}, "Mauvais nombre d'arguments"},
+      {12, {champ.get(), un.get()}, "Mauvais nombre d'arguments"},
+      {1, {champ.get(), un.get(), vide.get(), vide.get(), vide.get(), vide.get(), vide.get(), vide.get()},
+       "Mauvais nombre d'arguments"},
+      {1, {complexe.get(), nan_s.get()}, "Le champ doit etre un tableau reel de doubles !"},
+      {1, {entier.get(), un.get()}, "Le champ doit etre un tableau reel de doubles !"},
+      {1, {petit.get(), un.get()}, "Le champ doit avoir au moins 2 x 2 noeuds !"},
+      {1, {negatif.get(), nan_s.get()},
+       "Les valeurs du champ doivent etre positives ou nulles et finies (NaN hors de la region) !"},
+      {1, {infini.get(), un.get()},
+       "Les valeurs du champ doivent etre positives ou nulles et finies (NaN hors de la region) !"},
+      {1, {champ.get(), zero.get()}, "dx doit etre un scalaire strictement positif et fini !"},
+      {1, {champ.get(), nan_s.get()}, "dx doit etre un scalaire strictement positif et fini !"},
+      {1, {champ.get(), deux.get()}, "dx doit etre un scalaire strictement positif et fini !"},
+      {1, {champ.get(), un.get(), ordres_nan.get()}, "Les ordres q doivent etre un vecteur de reels finis !"},
+      {1, {champ.get(), un.get(), matrice.get()}, "Les ordres q doivent etre un vecteur de reels finis !"},
+      {1, {champ.get(), un.get(), vide.get(), cotes_trop.get()}, cotes_msg},
+      {1, {champ.get(), un.get(), vide.get(), cotes_egaux.get()}, cotes_msg},
+      {1, {champ.get(), un.get(), vide.get(), cotes_frac.get()}, cotes_msg},
+      {1, {champ.get(), un.get(), vide.get(), vide.get(), plage_inverse.get()}, plage_msg},
+      {1, {champ.get(), un.get(), vide.get(), vide.get(), plage_trois.get()}, plage_msg},
+      {1, {champ.get(), un.get(), vide.get(), vide.get(), plage_un_cote.get()},
+       "La plage d'ajustement doit contenir au moins deux cotes de boites !"},
+      {1, {champ.get(), un.get(), vide.get(), vide.get(), vide.get(), eta_nul.get()},
+       "Les valeurs de eta doivent etre des reels strictement positifs et finis !"},
+      {1, {champ.get(), un.get(), vide.get(), vide.get(), vide.get(), vide.get(), q_un.get()},
+       "q_dtm doit etre un scalaire reel strictement positif, fini et different de 1 !"},
+  };
+  for (const cas& c : table) {
+    SCOPED_TRACE(c.message);
+    attendre_refus(m, c.nlhs, c.entrees, c.message);
+  }
+}
+
+TEST(AnalyserChamp, SortiesDUnePile) {
+  module m("analyser_champ");
+  const std::size_t n = 32;
+  const double poids[4] = {0.4, 1.2, 0.8, 1.6};
+  std::vector<double> valeurs = analyse_essai::cascade_binomiale(5, poids);
+  const std::vector<double> b = analyse_essai::bruit(n * n, 2);
+  valeurs.insert(valeurs.end(), b.begin(), b.end());
+  auto pile = pile_doubles(n, n, 2, valeurs);
+  auto dx = scalaire(1.0 / n), ordres = ligne({1, 3}), vide = doubles(0, 0), eta = ligne({0.5, 1, 2});
+  const resultat r = appeler_sans_erreur(m, 11, {pile.get(), dx.get(), ordres.get(), vide.get(), vide.get(), eta.get()});
+  ASSERT_EQ(r.sorties.size(), 11u);
+  struct forme { std::size_t m, n; };
+  const forme formes[11] = {{2, 1}, {2, 1}, {2, 6}, {1, 6}, {1, 3}, {1, 4}, {1, 16}, {1, 16}, {1, 3}, {50, 6}, {1, 51}};
+  for (std::size_t s = 0; s < 11; ++s) {
+    EXPECT_EQ(mxGetM(r.sorties[s].get()), formes[s].m) << s;
+    EXPECT_EQ(mxGetN(r.sorties[s].get()), formes[s].n) << s;
+  }
+  EXPECT_NEAR(mxGetPr(r.sorties[0].get())[0], 0.0, 1e-15);   // K(1)
+  EXPECT_GT(mxGetPr(r.sorties[1].get())[1], 0.0);            // two different realisations
+  EXPECT_DOUBLE_EQ(mxGetPr(r.sorties[3].get())[5], 1.0);     // the side of the field, 32 dx
+  // One output by default, the orders' defaults with [].
+  const resultat un = appeler_sans_erreur(m, 0, {pile.get(), dx.get(), vide.get()});
+  ASSERT_EQ(un.sorties.size(), 1u);
+  EXPECT_EQ(mxGetM(un.sorties[0].get()), 6u);
+}
