@@ -25,7 +25,7 @@ from . import _plugins
 
 __all__ = ["ResultatSimulation", "ResultatComposition", "EtatDepile", "PlageGrise",
            "simuler", "zoomer", "decouper", "inserer", "empiler", "depiler", "convertir",
-           "plage_grise", "masquer", "tracer"]
+           "plage_grise", "masquer", "tracer", "Analyse", "analyser"]
 
 
 class ResultatSimulation(NamedTuple):
@@ -253,3 +253,52 @@ def tracer(contour: ArrayLike, echantillons: int) -> np.ndarray:
         (9, 2)
     """
     return _plugins.appeler("tracer_spline", [contour, echantillons], 1)[0]
+
+
+class Analyse(NamedTuple):
+    """The estimates of analyser_champ, in its output order."""
+    K: np.ndarray          #: K(q), one per order
+    erreur_K: np.ndarray   #: standard error of each K(q)
+    moments: np.ndarray    #: trace moments M(q, l), orders x sides
+    echelles: np.ndarray   #: the box sides l in units of length
+    K_eta: np.ndarray      #: K(q_dtm, eta), one per eta
+    alpha: float           #: universal multifractality index, from the double trace moments
+    erreur_alpha: float
+    C1: float              #: codimension of the mean
+    erreur_C1: float
+    k: np.ndarray          #: wavenumbers of the spectrum
+    E: np.ndarray          #: angle-integrated power spectrum E(k)
+    beta: float            #: spectral slope, E(k) ~ k^-beta
+    erreur_beta: float
+    beta_theorique: float  #: 1 - K(2), the slope of a conservative cascade
+    densites: np.ndarray   #: density of log(box / mean), classes x sides
+    bornes: np.ndarray     #: the class edges, common to every side
+
+
+@_avec_aide("analyser_champ")
+def analyser(champ: ArrayLike, dx: float, ordres: Optional[ArrayLike] = None,
+             cotes: Optional[ArrayLike] = None, plage: Optional[ArrayLike] = None,
+             eta: Optional[ArrayLike] = None, q_dtm: Optional[float] = None) -> Analyse:
+    """Scaling estimators of a positive field (ny x nx, NaN outside the region of
+    interest) or of a stack of realisations (ny x nx x M): K(q) from the trace moments,
+    alpha and C1 from the double trace moments, the power spectrum and its slope, the
+    distributions of the log box averages. None gives each option's default.
+
+    Example:
+
+        >>> s = cascade.simuler(1, 1, 1/64, 1/64, 1, [0, 0.1, 1], 2, graine=42)
+        >>> a = cascade.analyser(s.Qr, dx=1/64, ordres=[1, 2])
+        >>> abs(a.K[0]) < 1e-12, a.K[1] > 0
+        (True, True)
+    """
+    options = [ordres, cotes, plage, eta, q_dtm]
+    while options and options[-1] is None:
+        options.pop()
+    entrees = [champ, dx] + [[] if o is None else o for o in options]
+    (K, erreur_K, moments, echelles, K_eta, alpha_C1, k, E, beta, densites,
+     bornes) = _plugins.appeler("analyser_champ", entrees, 11)
+    alpha, erreur_alpha, C1, erreur_C1 = (float(v) for v in alpha_C1.reshape(-1))
+    b, erreur_b, b_theorique = (float(v) for v in beta.reshape(-1))
+    return Analyse(K.reshape(-1), erreur_K.reshape(-1), moments, echelles.reshape(-1),
+                   K_eta.reshape(-1), alpha, erreur_alpha, C1, erreur_C1, k.reshape(-1),
+                   E.reshape(-1), b, erreur_b, b_theorique, densites, bornes.reshape(-1))

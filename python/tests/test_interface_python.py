@@ -31,11 +31,12 @@ SIGNATURES = {
     "plage_grise": ["image", "cadre"],
     "masquer": ["contour", "image"],
     "tracer": ["contour", "echantillons"],
+    "analyser": ["champ", "dx", "ordres", "cotes", "plage", "eta", "q_dtm"],
 }
 PLUGINS = {"simuler": "simuler_cascade", "zoomer": "zoomer_cascade", "decouper": "composer_zones",
            "inserer": "composer_zones", "empiler": "pile_etats", "depiler": "pile_etats",
            "convertir": "convertir_image", "plage_grise": "convertir_image",
-           "masquer": "masquer_image", "tracer": "tracer_spline"}
+           "masquer": "masquer_image", "tracer": "tracer_spline", "analyser": "analyser_champ"}
 
 
 def octets(resultats):
@@ -109,6 +110,14 @@ def test_appels_par_mots_cles_memes_octets(dossier_courant, capsys):
     assert cascade.masquer(CONTOUR_IMAGE, image=IMAGE).tobytes() == \
         cascade.masquer_image(CONTOUR_IMAGE, IMAGE).tobytes()
     assert cascade.tracer(LOSANGE, echantillons=3).tobytes() == cascade.tracer_spline(LOSANGE, 3).tobytes()
+    # A stack given as a 3-D array, its options by keyword, against the positional call.
+    pile = np.stack([s[0], s[0].T], axis=2)
+    a = cascade.analyser(pile, dx=1 / 32, ordres=[1, 2], eta=[0.5, 1, 2])
+    positionnel = cascade.analyser_champ(pile, 1 / 32, [1, 2], [], [], [0.5, 1, 2])
+    assert octets([a.K, a.erreur_K, a.moments]) == octets(r.reshape(-1) if r.shape[0] == 1 or r.shape[1] == 1
+                                                         else r for r in positionnel[:3])
+    assert (a.alpha, a.erreur_alpha, a.C1, a.erreur_C1) == tuple(positionnel[5].reshape(-1))
+    assert a.moments.shape == (2, 6) and a.densites.shape == (50, 6) and a.erreur_K[1] > 0
 
 
 def test_refus_comme_les_fonctions_positionnelles():

@@ -28,7 +28,9 @@ SEMEE = (1, 1, 0.05, 1 / 32, 2, [1, 0, 1], 2, 0)
     (np.zeros((5, 0), np.int32), np.int32, (5, 0)),
     (np.array([[1, 2], [3, 4]], np.uint8), np.uint8, (2, 2)),
     (np.array([1 + 2j], np.complex64), np.complex128, (1, 1)),
-    (np.zeros((2, 3, 4)), np.float64, (2, 12)),
+    (np.zeros((2, 3, 4)), np.float64, (2, 3, 4)),          # a stack, as Octave passes it
+    (np.zeros((2, 3, 4, 2)), np.float64, (2, 3, 8)),
+    (np.zeros((2, 3, 4), np.complex128), np.complex128, (2, 12)),
 ])
 def test_entrees_converties_comme_octave_les_passe(valeur, type_attendu, forme):
     a = cascade.vers_tableau(valeur)
