@@ -132,7 +132,7 @@ const char* lire_q_dtm(const mxArray* a, double& q) {
 
 const char* valider_entrees(int nlhs, int nrhs, const mxArray* prhs[], demande_champ& d) {
   if (nrhs < 2 || nrhs > entrees_max || nlhs > static_cast<int>(sortie_analyse::nombre))
-    return "Mauvais nombre d'arguments";
+    return "Mauvais nombre d'arguments !";
   auto entree = [&](int k) { return k < nrhs ? prhs[k] : nullptr; };
   if (const char* refus = lire_champ(prhs[0], d)) return refus;
   const mxArray* dx = prhs[1];

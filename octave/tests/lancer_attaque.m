@@ -155,6 +155,8 @@ function [saine, m] = accueillir (m, nom, nlhs, args, sorties)
       saine = isa (sorties{1}, 'double') && ndims (sorties{1}) == 2;
     case 'tracer_spline'
       saine = isa (sorties{1}, 'double') && columns (sorties{1}) == 2;
+    case 'analyser_champ'
+      saine = isa (sorties{1}, 'double') && columns (sorties{1}) == 1;
   end
 end
 
@@ -491,6 +493,10 @@ function [nlhs, args, genres] = appel_valide (nom, m)
       args = {choisir(m.contours), choisir({1, 2, 3, 8})};
       genres = {'contour', 'scalaire'};
       nlhs = 1;
+    case 'analyser_champ'
+      args = {rand(entre(2, 9), entre(2, 9), entre(1, 3)) + 0.1, choisir({1, 0.1, 1/64})};
+      genres = {'champ', 'scalaire'};
+      nlhs = entre (0, 11);
   end
 end
 

@@ -183,6 +183,11 @@ function [cle, sorties, attendu, etat] = appel (nom, k, b, etat)
       echantillons = [1 2 5 16];
       sorties = {tracer_spline(b.contours{1 + mod(j, 2)}, echantillons(1 + floor (j / 2)))};
       cle = sprintf ('curve %d', j);
+    case 'analyser_champ'
+      j = mod (k - 1, 24);
+      sorties = cell (1, 11);
+      [sorties{:}] = analyser_champ (b.Q{1 + j}, 1/16);
+      cle = sprintf ('analysis %d', j);
   end
 end
 

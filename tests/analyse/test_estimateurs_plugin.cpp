@@ -40,10 +40,10 @@ TEST(AnalyserChamp, RefusDansLOrdre) {
     std::string message;
   };
   const std::vector<cas> table = {
-      {1, {champ.get()}, "Mauvais nombre d'arguments"},
-      {12, {champ.get(), un.get()}, "Mauvais nombre d'arguments"},
+      {1, {champ.get()}, "Mauvais nombre d'arguments !"},
+      {12, {champ.get(), un.get()}, "Mauvais nombre d'arguments !"},
       {1, {champ.get(), un.get(), vide.get(), vide.get(), vide.get(), vide.get(), vide.get(), vide.get()},
-       "Mauvais nombre d'arguments"},
+       "Mauvais nombre d'arguments !"},
       {1, {complexe.get(), nan_s.get()}, "Le champ doit etre un tableau reel de doubles !"},
       {1, {entier.get(), un.get()}, "Le champ doit etre un tableau reel de doubles !"},
       {1, {petit.get(), un.get()}, "Le champ doit avoir au moins 2 x 2 noeuds !"},

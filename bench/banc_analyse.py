@@ -1,0 +1,64 @@
+"""Times analyser_champ on a 4097 x 4097 simulated field, every power-of-two side and
+ten orders, threaded and on the plain path, beside a plain NumPy implementation of the
+same trace moments; the trace moments must agree to rounding.
+
+    PYTHONPATH=build-banc/python /usr/bin/python3 bench/banc_analyse.py [--repetitions N]
+"""
+import argparse
+import os
+import time
+
+import numpy as np
+
+import cascade
+
+
+def moments_numpy(champ, cotes, ordres):
+    """M(q, l): box sums over disjoint s x s boxes, divided by their mean, to the power q."""
+    M = np.empty((len(ordres), len(cotes)))
+    for c, s in enumerate(cotes):
+        ny, nx = (champ.shape[0] // s) * s, (champ.shape[1] // s) * s
+        b = champ[:ny, :nx].reshape(ny // s, s, nx // s, s).sum(axis=(1, 3))
+        r = b / b.mean()
+        for k, q in enumerate(ordres):
+            M[k, c] = np.mean(r ** q)
+    return M
+
+
+def meilleur(fonction, n):
+    temps = []
+    for _ in range(n):
+        t = time.perf_counter()
+        resultat = fonction()
+        temps.append(time.perf_counter() - t)
+    return min(temps), resultat
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("--repetitions", type=int, default=3)
+    n = p.parse_args().repetitions
+    dx = 1 / 4096
+    Qr = cascade.simuler(1, 1, 1 / 2048, dx, 1, [0, 0.1, 1], 2, graine=42).Qr
+    ordres = np.linspace(0.25, 2.5, 10)
+    cotes = [2 ** j for j in range(13)]
+    lignes = []
+    for nom, chemin in (("threaded", None), ("plain", "simple")):
+        if chemin:
+            os.environ["CASCADE_CHEMIN"] = chemin
+        t, r = meilleur(lambda: cascade.analyser_champ(Qr, dx, ordres, cotes, nargout=3), n)
+        os.environ.pop("CASCADE_CHEMIN", None)
+        lignes.append((nom, t, r))
+    t_np, M_np = meilleur(lambda: moments_numpy(Qr, cotes, ordres), n)
+    if lignes[0][2][2].tobytes() != lignes[1][2][2].tobytes():
+        raise SystemExit("FAILED: threaded and plain trace moments differ")
+    ecart = np.max(np.abs(lignes[0][2][2] / M_np - 1))
+    print(f"analyser_champ 4097 x 4097, 13 sides, 10 orders (whole call: trace moments, "
+          f"double trace moments at 7 eta, spectrum)")
+    for nom, t, _ in lignes:
+        print(f"  {nom:9s} {t:8.3f} s")
+    print(f"  NumPy trace moments alone {t_np:8.3f} s; relative gap to ours {ecart:.1e}")
+
+
+if __name__ == "__main__":
+    main()
