@@ -15,7 +15,7 @@
 namespace banc {
 
 // Which speed targets a case answers to.
-enum class genre_cible { motif, spline_tournante, aucune };
+enum class genre_cible { motif, spline_tournante, zoom, aucune };
 
 // A simulation's inputs as the phases need them.
 struct simulation_banc {

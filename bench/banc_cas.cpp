@@ -121,6 +121,21 @@ std::vector<tableau> entrees_zoom_compose() {
   return entrees;
 }
 
+// A one-zone simulation of turning ellipses at sizes down to 1/256, then the frame
+// [0.25, 0.75]² refined down to 1/2048 on 1025 × 1025 nodes.
+std::vector<tableau> entrees_zoom_ellipses() {
+  simulation_banc s = carre_unite(1.0 / 256, loi_1, 7, 1, {0.4, 0.2, 0.5});
+  std::vector<tableau> simulation = appeler("simuler_cascade", 3, entrees_simulation(s), 310);
+  std::vector<tableau> entrees;
+  entrees.push_back(hote_local::ligne({0.25, 0.25, 0.5, 0.5}));
+  entrees.push_back(hote_local::scalaire(1.0 / 2048));
+  entrees.push_back(hote_local::scalaire(1.0 / 2048));
+  entrees.push_back(hote_local::scalaire(1.0 / 256));
+  entrees.push_back(std::move(simulation[1]));
+  entrees.push_back(std::move(simulation[2]));
+  return entrees;
+}
+
 // A 4096 × 4096 image masked by a closed five-lobed outline across most of it.
 std::vector<tableau> entrees_masque() {
   constexpr std::size_t cote = 4096;
@@ -186,8 +201,21 @@ std::vector<cas_banc> cas_connus() {
   zoom.nlhs = 3;
   zoom.graine = 109;
   zoom.dx_zoom = 1.0 / 4096;
+  zoom.cible = genre_cible::zoom;
   zoom.preparer = entrees_zoom_compose;
   cas.push_back(std::move(zoom));
+
+  cas_banc zoom_ellipses;
+  zoom_ellipses.nom = "zoom_ellipses";
+  zoom_ellipses.description =
+      "zoom of a one-zone simulation (turning ellipses) from 1/256 down to 1/2048, 1025 x 1025 nodes";
+  zoom_ellipses.module = "zoomer_cascade";
+  zoom_ellipses.nlhs = 3;
+  zoom_ellipses.graine = 111;
+  zoom_ellipses.dx_zoom = 1.0 / 2048;
+  zoom_ellipses.cible = genre_cible::zoom;
+  zoom_ellipses.preparer = entrees_zoom_ellipses;
+  cas.push_back(std::move(zoom_ellipses));
 
   cas_banc masque;
   masque.nom = "masque_4096";

@@ -101,6 +101,10 @@ std::vector<cible> cibles_de(const cas_banc& c, int32_t coeurs, double ratio, do
     return cibles;
   }
   if (c.cible == genre_cible::aucune) return cibles;
+  if (c.cible == genre_cible::zoom) {
+    if (coeurs >= 16) cibles.push_back({"call", ratio, 8.0});
+    return cibles;
+  }
   const bool spline = c.cible == genre_cible::spline_tournante;
   if (coeurs >= 16) cibles.push_back({"call", ratio, spline ? 60.0 : 10.0});
   else if (coeurs == 2) cibles.push_back({"call", ratio, spline ? 12.0 : 1.8});

@@ -3,27 +3,45 @@
 # and the Python module, runs banc_cascade, whose options it passes on (--cas=nom,...,
 # --fils=defaut,2,1, --repetitions=N, --liste), then the Python lines of the cases that
 # have them (bench/banc_python.py: our host's call against the positional call, the
-# keyword function, the object layer and its xarray view). --deux-coeurs runs both
-# pinned to cores 0 and 1 (taskset).
+# keyword function, the object layer and its xarray view), then, when Octave is there,
+# the one-zone zoom in Octave on the plain and threaded paths (bench/banc_zoom_octave.m).
+# --deux-coeurs runs them all pinned to cores 0 and 1 (taskset).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 deux_coeurs=0
 options=()
 options_python=()
+repetitions_octave=6
+zoom_octave=1
 for a in "$@"; do
   case "$a" in
     --deux-coeurs) deux_coeurs=1 ;;
-    --repetitions=*) options+=("$a"); options_python+=("--repetitions=$((2 * ${a#*=}))") ;;
-    --cas=*|--liste) options+=("$a"); options_python+=("$a") ;;
+    --repetitions=*) options+=("$a"); options_python+=("--repetitions=$((2 * ${a#*=}))")
+                     repetitions_octave=$((2 * ${a#*=})) ;;
+    --cas=*) options+=("$a"); options_python+=("$a")
+             case ",${a#*=}," in *,zoom_ellipses,*) ;; *) zoom_octave=0 ;; esac ;;
+    --liste) options+=("$a"); options_python+=("$a"); zoom_octave=0 ;;
     *) options+=("$a") ;;
   esac
 done
+command -v octave-cli >/dev/null && command -v mkoctfile >/dev/null || zoom_octave=0
 bash scripts/installer_dependances.sh
-cmake -S . -B build-banc -DCASCADE_BENCH=ON -DCASCADE_OCTAVE=OFF -DCASCADE_TESTS=OFF \
+octave=OFF
+cibles_octave=()
+if [ "$zoom_octave" = 1 ]; then
+  octave=ON
+  cibles_octave=(simuler_cascade_octave zoomer_cascade_octave)
+fi
+cmake -S . -B build-banc -DCASCADE_BENCH=ON -DCASCADE_OCTAVE="$octave" -DCASCADE_TESTS=OFF \
       -DCASCADE_PYTHON=ON >/dev/null
-cmake --build build-banc -j "$(nproc)" --target banc_cascade cascade_python >/dev/null
+cmake --build build-banc -j "$(nproc)" --target banc_cascade cascade_python \
+      "${cibles_octave[@]}" >/dev/null
 lancer() {
   if [ "$deux_coeurs" = 1 ]; then taskset -c 0,1 "$@"; else "$@"; fi
 }
 lancer build-banc/bench/banc_cascade "${options[@]}"
 PYTHONPATH=build-banc/python lancer /usr/bin/python3 bench/banc_python.py "${options_python[@]}"
+if [ "$zoom_octave" = 1 ]; then
+  lancer octave-cli --no-gui -q --eval \
+      "addpath('build-banc/octave'); addpath('bench'); banc_zoom_octave($repetitions_octave)"
+fi

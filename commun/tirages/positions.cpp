@@ -224,7 +224,28 @@ void ecrire(const nuage& g, const uint32_t* mots, std::size_t n, const uint8_t* 
 // starts; each block is then drawn twice on threads: once to count and mark the kept
 // candidates, once, after the prefix sums give every block its place in the list, to
 // write them. The list grows by exactly the kept count.
-void tirer_positions_par_blocs(int32_t N, const nuage& g, liste_positions& liste) {
+// Clears the mark of each marked candidate of the block that garder refuses; returns
+// how many stay marked.
+std::size_t filtrer_marques(const nuage& g, const uint32_t* mots, std::size_t n,
+                            uint8_t* masque, const critere_position& garder) {
+  std::size_t gardes = 0;
+  for (std::size_t k = 0; k < n; ++k) {
+    if (((masque[k / 8] >> (k % 8)) & 1u) == 0) continue;
+    position_tiree p;
+    candidat(g, uniforme_de_mot(mots[3 * k]), uniforme_de_mot(mots[3 * k + 1]),
+             uniforme_de_mot(mots[3 * k + 2]), p);
+    bornes_noeuds(p.x, p.y, p.r, g.nx, g.ny, g.dx, p);
+    if (garder(p)) {
+      ++gardes;
+    } else {
+      masque[k / 8] = static_cast<uint8_t>(masque[k / 8] & ~(1u << (k % 8)));
+    }
+  }
+  return gardes;
+}
+
+void tirer_positions_par_blocs(int32_t N, const nuage& g, liste_positions& liste,
+                               const critere_position* garder) {
   const std::size_t n_candidats = static_cast<std::size_t>(N);
   std::vector<etat_mt> departs;
   departs.reserve((n_candidats + candidats_par_bloc - 1) / candidats_par_bloc);
@@ -242,8 +263,9 @@ void tirer_positions_par_blocs(int32_t N, const nuage& g, liste_positions& liste
     etat_mt etat = departs[b];
     uint32_t mots[mots_par_bloc];
     tirer_mots(etat, mots, 3 * n);
-    places[b + 1] =
-        marquer(g, mots, n, masques.data() + static_cast<std::size_t>(b) * octets_masque);
+    uint8_t* masque = masques.data() + static_cast<std::size_t>(b) * octets_masque;
+    places[b + 1] = marquer(g, mots, n, masque);
+    if (garder != nullptr) places[b + 1] = filtrer_marques(g, mots, n, masque, *garder);
   });
   for (int32_t b = 0; b < n_blocs; ++b) places[b + 1] += places[b];
 
@@ -270,16 +292,38 @@ void tirer_positions(int32_t N, double x0, double x1, double y0, double y1, doub
   if (reglage_courant().chemin == chemin_calcul::simple)
     tirer_positions_simple(N, g, liste);
   else
-    tirer_positions_par_blocs(N, g, liste);
+    tirer_positions_par_blocs(N, g, liste, nullptr);
+}
+
+void tirer_positions(int32_t N, double x0, double x1, double y0, double y1, double c,
+                     double r_min, double r_max, double dx, liste_positions& liste,
+                     int32_t nx, int32_t ny, critere_position garder) {
+  if (N <= 0) return;
+  const nuage g = preparer_nuage(x0, x1, y0, y1, c, r_min, r_max, dx, nx, ny);
+  if (reglage_courant().chemin == chemin_calcul::simple) {
+    const std::size_t avant = liste.size();
+    tirer_positions_simple(N, g, liste);
+    std::size_t gardees = avant;
+    for (std::size_t k = avant; k < liste.size(); ++k)
+      if (garder(liste[k])) liste[gardees++] = liste[k];
+    liste.resize(gardees);
+  } else {
+    tirer_positions_par_blocs(N, g, liste, &garder);
+  }
+}
+
+bool noeuds_couverts(double x, double y, double r, int32_t nx, int32_t ny, double dx,
+                     position_tiree& p) {
+  p.x = x;
+  p.y = y;
+  p.r = r;
+  return bornes_noeuds(x, y, r, nx, ny, dx, p);
 }
 
 int32_t zone_influence(double x, double y, double r, int32_t nx, int32_t ny, double dx,
                        liste_positions& liste) {
   position_tiree p;
-  p.x = x;
-  p.y = y;
-  p.r = r;
-  if (!bornes_noeuds(x, y, r, nx, ny, dx, p)) return 0;
+  if (!noeuds_couverts(x, y, r, nx, ny, dx, p)) return 0;
   liste.push_back(p);
   return 1;
 }

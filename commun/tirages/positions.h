@@ -9,6 +9,22 @@
 
 namespace cascade {
 
+// A test on a drawn position, borrowed from a callable that outlives it; it must only
+// read, since the threaded path runs it on threads.
+class critere_position {
+ public:
+  template <class Critere>
+  critere_position(const Critere& critere)  // NOLINT: made from any callable
+      : objet_(&critere), appel_([](const void* objet, const position_tiree& p) {
+          return (*static_cast<const Critere*>(objet))(p);
+        }) {}
+  bool operator()(const position_tiree& p) const { return appel_(objet_, p); }
+
+ private:
+  const void* objet_;
+  bool (*appel_)(const void*, const position_tiree&);
+};
+
 // Draws N candidates centred on [x0 - r_max/2, x1 + r_max/2) × [y0 - r_max/2,
 // y1 + r_max/2) with 1/r² uniform, c = 1/r_min² - 1/r_max², and appends those whose
 // square support reaches a node of the nx × ny grid of step dx. The threaded path grows
@@ -16,6 +32,19 @@ namespace cascade {
 void tirer_positions(int32_t N, double x0, double x1, double y0, double y1, double c,
                      double r_min, double r_max, double dx, liste_positions& liste,
                      int32_t nx, int32_t ny);
+
+// The same draw keeping only the retained candidates for which garder holds, in order:
+// the list then holds what tirer_positions followed by garder_positions(liste, garder)
+// would leave. The threaded path tests each candidate on its block's thread, before
+// the list grows by the count kept.
+void tirer_positions(int32_t N, double x0, double x1, double y0, double y1, double c,
+                     double r_min, double r_max, double dx, liste_positions& liste,
+                     int32_t nx, int32_t ny, critere_position garder);
+
+// The node ranges of the pulse (x, y, r) into p (its centre and size too); false, with
+// p's ranges unspecified, when it covers no node.
+bool noeuds_couverts(double x, double y, double r, int32_t nx, int32_t ny, double dx,
+                     position_tiree& p);
 
 // Appends the pulse with its node ranges and returns 1, or returns 0 when it covers no node.
 int32_t zone_influence(double x, double y, double r, int32_t nx, int32_t ny, double dx,

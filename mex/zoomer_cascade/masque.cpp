@@ -4,18 +4,19 @@
 
 namespace cascade {
 
+bool dans_zone_elargie(const zone& z, double m, double x, double y) {
+  return z.x_min - m <= x && x <= z.x_max + m && z.y_min - m <= y && y <= z.y_max + m &&
+         appartient_forme(z.coeffs_x.data(), z.coeffs_y.data(), z.x, z.y, z.n_points, x, y) != 0;
+}
+
 void dans_masque(const std::vector<zone>& zones, double r_min_prec, int32_t k,
                  std::vector<liste_positions>& listes, int32_t i) {
   const zone& masque = zones[k];
   if (masque.parent != -1) dans_masque(zones, r_min_prec, masque.parent, listes, i);
 
   const double m = r_min_prec * 0.5;
-  garder_positions(listes[i], [&](const position_tiree& p) {
-    return masque.x_min - m <= p.x && p.x <= masque.x_max + m && masque.y_min - m <= p.y &&
-           p.y <= masque.y_max + m &&
-           appartient_forme(masque.coeffs_x.data(), masque.coeffs_y.data(), masque.x, masque.y,
-                            masque.n_points, p.x, p.y) != 0;
-  });
+  garder_positions(listes[i],
+                   [&](const position_tiree& p) { return dans_zone_elargie(masque, m, p.x, p.y); });
 }
 
 }  // namespace cascade

@@ -1,6 +1,4 @@
 // Draw records of one zone's new pulses, with the zone's law and shape.
-#include <algorithm>
-
 #include "tirages/multiplieurs.h"
 #include "zoom.h"
 
@@ -14,7 +12,7 @@ void tirage_multiplieurs(const std::vector<liste_positions>& listes, position_ti
   const int32_t n = static_cast<int32_t>(liste.size());
   tirer_multiplieurs(liste.data(), n, tirages + k, z.loi, z.motif, z.angle, z.code_noyau,
                      z.indice_forme, j);
-  std::copy(liste.begin(), liste.end(), fusion + k);
+  copier_enregistrements(liste.data(), liste.size(), fusion + k);
   k += n;
 }
 

@@ -83,8 +83,8 @@ void zoomer(const demande_zoom& d, int nlhs, mxArray* plhs[]) {
   for (int32_t j = 0; j < n_zones; ++j)
     if (est_shaper(static_cast<uint32_t>(tables.zones[j].motif)))
       tirage_multiplieurs(listes, fusion.data(), tirages, tables.zones, j, k);
-  std::copy(anciens.begin(), anciens.begin() + n_anciens, tirages + k);
-  std::copy(liste_anciens.begin(), liste_anciens.end(), fusion.begin() + k);
+  copier_enregistrements(anciens.data(), static_cast<std::size_t>(n_anciens), tirages + k);
+  copier_enregistrements(liste_anciens.data(), liste_anciens.size(), fusion.data() + k);
   n_shapers_courant += k;
   k += n_anciens;
   for (int32_t j = 0; j < n_zones; ++j)

@@ -1,11 +1,13 @@
 #pragma once
 // The zoom plug-in: refines a frame of a simulation down to a smaller pulse size.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "alea/graine.h"
 #include "mex.h"
+#include "parallele/parallele.h"
 #include "tirages/tirage.h"
 #include "zones/zones.h"
 
@@ -28,10 +30,27 @@ const char* valider_entrees(int nlhs, int nrhs, const mxArray* prhs[], demande_z
 // The whole zoom after validation: outputs 1, 2, 3 (and 4, 5 when nlhs is 5).
 void zoomer(const demande_zoom& demande, int nlhs, mxArray* plhs[]);
 
+// Whether (x, y) lies in zone z's box widened by m on every side and inside its outline:
+// the test of the ancestor mask.
+bool dans_zone_elargie(const zone& z, double m, double x, double y);
+
 // Keeps in list i only the positions inside zone k and all its ancestors (each with its
 // box widened by r_min_prec/2), the outermost ancestor filtering first.
 void dans_masque(const std::vector<zone>& zones, double r_min_prec, int32_t k,
                  std::vector<liste_positions>& listes, int32_t i);
+
+// Copies n records to destination: on the threaded path in blocks on threads, so that
+// the fresh pages of a large merged array are touched on every core.
+template <class T>
+void copier_enregistrements(const T* source, std::size_t n, T* destination) {
+  if (reglage_courant().chemin == chemin_calcul::simple) {
+    std::copy(source, source + n, destination);
+    return;
+  }
+  pour_chaque_bloc(n, 16384, [&](std::size_t debut, std::size_t fin) {
+    std::copy(source + debut, source + fin, destination + debut);
+  });
+}
 
 // Draw records of zone j at index k of tirages, its positions at index k of fusion;
 // advances k by their count.
@@ -40,7 +59,9 @@ void tirage_multiplieurs(const std::vector<liste_positions>& listes, position_ti
                          int32_t& k);
 
 // New pulses of every zone in turn: candidate count, draw, own outline, ancestors,
-// later zones.
+// later zones. The plain path filters the drawn list once per test, in that order; the
+// threaded path tests each candidate against them all as it is drawn, on its block's
+// thread, and keeps the same positions in the same order.
 void tirer_nouvelles_positions(const demande_zoom& demande, const std::vector<zone>& zones,
                                std::vector<liste_positions>& listes);
 
@@ -57,7 +78,5 @@ void garder_anciens_tirages(const demande_zoom& demande, std::vector<tirage>& an
 // their child), renumbering the kept old draws.
 void retirer_zones_vides(tables_zones& tables, std::vector<liste_positions>& listes,
                          std::vector<tirage>& anciens, int32_t n_anciens);
-
-
 
 }  // namespace cascade

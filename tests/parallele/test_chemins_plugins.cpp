@@ -246,6 +246,74 @@ TEST(CheminsPlugins, ZoomsDeListesComposees) {
                    {cadre2.get(), dx2.get(), r_min2.get(), r_min.get(), u.tirages.get(), u.liste.get()}, 45);
 }
 
+// A hand-made list of six zones under the three laws: a shaper region, a zone inside it
+// and one inside that (three levels of ancestors), each sticking out of its parent so that
+// the ancestors' outlines cut its pulses, a later region over the first one, and
+// a region that the frame misses; about twelve thousand old draws, shapers first, some
+// outside the frame, some of the missed region. Every zone draws several blocks of
+// candidates; then the result is zoomed again.
+TEST(CheminsPlugins, ZoomsDeZonesImbriquees) {
+  using essai::zone_essai;
+  zone_essai base;
+  base.type_loi = 1, base.a = -0.05, base.b = 0.1, base.densite = 2.5;
+  zone_essai profils = essai::de_motif(essai::cercle(2.4, 1.8, 1.0, 16), 8);
+  profils.type_loi = 3, profils.a = 0.4, profils.densite = 4.0;
+  zone_essai ellipses = essai::de_motif(essai::cercle(3.0, 1.8, 0.6, 14), 7, 1);
+  ellipses.type_loi = 2, ellipses.a = 1.2, ellipses.densite = 6.0;
+  zone_essai carres = essai::de_motif(essai::cercle(3.3, 2.1, 0.35, 10), 1, 2);
+  carres.angle = 1, carres.type_loi = 1, carres.a = 0.1, carres.b = 0.2, carres.densite = 20.0;
+  zone_essai cosinus = essai::de_motif(essai::cercle(1.6, 2.4, 0.6, 12), 3);
+  cosinus.type_loi = 2, cosinus.a = 0.7, cosinus.densite = 4.0;
+  zone_essai manquee = essai::de_motif(essai::cercle(0.3, 0.3, 0.2, 8), 2);
+  manquee.type_loi = 3, manquee.a = 0.9;
+  const std::vector<zone_essai> zones = {base, profils, ellipses, carres, cosinus, manquee};
+
+  // Old draws over the parent's domain [0, 4] × [0, 3], the shaper zones' first.
+  uint64_t graine = 12345;
+  auto uniforme = [&] {
+    graine = graine * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<double>(graine >> 11) * 0x1p-53;
+  };
+  std::vector<essai::tirage> anciens;
+  const int zones_des_anciens[] = {1, 4, 0, 2, 3, 5};
+  for (const int z : zones_des_anciens)
+    for (int k = 0; k < 2000; ++k) {
+      essai::tirage t = essai::tir(4.0 * uniforme(), 3.0 * uniforme(), 0.2 + 0.8 * uniforme(),
+                                   zones[z].motif, z, 0, 0.5 + uniforme());
+      if (zones[z].angle != 0) {
+        t.angle = 1;
+        t.code_noyau = static_cast<int16_t>(cascade::code_noyau_de(zones[z].motif, 1));
+        t.theta = 6.0 * uniforme();
+      }
+      anciens.push_back(t);
+    }
+  const tableau liste = ligne(essai::liste_de(zones, 4000));
+  const tableau tirages = essai::matrice(anciens);
+
+  const tableau cadre = ligne({1.0, 0.5, 2.8, 2.3}), dx = scalaire(0.02), r_min = scalaire(0.02),
+                r_prec = scalaire(0.2);
+  const appel_vu z1 = comparer_chemins(
+      "zoomer_cascade", 3,
+      {cadre.get(), dx.get(), r_min.get(), r_prec.get(), tirages.get(), liste.get()}, 46);
+  ASSERT_FALSE(z1.erreur);
+  const etat_simulation u = etat_de(z1, 1);
+  const essai::liste_lue lue(u.liste.get());
+  EXPECT_EQ(lue.zones().size(), 5u);  // the missed region is gone
+  // Every zone kept several blocks of multipliers' words.
+  const std::vector<essai::tirage> sortie = essai::tirages_de(u.tirages.get());
+  for (int32_t z = 0; z < 5; ++z)
+    EXPECT_GT(std::count_if(sortie.begin(), sortie.end(),
+                            [&](const essai::tirage& t) { return t.indice_zone == z; }),
+              5000)
+        << "zone " << z;
+
+  const tableau cadre2 = ligne({1.2, 0.9, 1.0, 0.8}), dx2 = scalaire(0.008),
+                r_min2 = scalaire(0.008);
+  comparer_chemins("zoomer_cascade", 3,
+                   {cadre2.get(), dx2.get(), r_min2.get(), r_min.get(), u.tirages.get(),
+                    u.liste.get()}, 47);
+}
+
 TEST(CheminsPlugins, MasqueEtConversionEnGris) {
   // A 400 × 300 image, wide enough for many row and column blocks.
   std::vector<double> image(400 * 300);

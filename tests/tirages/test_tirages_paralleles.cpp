@@ -2,7 +2,10 @@
 // generator and the Gaussian cache where the plain path leaves them.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "alea/alea.h"
@@ -59,7 +62,8 @@ struct cas_nuage {
 
 // Candidate counts around the block size (6656 candidates) and far from it, a zoom-like
 // cloud on a shifted rectangle, pulses smaller than the grid step (none, one or two nodes
-// per axis), a cloud that misses the grid entirely.
+// per axis), a cloud that misses the grid entirely. Each is drawn plainly and with a
+// test on the candidates, which must keep what the plain draw followed by the test keeps.
 TEST_F(TiragesParalleles, PositionsIdentiquesAuCheminSimple) {
   const cas_nuage cas[] = {
       {"un candidat", 1, 0.0, 1.0, 0.0, 1.0, 0.05, 1.0, 0.01, 101, 101, 0},
@@ -72,27 +76,51 @@ TEST_F(TiragesParalleles, PositionsIdentiquesAuCheminSimple) {
   };
   for (const cas_nuage& c : cas) {
     const double cc = 1.0 / (c.r_min * c.r_min) - 1.0 / (c.r_max * c.r_max);
-    auto tirer = [&](chemin_calcul chemin, int32_t n_fils, liste_positions& liste) {
+    // Keeps about half the candidates, by a test of their centre, size and node range.
+    const auto garder = [](const position_tiree& p) {
+      return std::fmod(37.0 * p.x + 11.0 * p.y + 5.0 * p.r, 1.0) < 0.5 || p.i_min == p.i_max;
+    };
+    auto tirer = [&](chemin_calcul chemin, int32_t n_fils, bool filtre, liste_positions& liste) {
       regler(chemin, n_fils);
       rand_init(424242u);
       for (int32_t k = 0; k < c.deja_tires; ++k) randu();
       liste.assign(1, position_tiree{9.0, 9.0, 9.0, 9, 9, 9, 9});  // appends after it
-      tirer_positions(c.N, c.x0, c.x1, c.y0, c.y1, cc, c.r_min, c.r_max, c.dx, liste, c.nx,
-                      c.ny);
+      if (filtre)
+        tirer_positions(c.N, c.x0, c.x1, c.y0, c.y1, cc, c.r_min, c.r_max, c.dx, liste, c.nx,
+                        c.ny, garder);
+      else
+        tirer_positions(c.N, c.x0, c.x1, c.y0, c.y1, cc, c.r_min, c.r_max, c.dx, liste, c.nx,
+                        c.ny);
       return empreinte();
     };
     liste_positions attendu;
-    const empreinte_generateur apres = tirer(chemin_calcul::simple, 1, attendu);
+    const empreinte_generateur apres = tirer(chemin_calcul::simple, 1, false, attendu);
     if (c.N > 100 && c.nx > 20) {
       ASSERT_GT(attendu.size(), 1u) << c.nom;
     }
-    for (int32_t n_fils : comptes_fils) {
-      liste_positions obtenu;
-      const empreinte_generateur e = tirer(chemin_calcul::parallele, n_fils, obtenu);
-      const std::string contexte = std::string(c.nom) + ", " + std::to_string(n_fils) + " fils";
-      EXPECT_TRUE(memes_octets(obtenu, attendu)) << contexte << ": " << obtenu.size()
-                                                  << " positions au lieu de " << attendu.size();
-      attendre_meme_generateur(e, apres, contexte);
+    liste_positions attendu_filtre(attendu.begin(), attendu.begin() + 1);
+    for (std::size_t k = 1; k < attendu.size(); ++k)
+      if (garder(attendu[k])) attendu_filtre.push_back(attendu[k]);
+    if (attendu.size() > 100) {
+      EXPECT_GT(attendu_filtre.size(), 1u) << c.nom;
+      EXPECT_LT(attendu_filtre.size(), attendu.size()) << c.nom;
+    }
+    for (const bool filtre : {false, true}) {
+      const liste_positions& voulu = filtre ? attendu_filtre : attendu;
+      std::vector<std::pair<chemin_calcul, int32_t>> reglages = {{chemin_calcul::simple, 1}};
+      for (int32_t n_fils : comptes_fils) reglages.emplace_back(chemin_calcul::parallele, n_fils);
+      for (const auto& [chemin, n_fils] : reglages) {
+        if (chemin == chemin_calcul::simple && !filtre) continue;  // the reference itself
+        liste_positions obtenu;
+        const empreinte_generateur e = tirer(chemin, n_fils, filtre, obtenu);
+        const std::string contexte =
+            std::string(c.nom) + (filtre ? ", avec critere, " : ", ") +
+            (chemin == chemin_calcul::simple ? std::string("chemin simple")
+                                             : std::to_string(n_fils) + " fils");
+        EXPECT_TRUE(memes_octets(obtenu, voulu)) << contexte << ": " << obtenu.size()
+                                                 << " positions au lieu de " << voulu.size();
+        attendre_meme_generateur(e, apres, contexte);
+      }
     }
   }
 }

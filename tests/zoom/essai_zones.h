@@ -27,6 +27,7 @@ struct zone_essai {
   double densite = 1.0;
   int32_t type_loi = 2;
   double a = 1.0;
+  double b = 0.0;  // sigma2 of law 1
   int8_t parent = -1;
   uint8_t vide = 0;
 };
@@ -65,6 +66,7 @@ inline std::vector<double> liste_de(std::vector<zone_essai> zones, int32_t n_sha
     z.code_noyau = cascade::code_noyau_de(e.motif, e.angle);
     z.loi.type_loi = e.type_loi;
     z.loi.a = e.a;
+    z.loi.b = e.b;
     z.loi.densite = e.densite;
     z.parent = e.parent;
     z.vide = e.vide;
