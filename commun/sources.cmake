@@ -4,6 +4,8 @@ set(CASCADE_SOURCES_COMMUN
   alea/alea.cpp
   alea/graine.cpp
 
+  analyse/theorie.cpp
+
   tirages/loi.cpp
   tirages/motifs.cpp
   tirages/multiplieurs.cpp
