@@ -23,7 +23,7 @@ fields as NetCDF (CF 1.8) and Zarr files with the provenance of their call.
 from ._plugins import CascadeError, CascadeWarning, NOMS, fabriquer, vers_tableau
 from ._version import __version__
 from .fonctions import (convertir, decouper, depiler, empiler, inserer, masquer, plage_grise,
-                        simuler, tracer, zoomer)
+                        simuler, theorie, theorie_zones, tracer, zoomer)
 from .simulation import Composition, Pile, Simulation
 
 simuler_cascade = fabriquer("simuler_cascade")
@@ -33,7 +33,8 @@ pile_etats = fabriquer("pile_etats")
 convertir_image = fabriquer("convertir_image")
 masquer_image = fabriquer("masquer_image")
 tracer_spline = fabriquer("tracer_spline")
+theorie_cascade = fabriquer("theorie_cascade")
 
 __all__ = ["CascadeError", "CascadeWarning", "__version__", "vers_tableau", *NOMS,
            "simuler", "zoomer", "decouper", "inserer", "empiler", "depiler", "convertir",
-           "plage_grise", "masquer", "tracer", "Simulation", "Composition", "Pile"]
+           "plage_grise", "masquer", "tracer", "theorie", "theorie_zones", "Simulation", "Composition", "Pile"]

@@ -31,11 +31,15 @@ SIGNATURES = {
     "plage_grise": ["image", "cadre"],
     "masquer": ["contour", "image"],
     "tracer": ["contour", "echantillons"],
+    "theorie": ["x_max", "y_max", "r_min", "dx", "type_loi", "parametres_loi", "motif", "angle",
+                "forme", "q", "n_echantillons"],
+    "theorie_zones": ["zones", "r_min", "q", "n_echantillons"],
 }
 PLUGINS = {"simuler": "simuler_cascade", "zoomer": "zoomer_cascade", "decouper": "composer_zones",
            "inserer": "composer_zones", "empiler": "pile_etats", "depiler": "pile_etats",
            "convertir": "convertir_image", "plage_grise": "convertir_image",
-           "masquer": "masquer_image", "tracer": "tracer_spline"}
+           "masquer": "masquer_image", "tracer": "tracer_spline", "theorie": "theorie_cascade",
+           "theorie_zones": "theorie_cascade"}
 
 
 def octets(resultats):
@@ -109,6 +113,14 @@ def test_appels_par_mots_cles_memes_octets(dossier_courant, capsys):
     assert cascade.masquer(CONTOUR_IMAGE, image=IMAGE).tobytes() == \
         cascade.masquer_image(CONTOUR_IMAGE, IMAGE).tobytes()
     assert cascade.tracer(LOSANGE, echantillons=3).tobytes() == cascade.tracer_spline(LOSANGE, 3).tobytes()
+
+    t = cascade.theorie(**SIMULATION, q=[1, 2], n_echantillons=4)
+    positionnelles = cascade.theorie_cascade(*SIMULATION.values(), [], [1, 2], 4)
+    assert t._fields[:3] == ("K", "lambda_", "moments") and len(t) == len(positionnelles)
+    for nommee, brute in zip(t, positionnelles):
+        assert np.asarray(nommee).tobytes() == brute.reshape(-1).tobytes()
+    tz = cascade.theorie_zones(s.zones, r_min=0.01)
+    assert octets(tz) == octets(cascade.theorie_cascade(s.zones, 0.01, [0, 0.5, 1, 1.5, 2, 2.5, 3], 1))
 
 
 def test_refus_comme_les_fonctions_positionnelles():
