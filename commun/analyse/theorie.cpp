@@ -49,7 +49,19 @@ constexpr int colonnes_fixes = 20000;
 constexpr int colonnes_tournees = 2000;
 constexpr int angles_tournes = 90;
 
+// The columns k of a quadrature of n columns across the support whose abscissa
+// -0.5 + (k + 0.5)/n lies in [debut, fin].
+struct plage_colonnes {
+  int premiere, derniere;
+};
+plage_colonnes colonnes_entre(double debut, double fin, int n) {
+  const double a = std::ceil((debut + 0.5) * n - 0.5), b = std::floor((fin + 0.5) * n - 0.5);
+  return {static_cast<int>(std::max(a, 0.0)), static_cast<int>(std::min(b, n - 1.0))};
+}
+
 // Area within the support of the outline turned clockwise by theta, as the kernels turn it.
+// Each edge or segment gives its crossings to the columns its abscissae span, so the cost
+// is the points plus the crossings.
 double aire_contour_tourne(const motif_theorie& f, double theta, int colonnes) {
   const std::size_t n = f.x.size();
   std::vector<double> xs(f.x), ys(f.y);
@@ -60,32 +72,40 @@ double aire_contour_tourne(const motif_theorie& f, double theta, int colonnes) {
       ys[m] = f.y[m] * c - f.x[m] * s;
     }
   }
-  std::vector<coeffs_segment> cx, cy;
-  const bool spline = est_spline(f.motif);
-  if (spline && n > 1) {
-    cx.resize(n - 1);
-    cy.resize(n - 1);
-    coeffs_spline(xs.data(), cx.data(), static_cast<int32_t>(n));
-    coeffs_spline(ys.data(), cy.data(), static_cast<int32_t>(n));
-  }
-  std::vector<double> croisements;
-  double somme = 0.0;
-  for (int k = 0; k < colonnes; ++k) {
-    const double px = -0.5 + (k + 0.5) / colonnes;
-    croisements.clear();
-    if (spline) {
-      pour_chaque_croisement(cx.data(), cy.data(), xs.data(), ys.data(), static_cast<int32_t>(n),
-                             px, [&](double Y) { croisements.push_back(Y); });
-    } else {
-      for (std::size_t m = 0; m < n; ++m) {
-        const std::size_t m1 = (m + 1) % n;
-        const double x0 = xs[m], x1 = xs[m1];
-        if ((x0 <= px && px < x1) || (x1 <= px && px < x0))
-          croisements.push_back(ys[m] + (px - x0) * (ys[m1] - ys[m]) / (x1 - x0));
+  const auto abscisse = [&](int k) { return -0.5 + (k + 0.5) / colonnes; };
+  std::vector<std::vector<double>> croisements(static_cast<std::size_t>(colonnes));
+  if (est_spline(f.motif)) {
+    if (n > 1) {
+      std::vector<coeffs_segment> cx(n - 1), cy(n - 1);
+      coeffs_spline(xs.data(), cx.data(), static_cast<int32_t>(n));
+      coeffs_spline(ys.data(), cy.data(), static_cast<int32_t>(n));
+      double t[3];
+      for (std::size_t j = 0; j + 1 < n; ++j) {
+        double x_min = xs[j], x_max = xs[j];
+        bornes(cx[j], xs[j], &x_min, &x_max);
+        const plage_colonnes p = colonnes_entre(x_min, x_max, colonnes);
+        for (int k = p.premiere; k <= p.derniere; ++k) {
+          const int32_t nr = racines_dans_segment(xs[j] - abscisse(k), cx[j], t);
+          for (int32_t r = 0; r < nr; ++r)
+            croisements[k].push_back(((cy[j].d * t[r] + cy[j].c) * t[r] + cy[j].b) * t[r] + ys[j]);
+        }
       }
     }
-    somme += longueur_couverte(croisements);
+  } else {
+    for (std::size_t m = 0; m < n; ++m) {
+      const std::size_t m1 = (m + 1) % n;
+      const double x0 = xs[m], x1 = xs[m1];
+      if (x0 == x1) continue;
+      const plage_colonnes p = colonnes_entre(std::min(x0, x1), std::max(x0, x1), colonnes);
+      for (int k = p.premiere; k <= p.derniere; ++k) {
+        const double px = abscisse(k);
+        if ((x0 <= px && px < x1) || (x1 <= px && px < x0))
+          croisements[k].push_back(ys[m] + (px - x0) * (ys[m1] - ys[m]) / (x1 - x0));
+      }
+    }
   }
+  double somme = 0.0;
+  for (std::vector<double>& c : croisements) somme += longueur_couverte(c);
   return somme / colonnes;
 }
 
