@@ -163,7 +163,7 @@ double integrer_disque(const motif_theorie& f, Fonction&& g) {
     for (int k = 0; k < segments; ++k)
       somme += integrer(anneau, 0.5 * k / segments, 0.5 * (k + 1) / segments, 8);
   } else {
-    somme = integrer(anneau, 0.0, 0.5, 256);
+    somme = integrer(anneau, 0.0, 0.5, 128);
   }
   return 2.0 * pi_exact * somme;
 }
@@ -172,9 +172,13 @@ double aire_du_modele(const modele_cascade& m) {
   return m.aire >= 0.0 ? m.aire : aire_empreinte(m.forme);
 }
 
+double J_de(const modele_cascade& m, double q) {
+  return (m.prepare && q == 1.0) ? m.J1 : integrale_empreinte(m, q);
+}
+
 // (4·densite/pi)·J(q), the exponent of 1/r_min in the plain product's moment of order q.
 double exposant_produit(const modele_cascade& m, double q) {
-  return 4.0 * m.l.densite / pi_exact * integrale_empreinte(m, q);
+  return 4.0 * m.l.densite / pi_exact * J_de(m, q);
 }
 
 // The first x > debut where f changes sign from its value at debut side: f(debut) < 0
@@ -200,7 +204,11 @@ double premiere_racine(Fonction&& f, double debut) {
 
 }  // namespace
 
-void preparer_modele(modele_cascade& m) { m.aire = aire_empreinte(m.forme); }
+void preparer_modele(modele_cascade& m) {
+  m.aire = aire_empreinte(m.forme);
+  m.J1 = integrale_empreinte(m, 1.0);
+  m.prepare = true;
+}
 
 double moment_loi(const loi& l, double s) {
   switch (static_cast<type_de_loi>(l.type_loi)) {
@@ -311,7 +319,7 @@ double K_normalise(const modele_cascade& m, double q) {
 
 double gamma_ordre(const modele_cascade& m, double q) {
   const double facteur = 4.0 * m.l.densite / pi_exact;
-  return facteur * (derivee_integrale_empreinte(m, q) - integrale_empreinte(m, 1.0));
+  return facteur * (derivee_integrale_empreinte(m, q) - J_de(m, 1.0));
 }
 
 double codimension_ordre(const modele_cascade& m, double q) {
@@ -346,7 +354,7 @@ theorie calculer_theorie(const modele_cascade& modele, double r_min,
                          const std::vector<double>& q, double n_echantillons,
                          const domaine_theorie& domaine) {
   modele_cascade m = modele;
-  if (m.aire < 0.0) preparer_modele(m);
+  if (!m.prepare) preparer_modele(m);
   theorie t;
   for (double ordre : q) {
     const double K = K_champ(m, ordre);

@@ -29,9 +29,11 @@ struct modele_cascade {
   loi l;
   motif_theorie forme;
   double aire = -1.0;  // the footprint's area once preparer_modele has computed it
+  double J1 = 0.0;     // and J(1), when prepare
+  bool prepare = false;
 };
 
-// Computes the footprint's area once, for the many evaluations that follow.
+// Computes the footprint's area and J(1) once, for the many evaluations that follow.
 void preparer_modele(modele_cascade& m);
 
 // E[W^s] of the law, +inf when the moment diverges (law 2 with s·Temp <= -1, law 3 with

@@ -15,26 +15,6 @@
 namespace cascade {
 namespace {
 
-bool scalaire_double(const mxArray* a) { return est_reel_double(a) && est_scalaire(a); }
-
-const char* lire_positif(const mxArray* a, const char* message, double& v) {
-  if (!(scalaire_double(a) && premiere_valeur(a) > 0.0)) return message;
-  v = premiere_valeur(a);
-  return nullptr;
-}
-
-// An integer-valued scalar truncated toward zero and tested against [premier, dernier].
-const char* lire_entier(const mxArray* a, int32_t premier, int32_t dernier,
-                        const char* message_scalaire, const char* message_plage, int32_t& n) {
-  if (!scalaire_double(a)) return message_scalaire;
-  const double v = premiere_valeur(a);
-  if (!(v > -1.0 && v < 4294967296.0)) return message_plage;
-  const int64_t entier = static_cast<int64_t>(v);
-  if (entier < premier || entier > dernier) return message_plage;
-  n = static_cast<int32_t>(entier);
-  return nullptr;
-}
-
 const char* lire_r_min(const mxArray* a, double& r_min) {
   if (const char* m = lire_positif(a, "r_min doit etre un scalaire strictement positif !", r_min))
     return m;
@@ -53,18 +33,9 @@ const char* lire_loi(const mxArray* type, const mxArray* parametres, loi& l) {
   l.b = v[1];
   l.densite = v[2];
   if (const char* m = refus_parametres_loi(l)) return m;
+  if (const char* m = refus_parametres_non_finis(l)) return m;
+  // The simulation refuses an infinite density with its candidate count.
   if (!std::isfinite(l.densite)) return "La densite doit etre finie !";
-  switch (static_cast<type_de_loi>(l.type_loi)) {
-    case type_de_loi::log_normale:
-      if (!std::isfinite(l.a)) return "Le parametre mu doit etre fini !";
-      if (!std::isfinite(l.b)) return "Le parametre sigma2 doit etre fini !";
-      break;
-    case type_de_loi::puissance_uniforme:
-      if (!std::isfinite(l.a)) return "Le parametre Temp doit etre fini !";
-      break;
-    case type_de_loi::constante:
-      break;
-  }
   return nullptr;
 }
 
