@@ -33,14 +33,19 @@ double integrer(Fonction&& g, double a, double b, int panneaux) {
 }
 
 // Covered length of the column within [-0.5, 0.5] from its crossings: a point is inside
-// when an odd number of crossings lies above it.
+// when an odd number of crossings lies above it, so the covered intervals pair the
+// crossings from the top (an odd count leaves the column covered below its lowest).
 double longueur_couverte(std::vector<double>& croisements) {
   std::sort(croisements.begin(), croisements.end());
   double longueur = 0.0;
-  for (std::size_t k = 0; k + 1 < croisements.size(); k += 2) {
-    const double bas = std::max(croisements[k], -0.5), haut = std::min(croisements[k + 1], 0.5);
+  const auto ajouter = [&](double bas, double haut) {
+    bas = std::max(bas, -0.5);
+    haut = std::min(haut, 0.5);
     if (haut > bas) longueur += haut - bas;
-  }
+  };
+  std::size_t k = croisements.size();
+  for (; k >= 2; k -= 2) ajouter(croisements[k - 2], croisements[k - 1]);
+  if (k == 1) ajouter(-0.5, croisements[0]);
   return longueur;
 }
 
