@@ -248,10 +248,11 @@ TEST(Theorie, KEstLaPenteDesMomentsExacts) {
 // Legendre transform max over q' of (q'·gamma - Kn(q')), q_D solves Kn = 2(q - 1) and q_s
 // solves c = 2 + D_s.
 TEST(Theorie, OrdresEtCodimensionContreLeursEquations) {
-  const modele_cascade modeles[] = {
+  modele_cascade modeles[] = {
       un_modele(une_loi(1, -0.05, 0.1, 1.0), 2), un_modele(une_loi(2, 0.8, 0, 1.0), 1, 1),
       un_modele(une_loi(1, 0.0, 0.3, 1.0), 3)};
-  for (const modele_cascade& m : modeles) {
+  for (modele_cascade& m : modeles) {
+    preparer_modele(m);
     for (double q : {0.5, 1.5, 3.0}) {
       const double gamma = gamma_ordre(m, q);
       // The objective is concave in q': a coarse search, then a fine one around its best.
@@ -259,8 +260,15 @@ TEST(Theorie, OrdresEtCodimensionContreLeursEquations) {
       double meilleur = -1.0;
       for (int k = 0; k <= 600; ++k)
         if (objectif(-1.0 + k * 1e-2) > objectif(meilleur)) meilleur = -1.0 + k * 1e-2;
-      double maximum = objectif(meilleur);
-      for (int k = -1000; k <= 1000; ++k) maximum = std::max(maximum, objectif(meilleur + k * 1e-5));
+      double bas = meilleur - 1e-2, haut = meilleur + 1e-2;
+      while (haut - bas > 1e-9) {
+        const double a = bas + (haut - bas) / 3, b = haut - (haut - bas) / 3;
+        if (objectif(a) < objectif(b))
+          bas = a;
+        else
+          haut = b;
+      }
+      const double maximum = objectif(0.5 * (bas + haut));
       EXPECT_NEAR(codimension_ordre(m, q), maximum, 1e-6) << q;
     }
     const double qD = q_divergence(m);
