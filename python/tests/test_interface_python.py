@@ -121,6 +121,8 @@ def test_appels_par_mots_cles_memes_octets(dossier_courant, capsys):
         assert np.asarray(nommee).tobytes() == brute.reshape(-1).tobytes()
     tz = cascade.theorie_zones(s.zones, r_min=0.01)
     assert octets(tz) == octets(cascade.theorie_cascade(s.zones, 0.01, [0, 0.5, 1, 1.5, 2, 2.5, 3], 1))
+    objet = cascade.Simulation.simuler(**SIMULATION, graine=42)
+    assert octets(objet.theorie(q=[1, 2])) == octets(cascade.theorie_zones(s.zones, 0.05, [1, 2]))
 
 
 def test_refus_comme_les_fonctions_positionnelles():
