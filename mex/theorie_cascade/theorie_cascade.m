@@ -59,7 +59,11 @@
 %                1/r_min and the field's variance is dominated by rare nodes.
 %     facteur    the factor r_min^(L - K(1)) by which to divide the field of a
 %                zoom down to r_min (which zoomer_cascade leaves unnormalised)
-%                to bring its mean to 1, zone by zone.
+%                to bring its mean to 1, zone by zone. It holds when the
+%                simulation zoomed into had a grid step dx at most its r_min: a
+%                coarser grid drops the pulses whose support reaches none of its
+%                nodes, and the zoom, which keeps only the draws it is given,
+%                then lacks them and has a higher mean.
 %
 %   Footprint areas are exact for the squares, the disc and ellipses within the
 %   pulse's square support; outlines and clipped ellipses are integrated by

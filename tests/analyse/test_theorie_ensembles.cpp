@@ -112,3 +112,68 @@ TEST(TheorieEnsembles, MomentsExactsContreSimulations) {
     }
   }
 }
+
+// A zoom's field, which the zoom leaves unnormalised, divided by the zone's zoom factor
+// has mean 1, when the simulation zoomed into kept all its pulses (its grid step at most
+// its r_min, so that every pulse's support reaches a node). The spatial means of one
+// realisation are correlated, so the standard error is that of the realisations' means,
+// estimated from them; each case within four of it.
+TEST(TheorieEnsembles, FacteurDuZoomContreZooms) {
+  hote_local::module simulation("simuler_cascade");
+  hote_local::module zoom("zoomer_cascade");
+  hote_local::module theorie("theorie_cascade");
+  struct cas_zoom {
+    const char* nom;
+    double type_loi;
+    std::vector<double> parametres;
+    double motif;
+  };
+  const cas_zoom table[] = {
+      {"disque, constante", 3, {0.7, 0, 1.0}, 2},
+      {"carre, log-normale", 1, {-0.1, 0.2, 1.0}, 1},
+  };
+  const int realisations = 100;
+  uint32_t graine = 81000u;
+  for (const cas_zoom& c : table) {
+    SCOPED_TRACE(c.nom);
+    essai_simulation::demande d;
+    d.x_max = 2.0;
+    d.y_max = 2.0;
+    d.r_min = 0.02;
+    d.dx = 1.0 / 64;
+    d.type_loi = c.type_loi;
+    d.parametres = c.parametres;
+    d.motif = c.motif;
+    std::vector<double> moyennes;
+    double facteur = 0.0;
+    for (int k = 0; k < realisations; ++k) {
+      const hote_local::resultat s = essai_simulation::appeler(simulation, d, 3, graine++);
+      ASSERT_FALSE(s.erreur) << s.message;
+      const hote_local::tableau cadre = hote_local::ligne({0.5, 0.5, 1.0, 1.0});
+      const hote_local::tableau dx = hote_local::scalaire(1.0 / 64), r_min = hote_local::scalaire(0.004);
+      const hote_local::tableau r_min_prec = hote_local::scalaire(0.02);
+      hote_local::resultat z;
+      {
+        const essai::graine_imposee g(graine++);
+        z = zoom.appeler(3, {cadre.get(), dx.get(), r_min.get(), r_min_prec.get(), s.sorties[1].get(),
+                             s.sorties[2].get()});
+      }
+      ASSERT_FALSE(z.erreur) << z.message;
+      const std::vector<double> Qr = hote_local::valeurs(z.sorties[0].get());
+      double somme = 0.0;
+      for (double v : Qr) somme += v;
+      moyennes.push_back(somme / Qr.size());
+      if (k == 0) {
+        const hote_local::resultat t = theorie.appeler(10, {z.sorties[2].get(), r_min.get()});
+        ASSERT_FALSE(t.erreur) << t.message;
+        facteur = hote_local::valeurs(t.sorties[9].get())[0];
+      }
+    }
+    double moyenne = 0.0, carres = 0.0;
+    for (double m : moyennes) moyenne += m / realisations;
+    for (double m : moyennes) carres += (m - moyenne) * (m - moyenne);
+    const double erreur_type = std::sqrt(carres / (realisations - 1) / realisations);
+    EXPECT_NEAR(moyenne / facteur, 1.0, 4 * erreur_type / facteur);
+    EXPECT_LT(erreur_type / facteur, 0.05);
+  }
+}
