@@ -15,7 +15,9 @@
 namespace banc {
 
 // Which speed targets a case answers to.
-enum class genre_cible { motif, spline_tournante, zoom, aucune };
+// chemin_unique: a plug-in with one path only (the theory), whose lines compare it with
+// itself and so carry no target.
+enum class genre_cible { motif, spline_tournante, zoom, aucune, chemin_unique };
 
 // A simulation's inputs as the phases need them.
 struct simulation_banc {

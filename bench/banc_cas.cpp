@@ -224,6 +224,23 @@ std::vector<cas_banc> cas_connus() {
   masque.nlhs = 1;
   masque.preparer = entrees_masque;
   cas.push_back(std::move(masque));
+
+  // The theory of a simulation's inputs at the seven default orders: a turning spline
+  // outline (its footprint by columns over 90 angles) and a sampled shaper.
+  const auto theorie = [](std::string nom, std::string description, simulation_banc s) {
+    cas_banc c;
+    c.nom = std::move(nom);
+    c.description = std::move(description);
+    c.module = "theorie_cascade";
+    c.nlhs = 10;
+    c.cible = genre_cible::chemin_unique;
+    c.preparer = [s] { return entrees_simulation(s); };
+    return c;
+  };
+  cas.push_back(theorie("theorie_spline", "theorie_cascade, motif 6, angle 1 (turning spline: diamond 0.3)",
+                        carre_unite(r, loi_1, 6, 1, losange, 5)));
+  cas.push_back(theorie("theorie_profil", "theorie_cascade, motif 8 (sampled shaper [1 0.8 0.3 0])",
+                        carre_unite(r, loi_1, 8, 0, {1.0, 0.8, 0.3, 0.0})));
   return cas;
 }
 

@@ -96,6 +96,7 @@ struct cible {
 // The targets of a threaded line running on min(threads, cores) cores.
 std::vector<cible> cibles_de(const cas_banc& c, int32_t coeurs, double ratio, double ratio_champ) {
   std::vector<cible> cibles;
+  if (c.cible == genre_cible::chemin_unique) return cibles;
   if (coeurs <= 1) {
     cibles.push_back({"call no slower than plain", ratio, 1.0});
     return cibles;

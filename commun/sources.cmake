@@ -6,6 +6,7 @@ set(CASCADE_SOURCES_COMMUN
 
   analyse/estimateurs.cpp
   analyse/spectre.cpp
+  analyse/theorie.cpp
 
   tirages/loi.cpp
   tirages/motifs.cpp

@@ -246,5 +246,23 @@ int main(int argc, char** argv) {
     noter_appel(t, 1, {contours[k].get(), nombre.get()});
     ecrire("tracer_spline", "contour" + std::to_string(k), t.octets);
   }
+
+  // Theory of a simulation's inputs and of its zone list.
+  {
+    const tableau x_max = hote_local::scalaire(1.0), r_min = hote_local::scalaire(0.05);
+    const tableau dx = hote_local::scalaire(1.0 / 32), loi = hote_local::scalaire(1.0);
+    const tableau parametres = hote_local::ligne({0.0, 0.1, 1.0}), motif = hote_local::scalaire(8.0);
+    const tableau angle = hote_local::scalaire(0.0), profil = hote_local::ligne({1.0, 0.5, 0.0});
+    const tableau q = hote_local::ligne({0.5, 1.0, 2.0});
+    ecrivain w;
+    noter_appel(w, 10, {x_max.get(), x_max.get(), r_min.get(), dx.get(), loi.get(), parametres.get(),
+                        motif.get(), angle.get(), profil.get(), q.get()});
+    ecrire("theorie_cascade", "simulation", w.octets);
+    for (std::size_t k = 0; k < sims.size(); k += 3) {
+      ecrivain z;
+      noter_appel(z, 3, {sims[k].sorties[2].get(), r_min.get(), q.get()});
+      ecrire("theorie_cascade", "zones" + std::to_string(k), z.octets);
+    }
+  }
   return 0;
 }

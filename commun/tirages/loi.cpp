@@ -29,6 +29,21 @@ const char* refus_parametres_loi(const loi& l) {
   return message_loi_inconnue;
 }
 
+const char* refus_parametres_non_finis(const loi& l) {
+  switch (static_cast<type_de_loi>(l.type_loi)) {
+    case type_de_loi::log_normale:
+      if (!std::isfinite(l.a)) return "Le parametre mu doit etre fini !";
+      if (!std::isfinite(l.b)) return "Le parametre sigma2 doit etre fini !";
+      break;
+    case type_de_loi::puissance_uniforme:
+      if (!std::isfinite(l.a)) return "Le parametre Temp doit etre fini !";
+      break;
+    case type_de_loi::constante:
+      break;
+  }
+  return nullptr;
+}
+
 normalisation_loi normalisation(const loi& l) {
   const double a = l.a, b = l.b, d = l.densite;
   normalisation_loi n;

@@ -32,6 +32,12 @@ bool loi_connue(double type_loi);
 // first, then sigma2 ≥ 0 (law 1), Temp > 0 (law 2) or 0 ≤ W0 < 1 (law 3). NaN is refused.
 const char* refus_parametres_loi(const loi& l);
 
+// The refusal of an accepted law's parameters that are not finite, nullptr when they
+// are: mu and sigma2 (law 1), Temp (law 2), those its multipliers read. W0 is bounded by
+// its own check and b is ignored by laws 2 and 3. Zone lists keep their own check of the
+// law, without this one.
+const char* refus_parametres_non_finis(const loi& l);
+
 // The exponent L (the field is divided by r_min^L) and the convergence indicator K
 // (K < -1: convergence is not guaranteed) of a law with accepted parameters.
 struct normalisation_loi {

@@ -16,30 +16,6 @@
 namespace cascade {
 namespace {
 
-// A real full double 1 × 1 array.
-bool scalaire_double(const mxArray* a) { return est_reel_double(a) && est_scalaire(a); }
-
-// A strictly positive scalar into v; NaN is not.
-const char* lire_positif(const mxArray* a, const char* message, double& v) {
-  if (!(scalaire_double(a) && premiere_valeur(a) > 0.0)) return message;
-  v = premiere_valeur(a);
-  return nullptr;
-}
-
-// An integer-valued scalar: truncated toward zero to an unsigned 32-bit integer and
-// tested against [premier, dernier]. NaN and values outside the 32-bit range fail the
-// range test before any conversion.
-const char* lire_entier(const mxArray* a, uint32_t premier, uint32_t dernier,
-                        const char* message_scalaire, const char* message_plage, int32_t& n) {
-  if (!scalaire_double(a)) return message_scalaire;
-  const double v = premiere_valeur(a);
-  if (!(v > -1.0 && v < 4294967296.0)) return message_plage;
-  const uint32_t entier = static_cast<uint32_t>(v);
-  if (entier < premier || entier > dernier) return message_plage;
-  n = static_cast<int32_t>(entier);
-  return nullptr;
-}
-
 // The ninth input of a motif with shape data: an outline, an ellipse or a profile.
 const char* lire_donnees_forme(const mxArray* forme, parametres_simulation& p) {
   const std::size_t m = mxGetM(forme), n = mxGetN(forme);
@@ -74,25 +50,6 @@ const char* lire_donnees_forme(const mxArray* forme, parametres_simulation& p) {
       p.shaper_motif.valeurs = mxGetPr(forme);
       return nullptr;
     case classe_forme::aucune:
-      break;
-  }
-  return nullptr;
-}
-
-// The parameters that an accepted law's multipliers read must be finite: mu and sigma2
-// (law 1), Temp (law 2). W0 is bounded by its own check, an infinite density is
-// refused with the candidate count, and b is ignored by laws 2 and 3. Zone lists keep
-// their own check of the law, without this one.
-const char* refus_parametres_non_finis(const loi& l) {
-  switch (static_cast<type_de_loi>(l.type_loi)) {
-    case type_de_loi::log_normale:
-      if (!std::isfinite(l.a)) return "Le parametre mu doit etre fini !";
-      if (!std::isfinite(l.b)) return "Le parametre sigma2 doit etre fini !";
-      break;
-    case type_de_loi::puissance_uniforme:
-      if (!std::isfinite(l.a)) return "Le parametre Temp doit etre fini !";
-      break;
-    case type_de_loi::constante:
       break;
   }
   return nullptr;

@@ -155,6 +155,13 @@ function [saine, m] = accueillir (m, nom, nlhs, args, sorties)
       saine = isa (sorties{1}, 'double') && ndims (sorties{1}) == 2;
     case 'tracer_spline'
       saine = isa (sorties{1}, 'double') && columns (sorties{1}) == 2;
+    case 'theorie_cascade'
+      % One row per model; K, the moments, gamma and c have one column per order.
+      lignes = rows (sorties{1});
+      saine = all (cellfun (@(s) isa (s, 'double') && rows (s) == lignes, sorties));
+      if (numel (sorties) >= 3)
+        saine = saine && columns (sorties{3}) == columns (sorties{1});
+      end
     case 'analyser_champ'
       saine = isa (sorties{1}, 'double') && columns (sorties{1}) == 1;
   end
@@ -362,6 +369,12 @@ function c = cas_cibles (m)
     {'zoomer_cascade', 3, {[0 0 1 1], 1/16, 0.05, 0.1, Zc.T, Zc.Z}}
     {'composer_zones', 2, {p.T, p.Z, p.T, p.Z}}
     {'composer_zones', 2, {p.T, [typecast(entete, 'double') p.Z(2:end)], m.contours{1}}}
+    {'theorie_cascade', 10, {1, 1, 0.1, 1/16, 1, [0 0.1 1], 6, 1, m.formes{6}, [-1e300 1e300]}}
+    {'theorie_cascade', 10, {1, 1, 1e-300, 1/16, 2, [1e-300 0 1e300], 2, 0, [], [1 2], 1e300}}
+    {'theorie_cascade', 10, {1, 1, 0.1, 1/16, 3, [0 0 1], 8, 0, [1e300 -1e300], [-2 0 2]}}
+    {'theorie_cascade', 10, {1e300, 1e300, 0.1, 1/16, 1, [0 100 1], 7, 1, [1e10 1 0], 1}}
+    {'theorie_cascade', 10, {1, 1, 0.1, 1/16, 1, [0 0.1 1], 5, 1, [0 0; 1e300 0; 0 1e300], 1}}
+    {'theorie_cascade', 3, {p.Z, 0.5, 1e10}}
     {'tracer_spline', 1, {m.contours{1}, 2^31}}
     {'tracer_spline', 1, {m.contours{1}, 1e300}}
     {'pile_etats', 1, {zeros(5, 0, 'int32'), p.Q, p.T, 1, 2, 3, 4, 5, 6, p.Z}}
@@ -493,6 +506,21 @@ function [nlhs, args, genres] = appel_valide (nom, m)
       args = {choisir(m.contours), choisir({1, 2, 3, 8})};
       genres = {'contour', 'scalaire'};
       nlhs = 1;
+    case 'theorie_cascade'
+      q = choisir ({[1 2], -1:0.5:3, 0.5});
+      if (isempty (m.paires) || rand () < 0.5)
+        motif = au_hasard (8);
+        loi = au_hasard (3);
+        args = {choisir({1, 4}), choisir({1, 0.5}), choisir({0.01, 0.1}), 1/16, loi, m.lois{loi}, ...
+                motif, entre(0, 1), m.formes{motif}, q};
+        genres = {'scalaire', 'scalaire', 'scalaire', 'scalaire', 'entier', 'vecteur', ...
+                  'entier', 'entier', 'forme', 'vecteur'};
+      else
+        p = une_paire (m, false);
+        args = {p.Z, choisir({0.01, 0.002}), q};
+        genres = {'zones', 'scalaire', 'vecteur'};
+      end
+      nlhs = entre (0, 10);
     case 'analyser_champ'
       args = {rand(entre(2, 9), entre(2, 9), entre(1, 3)) + 0.1, choisir({1, 0.1, 1/64})};
       genres = {'champ', 'scalaire'};

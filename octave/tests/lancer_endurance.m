@@ -1,7 +1,8 @@
 function lancer_endurance (n_appels)
   % Soak: n_appels calls (10000 by default) of each plug-in in this one Octave process,
   % on small grids: every motif under the three laws, zooms of zooms and of composed
-  % lists, cuts and insertions, pushes and pops, conversions, masks and curves. With
+  % lists, cuts and insertions, pushes and pops, conversions, masks, curves and the
+  % theory of the simulations and their zone lists. With
   % the seed fixed by CASCADE_GRAINE, every output of every call (law 1 included: a
   % seeded call drops the Gaussian value that law 1 carries) must be identical, byte
   % for byte, to its first occurrence. A pop must give back what was pushed. The resident memory must not grow by more than 8 MB
@@ -183,6 +184,21 @@ function [cle, sorties, attendu, etat] = appel (nom, k, b, etat)
       echantillons = [1 2 5 16];
       sorties = {tracer_spline(b.contours{1 + mod(j, 2)}, echantillons(1 + floor (j / 2)))};
       cle = sprintf ('curve %d', j);
+    case 'theorie_cascade'
+      % The theory of each base simulation's inputs, then of its zone list.
+      j = mod (k - 1, 48);
+      i = 1 + mod (j, 24);
+      sorties = cell (1, 10);
+      if (j < 24)
+        args = b.args{i};
+        if (numel (args) == 8)
+          args{end+1} = [];
+        end
+        [sorties{:}] = theorie_cascade (args{:}, [0.5 1 2]);
+      else
+        [sorties{:}] = theorie_cascade (b.Z{i}, 0.05, [1 2]);
+      end
+      cle = sprintf ('theory %d', j);
     case 'analyser_champ'
       j = mod (k - 1, 24);
       sorties = cell (1, 11);
@@ -210,6 +226,7 @@ function b = materiel ()
       args{end+1} = b.formes{motif};
     end
     [b.Q{i}, b.T{i}, b.Z{i}] = simuler_cascade (args{:});
+    b.args{i} = args;
     b.G{i} = convertir_image (b.Q{i});
     b.loi(i) = loi;
   end

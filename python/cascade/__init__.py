@@ -1,4 +1,4 @@
-"""Multifractal random fields as compound Poisson cascades: the seven plug-ins of
+"""Multifractal random fields as compound Poisson cascades: the nine plug-ins of
 the toolbox, called from Python through the same modules as the C++ tests.
 
     Qr, T, Z = cascade.simuler_cascade(1, 1, 0.01, 1/256, 1, [0, 0.1, 1], 2, 0, graine=7)
@@ -22,8 +22,9 @@ fields as NetCDF (CF 1.8) and Zarr files with the provenance of their call.
 """
 from ._plugins import CascadeError, CascadeWarning, NOMS, fabriquer, vers_tableau
 from ._version import __version__
-from .fonctions import (Analyse, analyser, convertir, decouper, depiler, empiler, inserer,
-                        masquer, plage_grise, simuler, tracer, zoomer)
+from .fonctions import (Analyse, Theorie, analyser, convertir, decouper, depiler, empiler,
+                        inserer, masquer, plage_grise, simuler, theorie, theorie_zones, tracer,
+                        zoomer)
 from .simulation import Composition, Pile, Simulation
 
 simuler_cascade = fabriquer("simuler_cascade")
@@ -33,9 +34,10 @@ pile_etats = fabriquer("pile_etats")
 convertir_image = fabriquer("convertir_image")
 masquer_image = fabriquer("masquer_image")
 tracer_spline = fabriquer("tracer_spline")
+theorie_cascade = fabriquer("theorie_cascade")
 analyser_champ = fabriquer("analyser_champ")
 
 __all__ = ["CascadeError", "CascadeWarning", "__version__", "vers_tableau", *NOMS,
            "simuler", "zoomer", "decouper", "inserer", "empiler", "depiler", "convertir",
-           "plage_grise", "masquer", "tracer", "analyser", "Analyse", "Simulation",
-           "Composition", "Pile"]
+           "plage_grise", "masquer", "tracer", "theorie", "theorie_zones", "Theorie",
+           "analyser", "Analyse", "Simulation", "Composition", "Pile"]

@@ -1,4 +1,4 @@
-"""Calls of the seven plug-ins: inputs converted as Octave passes them, results,
+"""Calls of the plug-ins: inputs converted as Octave passes them, results,
 errors, warnings and printed text as Octave shows them."""
 import contextlib
 import contextvars
@@ -14,7 +14,8 @@ import numpy as np
 from . import _hote
 
 NOMS = ("simuler_cascade", "zoomer_cascade", "composer_zones", "pile_etats",
-        "convertir_image", "masquer_image", "tracer_spline", "analyser_champ")
+        "convertir_image", "masquer_image", "tracer_spline", "theorie_cascade",
+        "analyser_champ")
 
 VARIABLE_GRAINE = "CASCADE_GRAINE"
 
@@ -130,6 +131,8 @@ def _nargout_usuel(nom, entrees):
         return 2
     if nom == "pile_etats":
         return 10 if len(entrees) == 1 else 1
+    if nom == "theorie_cascade":
+        return 10
     if nom == "analyser_champ":
         return 11
     return 1

@@ -25,7 +25,8 @@ from . import _plugins
 
 __all__ = ["ResultatSimulation", "ResultatComposition", "EtatDepile", "PlageGrise",
            "simuler", "zoomer", "decouper", "inserer", "empiler", "depiler", "convertir",
-           "plage_grise", "masquer", "tracer", "Analyse", "analyser"]
+           "plage_grise", "masquer", "tracer", "Theorie", "theorie", "theorie_zones",
+           "Analyse", "analyser"]
 
 
 class ResultatSimulation(NamedTuple):
@@ -56,6 +57,20 @@ class PlageGrise(NamedTuple):
     """The smallest and largest grey level of an image inside a frame."""
     gmin: float
     gmax: float
+
+
+class Theorie(NamedTuple):
+    """The statistics of a simulation's field (one row per zone for a zone list)."""
+    K: np.ndarray          #: K(q), E[Qr^q] ∝ r_min^(-K(q)), one column per order
+    lambda_: np.ndarray    #: pulses per unit of ln(1/r) covering a point
+    moments: np.ndarray    #: exact E[Qr^q] (limit r_min^(-K(q)) for a zone list)
+    qD: np.ndarray         #: order of divergence of box averages' moments
+    qs: np.ndarray         #: order beyond which the ensemble cannot estimate them
+    gamma: np.ndarray      #: singularity of order q, Kn'(q)
+    c: np.ndarray          #: its codimension c(gamma(q))
+    universel: np.ndarray  #: [alpha, C1]
+    normalisation: np.ndarray  #: [L, K] of the law
+    facteur_zoom: np.ndarray   #: divide a zoom's field by it to bring its mean to 1
 
 
 def _avec_aide(nom):
@@ -253,6 +268,63 @@ def tracer(contour: ArrayLike, echantillons: int) -> np.ndarray:
         (9, 2)
     """
     return _plugins.appeler("tracer_spline", [contour, echantillons], 1)[0]
+
+
+_ORDRES = (0.0, 0.5, 1.0, 1.5, 2.0, 2.5, 3.0)
+
+
+# Outputs with one value per order, and the pairs [alpha, C1] and [L, K].
+_PAR_ORDRE_OU_PAIRE = (0, 2, 5, 6, 7, 8)
+
+
+def _theorie(sorties, une_ligne):
+    if une_ligne:
+        sorties = [a.reshape(-1) if k in _PAR_ORDRE_OU_PAIRE else float(a[0, 0])
+                   for k, a in enumerate(sorties)]
+    return Theorie(*sorties)
+
+
+@_avec_aide("theorie_cascade")
+def theorie(x_max: float, y_max: float, r_min: float, dx: float, type_loi: int,
+            parametres_loi: ArrayLike, motif: int, angle: int = 0,
+            forme: Optional[ArrayLike] = None, q: ArrayLike = _ORDRES,
+            n_echantillons: Optional[float] = None) -> Theorie:
+    """The exact statistics of the field that simuler(...) makes with the same inputs:
+    K(q), the covering rate lambda_, the exact moments E[Qr^q] at any node, the orders
+    qD and qs, gamma(q) and c(gamma(q)), [alpha, C1], [L, K] and the zoom factor.
+    n_echantillons is the number of squares of side 1 the ensemble covers (default
+    x_max*y_max, one realisation). Per-order results are 1-D vectors, the others floats.
+
+    Example:
+
+        >>> t = cascade.theorie(4, 4, 0.01, 1/64, 1, [0, 0.1, 1], motif=2, q=[1, 2])
+        >>> round(t.K[0], 12), round(t.lambda_, 12)
+        (0.0, 1.0)
+    """
+    entrees = [x_max, y_max, r_min, dx, type_loi, parametres_loi, motif, angle,
+               [] if forme is None else forme, q]
+    if n_echantillons is not None:
+        entrees.append(n_echantillons)
+    return _theorie(_plugins.appeler("theorie_cascade", entrees, 10), True)
+
+
+def theorie_zones(zones: ArrayLike, r_min: float, q: ArrayLike = _ORDRES,
+                  n_echantillons: float = 1.0) -> Theorie:
+    """The statistics of each zone of a zone list (a simulation's or a zoom's zones) at
+    the pulse size r_min: every result has one row per zone, and the moments are the
+    limits r_min^(-K(q)). facteur_zoom[k] brings zone k of a zoom to r_min to mean 1.
+
+    Example:
+
+        >>> s = cascade.simuler(1, 1, 0.05, 1/32, 1, [0, 0.1, 1], 2, graine=42)
+        >>> cascade.theorie_zones(s.zones, r_min=0.01, q=[1, 2]).K.shape
+        (1, 2)
+    """
+    return _theorie(_plugins.appeler("theorie_cascade", [zones, r_min, q, n_echantillons], 10),
+                    False)
+
+
+theorie_zones.__doc__ += "\n    Help of the plug-in theorie_cascade:\n\n" + _plugins._aide("theorie_cascade")
 
 
 class Analyse(NamedTuple):

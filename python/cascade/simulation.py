@@ -100,6 +100,13 @@ class Composition:
                           origine=(float(self.origine[0] + x_cadre),
                                    float(self.origine[1] + y_cadre)))
 
+    def theorie(self, q: ArrayLike = (0.0, 0.5, 1.0, 1.5, 2.0, 2.5, 3.0),
+                n_echantillons: float = 1.0) -> "fonctions.Theorie":
+        """The statistics of each zone at this result's r_min (cascade.theorie_zones):
+        one row per zone; the field of a zoom divided by facteur_zoom of its zone has
+        mean 1."""
+        return fonctions.theorie_zones(self.zones, self.r_min, q, n_echantillons)
+
     def __repr__(self):
         return (f"Composition({self.tirages.shape[1]} pulses, a zone list of "
                 f"{self.zones.shape[1]} values, law {self.loi.type_loi}, motif {self.motif})")

@@ -91,6 +91,16 @@ LIGNES = [
     Ligne("trace", "tracer_spline", 1, None, [LOSANGE, 2.9]),
     Ligne("trace_deux_colonnes", "tracer_spline", 1, None, [[[0, 0], [1, 1]], 2]),
     Ligne("trace_k_nan", "tracer_spline", 1, None, [LOSANGE, np.nan]),
+    # Theory: of a simulation's inputs (a shaper, an outline), of zone lists, refusals.
+    Ligne("theorie_shaper", "theorie_cascade", 10, None,
+          [1, 1, 0.05, 1 / 32, 1, [0, 0.1, 1], 8, 0, [1, 0.5, 0], [0.5, 1, 2]]),
+    Ligne("theorie_spline", "theorie_cascade", 3, None,
+          [1, 1, 0.1, 1 / 16, 2, [1, 0, 1], 6, 1, SPLINE_OUVERTE, [1, 2], 40]),
+    Ligne("theorie_zones", "theorie_cascade", 10, None, [Ref("sim_spline", 3), 0.01, [1, 2]]),
+    Ligne("theorie_zones_insertion", "theorie_cascade", 10, None, [Ref("insertion", 2), 0.01]),
+    Ligne("theorie_q_nan", "theorie_cascade", 1, None,
+          [1, 1, 0.1, 0.1, 1, [0, 0.1, 1], 2, 0, [], [1, np.nan]]),
+    Ligne("theorie_huit_entrees", "theorie_cascade", 1, None, LOI_1),
 ]
 
 

@@ -31,12 +31,16 @@ SIGNATURES = {
     "plage_grise": ["image", "cadre"],
     "masquer": ["contour", "image"],
     "tracer": ["contour", "echantillons"],
+    "theorie": ["x_max", "y_max", "r_min", "dx", "type_loi", "parametres_loi", "motif", "angle",
+                "forme", "q", "n_echantillons"],
+    "theorie_zones": ["zones", "r_min", "q", "n_echantillons"],
     "analyser": ["champ", "dx", "ordres", "cotes", "plage", "eta", "q_dtm"],
 }
 PLUGINS = {"simuler": "simuler_cascade", "zoomer": "zoomer_cascade", "decouper": "composer_zones",
            "inserer": "composer_zones", "empiler": "pile_etats", "depiler": "pile_etats",
            "convertir": "convertir_image", "plage_grise": "convertir_image",
-           "masquer": "masquer_image", "tracer": "tracer_spline", "analyser": "analyser_champ"}
+           "masquer": "masquer_image", "tracer": "tracer_spline", "theorie": "theorie_cascade",
+           "theorie_zones": "theorie_cascade", "analyser": "analyser_champ"}
 
 
 def octets(resultats):
@@ -118,6 +122,16 @@ def test_appels_par_mots_cles_memes_octets(dossier_courant, capsys):
                                                          else r for r in positionnel[:3])
     assert (a.alpha, a.erreur_alpha, a.C1, a.erreur_C1) == tuple(positionnel[5].reshape(-1))
     assert a.moments.shape == (2, 6) and a.densites.shape == (50, 6) and a.erreur_K[1] > 0
+
+    t = cascade.theorie(**SIMULATION, q=[1, 2], n_echantillons=4)
+    positionnelles = cascade.theorie_cascade(*SIMULATION.values(), [], [1, 2], 4)
+    assert t._fields[:3] == ("K", "lambda_", "moments") and len(t) == len(positionnelles)
+    for nommee, brute in zip(t, positionnelles):
+        assert np.asarray(nommee).tobytes() == brute.reshape(-1).tobytes()
+    tz = cascade.theorie_zones(s.zones, r_min=0.01)
+    assert octets(tz) == octets(cascade.theorie_cascade(s.zones, 0.01, [0, 0.5, 1, 1.5, 2, 2.5, 3], 1))
+    objet = cascade.Simulation.simuler(**SIMULATION, graine=42)
+    assert octets(objet.theorie(q=[1, 2])) == octets(cascade.theorie_zones(s.zones, 0.05, [1, 2]))
 
 
 def test_refus_comme_les_fonctions_positionnelles():

@@ -1,0 +1,116 @@
+#pragma once
+// The exact statistics of the field a simulation makes, from its law, its motif and its
+// scales: the moments of the multipliers, the footprint of a pulse, the moment scaling
+// function K(q) of the field as the simulation normalises it, its exact moments at a
+// finite r_min, the orders of divergence and of sampling, the codimension function and
+// the normalisation of a zoom. Callable from the plug-in, from C++ and through it from
+// Python.
+#include <cstdint>
+#include <vector>
+
+#include "champ/formes.h"
+#include "tirages/loi.h"
+
+namespace cascade {
+
+// The pulse shape as the simulation reads it: motif, angle flag and shape data (outline
+// points x then y for motifs 5 and 6, closed here for motif 6 as the simulation closes
+// its copy; the ellipse of motif 7; the profile samples of motif 8).
+struct motif_theorie {
+  int32_t motif = 2;
+  int32_t angle = 0;
+  std::vector<double> x, y;  // motifs 5 and 6
+  ellipse ellipse_motif{};   // motif 7
+  std::vector<double> profil;  // motif 8
+};
+
+// One law and one pulse shape: what a zone, or a simulation, is made of.
+struct modele_cascade {
+  loi l;
+  motif_theorie forme;
+  double aire = -1.0;  // the footprint's area once preparer_modele has computed it
+  double J1 = 0.0;     // and J(1), when prepare
+  bool prepare = false;
+};
+
+// Computes the footprint's area and J(1) once, for the many evaluations that follow.
+void preparer_modele(modele_cascade& m);
+
+// E[W^s] of the law, +inf when the moment diverges (law 2 with s·Temp <= -1, law 3 with
+// W0 = 0 and s < 0), and its derivative in s.
+double moment_loi(const loi& l, double s);
+double derivee_moment_loi(const loi& l, double s);
+
+// The law a shaper's pulses act with: a multiplier 0 becomes 1e-12 before its logarithm,
+// so law 3 with W0 = 0 acts as W0 = 1e-12; other laws as they are.
+loi loi_des_shapers(const loi& l);
+
+// The profile value of a shaper motif at the distance rho from the centre, in units of
+// the pulse size (0 <= rho < 0.5), as its kernel computes it.
+double profil_shaper(const motif_theorie& f, double rho);
+
+// Area of the set of nodes a pulse of size 1 covers (for the turned motifs, its mean over
+// the pulse's angle): 1 for the fixed square, the turned square's (r/sqrt 2)², pi/4 for the
+// disc and the shapers' disc, the ellipse's and the outline's area within the pulse's
+// square support. Exact for squares, discs and ellipses inside the support, else by
+// quadrature along columns (the crossings of each column computed exactly).
+double aire_empreinte(const motif_theorie& f);
+
+// J(q) = integral over the footprint of a pulse of size 1 of (E[W^(q·p)] - 1), p the
+// profile (1 for a multiplicative motif), and its derivative in q.
+double integrale_empreinte(const modele_cascade& m, double q);
+double derivee_integrale_empreinte(const modele_cascade& m, double q);
+
+// Mean number of pulses per unit of ln(1/r) covering a point: 4·densite·area/pi (densite
+// for the disc and the shapers).
+double lambda_couverture(const modele_cascade& m);
+
+// K(q) of the field as simulated, E[Qr^q] ∝ r_min^(-K(q)): (4·densite/pi)·J(q) + q·L.
+double K_champ(const modele_cascade& m, double q);
+// K of the field divided by its mean, Kn(q) = K(q) - q·K(1), and its derivative, the
+// singularity gamma(q) of order q.
+double K_normalise(const modele_cascade& m, double q);
+double gamma_ordre(const modele_cascade& m, double q);
+// The codimension c(gamma(q)) = q·gamma(q) - Kn(q): the Legendre transform of Kn at the
+// singularity of order q.
+double codimension_ordre(const modele_cascade& m, double q);
+
+// The probability that one candidate's pulse covers a given node, times J(q)/area:
+// (E[r²]/((x_max + 1)(y_max + 1)))·J(q), E[r²] = 2·ln(1/r_min)/(1/r_min² - 1).
+// Exact E[Qr^q] at any node of a simulation over [0, x_max] × [0, y_max] with its N
+// candidates: (1 + E[r²]·J(q)/A)^N / r_min^(q·L).
+double moment_exact(const modele_cascade& m, double r_min, double x_max, double y_max, double q);
+
+// The order q_D > 1 where Kn(q_D) = 2·(q_D - 1): moments of box averages of order q_D and
+// beyond diverge. 1 when Kn'(1) >= 2, +inf when there is no such order.
+double q_divergence(const modele_cascade& m);
+
+// The order q_s > 0 where the codimension reaches 2 + D_s, D_s = ln(n)/ln(1/r_min), n the
+// number of independent squares of side 1 the ensemble covers: orders beyond q_s are not
+// estimated by that ensemble. +inf when the codimension never reaches it.
+double q_echantillonnage(const modele_cascade& m, double r_min, double n_echantillons);
+
+// The factor by which to divide a zoom's field down to r_min (which the zoom does not
+// normalise) to bring its mean to 1: r_min^(L - K(1)), the mean of the plain product.
+double facteur_zoom(const modele_cascade& m, double r_min);
+
+// Everything of one model at the orders q, in the plug-in's output order.
+struct theorie {
+  std::vector<double> K, moments, gamma, c;  // one value per order
+  double lambda = 0.0;
+  double qD = 0.0, qs = 0.0;
+  double alpha = 0.0, C1 = 0.0;  // alpha = 2 for law 1, NaN otherwise; C1 = Kn'(1)
+  double L = 0.0, K_convergence = 0.0;
+  double facteur_zoom = 0.0;
+};
+
+// With moments exact for a simulation over [0, x_max] × [0, y_max] when fini, else the
+// limit r_min^(-K(q)) of their scaling.
+struct domaine_theorie {
+  bool fini = false;
+  double x_max = 0.0, y_max = 0.0;
+};
+theorie calculer_theorie(const modele_cascade& m, double r_min, const std::vector<double>& q,
+                         double n_echantillons, const domaine_theorie& domaine);
+
+}  // namespace cascade

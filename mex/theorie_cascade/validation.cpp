@@ -1,0 +1,182 @@
+// Checks of the theory inputs, in their fixed order: the counts, then each input. The
+// inputs of a simulation are checked as the simulation checks them, with the same
+// messages; the shape data is required ([] for motifs 1 to 4).
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "hote/entrees.h"
+#include "spline/contour.h"
+#include "theorie_plugin.h"
+#include "tirages/motifs.h"
+#include "zones/zones.h"
+
+namespace cascade {
+namespace {
+
+const char* lire_r_min(const mxArray* a, double& r_min) {
+  if (const char* m = lire_positif(a, "r_min doit etre un scalaire strictement positif !", r_min))
+    return m;
+  if (!(r_min < 1.0)) return "r_min doit etre strictement inferieur a 1 !";
+  return nullptr;
+}
+
+const char* lire_loi(const mxArray* type, const mxArray* parametres, loi& l) {
+  if (const char* m = lire_entier(type, premiere_loi, derniere_loi, "type_loi doit etre un scalaire !",
+                                  message_loi_inconnue, l.type_loi))
+    return m;
+  if (!(est_reel_double(parametres) && est_vecteur_de(parametres, 3)))
+    return "Mauvais nombre de parametres de loi !";
+  const double* v = mxGetPr(parametres);
+  l.a = v[0];
+  l.b = v[1];
+  l.densite = v[2];
+  if (const char* m = refus_parametres_loi(l)) return m;
+  if (const char* m = refus_parametres_non_finis(l)) return m;
+  // The simulation refuses an infinite density with its candidate count.
+  if (!std::isfinite(l.densite)) return "La densite doit etre finie !";
+  return nullptr;
+}
+
+// The shape data of the motif, as the simulation reads its ninth input.
+const char* lire_forme(const mxArray* a, motif_theorie& f) {
+  const std::size_t m = mxGetM(a), n = mxGetN(a);
+  switch (classe_de(f.motif)) {
+    case classe_forme::contour: {
+      if (!(est_reel_double(a) && n == 2 && m >= static_cast<std::size_t>(points_minimum_contour(f.motif))))
+        return "La matrice des points de la forme est invalide !";
+      const double* p = mxGetPr(a);
+      if (const char* refus = verifier_contour(p, m, nature_du_contour(f.motif))) return refus;
+      f.x.assign(p, p + m);
+      f.y.assign(p + m, p + 2 * m);
+      // The closed spline's last point is its first, as the simulation closes its copy.
+      if (est_spline(f.motif)) {
+        f.x.back() = f.x.front();
+        f.y.back() = f.y.front();
+      }
+      return nullptr;
+    }
+    case classe_forme::ellipse: {
+      if (!(est_reel_double(a) && mxGetNumberOfElements(a) >= static_cast<std::size_t>(valeurs_ellipse)))
+        return "Il faut au moins trois valeurs pour definir l'ellipse !";
+      const double* e = mxGetPr(a);
+      if (!valeurs_finies(e, valeurs_ellipse)) return "Les valeurs de l'ellipse doivent etre finies !";
+      f.ellipse_motif = ellipse{e[0], e[1], e[2]};
+      return nullptr;
+    }
+    case classe_forme::profil: {
+      if (!(est_reel_double(a) && std::min(m, n) == 1 &&
+            std::max(m, n) >= static_cast<std::size_t>(valeurs_minimum_profil)))
+        return "Les points du shaper doivent etre dans un vecteur de longueur au moins 2 !";
+      const double* p = mxGetPr(a);
+      if (!valeurs_finies(p, std::max(m, n))) return "Les points du shaper doivent etre finis !";
+      f.profil.assign(p, p + std::max(m, n));
+      return nullptr;
+    }
+    case classe_forme::aucune:
+      break;
+  }
+  return nullptr;
+}
+
+// The orders q and the ensemble's size, both optional.
+const char* lire_options(int nrhs, int premiere, const mxArray* prhs[], demande_theorie& d) {
+  if (nrhs > premiere) {
+    const mxArray* q = prhs[premiere];
+    const std::size_t n = mxGetNumberOfElements(q);
+    if (!(est_reel_double(q) && n > 0 && std::min(mxGetM(q), mxGetN(q)) == 1 &&
+          valeurs_finies(mxGetPr(q), n)))
+      return "q doit etre un vecteur non vide d'ordres finis !";
+    d.q.assign(mxGetPr(q), mxGetPr(q) + n);
+  }
+  if (nrhs > premiere + 1) {
+    const mxArray* e = prhs[premiere + 1];
+    if (!(scalaire_double(e) && premiere_valeur(e) >= 1.0 && std::isfinite(premiere_valeur(e))))
+      return "n_echantillons doit etre un scalaire fini superieur ou egal a 1 !";
+    d.n_echantillons = premiere_valeur(e);
+  }
+  return nullptr;
+}
+
+const char* valider_simulation(int nrhs, const mxArray* prhs[], demande_theorie& d) {
+  double x_max = 0.0, y_max = 0.0, dx = 0.0;
+  if (const char* m = lire_positif(prhs[0], "x_max doit etre un scalaire strictement positif !", x_max))
+    return m;
+  if (const char* m = lire_positif(prhs[1], "y_max doit etre un scalaire strictement positif !", y_max))
+    return m;
+  if (!(std::isfinite(x_max) && std::isfinite(y_max))) return "x_max et y_max doivent etre finis !";
+  if (const char* m = lire_r_min(prhs[2], d.r_min)) return m;
+  if (const char* m = lire_positif(prhs[3], "dx doit etre un scalaire strictement positif !", dx))
+    return m;
+  if (!std::isfinite(dx)) return "dx doit etre fini !";
+  modele_cascade modele;
+  if (const char* m = lire_loi(prhs[4], prhs[5], modele.l)) return m;
+  motif_theorie& f = modele.forme;
+  if (const char* m = lire_entier(prhs[6], premier_motif, dernier_motif, "motif doit etre un scalaire !",
+                                  "type de motif inconnu !", f.motif))
+    return m;
+  if (const char* m = lire_entier(prhs[7], 0, 1, "angle doit etre un scalaire !",
+                                  "angle doit etre egal a 0 ou 1 !", f.angle))
+    return m;
+  if (const char* m = lire_forme(prhs[8], f)) return m;
+  if (const char* m = lire_options(nrhs, 9, prhs, d)) return m;
+  // One realisation covers x_max·y_max squares of side 1 unless told otherwise.
+  if (nrhs < 11) d.n_echantillons = std::max(1.0, x_max * y_max);
+  d.domaine = domaine_theorie{true, x_max, y_max};
+  d.modeles.push_back(std::move(modele));
+  return nullptr;
+}
+
+// One model per zone of a sound list, with the zone's law and shape.
+const char* valider_liste(int nrhs, const mxArray* prhs[], demande_theorie& d) {
+  const mxArray* z = prhs[0];
+  if (!(est_reel_double(z) && mxGetM(z) == 1))
+    return "La liste des zones doit etre un vecteur ligne reel de doubles !";
+  if (const char* m = verifier_liste_zones(mxGetPr(z), mxGetN(z))) return m;
+  if (const char* m = lire_r_min(prhs[1], d.r_min)) return m;
+  if (const char* m = lire_options(nrhs, 2, prhs, d)) return m;
+  d.forme = forme_appel::liste_zones;
+  std::vector<double> liste(mxGetPr(z), mxGetPr(z) + mxGetN(z));
+  tables_zones tables;
+  lire_liste_zones(liste.data(), tables);
+  for (const zone& zn : tables.zones) {
+    modele_cascade m;
+    m.l = zn.loi;
+    m.forme.motif = zn.motif;
+    m.forme.angle = zn.angle;
+    switch (classe_de(zn.motif)) {
+      case classe_forme::contour: {
+        const forme& fo = tables.formes[zn.indice_forme];
+        m.forme.x.assign(fo.x, fo.x + fo.n_points);
+        m.forme.y.assign(fo.y, fo.y + fo.n_points);
+        break;
+      }
+      case classe_forme::ellipse:
+        m.forme.ellipse_motif = tables.ellipses[zn.indice_forme];
+        break;
+      case classe_forme::profil: {
+        const shaper& s = tables.shapers[zn.indice_forme];
+        m.forme.profil.assign(s.valeurs, s.valeurs + s.n_valeurs);
+        break;
+      }
+      case classe_forme::aucune:
+        break;
+    }
+    d.modeles.push_back(std::move(m));
+  }
+  liberer_memoire_zones(tables, false);
+  return nullptr;
+}
+
+}  // namespace
+
+const char* valider_entrees(int nlhs, int nrhs, const mxArray* prhs[], demande_theorie& d) {
+  const bool liste = nrhs >= 2 && nrhs <= 4;
+  if (!(liste || (nrhs >= 9 && nrhs <= 11)))
+    return "Il faut deux a quatre arguments (liste de zones) ou neuf a onze arguments en entree !";
+  if (nlhs > sorties_theorie) return "Il faut au plus dix arguments en sortie !";
+  return liste ? valider_liste(nrhs, prhs, d) : valider_simulation(nrhs, prhs, d);
+}
+
+}  // namespace cascade
