@@ -1,6 +1,8 @@
 """Times analyser_champ on a 4097 x 4097 simulated field, every power-of-two side and
-ten orders, threaded and on the plain path, beside a plain NumPy implementation of the
-same trace moments; the trace moments must agree to rounding.
+ten orders: the trace moments (K(q), its errors and M(q, l), the first three outputs),
+threaded and on the plain path, beside a plain NumPy implementation of the same trace
+moments, then the whole call (eleven outputs) threaded. The threaded and plain moments
+must be the same bytes, and NumPy's must agree with them to rounding.
 
     PYTHONPATH=build-banc/python /usr/bin/python3 bench/banc_analyse.py [--repetitions N]
 """
@@ -50,14 +52,18 @@ def main():
         os.environ.pop("CASCADE_CHEMIN", None)
         lignes.append((nom, t, r))
     t_np, M_np = meilleur(lambda: moments_numpy(Qr, cotes, ordres), n)
-    if lignes[0][2][2].tobytes() != lignes[1][2][2].tobytes():
+    t_tout, _ = meilleur(lambda: cascade.analyser_champ(Qr, dx, ordres, cotes, nargout=11), n)
+    if any(a.tobytes() != b.tobytes() for a, b in zip(lignes[0][2], lignes[1][2])):
         raise SystemExit("FAILED: threaded and plain trace moments differ")
     ecart = np.max(np.abs(lignes[0][2][2] / M_np - 1))
-    print(f"analyser_champ 4097 x 4097, 13 sides, 10 orders (whole call: trace moments, "
-          f"double trace moments at 7 eta, spectrum)")
+    charge = ", ".join(f"{c:.1f}" for c in os.getloadavg())
+    print(f"analyser_champ 4097 x 4097, 13 sides, 10 orders, {os.cpu_count()} cores, "
+          f"load average {charge}")
     for nom, t, _ in lignes:
-        print(f"  {nom:9s} {t:8.3f} s")
-    print(f"  NumPy trace moments alone {t_np:8.3f} s; relative gap to ours {ecart:.1e}")
+        print(f"  trace moments, {nom:9s} {t:8.3f} s")
+    print(f"  trace moments, NumPy    {t_np:8.3f} s; relative gap to ours {ecart:.1e}")
+    print(f"  whole call (double trace moments at 7 eta, spectrum, distributions), "
+          f"threaded {t_tout:8.3f} s")
 
 
 if __name__ == "__main__":

@@ -7,7 +7,8 @@
 //   (the real parts, then the imaginary parts when complex);
 // genre bits 0..2 pick the class in classes_fuzz, bit 3 makes it complex, bit 4 makes
 // a double array compact: one byte per element, read through valeurs_compactes (or as
-// byte/16 past its end). Elements missing at the end of the input are 0; a declared
+// byte/16 past its end); bit 5 makes it a stack: a byte [pages] (0 read as 1) follows
+// [n], and the array is m x n x pages, the pages one after another. Elements missing at the end of the input are 0; a declared
 // size far beyond the bytes left is cut down to them. The genre reference_sortie
 // followed by [k] stands for output k (modulo their count) of the previous call, an
 // empty double array when there is none.
@@ -29,6 +30,7 @@ inline constexpr int trois_appels = 3;
 inline constexpr uint8_t reference_sortie = 0xFF;
 inline constexpr uint8_t bit_complexe = 0x08;
 inline constexpr uint8_t bit_compact = 0x10;
+inline constexpr uint8_t bit_pile = 0x20;
 // Elements that may be made up of zeros beyond the end of the input.
 inline constexpr std::size_t octets_zeros_permis = 512;
 
@@ -85,13 +87,15 @@ inline tableau lire_tableau(lecteur& l, const std::vector<tableau>& sorties_prec
   const bool compact = classe == mxDOUBLE_CLASS && (genre & bit_compact) != 0;
   const std::size_t m = l.octet();
   std::size_t n = l.mot();
+  const std::size_t pages = (genre & bit_pile) != 0 ? std::max<std::size_t>(1, l.octet()) : 1;
   const std::size_t largeur = compact ? 1 : hote_local::taille_element(classe);
-  const std::size_t par_colonne = m * largeur * (complexe ? 2 : 1);
+  const std::size_t par_colonne = m * pages * largeur * (complexe ? 2 : 1);
   if (par_colonne > 0 && par_colonne * n > l.reste + octets_zeros_permis)
     n = (l.reste + octets_zeros_permis) / par_colonne;
 
-  tableau t = hote_local::de_classe(classe, m, n, complexe);
-  const std::size_t elements = m * n;
+  tableau t = hote_local::de_classe(classe, m, n * pages, complexe);
+  t->pages = pages;
+  const std::size_t elements = m * n * pages;
   if (compact) {
     const std::vector<double>& table = valeurs_compactes();
     for (hote_local::donnees_tableau* partie : {&t->reel, &t->imaginaire}) {
@@ -149,9 +153,11 @@ struct ecrivain {
     uint8_t genre = 0;
     while (classes_fuzz[genre] != a->classe) ++genre;
     if (a->complexe) genre |= bit_complexe;
+    if (a->pages > 1) genre |= bit_pile;
     octet(genre);
     octet(static_cast<uint8_t>(a->m));
-    mot(static_cast<uint16_t>(a->n));
+    mot(static_cast<uint16_t>(a->n / a->pages));
+    if (a->pages > 1) octet(static_cast<uint8_t>(a->pages));
     const std::size_t n = a->m * a->n * hote_local::taille_element(a->classe);
     const auto* reel = reinterpret_cast<const uint8_t*>(a->reel.data());
     octets.insert(octets.end(), reel, reel + n);

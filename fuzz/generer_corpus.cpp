@@ -263,6 +263,37 @@ int main(int argc, char** argv) {
       noter_appel(z, 3, {sims[k].sorties[2].get(), r_min.get(), q.get()});
       ecrire("theorie_cascade", "zones" + std::to_string(k), z.octets);
     }
+  // Estimators: a simulated field with every output, a stack of two with options, a
+  // field with NaN nodes and a fit range, a refusal.
+  {
+    const mxArray* champ = sims[0].sorties[0].get();
+    const std::size_t m = champ->m, n = champ->n;
+    std::vector<double> deux(champ->reel.begin(), champ->reel.end());
+    deux.insert(deux.end(), sims[1].sorties[0]->reel.begin(),
+                sims[1].sorties[0]->reel.begin() + static_cast<std::ptrdiff_t>(m * n));
+    const tableau pile = hote_local::pile_doubles(m, n, 2, deux);
+    std::vector<double> troue(champ->reel.begin(), champ->reel.end());
+    troue[0] = troue[m + 1] = NAN;
+    const tableau champ_troue = hote_local::doubles(m, n, troue);
+    const tableau pas = hote_local::scalaire(0.05), vide = hote_local::doubles(0, 0);
+    const tableau ordres = hote_local::ligne({-1.0, 0.5, 2.0}), cotes = hote_local::ligne({1, 2, 4, 3});
+    const tableau plage = hote_local::ligne({0.05, 0.2}), eta = hote_local::ligne({0.5, 1.0, 2.0});
+    const tableau q_dtm = hote_local::scalaire(2.0), un = hote_local::scalaire(1.0);
+    appeler("analyser_champ", 11, {pile.get(), pas.get(), ordres.get(), cotes.get(), plage.get(),
+                                   eta.get(), q_dtm.get()});
+    ecrivain w;
+    noter_appel(w, 11, {champ, pas.get()});
+    ecrire("analyser_champ", "champ", w.octets);
+    ecrivain p;
+    noter_appel(p, 11, {pile.get(), pas.get(), ordres.get(), cotes.get(), plage.get(), eta.get(),
+                        q_dtm.get()});
+    noter_appel(p, 2, {pile.get(), pas.get()});
+    ecrire("analyser_champ", "pile", p.octets);
+    ecrivain t;
+    noter_appel(t, 9, {champ_troue.get(), pas.get(), vide.get(), cotes.get(), plage.get()});
+    noter_appel(t, 5, {champ_troue.get(), pas.get(), vide.get(), vide.get(), vide.get(), vide.get(),
+                       un.get()});
+    ecrire("analyser_champ", "nan_et_refus", t.octets);
   }
   return 0;
 }

@@ -2,7 +2,7 @@
 // What every plug-in harness does with one fuzz input: decode its calls, make each one
 // through our host and stop the run (abort) on any fault that a host user would suffer:
 // an exception other than the host's error leaving mexFunction, a refusal without a
-// message, a requested output left empty, an input modified, an array left alive, or
+// message or that created arrays, a requested output left empty, an input modified, an array left alive, or
 // outputs that the plug-ins themselves would refuse as inputs.
 #include <cmath>
 #include <cstdio>
@@ -89,6 +89,7 @@ inline int executer_entree(const char* plugin, const hote_local::module& module,
         if (!avant[i].meme(entrees[i])) defaut(plugin, "une entree a ete modifiee");
       if (r.erreur) {
         if (r.message.empty()) defaut(plugin, "refus sans message");
+        if (r.tableaux_liberes > 0) defaut(plugin, "un refus a cree des tableaux");
       } else {
         for (int s = 0; s < appel.nlhs; ++s)
           if (!r.sorties[static_cast<std::size_t>(s)]) defaut(plugin, "sortie demandee absente");

@@ -4,8 +4,10 @@
 # --fils=defaut,2,1, --repetitions=N, --liste), then the Python lines of the cases that
 # have them (bench/banc_python.py: our host's call against the positional call, the
 # keyword function, the object layer and its xarray view), then, when Octave is there,
-# the one-zone zoom in Octave on the plain and threaded paths (bench/banc_zoom_octave.m).
-# --deux-coeurs runs them all pinned to cores 0 and 1 (taskset).
+# the one-zone zoom in Octave on the plain and threaded paths (bench/banc_zoom_octave.m),
+# and bench/banc_analyse.py (analyser_champ's trace moments, threaded and plain, beside
+# NumPy's; skipped by --cas and --liste). --deux-coeurs runs them all pinned to cores 0
+# and 1 (taskset).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 deux_coeurs=0
@@ -13,14 +15,16 @@ options=()
 options_python=()
 repetitions_octave=6
 zoom_octave=1
+options_analyse=()
+analyse=1
 for a in "$@"; do
   case "$a" in
     --deux-coeurs) deux_coeurs=1 ;;
     --repetitions=*) options+=("$a"); options_python+=("--repetitions=$((2 * ${a#*=}))")
-                     repetitions_octave=$((2 * ${a#*=})) ;;
-    --cas=*) options+=("$a"); options_python+=("$a")
+                     repetitions_octave=$((2 * ${a#*=})); options_analyse+=("$a") ;;
+    --cas=*) options+=("$a"); options_python+=("$a"); analyse=0
              case ",${a#*=}," in *,zoom_ellipses,*) ;; *) zoom_octave=0 ;; esac ;;
-    --liste) options+=("$a"); options_python+=("$a"); zoom_octave=0 ;;
+    --liste) options+=("$a"); options_python+=("$a"); zoom_octave=0; analyse=0 ;;
     *) options+=("$a") ;;
   esac
 done
@@ -44,4 +48,7 @@ PYTHONPATH=build-banc/python lancer /usr/bin/python3 bench/banc_python.py "${opt
 if [ "$zoom_octave" = 1 ]; then
   lancer octave-cli --no-gui -q --eval \
       "addpath('build-banc/octave'); addpath('bench'); banc_zoom_octave($repetitions_octave)"
+fi
+if [ "$analyse" = 1 ]; then
+  PYTHONPATH=build-banc/python lancer /usr/bin/python3 bench/banc_analyse.py "${options_analyse[@]}"
 fi

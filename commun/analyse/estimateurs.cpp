@@ -39,61 +39,89 @@ struct boites {
   double minimum_positif = nan, maximum = nan;
 };
 
-boites sommer_boites(const double* champ, std::size_t ny, std::size_t nx, int32_t cote) {
+// The field itself as the boxes of side 1, before their statistics.
+boites boites_unite(const double* champ, std::size_t ny, std::size_t nx) {
   boites b;
-  const std::size_t s = static_cast<std::size_t>(cote);
-  b.nby = ny / s;
-  b.nbx = nx / s;
-  if (s == 1) {
-    b.sommes = champ;
+  b.sommes = champ;
+  b.nby = ny;
+  b.nbx = nx;
+  return b;
+}
+
+// Count, total, smallest positive and largest of the finite sums of box column J.
+struct bilan_colonne {
+  double total = 0.0, n = 0.0, bas = nan, haut = nan;
+};
+
+bilan_colonne faire_bilan(const double* sommes, std::size_t nby) {
+  bilan_colonne c;
+  for (std::size_t I = 0; I < nby; ++I) {
+    const double v = sommes[I];
+    if (!std::isfinite(v)) continue;
+    c.total += v;
+    c.n += 1.0;
+    if (v > 0.0 && !(v >= c.bas)) c.bas = v;
+    if (!(v <= c.haut)) c.haut = v;
+  }
+  return c;
+}
+
+// Gathers the columns' statistics in column order.
+void reunir_bilans(const std::vector<bilan_colonne>& bilans, boites& b) {
+  double t = 0.0;
+  for (const bilan_colonne& c : bilans) {
+    t += c.total;
+    b.n += c.n;
+    if (!std::isnan(c.bas) && !(c.bas >= b.minimum_positif)) b.minimum_positif = c.bas;
+    if (!std::isnan(c.haut) && !(c.haut <= b.maximum)) b.maximum = c.haut;
+  }
+  if (b.n > 0.0) b.moyenne = t / b.n;
+}
+
+// The boxes of side r times the parent's: each box sums its r x r parent boxes, the
+// parent columns in order and the rows in order within each. A NaN (or an infinite sum)
+// makes the box not finite. r = 1 keeps the parent's sums and adds their statistics.
+boites sommer_depuis(const boites& parent, std::size_t r) {
+  boites b;
+  b.nby = parent.nby / r;
+  b.nbx = parent.nbx / r;
+  if (r == 1) {
+    b.sommes = parent.sommes;
   } else {
     b.tampon.assign(b.nby * b.nbx, 0.0);
     b.sommes = b.tampon.data();
   }
-  std::vector<double> total(b.nbx, 0.0), compte(b.nbx, 0.0), bas(b.nbx, nan), haut(b.nbx, nan);
-  sur_les_colonnes(b.nbx, b.nby * s * s, [&](std::size_t J0, std::size_t J1) {
-    std::vector<double> bande(s == 1 ? 0 : b.nby * s);
+  std::vector<bilan_colonne> bilans(b.nbx);
+  sur_les_colonnes(b.nbx, b.nby * r * r, [&](std::size_t J0, std::size_t J1) {
     for (std::size_t J = J0; J < J1; ++J) {
-      double* sortie = s == 1 ? nullptr : b.tampon.data() + J * b.nby;
-      if (s > 1) {
-        // Each row summed over the box column's s columns in order, then s rows in order.
-        const double* colonne = champ + J * s * ny;
-        for (std::size_t i = 0; i < b.nby * s; ++i) bande[i] = colonne[i];
-        for (std::size_t j = 1; j < s; ++j) {
-          const double* c = colonne + j * ny;
-          for (std::size_t i = 0; i < b.nby * s; ++i) bande[i] += c[i];
-        }
-        for (std::size_t I = 0; I < b.nby; ++I) {
-          double v = bande[I * s];
-          for (std::size_t t = 1; t < s; ++t) v += bande[I * s + t];
-          sortie[I] = v;
+      if (r > 1) {
+        double* sortie = b.tampon.data() + J * b.nby;
+        for (std::size_t j = 0; j < r; ++j) {
+          const double* c = parent.sommes + (J * r + j) * parent.nby;
+          for (std::size_t I = 0; I < b.nby; ++I) {
+            double v = sortie[I];
+            for (std::size_t t = 0; t < r; ++t) v += c[I * r + t];
+            sortie[I] = v;
+          }
         }
       }
-      const double* sommes = b.sommes + J * b.nby;
-      double t = 0.0, n = 0.0, mini = nan, maxi = nan;
-      for (std::size_t I = 0; I < b.nby; ++I) {
-        const double v = sommes[I];
-        if (!std::isfinite(v)) continue;
-        t += v;
-        n += 1.0;
-        if (v > 0.0 && !(v >= mini)) mini = v;
-        if (!(v <= maxi)) maxi = v;
-      }
-      total[J] = t;
-      compte[J] = n;
-      bas[J] = mini;
-      haut[J] = maxi;
+      bilans[J] = faire_bilan(b.sommes + J * b.nby, b.nby);
     }
   });
-  double t = 0.0;
-  for (std::size_t J = 0; J < b.nbx; ++J) {
-    t += total[J];
-    b.n += compte[J];
-    if (!std::isnan(bas[J]) && !(bas[J] >= b.minimum_positif)) b.minimum_positif = bas[J];
-    if (!std::isnan(haut[J]) && !(haut[J] <= b.maximum)) b.maximum = haut[J];
-  }
-  if (b.n > 0.0) b.moyenne = t / b.n;
+  reunir_bilans(bilans, b);
   return b;
+}
+
+boites sommer_boites(const double* champ, std::size_t ny, std::size_t nx, int32_t cote) {
+  return sommer_depuis(boites_unite(champ, ny, nx), static_cast<std::size_t>(cote));
+}
+
+// x^q for a box ratio x >= 0 through l = log x, one expression on every path; x itself
+// for q = 1 and 1 for q = 0 (as x^0 is, even at x = 0).
+inline double puissance(double x, double l, double q) {
+  if (q == 0.0) return 1.0;
+  if (q == 1.0) return x;
+  return std::exp(q * l);
 }
 
 int32_t classe_de(double logarithme, const grille_log& g) {
@@ -223,23 +251,45 @@ moments_realisation moments_de_trace(const double* champ, std::size_t ny, std::s
   m.moments.assign(no * cotes.size(), nan);
   m.n_boites.assign(cotes.size(), 0.0);
   m.comptes.assign(ncl * cotes.size(), 0.0);
+  // The distinct sides in increasing order; each one's sums come from the largest
+  // smaller side that divides it (every power of two from the previous one), else
+  // from the field.
+  std::vector<int32_t> distincts(cotes);
+  std::sort(distincts.begin(), distincts.end());
+  distincts.erase(std::unique(distincts.begin(), distincts.end()), distincts.end());
+  const boites unite = boites_unite(champ, ny, nx);
+  std::vector<boites> niveaux;
+  niveaux.reserve(distincts.size());
+  for (std::size_t d = 0; d < distincts.size(); ++d) {
+    const boites* parent = &unite;
+    int32_t cote_parent = 1;
+    for (std::size_t p = 0; p < d; ++p)
+      if (distincts[d] % distincts[p] == 0) {
+        parent = &niveaux[p];
+        cote_parent = distincts[p];
+      }
+    niveaux.push_back(sommer_depuis(*parent, static_cast<std::size_t>(distincts[d] / cote_parent)));
+  }
   for (std::size_t c = 0; c < cotes.size(); ++c) {
-    const boites b = sommer_boites(champ, ny, nx, cotes[c]);
+    const boites& b = niveaux[static_cast<std::size_t>(
+        std::lower_bound(distincts.begin(), distincts.end(), cotes[c]) - distincts.begin())];
     m.n_boites[c] = b.n;
     if (b.n == 0.0) continue;
     std::vector<double> sommes(b.nbx * no, 0.0), comptes(b.nbx * ncl, 0.0);
-    const std::size_t s = static_cast<std::size_t>(cotes[c]);
-    sur_les_colonnes(b.nbx, b.nby * s * s, [&](std::size_t J0, std::size_t J1) {
+    sur_les_colonnes(b.nbx, b.nby * (no + 1), [&](std::size_t J0, std::size_t J1) {
+      std::vector<double> acc(no);
       for (std::size_t J = J0; J < J1; ++J) {
-        double* acc = sommes.data() + J * no;
+        std::fill(acc.begin(), acc.end(), 0.0);
         double* cl = comptes.data() + J * ncl;
         const double* col = b.sommes + J * b.nby;
         for (std::size_t I = 0; I < b.nby; ++I) {
           if (!std::isfinite(col[I])) continue;
           const double v = col[I] / b.moyenne;
-          for (std::size_t k = 0; k < no; ++k) acc[k] += std::pow(v, ordres[k]);
-          if (grille && v > 0.0) cl[classe_de(std::log(v), *grille)] += 1.0;
+          const double l = std::log(v);
+          for (std::size_t k = 0; k < no; ++k) acc[k] += puissance(v, l, ordres[k]);
+          if (grille && v > 0.0) cl[classe_de(l, *grille)] += 1.0;
         }
+        std::copy(acc.begin(), acc.end(), sommes.begin() + static_cast<std::ptrdiff_t>(J * no));
       }
     });
     for (std::size_t k = 0; k < no; ++k) {
@@ -274,23 +324,28 @@ std::vector<int32_t> cotes_par_defaut(std::size_t ny, std::size_t nx) {
 resultat_moments analyser_moments(const pile_champs& champs, const demande_analyse& d) {
   const std::size_t nc = d.cotes.size();
   resultat_moments res;
-  // The class grid: the range at the smallest side, which is the widest.
-  const int32_t plus_petit = *std::min_element(d.cotes.begin(), d.cotes.end());
-  grille_log g = etendue_log(champs, plus_petit, d.n_classes);
-  if (!(g.bas <= g.haut)) g.bas = g.haut = 0.0;
-  if (g.haut - g.bas < 1e-12) {
-    g.bas -= 0.5;
-    g.haut += 0.5;
-  }
-  const ensemble_moments e = moments_ensemble(champs, d, d.ordres, &g, sans_transformation);
+  for (std::size_t c = 0; c < nc; ++c) res.echelles.push_back(d.cotes[c] * d.dx);
   const std::size_t no = d.ordres.size();
+  // The class grid: the range at the smallest side, which is the widest.
+  grille_log g{0.0, 0.0, d.n_classes};
+  if (d.distributions) {
+    const int32_t plus_petit = *std::min_element(d.cotes.begin(), d.cotes.end());
+    g = etendue_log(champs, plus_petit, d.n_classes);
+    if (!(g.bas <= g.haut)) g.bas = g.haut = 0.0;
+    if (g.haut - g.bas < 1e-12) {
+      g.bas -= 0.5;
+      g.haut += 0.5;
+    }
+  }
+  const ensemble_moments e =
+      moments_ensemble(champs, d, d.ordres, d.distributions ? &g : nullptr, sans_transformation);
   res.K.moments = e.moments;
   for (std::size_t k = 0; k < no; ++k) {
     res.K.K.push_back(e.droites[k].pente);
     res.K.erreur_K.push_back(champs.n_realisations > 1 ? moyenne_et_erreur(e.pentes[k]).erreur
                                                        : e.droites[k].erreur_pente);
   }
-  for (std::size_t c = 0; c < nc; ++c) res.echelles.push_back(d.cotes[c] * d.dx);
+  if (!d.distributions) return res;
   const double largeur = (g.haut - g.bas) / g.n_classes;
   for (int32_t k = 0; k <= g.n_classes; ++k) res.distributions.bornes.push_back(g.bas + k * largeur);
   res.distributions.densites.assign(e.comptes.size(), 0.0);

@@ -6,8 +6,11 @@
 // Boxes are disjoint squares of s x s nodes tiled from node (0, 0); the rows and columns
 // left over are not used. A box holding a NaN is left out. The box sums are divided by
 // the mean of the box sums of their side and realisation (the field averaged over the
-// boxes and divided by its mean). Every sum runs in a fixed order (box columns in
-// increasing order, rows within them), the same on the threaded and plain paths.
+// boxes and divided by its mean). The sums of a side come from those of the largest
+// smaller side that divides it (each power of two from the previous one), else from the
+// field. The power q of a ratio x is exp(q log x) (x for q = 1, 1 for q = 0). Every sum
+// runs in a fixed order (box columns in increasing order, rows within them), the same
+// on the threaded and plain paths.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -87,6 +90,7 @@ struct demande_analyse {
   std::vector<double> eta;
   double q_dtm = 1.5;
   int32_t n_classes = 50;
+  bool distributions = true;  // whether the distributions of the log box ratios are wanted
 };
 
 // Universal multifractal parameters from the double trace moments.
@@ -106,7 +110,7 @@ struct resultat_moments {
   distributions_log distributions;
 };
 
-// Trace moments, K(q) and the distributions of every realisation. The error of K is the
+// Trace moments, K(q) and (when asked) the distributions of every realisation. The error of K is the
 // regression's for one realisation, else the standard error of the realisations' slopes.
 resultat_moments analyser_moments(const pile_champs& champs, const demande_analyse& demande);
 

@@ -37,12 +37,15 @@ const char* valider_entrees(int nlhs, int nrhs, const mxArray* prhs[], demande_c
 // Every estimate of the call, ready to be written.
 struct analyse_complete {
   resultat_moments moments;
-  estimation_dtm dtm;
+  estimation_dtm dtm{{}, 0.0, 0.0, 0.0, 0.0};
   std::vector<double> k, E;
   double beta = 0.0, erreur_beta = 0.0, beta_theorique = 0.0;
 };
 
-analyse_complete analyser(const demande_champ& demande);
+// Computes only what the nlhs outputs need: the trace moments always, the double trace
+// moments from K_eta on, the spectrum from k on, K(2) for beta, the distributions for
+// densites and bornes.
+analyse_complete analyser(const demande_champ& demande, int nlhs);
 
 // Creates the nlhs outputs (at least one) and writes them.
 void ecrire_sorties(const analyse_complete& a, int nlhs, mxArray* plhs[]);

@@ -15,7 +15,7 @@ extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* 
   if (const char* refus = valider_entrees(nlhs, nrhs, prhs, demande)) echouer(identifiant, refus);
   regler_fils();
   executer_protege(identifiant, [&] {
-    const analyse_complete a = analyser(demande);
+    const analyse_complete a = analyser(demande, nlhs);
     ecrire_sorties(a, nlhs, plhs);
   });
 }

@@ -19,6 +19,10 @@
 %   For a stack (ny x nx x M), every realisation is divided by its own means; M and
 %   E are taken over all realisations, and each error is the standard error of the
 %   M realisations' own estimates (with one field, the error of the fitted line).
+%   The box sums of a side are made from those of the largest smaller side that
+%   divides it, and a ratio x to the power q is exp(q log(x)). A call computes only
+%   what its outputs need (with four outputs or fewer: no double trace moments,
+%   spectrum or distributions), with the same values as a call asking for more.
 %
 %   Inputs ([] gives the default):
 %     champ    ny x nx or ny x nx x M real double, ny, nx >= 2: values finite and

@@ -7,18 +7,21 @@
 
 namespace cascade {
 
-analyse_complete analyser(const demande_champ& d) {
+analyse_complete analyser(const demande_champ& d, int nlhs) {
   const pile_champs champs{d.valeurs, d.ny, d.nx, d.n_realisations};
+  const auto demandee = [&](sortie_analyse s) { return std::max(nlhs, 1) > static_cast<int>(s); };
   analyse_complete a;
+  demande_analyse analyse = d.analyse;
+  analyse.distributions = demandee(sortie_analyse::densites);
   // K(2) gives the spectral slope the theory predicts: order 2 is estimated with the
   // others, and left out of the outputs when the caller did not ask for it.
-  demande_analyse analyse = d.analyse;
+  const bool avec_beta = demandee(sortie_analyse::beta);
   const auto deux = std::find(analyse.ordres.begin(), analyse.ordres.end(), 2.0);
   const std::size_t indice_deux = static_cast<std::size_t>(deux - analyse.ordres.begin());
-  const bool ajoute = deux == analyse.ordres.end();
+  const bool ajoute = avec_beta && deux == analyse.ordres.end();
   if (ajoute) analyse.ordres.push_back(2.0);
   a.moments = analyser_moments(champs, analyse);
-  a.beta_theorique = 1.0 - a.moments.K.K[indice_deux];
+  if (avec_beta) a.beta_theorique = 1.0 - a.moments.K.K[indice_deux];
   if (ajoute) {
     const std::size_t no = analyse.ordres.size();
     std::vector<double> moments;
@@ -28,13 +31,15 @@ analyse_complete analyser(const demande_champ& d) {
     a.moments.K.K.pop_back();
     a.moments.K.erreur_K.pop_back();
   }
-  a.dtm = analyser_double_trace(champs, analyse);
-  const spectre_puissance s = calculer_spectre(champs, analyse.dx);
-  const pente_spectrale p = ajuster_spectre(s, 1.0 / d.l_max, 1.0 / d.l_min);
-  a.k = s.k;
-  a.E = s.E;
-  a.beta = p.beta;
-  a.erreur_beta = p.erreur_beta;
+  if (demandee(sortie_analyse::K_eta)) a.dtm = analyser_double_trace(champs, analyse);
+  if (demandee(sortie_analyse::nombres_onde)) {
+    const spectre_puissance s = calculer_spectre(champs, analyse.dx);
+    const pente_spectrale p = ajuster_spectre(s, 1.0 / d.l_max, 1.0 / d.l_min);
+    a.k = s.k;
+    a.E = s.E;
+    a.beta = p.beta;
+    a.erreur_beta = p.erreur_beta;
+  }
   return a;
 }
 
@@ -50,7 +55,7 @@ mxArray* matrice(std::size_t m, std::size_t n, const std::vector<double>& v) {
 
 void ecrire_sorties(const analyse_complete& a, int nlhs, mxArray* plhs[]) {
   const std::size_t no = a.moments.K.K.size(), nc = a.moments.echelles.size();
-  const std::size_t ncl = a.moments.distributions.bornes.size() - 1;
+  const std::size_t ncl = std::max<std::size_t>(a.moments.distributions.bornes.size(), 1) - 1;
   for (int s = 0; s < std::max(nlhs, 1); ++s) {
     switch (static_cast<sortie_analyse>(s)) {
       case sortie_analyse::K: plhs[s] = matrice(no, 1, a.moments.K.K); break;

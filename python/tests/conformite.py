@@ -2,8 +2,9 @@
 
 A call folder holds appel.txt, one line per item:
     nom <plug-in>            nargout <k>            graine <seed or ->
-    entree <class> <complex 0|1> <rows> <columns>   data in entree_<i>.bin, real part
-                                                    then imaginary part, column-major
+    entree <class> <complex 0|1> <rows> <columns> [<pages>]
+                             data in entree_<i>.bin, real part then imaginary part,
+                             column-major, page after page (pages: a 3-D stack)
     entree ref <row> <k>     output k of row <row> of the same runner
 Each runner writes into <call folder>/<runner>/: erreur.txt (the message as Octave
 shows it, empty when the call succeeds), avertissements.txt (one warning a line),
@@ -46,7 +47,8 @@ def ecrire_appels(racine, executants):
                 continue
             a = cascade.vers_tableau(e)
             complexe = a.dtype.kind == "c"
-            texte.append(f"entree {nom_classe(a)} {int(complexe)} {a.shape[0]} {a.shape[1]}")
+            pages = f" {a.shape[2]}" if a.ndim == 3 else ""
+            texte.append(f"entree {nom_classe(a)} {int(complexe)} {a.shape[0]} {a.shape[1]}{pages}")
             donnees = a.real.tobytes("F") + a.imag.tobytes("F") if complexe else a.tobytes("F")
             (dossier / f"entree_{i}.bin").write_bytes(donnees)
         (dossier / "appel.txt").write_text("\n".join(texte) + "\n")

@@ -40,12 +40,13 @@ void ecrire_fichier(const std::string& chemin, const std::string& contenu) {
   if (!f) throw std::runtime_error("fichier non ecrit : " + chemin);
 }
 
-// An array from its header (class, complex flag, rows, columns) and its raw bytes,
-// the real part then the imaginary part.
+// An array from its header (class, complex flag, rows, columns, pages) and its raw
+// bytes, the real part then the imaginary part.
 hote_local::tableau lire_tableau(const std::string& classe, bool complexe, std::size_t m,
-                                 std::size_t n, const std::string& octets) {
-  hote_local::tableau t = hote_local::de_classe(classes.at(classe), m, n, complexe);
-  const std::size_t taille = m * n * hote_local::taille_element(classes.at(classe));
+                                 std::size_t n, const std::string& octets, std::size_t pages = 1) {
+  hote_local::tableau t = hote_local::de_classe(classes.at(classe), m, n * pages, complexe);
+  t->pages = pages;
+  const std::size_t taille = m * n * pages * hote_local::taille_element(classes.at(classe));
   if (octets.size() != taille * (complexe ? 2 : 1)) throw std::runtime_error("taille de donnees fausse");
   if (taille > 0) {
     std::memcpy(t->reel.data(), octets.data(), taille);
@@ -88,10 +89,11 @@ void executer(const std::string& dossier, const std::string& executant) {
         entrees.push_back(lire_tableau(classe, false, m, n, lire_fichier(base + ".bin")));
       } else {
         int complexe = 0;
-        std::size_t m = 0, n = 0;
+        std::size_t m = 0, n = 0, pages = 1;
         champs >> complexe >> m >> n;
+        if (!(champs >> pages)) pages = 1;
         entrees.push_back(lire_tableau(classe, complexe != 0, m, n,
-                                       lire_fichier(dossier + "/entree_" + numero + ".bin")));
+                                       lire_fichier(dossier + "/entree_" + numero + ".bin"), pages));
       }
     }
   }

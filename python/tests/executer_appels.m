@@ -31,8 +31,12 @@ function executer_un(dossier, executant)
                                           str2double(entete{2}), str2double(entete{3}));
         else
           fichier = fullfile(dossier, sprintf('entree_%d.bin', numel(entrees) + 1));
+          pages = 1;
+          if numel(champs) >= 6 && !isempty(champs{6})
+            pages = str2double(champs{6});
+          end
           entrees{end + 1} = lire_tableau(fichier, champs{2}, strcmp(champs{3}, '1'), ...
-                                          str2double(champs{4}), str2double(champs{5}));
+                                          str2double(champs{4}), str2double(champs{5}), pages);
         end
     end
   end
@@ -67,7 +71,7 @@ function executer_un(dossier, executant)
   end
 end
 
-function a = lire_tableau(fichier, classe, complexe, m, n)
+function a = lire_tableau(fichier, classe, complexe, m, n, pages = 1)
   f = fopen(fichier, 'rb');
   octets = fread(f, Inf, 'uint8=>uint8');
   fclose(f);
@@ -78,7 +82,7 @@ function a = lire_tableau(fichier, classe, complexe, m, n)
   else
     a = valeurs;
   end
-  a = reshape(a, m, n);
+  a = reshape(a, m, n, pages);
 end
 
 function ecrire(fichier, octets)

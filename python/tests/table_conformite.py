@@ -14,6 +14,10 @@ LOSANGE = [[1, 0], [0, 1], [-1, 0], [0, -1], [1, 0]]
 IMAGE = [[10 * i + j + 1 for j in range(6)] for i in range(5)]
 CONTOUR_IMAGE = [[3.2, 0.6], [4.3, 2.7], [2.6, 4.4], [0.7, 2.4], [3.2, 0.6]]
 LOI_1 = [1.5, 1, 0.1, 0.05, 1, [0, 0.1, 1], 2, 0]
+# A stack of three 16 x 16 noise fields, and a field with NaN nodes (boxes left out).
+PILE = np.random.default_rng(5).uniform(0.5, 1.5, (16, 16, 3))
+CHAMP_NAN = np.random.default_rng(6).uniform(0.5, 1.5, (13, 12))
+CHAMP_NAN[[0, 4, 9], [0, 7, 11]] = np.nan
 ZOOM = [[0.25, 0.25, 0.5, 0.5], 1 / 64, 0.02, 0.05, Ref("sim_disque", 2), Ref("sim_disque", 3)]
 
 LIGNES = [
@@ -101,6 +105,18 @@ LIGNES = [
     Ligne("theorie_q_nan", "theorie_cascade", 1, None,
           [1, 1, 0.1, 0.1, 1, [0, 0.1, 1], 2, 0, [], [1, np.nan]]),
     Ligne("theorie_huit_entrees", "theorie_cascade", 1, None, LOI_1),
+    # Estimators: a simulation, a stack with every option, NaN boxes with a fit range,
+    # the first outputs alone, and refusals.
+    Ligne("analyse", "analyser_champ", 11, None, [Ref("sim_disque", 1), 1 / 32]),
+    Ligne("analyse_premieres", "analyser_champ", 2, None, [Ref("sim_disque", 1), 1 / 32]),
+    Ligne("analyse_pile", "analyser_champ", 11, None,
+          [PILE, 0.5, [-1, 0.5, 2, 3], [1, 2, 4, 8, 16], [1, 4], [0.5, 1, 2], 2]),
+    Ligne("analyse_nan", "analyser_champ", 11, None, [CHAMP_NAN, 1, [], [1, 2, 3, 4, 6], [1, 4]]),
+    Ligne("analyse_une_entree", "analyser_champ", 1, None, [PILE]),
+    Ligne("analyse_negatif", "analyser_champ", 1, None, [[[1, 2], [-1, 1]], 1]),
+    Ligne("analyse_cotes_egaux", "analyser_champ", 1, None, [PILE, 1, [], [2, 2]]),
+    Ligne("analyse_q_dtm_un", "analyser_champ", 5, None, [PILE, 1, [], [], [], [], 1]),
+    Ligne("analyse_entiers", "analyser_champ", 1, None, [np.ones((4, 4), np.int32), 1]),
 ]
 
 

@@ -5,6 +5,7 @@ import subprocess
 import sys
 from pathlib import Path
 
+import numpy as np
 import pytest
 
 from conftest import environnement_python
@@ -86,3 +87,30 @@ def test_les_fichiers_compares_portent_le_message_le_texte_et_l_avertissement(ap
 ])
 def test_valeurs_non_finies_refusees_ou_comprises(appels, nom, message):
     assert (appels / nom / "hote" / "erreur.txt").read_text() == message
+
+
+@pytest.mark.parametrize("nom, message", [
+    ("analyse", ""), ("analyse_premieres", ""), ("analyse_pile", ""), ("analyse_nan", ""),
+    ("analyse_une_entree", "analyser_champ: Mauvais nombre d'arguments !"),
+    ("analyse_negatif", "analyser_champ: Les valeurs du champ doivent etre positives ou nulles "
+                        "et finies (NaN hors de la region) !"),
+    ("analyse_cotes_egaux", "analyser_champ: Les cotes des boites doivent etre des entiers de 1 a "
+                            "min(ny, nx), au moins deux differents !"),
+    ("analyse_q_dtm_un", "analyser_champ: q_dtm doit etre un scalaire reel strictement positif, "
+                         "fini et different de 1 !"),
+    ("analyse_entiers", "analyser_champ: Le champ doit etre un tableau reel de doubles !"),
+])
+def test_analyses_faites_ou_refusees(appels, nom, message):
+    assert (appels / nom / "hote" / "erreur.txt").read_text() == message
+
+
+def test_analyse_premieres_sorties_comme_l_appel_complet(appels):
+    for k in (1, 2):
+        assert ((appels / "analyse_premieres" / "hote" / f"sortie_{k}.bin").read_bytes() ==
+                (appels / "analyse" / "hote" / f"sortie_{k}.bin").read_bytes())
+
+
+def test_analyse_de_la_pile_finie_ou_il_le_faut(appels):
+    hote = appels / "analyse_pile" / "hote"
+    for k in (1, 2, 3, 6, 9):
+        assert np.isfinite(np.frombuffer((hote / f"sortie_{k}.bin").read_bytes())).all(), k

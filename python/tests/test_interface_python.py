@@ -114,8 +114,10 @@ def test_appels_par_mots_cles_memes_octets(dossier_courant, capsys):
     assert cascade.masquer(CONTOUR_IMAGE, image=IMAGE).tobytes() == \
         cascade.masquer_image(CONTOUR_IMAGE, IMAGE).tobytes()
     assert cascade.tracer(LOSANGE, echantillons=3).tobytes() == cascade.tracer_spline(LOSANGE, 3).tobytes()
-    # A stack given as a 3-D array, its options by keyword, against the positional call.
-    pile = np.stack([s[0], s[0].T], axis=2)
+    # A stack given as a 3-D array, its options by keyword, against the positional call;
+    # its two realisations have different K (a field and its square root), so K(2) has
+    # an error.
+    pile = np.stack([s[0], np.sqrt(s[0])], axis=2)
     a = cascade.analyser(pile, dx=1 / 32, ordres=[1, 2], eta=[0.5, 1, 2])
     positionnel = cascade.analyser_champ(pile, 1 / 32, [1, 2], [], [], [0.5, 1, 2])
     assert octets([a.K, a.erreur_K, a.moments]) == octets(r.reshape(-1) if r.shape[0] == 1 or r.shape[1] == 1

@@ -124,7 +124,8 @@ TEST_F(Estimateurs, BoitesAvecNaNLaisseesDeCote) {
   const std::size_t ny = 13, nx = 11;
   std::vector<double> champ = analyse_essai::bruit(ny * nx, 5);
   for (std::size_t k : {0u, 17u, 60u, 142u}) champ[k] = nan_;
-  const std::vector<int32_t> cotes{1, 2, 3, 5, 11};
+  // 4 and 6 come from the sums of 2 and 3, given out of order.
+  const std::vector<int32_t> cotes{1, 2, 3, 5, 11, 6, 4};
   const std::vector<double> ordres{-1.0, 0.5, 2.0};
   const moments_realisation m = moments_de_trace(champ.data(), ny, nx, cotes, ordres, nullptr);
   for (std::size_t c = 0; c < cotes.size(); ++c) {
@@ -157,6 +158,21 @@ TEST_F(Estimateurs, BoitesAvecNaNLaisseesDeCote) {
   }
   // The side of 11 holds a NaN in its one box: no box left.
   EXPECT_EQ(m.n_boites[4], 0.0);
+}
+
+TEST_F(Estimateurs, BoitesNullesAuxOrdresNulEtNegatif) {
+  // One zero node among ones: at side 1 the zero ratio gives x^0 = 1 and x^-1 = inf.
+  std::vector<double> champ(16, 1.0);
+  champ[5] = 0.0;
+  const std::vector<double> ordres{0.0, -1.0, 1.0, 2.0};
+  const moments_realisation m = moments_de_trace(champ.data(), 4, 4, {1, 2}, ordres, nullptr);
+  const double r = 16.0 / 15.0;  // the ratio of a one to the mean
+  EXPECT_EQ(m.moments[0], 1.0);
+  EXPECT_EQ(m.moments[1], std::numeric_limits<double>::infinity());
+  EXPECT_NEAR(m.moments[2], 1.0, 1e-15);
+  EXPECT_NEAR(m.moments[3], 15.0 * r * r / 16.0, 1e-15);
+  EXPECT_EQ(m.moments[4], 1.0);  // side 2: no zero box
+  EXPECT_TRUE(std::isfinite(m.moments[5]));
 }
 
 TEST_F(Estimateurs, DroiteExacte) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -98,4 +99,25 @@ TEST(AnalyserChamp, SortiesDUnePile) {
   const resultat un = appeler_sans_erreur(m, 0, {pile.get(), dx.get(), vide.get()});
   ASSERT_EQ(un.sorties.size(), 1u);
   EXPECT_EQ(mxGetM(un.sorties[0].get()), 6u);
+}
+
+TEST(AnalyserChamp, LesPremieresSortiesSeulesDonnentLesMemesOctets) {
+  // A call asking for fewer outputs computes less (no double trace moments, spectrum,
+  // distributions or added order 2) but not differently.
+  module m("analyser_champ");
+  const std::size_t n = 32;
+  auto champ = doubles(n, n, analyse_essai::bruit(n * n, 7));
+  auto dx = scalaire(1.0 / n), ordres = ligne({0.5, 3});
+  const resultat tout = appeler_sans_erreur(m, 11, {champ.get(), dx.get(), ordres.get()});
+  for (int nlhs : {1, 2, 4, 5, 8, 9, 10}) {
+    SCOPED_TRACE(nlhs);
+    const resultat r = appeler_sans_erreur(m, nlhs, {champ.get(), dx.get(), ordres.get()});
+    for (int s = 0; s < nlhs; ++s) {
+      const mxArray* a = r.sorties[static_cast<std::size_t>(s)].get();
+      const mxArray* b = tout.sorties[static_cast<std::size_t>(s)].get();
+      ASSERT_EQ(mxGetM(a), mxGetM(b));
+      ASSERT_EQ(mxGetN(a), mxGetN(b));
+      EXPECT_EQ(std::memcmp(mxGetPr(a), mxGetPr(b), mxGetM(a) * mxGetN(a) * sizeof(double)), 0) << s;
+    }
+  }
 }
