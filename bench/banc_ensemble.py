@@ -1,7 +1,7 @@
 """The ensemble line of the benchmark: the statistics of an ensemble of realisations
-(by default 64 fields of 1025 x 1025 nodes, law 1 discs) one after another in this
-process, with the plug-in on every core, against the same seeds on a local cluster of
-worker processes (4 by default, one Dask thread each, the cores shared among their
+(by default 64 fields of 1025 x 1025 nodes, the benchmark's law 1 disc case) one after
+another in this process, with the plug-in on every core, against the same seeds on a
+local cluster of worker processes (4 by default, one Dask thread each, the cores shared among their
 plug-ins). Both are warm: the plug-in is loaded in this process and in every worker
 before the clock starts, and the cluster's start is timed on its own. The two run in
 turn within each round; prints the best of each, their ratio and the load average. A
@@ -9,7 +9,8 @@ ratio below 3 is marked NOT MET. Stops with FAILED if the cluster's statistics d
 from this process's by one byte.
 
     PYTHONPATH=build-banc/python /usr/bin/python3 bench/banc_ensemble.py [--workers=4]
-        [--nombre=64] [--noeuds=1025] [--fils=N,...] [--repetitions=N]
+        [--nombre=64] [--noeuds=1025] [--cas=disque|exemple] [--fils=N,...]
+        [--repetitions=N]
 """
 import argparse
 import os
@@ -25,9 +26,18 @@ from cascade.realisations import realiser, recette_simulation
 CIBLE = 3.0
 
 
-def recette(noeuds):
-    """The README's law 1 disc case on the unit square, dx set for noeuds x noeuds."""
-    return recette_simulation(1, 1, 0.01, 1 / (noeuds - 1), 1, [0, 0.1, 1], 2, 0)
+def cas_connus():
+    """The cases on the unit square, law 1, discs, for noeuds x noeuds nodes: the
+    benchmark's disc case (r_min twice dx, [-0.05 0.1 1]) and the ensembles example of
+    the README (r_min 0.01, [0 0.1 1]: fewer pulses, each field quicker)."""
+    return {
+        "disque": ("r_min 2 dx, law 1 [-0.05 0.1 1]",
+                   lambda noeuds: recette_simulation(1, 1, 2 / (noeuds - 1), 1 / (noeuds - 1),
+                                                     1, [-0.05, 0.1, 1], 2, 0)),
+        "exemple": ("r_min 0.01, law 1 [0 0.1 1]",
+                    lambda noeuds: recette_simulation(1, 1, 0.01, 1 / (noeuds - 1), 1,
+                                                      [0, 0.1, 1], 2, 0)),
+    }
 
 
 def charge():
@@ -59,7 +69,8 @@ def mesurer(r, graines, workers, fils_workers, repetitions):
             print(f"   FAILED: a worker loaded the plug-in more than once: {charges}")
             sys.exit(1)
     _charger(r)
-    noms = ["one process"] + [f"{workers} workers x {f} threads" for f in fils_workers]
+    noms = ["one process"] + [f"{workers} workers x {f} thread{'s' if f > 1 else ''}"
+                              for f in fils_workers]
     meilleurs = [float("inf")] * len(noms)
     reference = None
     try:
@@ -97,14 +108,19 @@ def main(arguments=None):
                    help="plug-in threads per worker, comma-separated (default: the cores "
                         "divided among the workers)")
     p.add_argument("--repetitions", type=int, default=3, help="rounds (default 3)")
+    p.add_argument("--cas", default="disque", help="disque (default) or exemple")
     a = p.parse_args(arguments)
+    cas = cas_connus()
+    if a.cas not in cas:
+        p.error(f"unknown case {a.cas}: {', '.join(cas)}")
+    description, fabrique = cas[a.cas]
     coeurs = ensemble.coeurs_disponibles()
     fils = ([int(f) for f in a.fils.split(",") if f] if a.fils
             else [max(1, coeurs // a.workers)])
-    r = recette(a.noeuds)
+    r = fabrique(a.noeuds)
     graines = range(1000, 1000 + a.nombre)
     print(f"cascade ensemble benchmark (cascade {cascade.__version__}): statistics of "
-          f"{a.nombre} fields {a.noeuds} x {a.noeuds}, law 1 [0 0.1 1] discs, r_min 0.01, "
+          f"{a.nombre} fields {a.noeuds} x {a.noeuds}, case {a.cas} (discs, {description}), "
           f"order 2; {coeurs} cores, load average at start {charge()}", flush=True)
     noms, meilleurs, demarrage = mesurer(r, graines, a.workers, fils, max(1, a.repetitions))
     print(f"   best of {max(1, a.repetitions)} rounds, the lines in turn; cluster start "

@@ -28,11 +28,16 @@ def _sans_texte(silencieux):
     return silence() if silencieux else contextlib.nullcontext()
 
 
-def statistiques_d_une_realisation(recette, graine, ordres, silencieux=False):
+def _feuille(recette, graine, ordres, silencieux):
+    """One realisation's statistics, its m2 None for zeros."""
     with _sans_texte(silencieux):
         Qr = realiser(recette, graine)[0]
-    return Statistiques(1, Qr, np.zeros_like(Qr), tuple(ordres),
-                        tuple(Qr ** q for q in ordres))
+    return Statistiques(1, Qr, None, tuple(ordres), tuple(Qr ** q for q in ordres))
+
+
+def statistiques_d_une_realisation(recette, graine, ordres, silencieux=False):
+    s = _feuille(recette, graine, ordres, silencieux)
+    return s._replace(m2=np.zeros_like(s.moyenne))
 
 
 def fusionner(a, b):
@@ -130,9 +135,7 @@ def statistiques_d_un_bloc(recette, graines, ordres, silencieux=False, progressi
     come along the tree of reduire_en_arbre: its fields are released once merged."""
     def feuilles():
         for g in graines:
-            with _sans_texte(silencieux):
-                Qr = realiser(recette, g)[0]
-            yield Statistiques(1, Qr, None, ordres, tuple(Qr ** q for q in ordres))
+            yield _feuille(recette, g, ordres, silencieux)
             if progression is not None:
                 progression()
     s = reduire_en_flux(feuilles(), _fusionner_en_place)
@@ -197,7 +200,7 @@ def statistiques(recette, graines, ordres=(2,), client=None, progression=None,
     `silencieux` drops the zoom's printed line, on the workers too.
 
     On a cluster, each task makes a block of `taille_bloc` consecutive seeds (a power
-    of two; by default the largest that gives two blocks per Dask thread) and merges
+    of two; by default the largest that gives one block per Dask thread) and merges
     them on its worker; the blocks are merged on the cluster and only the final
     statistics reach the client. The bytes are the same for every block size."""
     graines = list(graines)
@@ -208,7 +211,7 @@ def statistiques(recette, graines, ordres=(2,), client=None, progression=None,
     if not graines:
         raise ValueError("aucune realisation")
     if taille_bloc is None:
-        taille_bloc = taille_de_bloc(len(graines), 2 * max(1, sum(client.nthreads().values())))
+        taille_bloc = taille_de_bloc(len(graines), max(1, sum(client.nthreads().values())))
     elif not (isinstance(taille_bloc, int) and taille_bloc >= 1
               and taille_bloc & (taille_bloc - 1) == 0):
         raise ValueError("taille_bloc doit etre une puissance de deux !")
