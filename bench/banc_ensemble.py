@@ -1,11 +1,11 @@
 """The ensemble line of the benchmark: the statistics of an ensemble of realisations
 (by default 64 fields of 1025 x 1025 nodes, the benchmark's law 1 disc case) one after
 another in this process, with the plug-in on every core, against the same seeds on a
-local cluster of worker processes (4 by default, one Dask thread each, the cores shared among their
-plug-ins). Both are warm: the plug-in is loaded in this process and in every worker
-before the clock starts, and the cluster's start is timed on its own. The two run in
-turn within each round; prints the best of each, their ratio and the load average. A
-ratio below 3 is marked NOT MET. Stops with FAILED if the cluster's statistics differ
+local cluster of worker processes (4 by default, one Dask thread each, the cores
+shared among their plug-ins). Both are warm: the plug-in is loaded in this process and
+in every worker before the clock starts, and the cluster's start is timed on its own.
+The two run in turn within each round; prints the best of each, their ratio and the
+load average. A ratio below 3 is marked NOT MET. Stops with FAILED if the cluster's statistics differ
 from this process's by one byte.
 
     PYTHONPATH=build-banc/python /usr/bin/python3 bench/banc_ensemble.py [--workers=4]

@@ -50,7 +50,8 @@ def test_fusions_par_tranches_egalent_la_formule_au_bit(monkeypatch, ordre):
                                         ensemble._fusionner_en_place)
     for s in (copie, en_place):
         assert s.nombre == 11
-        for x, y in zip((s.moyenne, s.m2, *s.sommes), (ecrite.moyenne, ecrite.m2, *ecrite.sommes)):
+        attendus = (ecrite.moyenne, ecrite.m2, *ecrite.sommes)
+        for x, y in zip((s.moyenne, s.m2, *s.sommes), attendus):
             assert x.tobytes(order="A") == y.tobytes(order="A")
     # fusionner leaves its operands as they were.
     a, b = feuille(champs[0], np.zeros_like(champs[0])), feuille(champs[1], None)
