@@ -5,12 +5,15 @@
 # have them (bench/banc_python.py: our host's call against the positional call, the
 # keyword function, the object layer and its xarray view), then, when Octave is there,
 # the one-zone zoom in Octave on the plain and threaded paths (bench/banc_zoom_octave.m),
-# and bench/banc_analyse.py (analyser_champ's trace moments, threaded and plain, beside
-# NumPy's; skipped by --cas and --liste). --deux-coeurs runs them all pinned to cores 0
-# and 1 (taskset).
+# the ensemble line (bench/banc_ensemble.py: 64 fields in one process against a local
+# cluster of four workers; --ensemble=non skips it) and bench/banc_analyse.py
+# (analyser_champ's trace moments, threaded and plain, beside NumPy's). --cas and
+# --liste skip the last two. --deux-coeurs runs them all pinned to cores 0 and 1
+# (taskset).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 deux_coeurs=0
+ensemble=1
 options=()
 options_python=()
 repetitions_octave=6
@@ -20,11 +23,12 @@ analyse=1
 for a in "$@"; do
   case "$a" in
     --deux-coeurs) deux_coeurs=1 ;;
+    --ensemble=non) ensemble=0 ;;
     --repetitions=*) options+=("$a"); options_python+=("--repetitions=$((2 * ${a#*=}))")
                      repetitions_octave=$((2 * ${a#*=})); options_analyse+=("$a") ;;
-    --cas=*) options+=("$a"); options_python+=("$a"); analyse=0
+    --cas=*) options+=("$a"); options_python+=("$a"); analyse=0; ensemble=0
              case ",${a#*=}," in *,zoom_ellipses,*) ;; *) zoom_octave=0 ;; esac ;;
-    --liste) options+=("$a"); options_python+=("$a"); zoom_octave=0; analyse=0 ;;
+    --liste) options+=("$a"); options_python+=("$a"); zoom_octave=0; analyse=0; ensemble=0 ;;
     *) options+=("$a") ;;
   esac
 done
@@ -51,4 +55,7 @@ if [ "$zoom_octave" = 1 ]; then
 fi
 if [ "$analyse" = 1 ]; then
   PYTHONPATH=build-banc/python lancer /usr/bin/python3 bench/banc_analyse.py "${options_analyse[@]}"
+fi
+if [ "$ensemble" = 1 ]; then
+  PYTHONPATH=build-banc/python lancer /usr/bin/python3 bench/banc_ensemble.py
 fi

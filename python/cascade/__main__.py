@@ -250,10 +250,10 @@ def _grappe_locale(adresse):
 
 
 def _client(adresse):
-    from distributed import Client, LocalCluster
+    from distributed import Client
     n = _grappe_locale(adresse)
     if n is not None:
-        return Client(LocalCluster(n_workers=n, threads_per_worker=1, processes=True))
+        return Client(ensemble.grappe_locale(n))
     return Client(adresse)
 
 

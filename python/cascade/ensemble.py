@@ -1,12 +1,15 @@
 """Ensembles of realisations, one per seed, in this process or on a Dask cluster
-(distributed.Client): one task per seed, results as files or as statistics over the
-realisations (mean, variance and moments of order q of the field at every node).
+(distributed.Client): results as files (one task per seed) or as statistics over the
+realisations (mean, variance and moments of order q of the field at every node; one
+task per block of consecutive seeds, merged on its worker).
 
 The statistics are merged along a fixed binary tree over the seeds in their order,
-so the same seeds give the same bytes whatever the number of workers or processes.
-Each worker process imports cascade once and so loads each plug-in module once.
+so the same seeds give the same bytes whatever the number of workers, processes or
+blocks. Each worker process imports cascade once and so loads each plug-in module
+once, and keeps it for every task it runs.
 """
 import contextlib
+import os
 from collections import namedtuple
 
 import numpy as np
@@ -18,26 +21,80 @@ from .realisations import ecrire_realisation, realiser
 # the mean, and the sum of Qr**q for each order q (in the order of `ordres`).
 Statistiques = namedtuple("Statistiques", "nombre moyenne m2 ordres sommes")
 
+VARIABLE_FILS = "CASCADE_THREADS"
+
 
 def _sans_texte(silencieux):
     return silence() if silencieux else contextlib.nullcontext()
 
 
-def statistiques_d_une_realisation(recette, graine, ordres, silencieux=False):
+def _feuille(recette, graine, ordres, silencieux):
+    """One realisation's statistics, its m2 None for zeros."""
     with _sans_texte(silencieux):
         Qr = realiser(recette, graine)[0]
-    return Statistiques(1, Qr, np.zeros_like(Qr), tuple(ordres),
-                        tuple(Qr ** q for q in ordres))
+    return Statistiques(1, Qr, None, tuple(ordres), tuple(Qr ** q for q in ordres))
+
+
+def statistiques_d_une_realisation(recette, graine, ordres, silencieux=False):
+    s = _feuille(recette, graine, ordres, silencieux)
+    return s._replace(m2=np.zeros_like(s.moyenne))
 
 
 def fusionner(a, b):
-    """Statistics of two disjoint groups together (pairwise update of mean and m2)."""
+    """Statistics of two disjoint groups together (pairwise update of mean and m2), in
+    new arrays: per element, with c = b.nombre / nombre and d = a.nombre * b.nombre /
+    nombre, ecart = mb - ma, moyenne = ma + ecart * c, m2 = (m2a + m2b) + (ecart *
+    ecart) * d and each sum sa + sb."""
+    ordre = "F" if a.moyenne.flags.f_contiguous else "C"
+    copie = a._replace(moyenne=np.array(a.moyenne, order=ordre),
+                       m2=None if a.m2 is None else np.array(a.m2, order=ordre),
+                       sommes=tuple(np.array(sa, order=ordre) for sa in a.sommes))
+    return _fusionner_en_place(copie, b)
+
+
+# Elements per slice of a merge: the slices of its arrays stay in cache.
+TRANCHE = 16384
+
+
+def _a_plat(tableau, ordre):
+    """The elements of an array in the storage order `ordre` ("F" or "C"), a view
+    when it is contiguous in that order."""
+    return np.asarray(tableau, order=ordre).reshape(-1, order=ordre)
+
+
+def _fusionner_en_place(a, b):
+    """fusionner(a, b) written into a's arrays, slice by slice, for a group that nothing
+    else holds; b is only read. A group's m2 may be None for zeros (one realisation)."""
     nombre = a.nombre + b.nombre
-    ecart = b.moyenne - a.moyenne
-    moyenne = a.moyenne + ecart * (b.nombre / nombre)
-    m2 = a.m2 + b.m2 + ecart * ecart * (a.nombre * b.nombre / nombre)
-    sommes = tuple(sa + sb for sa, sb in zip(a.sommes, b.sommes))
-    return Statistiques(nombre, moyenne, m2, a.ordres, sommes)
+    part_b = b.nombre / nombre
+    produit = a.nombre * b.nombre / nombre
+    if b.moyenne.shape != a.moyenne.shape:
+        raise ValueError("les realisations n'ont pas la meme grille !")
+    m2 = a.m2 if a.m2 is not None else np.empty_like(a.moyenne)
+    ordre = "F" if a.moyenne.flags.f_contiguous else "C"
+    ecrits = (a.moyenne, m2, *a.sommes)
+    if not all(x.flags[f"{ordre}_CONTIGUOUS"] and x.flags.writeable for x in ecrits):
+        raise ValueError("statistiques a fusionner en place non contigues !")
+    ma, mb, m2s = _a_plat(a.moyenne, ordre), _a_plat(b.moyenne, ordre), _a_plat(m2, ordre)
+    m2a = None if a.m2 is None else m2s
+    m2b = None if b.m2 is None else _a_plat(b.m2, ordre)
+    sommes = [(_a_plat(sa, ordre), _a_plat(sb, ordre)) for sa, sb in zip(a.sommes, b.sommes)]
+    taille = ma.size
+    ecarts, produits, zeros = (np.empty(min(taille, TRANCHE)), np.empty(min(taille, TRANCHE)),
+                               np.zeros(min(taille, TRANCHE)))
+    for debut in range(0, taille, TRANCHE):
+        t = slice(debut, min(debut + TRANCHE, taille))
+        n = t.stop - t.start
+        ecart, pas, zero = ecarts[:n], produits[:n], zeros[:n]
+        np.subtract(mb[t], ma[t], out=ecart)
+        np.add(ma[t], np.multiply(ecart, part_b, out=pas), out=ma[t])
+        np.multiply(ecart, ecart, out=ecart)
+        np.multiply(ecart, produit, out=ecart)
+        np.add(zero if m2a is None else m2a[t], zero if m2b is None else m2b[t], out=m2s[t])
+        np.add(m2s[t], ecart, out=m2s[t])
+        for sa, sb in sommes:
+            np.add(sa[t], sb[t], out=sa[t])
+    return a._replace(nombre=nombre, m2=m2)
 
 
 def reduire_en_arbre(elements, fusion):
@@ -54,6 +111,37 @@ def reduire_en_arbre(elements, fusion):
     return niveau[0]
 
 
+def reduire_en_flux(elements, fusion):
+    """The tree of reduire_en_arbre, merged as the elements come: a group of 2**k
+    neighbours is merged as soon as it is complete, and the incomplete groups left at
+    the end from the right, so that at most one group of each size is held."""
+    groupes = []  # (size, merged group), sizes strictly decreasing
+    for x in elements:
+        taille = 1
+        while groupes and groupes[-1][0] == taille:
+            x = fusion(groupes.pop()[1], x)
+            taille *= 2
+        groupes.append((taille, x))
+    if not groupes:
+        raise ValueError("aucune realisation")
+    x = groupes.pop()[1]
+    while groupes:
+        x = fusion(groupes.pop()[1], x)
+    return x
+
+
+def statistiques_d_un_bloc(recette, graines, ordres, silencieux=False, progression=None):
+    """The statistics of the realisations of `graines` in this process, merged as they
+    come along the tree of reduire_en_arbre: its fields are released once merged."""
+    def feuilles():
+        for g in graines:
+            yield _feuille(recette, g, ordres, silencieux)
+            if progression is not None:
+                progression()
+    s = reduire_en_flux(feuilles(), _fusionner_en_place)
+    return s if s.m2 is not None else s._replace(m2=np.zeros_like(s.moyenne))
+
+
 def resume(s):
     """The final statistics as a dict of arrays: nombre, moyenne, variance (divided by
     nombre - 1, or 0 for one realisation) and moment_<q> (the mean of Qr**q)."""
@@ -64,29 +152,73 @@ def resume(s):
     return sortie
 
 
-def _attendre(client, futures, progression):
+def _attendre(client, futures, progression, poids=None):
+    """Waits for the futures; progression() is called poids[k] times (1 by default) as
+    future k completes."""
     if progression is not None:
         from distributed import as_completed
-        for _ in as_completed(futures):
-            progression()
+        rang = {f.key: k for k, f in enumerate(futures)}
+        for f in as_completed(futures):
+            for _ in range(1 if poids is None else poids[rang[f.key]]):
+                progression()
+
+
+def coeurs_disponibles():
+    """Cores in the CPU set of this process."""
+    try:
+        return len(os.sched_getaffinity(0))
+    except AttributeError:
+        return os.cpu_count() or 1
+
+
+def grappe_locale(n_workers, fils=None, **options):
+    """A distributed.LocalCluster of `n_workers` processes of one Dask thread each, the
+    plug-ins of each worker on `fils` threads (CASCADE_THREADS in its environment):
+    by default the value of CASCADE_THREADS here, or else the cores shared among the
+    workers, so that the workers' calls do not compete for the same cores."""
+    from distributed import LocalCluster
+    if fils is None:
+        fils = os.environ.get(VARIABLE_FILS) or str(max(1, coeurs_disponibles() // n_workers))
+    options.setdefault("dashboard_address", ":0")
+    return LocalCluster(n_workers=n_workers, threads_per_worker=1, processes=True,
+                        env={VARIABLE_FILS: str(fils)}, **options)
+
+
+def taille_de_bloc(nombre, taches):
+    """The largest power of two whose `taches` blocks of seeds (tasks) do not exceed
+    `nombre` seeds, or 1."""
+    taille = 1
+    while 2 * taille * taches <= nombre:
+        taille *= 2
+    return taille
 
 
 def statistiques(recette, graines, ordres=(2,), client=None, progression=None,
-                 silencieux=False):
+                 silencieux=False, taille_bloc=None):
     """Mean, variance and moments of the field over the realisations of `graines`,
     in this process (client None) or on the cluster of a distributed.Client;
-    `silencieux` drops the zoom's printed line, on the workers too."""
+    `silencieux` drops the zoom's printed line, on the workers too.
+
+    On a cluster, each task makes a block of `taille_bloc` consecutive seeds (a power
+    of two; by default the largest that gives one block per Dask thread) and merges
+    them on its worker; the blocks are merged on the cluster and only the final
+    statistics reach the client. The bytes are the same for every block size."""
     graines = list(graines)
+    ordres = tuple(ordres)
     if client is None:
-        parts = []
-        for g in graines:
-            parts.append(statistiques_d_une_realisation(recette, g, ordres, silencieux))
-            if progression is not None:
-                progression()
-        return resume(reduire_en_arbre(parts, fusionner))
-    futures = [client.submit(statistiques_d_une_realisation, recette, g, tuple(ordres),
-                             silencieux, pure=False) for g in graines]
-    _attendre(client, futures, progression)
+        return resume(statistiques_d_un_bloc(recette, graines, ordres, silencieux,
+                                             progression))
+    if not graines:
+        raise ValueError("aucune realisation")
+    if taille_bloc is None:
+        taille_bloc = taille_de_bloc(len(graines), max(1, sum(client.nthreads().values())))
+    elif not (isinstance(taille_bloc, int) and taille_bloc >= 1
+              and taille_bloc & (taille_bloc - 1) == 0):
+        raise ValueError("taille_bloc doit etre une puissance de deux !")
+    blocs = [graines[k:k + taille_bloc] for k in range(0, len(graines), taille_bloc)]
+    futures = [client.submit(statistiques_d_un_bloc, recette, b, ordres, silencieux,
+                             pure=False) for b in blocs]
+    _attendre(client, futures, progression, [len(b) for b in blocs])
     total = reduire_en_arbre(futures, lambda a, b: client.submit(fusionner, a, b, pure=False))
     return resume(total.result())
 

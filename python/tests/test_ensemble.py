@@ -1,5 +1,6 @@
 """Ensembles: statistics merged along a fixed tree, the same bytes in this process and
-on a local cluster of two worker processes, files written by the workers."""
+on a local cluster of two worker processes whatever the blocks of seeds, each worker's
+plug-in loaded once, files written by the workers."""
 import numpy as np
 import pytest
 
@@ -17,10 +18,67 @@ GRAINES = range(100, 107)
 @pytest.fixture(scope="module")
 def client():
     distributed = pytest.importorskip("distributed")
-    with distributed.LocalCluster(n_workers=2, threads_per_worker=1, processes=True,
-                                  dashboard_address=None) as grappe, \
-            distributed.Client(grappe) as c:
+    with ensemble.grappe_locale(2, fils=3) as grappe, distributed.Client(grappe) as c:
         yield c
+
+
+def _fusion_ecrite(a, b):
+    """The merge as its docstring writes it, on whole arrays."""
+    nombre = a.nombre + b.nombre
+    ecart = b.moyenne - a.moyenne
+    moyenne = a.moyenne + ecart * (b.nombre / nombre)
+    m2 = a.m2 + b.m2 + ecart * ecart * (a.nombre * b.nombre / nombre)
+    return ensemble.Statistiques(nombre, moyenne, m2, a.ordres,
+                                 tuple(sa + sb for sa, sb in zip(a.sommes, b.sommes)))
+
+
+@pytest.mark.parametrize("ordre", ["F", "C"])
+def test_fusions_par_tranches_egalent_la_formule_au_bit(monkeypatch, ordre):
+    # Slices of 7 elements over 5 x 9 fields: several slices and a shorter last one.
+    monkeypatch.setattr(ensemble, "TRANCHE", 7)
+    rng = np.random.default_rng(3)
+    champs = [np.asarray(rng.lognormal(size=(5, 9)), order=ordre) for _ in range(11)]
+
+    def feuille(c, m2):
+        return ensemble.Statistiques(1, c.copy(order=ordre), m2, (2.0, 0.5),
+                                     (c ** 2.0, c ** 0.5))
+    ecrite = ensemble.reduire_en_arbre([feuille(c, np.zeros_like(c)) for c in champs],
+                                       _fusion_ecrite)
+    copie = ensemble.reduire_en_arbre([feuille(c, np.zeros_like(c)) for c in champs],
+                                      ensemble.fusionner)
+    en_place = ensemble.reduire_en_flux([feuille(c, None) for c in champs],
+                                        ensemble._fusionner_en_place)
+    for s in (copie, en_place):
+        assert s.nombre == 11
+        attendus = (ecrite.moyenne, ecrite.m2, *ecrite.sommes)
+        for x, y in zip((s.moyenne, s.m2, *s.sommes), attendus):
+            assert x.tobytes(order="A") == y.tobytes(order="A")
+    # fusionner leaves its operands as they were.
+    a, b = feuille(champs[0], np.zeros_like(champs[0])), feuille(champs[1], None)
+    avant = [x.tobytes() for x in (a.moyenne, b.moyenne, *a.sommes, *b.sommes)]
+    ensemble.fusionner(a, b)
+    assert [x.tobytes() for x in (a.moyenne, b.moyenne, *a.sommes, *b.sommes)] == avant
+
+
+def test_reduction_en_flux_et_par_blocs_suit_l_arbre():
+    def f(x, y):
+        return f"({x}{y})"
+    for n in range(1, 40):
+        elements = [f"{k}," for k in range(n)]
+        arbre = ensemble.reduire_en_arbre(elements, f)
+        assert ensemble.reduire_en_flux(elements, f) == arbre, n
+        for taille in (1, 2, 4, 8, 16, 64):
+            blocs = [ensemble.reduire_en_flux(elements[k:k + taille], f)
+                     for k in range(0, n, taille)]
+            assert ensemble.reduire_en_arbre(blocs, f) == arbre, (n, taille)
+    with pytest.raises(ValueError):
+        ensemble.reduire_en_flux([], f)
+
+
+@pytest.mark.parametrize("nombre, taches, attendu", [(64, 8, 8), (64, 4, 16), (7, 8, 1),
+                                                      (9, 2, 4), (1, 1, 1), (100, 3, 32)])
+def test_taille_de_bloc(nombre, taches, attendu):
+    assert ensemble.taille_de_bloc(nombre, taches) == attendu
 
 
 def test_fusion_en_arbre_egale_les_statistiques_directes():
@@ -56,10 +114,16 @@ def test_une_realisation_ne_depend_que_de_sa_graine():
 
 def test_statistiques_memes_octets_sur_un_ou_deux_processus(client):
     ici = ensemble.statistiques(RECETTE, GRAINES, (2, 3))
-    ailleurs = ensemble.statistiques(RECETTE, GRAINES, (2, 3), client=client)
     assert sorted(ici) == ["moment_2", "moment_3", "moyenne", "nombre", "variance"]
-    for cle in ici:
-        assert np.asarray(ici[cle]).tobytes() == np.asarray(ailleurs[cle]).tobytes(), cle
+    vus = []
+    for taille_bloc in (None, 1, 2, 4, 8):
+        ailleurs = ensemble.statistiques(RECETTE, GRAINES, (2, 3), client=client,
+                                         taille_bloc=taille_bloc,
+                                         progression=lambda: vus.append(taille_bloc))
+        for cle in ici:
+            assert np.asarray(ici[cle]).tobytes() == np.asarray(ailleurs[cle]).tobytes(), \
+                (cle, taille_bloc)
+    assert len(vus) == 5 * len(GRAINES)
     champs = np.stack([realiser(RECETTE, g)[0] for g in GRAINES])
     np.testing.assert_allclose(ici["moyenne"], champs.mean(axis=0), rtol=1e-13)
     assert ici["variance"].max() > 0
@@ -75,3 +139,22 @@ def test_fichiers_ecrits_par_les_workers(client, tmp_path):
         Qr, T2, Z2, _, _ = realiser(zoom, g)
         assert np.load(tmp_path / f"zoom_{g}_Qr.npy").tobytes() == Qr.tobytes()
         assert np.load(tmp_path / f"zoom_{g}_T.npy").tobytes() == T2.tobytes()
+
+
+def test_workers_gardent_leur_plugin_et_leurs_fils(client):
+    # Each worker imports cascade once and keeps its loaded plug-in for every task;
+    # its plug-ins run on the threads its cluster was given.
+    ensemble.statistiques(RECETTE, GRAINES, (2,), client=client, taille_bloc=1)
+    ensemble.statistiques(RECETTE, GRAINES, (2,), client=client, taille_bloc=2)
+    import os
+    etats = client.run(lambda: (__import__("cascade")._hote.chargements(),
+                                os.environ.get("CASCADE_THREADS")))
+    assert len(etats) == 2
+    for chargements, fils in etats.values():
+        assert chargements.get("simuler_cascade") == 1 and fils == "3"
+
+
+@pytest.mark.parametrize("taille_bloc", [3, 0, 2.0])
+def test_taille_bloc_hors_des_puissances_de_deux_refusee(client, taille_bloc):
+    with pytest.raises(ValueError, match="taille_bloc doit etre une puissance de deux !"):
+        ensemble.statistiques(RECETTE, GRAINES, client=client, taille_bloc=taille_bloc)
