@@ -263,6 +263,8 @@ int main(int argc, char** argv) {
       noter_appel(z, 3, {sims[k].sorties[2].get(), r_min.get(), q.get()});
       ecrire("theorie_cascade", "zones" + std::to_string(k), z.octets);
     }
+  }
+
   // Estimators: a simulated field with every output, a stack of two with options, a
   // field with NaN nodes and a fit range, a refusal.
   {
