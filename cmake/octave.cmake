@@ -42,7 +42,8 @@ endforeach()
 
 # Help texts beside the modules, and the toolbox's Octave functions.
 cascade_copier_aides(${CASCADE_OCTAVE_SORTIE} aides_copiees)
-set(CASCADE_FONCTIONS_OCTAVE ${CASCADE_RACINE}/octave/ecrire_netcdf_cascade.m)
+set(CASCADE_FONCTIONS_OCTAVE ${CASCADE_RACINE}/octave/ecrire_netcdf_cascade.m
+  ${CASCADE_RACINE}/octave/tracer_analyse_cascade.m)
 foreach(fonction IN LISTS CASCADE_FONCTIONS_OCTAVE)
   get_filename_component(nom_fonction ${fonction} NAME)
   add_custom_command(OUTPUT ${CASCADE_OCTAVE_SORTIE}/${nom_fonction}

@@ -2,7 +2,7 @@
 # default build): DESCRIPTION, COPYING and INDEX; inst/ with the help texts and
 # Contents.m; src/ with the sources that the Octave modules are built from and a
 # Makefile that compiles them with mkoctfile, which pkg install runs; the toolbox's
-# Octave functions (ecrire_netcdf_cascade) in inst/ beside Contents.m; post_install.m,
+# Octave functions (ecrire_netcdf_cascade, tracer_analyse_cascade) in inst/ beside Contents.m; post_install.m,
 # which pkg install runs last and which puts each help text beside its module.
 #
 # The sources are read from the Octave module targets themselves (their SOURCES and

@@ -1,6 +1,7 @@
 function galerie_cascade (dossier)
   % Gallery of the toolbox: every motif under the three laws, the effect of r_min,
-  % a zoom sequence, a composed field with its outline and a masked image. Writes
+  % a zoom sequence, a composed field with its outline, a masked image and the
+  % analysis of a field against its theory. Writes
   % the page galerie.md into dossier and its PNG images into dossier/galerie; the
   % page shows each image under the exact calls that made it (the script runs those
   % very lines). Default dossier: the doc folder beside this one. Needs the gnuplot
@@ -125,6 +126,27 @@ function galerie_cascade (dossier)
     'B = masquer_image ([contour(:, 2), contour(:, 1)] * 128, G);'});
   page = ajouter_image (page, images, 'masque', 0:columns (ws.B) - 1, 0:rows (ws.B) - 1, ws.B, ...
                 'masked grey image', 'gray', {}, {'column of the cut-out', 'row of the cut-out'});
+
+  % The analysis of a field against its theory.
+  page{end+1} = '## Analysis';
+  page{end+1} = '';
+  page{end+1} = ['A law 1 field of discs, 257 x 257 nodes down to r_min = 1/256, analysed by ' ...
+                 '`analyser_champ` and drawn by `tracer_analyse_cascade` against the exact ' ...
+                 'K(q) of `theorie_cascade`: the trace moments with their fitted lines, K(q) ' ...
+                 'with its errors, the spectrum with its fitted slope and the slope 1 - K(2) ' ...
+                 'of a conservative cascade, and the distributions of the log box averages. ' ...
+                 'One field estimates the larger orders below the theory. `images` is ' ...
+                 'the folder of the gallery''s images:'];
+  page{end+1} = '';
+  ws.images = images;
+  [ws, page] = bloc (ws, page, {
+    'q = 0:0.5:3;'
+    '[Qr, T, Z] = simuler_cascade (1, 1, 1/256, 1/256, 1, [0 0.2 1], 2, 0);'
+    'K_theorie = theorie_cascade (1, 1, 1/256, 1/256, 1, [0 0.2 1], 2, 0, [], q);'
+    'close (tracer_analyse_cascade (Qr, 1/256, q, [q; K_theorie], fullfile (images, ''analyse.png'')));'});
+  page{end+1} = '![analysis of a disc field](galerie/analyse.png)';
+  page{end+1} = '*analysis of a disc field, 800 x 600*';
+  page{end+1} = '';
 
   fichier = fopen (fullfile (dossier, 'galerie.md'), 'w');
   fprintf (fichier, '%s\n', page{:});

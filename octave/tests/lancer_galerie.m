@@ -26,14 +26,19 @@ function verifier_galerie (doc)
 end
 
 function verifier_image (nom)
-  % A 400 x 300 colour picture with more than a few colours.
+  % A 400 x 300 colour picture with more than a few colours (800 x 600 for the
+  % four panels of the analysis).
   if (exist (nom, 'file') != 2)
     verifier (false, sprintf ('gallery: %s was not written', nom));
     return;
   end
   A = imread (nom);
   couleurs = unique (reshape (A, [], size (A, 3)), 'rows');
-  verifier (rows (A) == 300 && columns (A) == 400 && rows (couleurs) > 16, ...
-            sprintf ('gallery: %s is a 400 x 300 picture of a field (%d x %d, %d colours)', ...
-                     nom, columns (A), rows (A), rows (couleurs)));
+  taille = [400 300];
+  if (strcmp (nom, 'galerie/analyse.png'))
+    taille = [800 600];
+  end
+  verifier (rows (A) == taille(2) && columns (A) == taille(1) && rows (couleurs) > 16, ...
+            sprintf ('gallery: %s is a %d x %d picture (%d x %d, %d colours)', ...
+                     nom, taille, columns (A), rows (A), rows (couleurs)));
 end

@@ -1,7 +1,7 @@
 function lancer_tests ()
   % Runs the Octave suite of the toolbox: one test file per plug-in named in
   % cmake/plugins.txt, on the modules of build/octave (or those already on the path),
-  % then the thread setting, ecrire_netcdf_cascade and the seeds.
+  % then the thread setting, ecrire_netcdf_cascade, tracer_analyse_cascade and the seeds.
   % A listed plug-in without a module fails. Prints "N passed, N failed" and exits
   % with status 1 on failure.
   debut_suite ();
@@ -24,7 +24,7 @@ function lancer_tests ()
   end
 
   autres = {'thread setting', @test_reglage_fils; 'ecrire_netcdf_cascade', @test_ecrire_netcdf_cascade;
-            'seeds', @test_graines};
+            'tracer_analyse_cascade', @test_tracer_analyse_cascade; 'seeds', @test_graines};
   for k = 1:rows (autres)
     printf ('-- %s\n', autres{k, 1});
     try

@@ -100,7 +100,8 @@ function verifier_installation (version_attendue, reference, racine)
             'DESCRIPTION and Contents.m give the same date');
   index = fileread (fullfile (paquet.dir, 'packinfo', 'INDEX'));
   verifier (all (cellfun (@(n) ! isempty (regexp (index, ['(?m)^\s+' n '\s*$'], 'once')), ...
-                          [plugins(), {'Contents'}])), 'INDEX lists the plug-ins and Contents');
+                          [plugins(), {'Contents', 'ecrire_netcdf_cascade', 'tracer_analyse_cascade'}])), ...
+            'INDEX lists the plug-ins, Contents and the Octave functions');
 
   resultats = appeler_plugins (fullfile (racine, 'paquet'));
   verifier_resultats (resultats);
@@ -110,6 +111,19 @@ function verifier_installation (version_attendue, reference, racine)
   end
   verifier_refus ();
   verifier_ecriture_netcdf (paquet, version_attendue, racine);
+  verifier_trace (paquet, racine);
+end
+
+function verifier_trace (paquet, racine)
+  % tracer_analyse_cascade comes with the package and draws headless into a PNG file.
+  chemin = which ('tracer_analyse_cascade');
+  verifier (strncmp (chemin, paquet.dir, numel (paquet.dir)), ...
+            sprintf ('tracer_analyse_cascade from the package (%s)', chemin));
+  graphics_toolkit ('gnuplot');
+  fichier = fullfile (racine, 'analyse.png');
+  close (tracer_analyse_cascade (1 + rand (32), 1/32, [1 2], [], fichier));
+  verifier (exist (fichier, 'file') == 2 && dir (fichier).bytes > 0, ...
+            'tracer_analyse_cascade of the package writes its PNG file');
 end
 
 function verifier_ecriture_netcdf (paquet, version_attendue, racine)
