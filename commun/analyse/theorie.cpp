@@ -61,6 +61,9 @@ struct plage_colonnes {
 };
 plage_colonnes colonnes_entre(double debut, double fin, int n) {
   const double a = std::ceil((debut + 0.5) * n - 0.5), b = std::floor((fin + 0.5) * n - 0.5);
+  // A span wholly beside the support, or far beyond it, has no column: bounded before
+  // any conversion to int.
+  if (!(a <= n - 1.0 && b >= 0.0)) return {1, 0};
   return {static_cast<int>(std::max(a, 0.0)), static_cast<int>(std::min(b, n - 1.0))};
 }
 

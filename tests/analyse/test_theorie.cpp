@@ -157,6 +157,19 @@ TEST(Theorie, AiresDesEmpreintesContreMonteCarlo) {
   motif_theorie disque;
   disque.motif = 2;
   EXPECT_DOUBLE_EQ(aire_empreinte(disque), pi / 4);
+  // Outlines reaching far beyond the support (found by the fuzzer: the column range
+  // overflowed int): the area is that of the part inside, here the whole support.
+  for (int motif : {5, 6}) {
+    for (int angle : {0, 1}) {
+      motif_theorie grand;
+      grand.motif = motif;
+      grand.angle = angle;
+      grand.x = {-1e93, 1e93, 1e93, -1e93, -1e93};
+      grand.y = {-1e93, -1e93, 1e93, 1e93, -1e93};
+      const double aire = aire_empreinte(grand);
+      EXPECT_TRUE(aire >= 0.0 && aire <= 1.0) << motif << " " << angle << " " << aire;
+    }
+  }
 }
 
 // The shaper integral J(q) = ∫(E[W^(q·p)] - 1) against a midpoint quadrature over the
