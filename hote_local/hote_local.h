@@ -29,6 +29,12 @@ tableau pile_doubles(std::size_t m, std::size_t n, std::size_t pages, const std:
 // Any numeric class, zero-filled; complex adds a zero imaginary part.
 tableau de_classe(mxClassID classe, std::size_t m, std::size_t n, bool complexe = false);
 tableau copie(const mxArray* a);
+// The arrays of a call's inputs, in order, as a call takes them.
+inline std::vector<const mxArray*> pointeurs(const std::vector<tableau>& entrees) {
+  std::vector<const mxArray*> p;
+  for (const tableau& t : entrees) p.push_back(t.get());
+  return p;
+}
 
 std::vector<double> valeurs(const mxArray* a);  // the real data as doubles (class double only)
 

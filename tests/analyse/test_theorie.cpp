@@ -20,6 +20,8 @@ using namespace cascade;
 
 namespace {
 
+using hote_local::pointeurs;
+
 const double pi = 3.141592653589793;
 
 loi une_loi(int32_t type, double a, double b, double densite = 1.0) {
@@ -315,12 +317,6 @@ std::vector<tableau> entrees_simulation(double type_loi, std::vector<double> par
   e.push_back(std::move(forme));
   if (!q.empty()) e.push_back(hote_local::ligne(q));
   return e;
-}
-
-std::vector<const mxArray*> pointeurs(const std::vector<tableau>& e) {
-  std::vector<const mxArray*> p;
-  for (const tableau& t : e) p.push_back(t.get());
-  return p;
 }
 
 }  // namespace

@@ -23,6 +23,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using hote_local::pointeurs;
+
 constexpr std::uint64_t sature = std::numeric_limits<std::uint64_t>::max();
 constexpr std::uint64_t marge = 200ull << 20;
 
@@ -75,12 +77,6 @@ std::vector<tableau> simulation(double r_min, double dx, double densite, int mot
   e.push_back(scalaire(motif));
   e.push_back(scalaire(0));
   return e;
-}
-
-std::vector<const mxArray*> pointeurs(const std::vector<tableau>& e) {
-  std::vector<const mxArray*> p;
-  for (const tableau& t : e) p.push_back(t.get());
-  return p;
 }
 
 }  // namespace

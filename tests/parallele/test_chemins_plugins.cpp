@@ -27,6 +27,8 @@ using namespace hote_local;
 
 namespace {
 
+using hote_local::pointeurs;
+
 // The environment of one call: CASCADE_CHEMIN and CASCADE_THREADS, nullptr for unset;
 // CASCADE_SIMD, nullptr to leave it as the process has it.
 struct reglage_env {
@@ -136,12 +138,6 @@ struct loi_cas {
   std::vector<double> parametres;
 };
 const loi_cas lois[] = {{1, {-0.05, 0.1, 1.0}}, {2, {1.2, 0.0, 1.0}}, {3, {0.0, 0.0, 1.0}}};
-
-std::vector<const mxArray*> pointeurs(const std::vector<tableau>& t) {
-  std::vector<const mxArray*> p;
-  for (const tableau& a : t) p.push_back(a.get());
-  return p;
-}
 
 std::vector<tableau> entrees_simulation(double x_max, double y_max, double r_min, double dx,
                                         const loi_cas& loi, const simulation_cas& s) {

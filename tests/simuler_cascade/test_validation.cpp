@@ -15,6 +15,8 @@ using namespace hote_local;
 
 namespace {
 
+using hote_local::pointeurs;
+
 const double nan_ = std::numeric_limits<double>::quiet_NaN();
 const double inf_ = std::numeric_limits<double>::infinity();
 
@@ -30,12 +32,6 @@ std::vector<tableau> entrees_de_base() {
   e.push_back(scalaire(2.0));                 // motif
   e.push_back(scalaire(0.0));                 // angle
   return e;
-}
-
-std::vector<const mxArray*> pointeurs(const std::vector<tableau>& e) {
-  std::vector<const mxArray*> p;
-  for (const tableau& t : e) p.push_back(t.get());
-  return p;
 }
 
 using modification = std::function<void(std::vector<tableau>&)>;
