@@ -53,12 +53,6 @@ void noter_appel(ecrivain& w, int nlhs, const std::vector<const mxArray*>& e) {
   for (const mxArray* a : e) w.tableau_brut(a);
 }
 
-std::vector<const mxArray*> pointeurs(const std::vector<tableau>& t) {
-  std::vector<const mxArray*> p;
-  for (const tableau& a : t) p.push_back(a.get());
-  return p;
-}
-
 struct simulation {
   std::vector<tableau> entrees, sorties;  // sorties: Qr, T, Z
 };
