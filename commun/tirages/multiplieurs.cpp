@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "alea/alea.h"
+#include "alea/blocs_mots.h"
 #include "parallele/parallele.h"
 #include "tirages/constantes.h"
 
@@ -60,21 +61,15 @@ void tirer_multiplieurs_simple(const position_tiree* positions, int32_t n, tirag
 // per attempted pair for law 1.
 constexpr std::size_t mots_par_bloc = static_cast<std::size_t>(mots_etat_mt) * 8;
 
-// The next n words of the module's generator, cut into blocks whose starts are noted in
-// order; the generator stands after them. faire(debut, mots, nombre) then runs on
-// threads for each block, with the block's words, debut its first word's rank.
+// The next n words of the module's generator in blocks, the generator standing after
+// them; faire(debut, mots, nombre) then runs on threads for each block, with the block's
+// words, debut its first word's rank.
 template <class Faire>
 void par_blocs_de_mots(std::size_t n, Faire&& faire) {
-  std::vector<etat_mt> departs;
-  departs.reserve((n + mots_par_bloc - 1) / mots_par_bloc);
-  reperer_blocs(etat_uniforme(), n, mots_par_bloc, departs);
-  pour_chaque_tache(static_cast<int32_t>(departs.size()), [&](int32_t b) {
-    const std::size_t debut = static_cast<std::size_t>(b) * mots_par_bloc;
-    const std::size_t nombre = std::min(mots_par_bloc, n - debut);
-    etat_mt etat = departs[b];
-    uint32_t mots[mots_par_bloc];
-    tirer_mots(etat, mots, nombre);
-    faire(debut, static_cast<const uint32_t*>(mots), nombre);
+  blocs_de_mots<mots_par_bloc> blocs;
+  reperer_blocs_de_mots(etat_uniforme(), n, blocs);
+  pour_chaque_bloc_de_mots(blocs, 0, [&](int32_t b, const uint32_t* mots, std::size_t nombre) {
+    faire(static_cast<std::size_t>(b) * mots_par_bloc, mots, nombre);
   });
 }
 
@@ -110,28 +105,25 @@ void lognormale_par_blocs(int32_t n, tirage* tirages, double mu, double s) {
   constexpr std::size_t paires_par_bloc = mots_par_bloc / 2;
 
   etat_mt& etat = etat_uniforme();
-  std::vector<etat_mt> departs;
+  blocs_de_mots<mots_par_bloc> blocs;
   std::vector<std::size_t> acceptees(1, 0);  // accepted pairs before each block
   while (acceptees.back() < paires_voulues) {
     // A first round of as many pairs as are missing, which the acceptance rate pi/4
     // leaves short for all but small counts; then the missing ones at that rate with a
-    // margin, which nearly always ends it.
+    // margin, which nearly always ends it. Every round is of whole blocks.
     const std::size_t manque = paires_voulues - acceptees.back();
-    const std::size_t paires = departs.empty() ? manque : manque + manque / 3 + 256;
-    const std::size_t deja = departs.size();
-    reperer_blocs(etat, 2 * paires_par_bloc * ((paires + paires_par_bloc - 1) / paires_par_bloc),
-                  mots_par_bloc, departs);
-    acceptees.resize(departs.size() + 1, 0);
-    pour_chaque_tache(static_cast<int32_t>(departs.size() - deja), [&](int32_t t) {
-      const std::size_t b = deja + static_cast<std::size_t>(t);
-      etat_mt copie = departs[b];
-      uint32_t mots[mots_par_bloc];
-      tirer_mots(copie, mots, mots_par_bloc);
+    const std::size_t paires = blocs.departs.empty() ? manque : manque + manque / 3 + 256;
+    const int32_t deja = blocs.n_blocs();
+    reperer_blocs_de_mots(
+        etat, 2 * paires_par_bloc * ((paires + paires_par_bloc - 1) / paires_par_bloc), blocs);
+    acceptees.resize(blocs.departs.size() + 1, 0);
+    pour_chaque_bloc_de_mots(blocs, deja, [&](int32_t b, const uint32_t* mots, std::size_t) {
       std::size_t compte = 0;
       for (std::size_t j = 0; j < paires_par_bloc; ++j) compte += paire(mots, j).s < 1.0;
-      acceptees[b + 1] = compte;
+      acceptees[static_cast<std::size_t>(b) + 1] = compte;
     });
-    for (std::size_t b = deja; b < departs.size(); ++b) acceptees[b + 1] += acceptees[b];
+    for (std::size_t b = static_cast<std::size_t>(deja); b < blocs.departs.size(); ++b)
+      acceptees[b + 1] += acceptees[b];
   }
   // The block holding the last pair used.
   std::size_t dernier = 0;
@@ -139,11 +131,9 @@ void lognormale_par_blocs(int32_t n, tirage* tirages, double mu, double s) {
 
   std::size_t paires_du_dernier = 0;  // pairs of the last block up to the last one used
   double derniere_autre = 0.0;        // a·f of the last pair used
-  pour_chaque_tache(static_cast<int32_t>(dernier + 1), [&](int32_t t) {
+  blocs.departs.resize(dernier + 1);  // the blocks that hold pairs used
+  pour_chaque_bloc_de_mots(blocs, 0, [&](int32_t t, const uint32_t* mots, std::size_t) {
     const std::size_t b = static_cast<std::size_t>(t);
-    etat_mt copie = departs[b];
-    uint32_t mots[mots_par_bloc];
-    tirer_mots(copie, mots, mots_par_bloc);
     std::size_t q = acceptees[b];
     for (std::size_t j = 0; j < paires_par_bloc && q < paires_voulues; ++j) {
       const paire_polaire p = paire(mots, j);
@@ -159,7 +149,7 @@ void lognormale_par_blocs(int32_t n, tirage* tirages, double mu, double s) {
       }
     }
   });
-  etat = departs[dernier];
+  etat = blocs.departs[dernier];
   sauter_mots(etat, 2 * paires_du_dernier);
   cache.autre_valeur = derniere_autre;
   cache.valeur_disponible = valeurs % 2 == 1 ? 1 : 0;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "alea/blocs_mots.h"
 #include "parallele/parallele.h"
 #include "tirages/tirage.h"
 
@@ -40,6 +41,38 @@ void tirer_positions(int32_t N, double x0, double x1, double y0, double y1, doub
 void tirer_positions(int32_t N, double x0, double x1, double y0, double y1, double c,
                      double r_min, double r_max, double dx, liste_positions& liste,
                      int32_t nx, int32_t ny, critere_position garder);
+
+// The constants of one cloud of candidates: the centres' rectangle, 1/r_min², c, the grid.
+struct nuage_candidats {
+  double largeur, hauteur, gauche, bas, inverse, c, dx;
+  int32_t nx, ny;
+};
+nuage_candidats preparer_nuage(double x0, double x1, double y0, double y1, double c,
+                               double r_min, double r_max, double dx, int32_t nx, int32_t ny);
+
+// A threaded draw whose kept candidates are marked and counted block by block, the
+// generator already past their words: ecrire_positions writes them later wherever the
+// caller wants (a zone's slot of a merged array), redrawing each block's words.
+struct positions_marquees {
+  static constexpr std::size_t candidats_par_bloc =
+      static_cast<std::size_t>(mots_etat_mt) * 32 / 3;
+  nuage_candidats nuage{};
+  std::size_t n_candidats = 0;
+  blocs_de_mots<3 * candidats_par_bloc> blocs;  // three words per candidate: x, y, size
+  std::vector<uint8_t> masques;                 // one bit per candidate: kept
+  std::vector<std::size_t> places;              // kept candidates before each block
+  std::size_t n_gardees() const { return places.empty() ? 0 : places.back(); }
+};
+
+// The threaded path's first half of tirer_positions: draws N candidates of g from the
+// module's generator (which stands after them), marking those that reach a node and for
+// which garder holds (when given; it must only read).
+void marquer_positions(int32_t N, const nuage_candidats& g, const critere_position* garder,
+                       positions_marquees& marquees);
+
+// Writes the marked candidates in order from sortie on (marquees.n_gardees() records),
+// on threads; the generator is left alone.
+void ecrire_positions(const positions_marquees& marquees, position_tiree* sortie);
 
 // The node ranges of the pulse (x, y, r) into p (its centre and size too); false, with
 // p's ranges unspecified, when it covers no node.

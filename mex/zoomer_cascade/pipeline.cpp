@@ -27,9 +27,9 @@ std::vector<bool> zones_gardees_par_le_cadre(const demande_zoom& d, tables_zones
   return gardee;
 }
 
-int32_t nombre_de_tirages(const std::vector<liste_positions>& listes, std::size_t n_anciens) {
+int32_t nombre_de_tirages(const std::vector<positions_zone>& listes, std::size_t n_anciens) {
   int64_t total = static_cast<int64_t>(n_anciens);
-  for (const liste_positions& l : listes) total += static_cast<int64_t>(l.size());
+  for (const positions_zone& l : listes) total += static_cast<int64_t>(l.taille());
   if (total > INT32_MAX) refuser("Le nombre de tirages du zoom depasse la capacite d'un entier 32 bits !");
   return static_cast<int32_t>(total);
 }
@@ -50,7 +50,7 @@ void zoomer(const demande_zoom& d, int nlhs, mxArray* plhs[]) {
   const std::vector<bool> zone_gardee = zones_gardees_par_le_cadre(d, tables, anciens);
 
   semer_generateur(d.graine, horloge_secondes());
-  std::vector<liste_positions> listes(tables.zones.size());
+  std::vector<positions_zone> listes(tables.zones.size());
   tirer_nouvelles_positions(d, tables.zones, listes);
 
   for (zone& z : tables.zones) z.n_tirages = 0;
