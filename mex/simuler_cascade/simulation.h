@@ -1,6 +1,7 @@
 #pragma once
 // What the simulation entry hands to the pipeline once every input has been checked.
 #include <cstdint>
+#include <functional>
 
 #include "alea/graine.h"
 #include "champ/formes.h"
@@ -34,7 +35,14 @@ inline constexpr const char* message_convergence = "La convergence n'est pas gua
 const char* valider_entrees(int nlhs, int nrhs, const mxArray* prhs[],
                             parametres_simulation& p);
 
+// The pipeline's phases in their order.
+enum class phase_simulation { positions, sorties, multiplieurs, champ, liste_zones, normalisation };
+
+// Called at the end of each phase when given (the benchmark times them).
+using fin_de_phase = std::function<void(phase_simulation)>;
+
 // The pipeline: draws the pulses, creates and fills the outputs.
-void simuler(const parametres_simulation& p, int nlhs, mxArray* plhs[]);
+void simuler(const parametres_simulation& p, int nlhs, mxArray* plhs[],
+             const fin_de_phase& fin_phase = {});
 
 }  // namespace cascade
