@@ -80,11 +80,12 @@ TEST_F(TiragesParalleles, PositionsIdentiquesAuCheminSimple) {
     const auto garder = [](const position_tiree& p) {
       return std::fmod(37.0 * p.x + 11.0 * p.y + 5.0 * p.r, 1.0) < 0.5 || p.i_min == p.i_max;
     };
+    const position_tiree sentinelle{9.0, 9.0, 9.0, 9, 9, 9, 9};
     auto tirer = [&](chemin_calcul chemin, int32_t n_fils, bool filtre, liste_positions& liste) {
       regler(chemin, n_fils);
       rand_init(424242u);
       for (int32_t k = 0; k < c.deja_tires; ++k) randu();
-      liste.assign(1, position_tiree{9.0, 9.0, 9.0, 9, 9, 9, 9});  // appends after it
+      liste.assign(1, sentinelle);  // appends after it
       if (filtre)
         tirer_positions(c.N, c.x0, c.x1, c.y0, c.y1, cc, c.r_min, c.r_max, c.dx, liste, c.nx,
                         c.ny, garder);
@@ -121,6 +122,29 @@ TEST_F(TiragesParalleles, PositionsIdentiquesAuCheminSimple) {
                                                  << " positions au lieu de " << voulu.size();
         attendre_meme_generateur(e, apres, contexte);
       }
+    }
+    // The deferred form: marked (the generator then stands where the draw leaves it),
+    // other draws meanwhile, then written into a slot between two sentinels.
+    for (int32_t n_fils : comptes_fils) {
+      regler(chemin_calcul::parallele, n_fils);
+      rand_init(424242u);
+      for (int32_t k = 0; k < c.deja_tires; ++k) randu();
+      positions_marquees marquees;
+      const critere_position critere(garder);
+      marquer_positions(c.N,
+                        preparer_nuage(c.x0, c.x1, c.y0, c.y1, cc, c.r_min, c.r_max, c.dx,
+                                       c.nx, c.ny),
+                        &critere, marquees);
+      const std::string contexte = std::string(c.nom) + ", differe, " + std::to_string(n_fils) + " fils";
+      attendre_meme_generateur(empreinte(), apres, contexte);
+      for (int k = 0; k < 1000; ++k) randu();
+      liste_positions obtenu(marquees.n_gardees() + 2, sentinelle);
+      ecrire_positions(marquees, obtenu.data() + 1);
+      EXPECT_EQ(std::memcmp(&obtenu.back(), &sentinelle, sizeof sentinelle), 0) << contexte;
+      obtenu.pop_back();
+      EXPECT_TRUE(memes_octets(obtenu, attendu_filtre)) << contexte << ": " << obtenu.size()
+                                                        << " positions au lieu de "
+                                                        << attendu_filtre.size();
     }
   }
 }
