@@ -165,8 +165,8 @@ struct cas_loi {
 
 }  // namespace
 
-// Every law, draw counts of 0 to 3 and across several blocks (4992 words), with the
-// Gaussian cache empty or holding a value at the start.
+// Every law, draw counts of 0 to 3, across several blocks (4992 words) and of whole
+// blocks, with the Gaussian cache empty or holding a value at the start.
 TEST_F(TiragesParalleles, MultiplieursIdentiquesAuCheminSimple) {
   const cas_loi lois[] = {
       {"log-normale", loi{1, -0.05, 0.1, 1.0}},
@@ -174,7 +174,7 @@ TEST_F(TiragesParalleles, MultiplieursIdentiquesAuCheminSimple) {
       {"puissance d'une uniforme", loi{2, 0.7, 0.0, 1.0}},
       {"constante", loi{3, 0.25, 0.0, 1.0}},
   };
-  const int32_t comptes[] = {0, 1, 2, 3, 4992 + 7, 30001};
+  const int32_t comptes[] = {0, 1, 2, 3, 4992 + 7, 2 * 4992, 2 * 4992 + 1, 30001};
   for (const cas_loi& cl : lois) {
     for (int32_t n : comptes) {
       for (bool cache_plein : {false, true}) {
