@@ -18,7 +18,7 @@ namespace {
 // Frames the zones; returns which zones of the list as read survive the framing, each
 // kept zone naming its place in that list by its original index.
 std::vector<bool> zones_gardees_par_le_cadre(const demande_zoom& d, tables_zones& tables,
-                                             std::vector<tirage>& anciens) {
+                                             tirages_anciens& anciens) {
   const std::size_t n_zones_lues = tables.zones.size();
   cadre_zones(tables, d.x_cadre, d.y_cadre, d.largeur, d.hauteur, anciens.data(),
               static_cast<int32_t>(anciens.size()));
@@ -41,7 +41,8 @@ void zoomer(const demande_zoom& d, int nlhs, mxArray* plhs[]) {
   // renumber the draw copy.
   const simulation_lue& s = d.simulation;
   std::vector<double> liste(s.liste, s.liste + s.longueur_liste);
-  std::vector<tirage> anciens(s.tirages, s.tirages + s.n_tirages);
+  tirages_anciens anciens(s.n_tirages);
+  copier_enregistrements(s.tirages, s.n_tirages, anciens.data());
   std::vector<int16_t> zone_initiale(anciens.size());
   for (std::size_t k = 0; k < anciens.size(); ++k) zone_initiale[k] = anciens[k].indice_zone;
 

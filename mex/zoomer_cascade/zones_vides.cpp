@@ -4,7 +4,7 @@
 namespace cascade {
 
 void retirer_zones_vides(tables_zones& tables, std::vector<positions_zone>& listes,
-                         std::vector<tirage>& anciens, int32_t n_anciens) {
+                         tirages_anciens& anciens, int32_t n_anciens) {
   std::vector<zone>& zones = tables.zones;
   std::size_t i = 0;
   while (i < zones.size()) {

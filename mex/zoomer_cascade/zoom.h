@@ -31,6 +31,9 @@ const char* valider_entrees(int nlhs, int nrhs, const mxArray* prhs[], demande_z
 // The whole zoom after validation: outputs 1, 2, 3 (and 4, 5 when nlhs is 5).
 void zoomer(const demande_zoom& demande, int nlhs, mxArray* plhs[]);
 
+// The old draws as the zoom works on them, first written by a copy.
+using tirages_anciens = std::vector<tirage, allocateur_sans_zero<tirage>>;
+
 // The new pulses of one zone: the plain path's list, or the threaded path's marked draw,
 // written once the draw count is known straight into the zone's slot of the merged array.
 struct positions_zone {
@@ -79,7 +82,7 @@ void tirer_nouvelles_positions(const demande_zoom& demande, const std::vector<zo
 // shifted into frame coordinates, with their positions in liste_anciens. A draw whose
 // zone the framing removed (zone_gardee false for its original zone) is dropped.
 // Counts the kept draws per zone and lowers n_shapers_courant for every dropped shaper.
-void garder_anciens_tirages(const demande_zoom& demande, std::vector<tirage>& anciens,
+void garder_anciens_tirages(const demande_zoom& demande, tirages_anciens& anciens,
                             const std::vector<int16_t>& zone_initiale,
                             const std::vector<bool>& zone_gardee, std::vector<zone>& zones,
                             liste_positions& liste_anciens, int32_t& n_shapers_courant);
@@ -87,6 +90,6 @@ void garder_anciens_tirages(const demande_zoom& demande, std::vector<tirage>& an
 // Removes the zones left without any pulse (or marks them vide when a later zone is
 // their child), renumbering the kept old draws.
 void retirer_zones_vides(tables_zones& tables, std::vector<positions_zone>& listes,
-                         std::vector<tirage>& anciens, int32_t n_anciens);
+                         tirages_anciens& anciens, int32_t n_anciens);
 
 }  // namespace cascade
