@@ -17,6 +17,8 @@
 namespace cascade {
 namespace {
 
+using nuage = nuage_candidats;
+
 // An integral double (result of ceil or floor) as int32, saturated at the type's ends so
 // that a support far outside the grid stays outside it.
 int32_t vers_int32(double v) {
@@ -48,16 +50,15 @@ __attribute__((always_inline)) inline bool bornes_noeuds(double x, double y, dou
          plage_noeuds(y, h, dx, ny, p.j_min, p.j_max);
 }
 
-
 // One candidate from its three uniforms, in the order x, y, size.
-inline void candidat(const nuage_candidats& g, double ux, double uy, double ur, position_tiree& p) {
+inline void candidat(const nuage& g, double ux, double uy, double ur, position_tiree& p) {
   p.x = g.gauche + g.largeur * ux;
   p.y = g.bas + g.hauteur * uy;
   p.r = 1.0 / std::sqrt(g.inverse - g.c * ur);
 }
 
 // The plain form: one candidate after another, straight from the generator.
-void tirer_positions_simple(int32_t N, const nuage_candidats& g, liste_positions& liste) {
+void tirer_positions_simple(int32_t N, const nuage& g, liste_positions& liste) {
   position_tiree p;
   for (int32_t k = 0; k < N; ++k) {
     const double ux = randu();
@@ -80,7 +81,7 @@ constexpr std::size_t octets_masque = candidats_par_bloc / 8;
 static_assert(candidats_par_bloc % 8 == 0, "a block's mask is whole bytes");
 
 // Whether candidate k of the block reaches a node, by the test of couvre_axe.
-inline bool candidat_couvre(const nuage_candidats& g, const uint32_t* mots, std::size_t k) {
+inline bool candidat_couvre(const nuage& g, const uint32_t* mots, std::size_t k) {
   position_tiree p;
   candidat(g, uniforme_de_mot(mots[3 * k]), uniforme_de_mot(mots[3 * k + 1]),
            uniforme_de_mot(mots[3 * k + 2]), p);
@@ -93,7 +94,7 @@ inline bool candidat_couvre(const nuage_candidats& g, const uint32_t* mots, std:
 
 // Sets bit k of masque (zeroed) for each candidate k of the block from k = debut on that
 // reaches a node; returns their count.
-__attribute__((always_inline)) inline std::size_t marquer_boucle(const nuage_candidats& g,
+__attribute__((always_inline)) inline std::size_t marquer_boucle(const nuage& g,
                                                                  const uint32_t* mots,
                                                                  std::size_t debut,
                                                                  std::size_t n,
@@ -107,7 +108,7 @@ __attribute__((always_inline)) inline std::size_t marquer_boucle(const nuage_can
   return gardes;
 }
 
-std::size_t marquer_base(const nuage_candidats& g, const uint32_t* mots, std::size_t n, uint8_t* masque) {
+std::size_t marquer_base(const nuage& g, const uint32_t* mots, std::size_t n, uint8_t* masque) {
   return marquer_boucle(g, mots, 0, n, masque);
 }
 
@@ -140,7 +141,7 @@ __attribute__((target("avx2"))) inline __m256d couvre_axe_avx2(__m256d centre, _
 
 // The same marks four candidates at a time, each operation the scalar one, correctly
 // rounded alike; the last few candidates by the scalar loop.
-__attribute__((target("avx2"))) std::size_t marquer_avx2(const nuage_candidats& g, const uint32_t* mots,
+__attribute__((target("avx2"))) std::size_t marquer_avx2(const nuage& g, const uint32_t* mots,
                                                          std::size_t n, uint8_t* masque) {
   const __m256d gauche = _mm256_set1_pd(g.gauche), largeur = _mm256_set1_pd(g.largeur);
   const __m256d bas = _mm256_set1_pd(g.bas), hauteur = _mm256_set1_pd(g.hauteur);
@@ -168,7 +169,7 @@ __attribute__((target("avx2"))) std::size_t marquer_avx2(const nuage_candidats& 
 #endif
 
 // The kept candidates of one block, marked in masque, written from p on.
-__attribute__((always_inline)) inline void ecrire_boucle(const nuage_candidats& g, const uint32_t* mots,
+__attribute__((always_inline)) inline void ecrire_boucle(const nuage& g, const uint32_t* mots,
                                                          std::size_t n, const uint8_t* masque,
                                                          position_tiree* p) {
   for (std::size_t k = 0; k < n; ++k) {
@@ -181,26 +182,26 @@ __attribute__((always_inline)) inline void ecrire_boucle(const nuage_candidats& 
 }
 
 // Compiled for the base instruction set and for AVX2, chosen at run time.
-void ecrire_base(const nuage_candidats& g, const uint32_t* mots, std::size_t n, const uint8_t* masque,
+void ecrire_base(const nuage& g, const uint32_t* mots, std::size_t n, const uint8_t* masque,
                  position_tiree* p) {
   ecrire_boucle(g, mots, n, masque, p);
 }
 #if defined(__x86_64__) && defined(__GNUC__)
-__attribute__((target("avx2"))) void ecrire_avx2(const nuage_candidats& g, const uint32_t* mots,
+__attribute__((target("avx2"))) void ecrire_avx2(const nuage& g, const uint32_t* mots,
                                                  std::size_t n, const uint8_t* masque,
                                                  position_tiree* p) {
   ecrire_boucle(g, mots, n, masque, p);
 }
 #endif
 
-std::size_t marquer(const nuage_candidats& g, const uint32_t* mots, std::size_t n, uint8_t* masque) {
+std::size_t marquer(const nuage& g, const uint32_t* mots, std::size_t n, uint8_t* masque) {
 #if defined(__x86_64__) && defined(__GNUC__)
   if (avec_avx2()) return marquer_avx2(g, mots, n, masque);
 #endif
   return marquer_base(g, mots, n, masque);
 }
 
-void ecrire(const nuage_candidats& g, const uint32_t* mots, std::size_t n, const uint8_t* masque,
+void ecrire(const nuage& g, const uint32_t* mots, std::size_t n, const uint8_t* masque,
             position_tiree* p) {
 #if defined(__x86_64__) && defined(__GNUC__)
   if (avec_avx2()) return ecrire_avx2(g, mots, n, masque, p);
@@ -210,7 +211,7 @@ void ecrire(const nuage_candidats& g, const uint32_t* mots, std::size_t n, const
 
 // Clears the mark of each marked candidate of the block that garder refuses; returns
 // how many stay marked.
-std::size_t filtrer_marques(const nuage_candidats& g, const uint32_t* mots, std::size_t n,
+std::size_t filtrer_marques(const nuage& g, const uint32_t* mots, std::size_t n,
                             uint8_t* masque, const critere_position& garder) {
   std::size_t gardes = 0;
   for (std::size_t k = 0; k < n; ++k) {
@@ -230,7 +231,7 @@ std::size_t filtrer_marques(const nuage_candidats& g, const uint32_t* mots, std:
 
 // The threaded form: draw the words of each block on threads and write its kept
 // candidates into the list, grown by exactly their count.
-void tirer_positions_par_blocs(int32_t N, const nuage_candidats& g, liste_positions& liste,
+void tirer_positions_par_blocs(int32_t N, const nuage& g, liste_positions& liste,
                                const critere_position* garder) {
   positions_marquees marquees;
   marquer_positions(N, g, garder, marquees);
@@ -287,7 +288,7 @@ void tirer_positions(int32_t N, double x0, double x1, double y0, double y1, doub
                      double r_min, double r_max, double dx, liste_positions& liste,
                      int32_t nx, int32_t ny) {
   if (N <= 0) return;
-  const nuage_candidats g = preparer_nuage(x0, x1, y0, y1, c, r_min, r_max, dx, nx, ny);
+  const nuage g = preparer_nuage(x0, x1, y0, y1, c, r_min, r_max, dx, nx, ny);
   if (reglage_courant().chemin == chemin_calcul::simple)
     tirer_positions_simple(N, g, liste);
   else
@@ -298,7 +299,7 @@ void tirer_positions(int32_t N, double x0, double x1, double y0, double y1, doub
                      double r_min, double r_max, double dx, liste_positions& liste,
                      int32_t nx, int32_t ny, critere_position garder) {
   if (N <= 0) return;
-  const nuage_candidats g = preparer_nuage(x0, x1, y0, y1, c, r_min, r_max, dx, nx, ny);
+  const nuage g = preparer_nuage(x0, x1, y0, y1, c, r_min, r_max, dx, nx, ny);
   if (reglage_courant().chemin == chemin_calcul::simple) {
     const std::size_t avant = liste.size();
     tirer_positions_simple(N, g, liste);

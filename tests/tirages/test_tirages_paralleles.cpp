@@ -135,7 +135,8 @@ TEST_F(TiragesParalleles, PositionsIdentiquesAuCheminSimple) {
                         preparer_nuage(c.x0, c.x1, c.y0, c.y1, cc, c.r_min, c.r_max, c.dx,
                                        c.nx, c.ny),
                         &critere, marquees);
-      const std::string contexte = std::string(c.nom) + ", differe, " + std::to_string(n_fils) + " fils";
+      const std::string contexte =
+          std::string(c.nom) + ", differe, " + std::to_string(n_fils) + " fils";
       attendre_meme_generateur(empreinte(), apres, contexte);
       for (int k = 0; k < 1000; ++k) randu();
       liste_positions obtenu(marquees.n_gardees() + 2, sentinelle);
