@@ -155,7 +155,7 @@ resultat_phases executer_phases(const simulation_banc& s, uint32_t graine) {
   fin_phase(positions);
 
   const int32_t n_shapers = est_shaper(static_cast<uint32_t>(s.motif)) ? r.n : 0;
-  mxArray* sorties[3] = {nullptr, nullptr, nullptr};
+  hote_local::appel_local sorties(3);
   tirage* tirages = nullptr;
   double* Qr = nullptr;
   allocation_sorties(sorties, 3, &tirages, r.n, &Qr, r.nx, r.ny, s.dx);
@@ -169,7 +169,7 @@ resultat_phases executer_phases(const simulation_banc& s, uint32_t graine) {
   fin_phase(champ);
 
   double* donnees = nullptr;
-  construire_liste_zones(tables, n_shapers, &sorties[2], &donnees);
+  construire_liste_zones(tables, n_shapers, sorties, 2, &donnees);
   liberer_memoire_zones(tables, true);
   fin_phase(liste_zones);
   const std::size_t n_noeuds = static_cast<std::size_t>(r.nx) * static_cast<std::size_t>(r.ny);
@@ -178,8 +178,7 @@ resultat_phases executer_phases(const simulation_banc& s, uint32_t graine) {
 
   r.Qr.assign(Qr, Qr + n_noeuds);
   r.tirages.assign(tirages, tirages + r.n);
-  r.liste.assign(donnees, donnees + mxGetNumberOfElements(sorties[2]));
-  for (mxArray* a : sorties) mxDestroyArray(a);
+  r.liste.assign(donnees, donnees + mxGetNumberOfElements(sorties.sorties[2].get()));
   return r;
 }
 

@@ -70,6 +70,11 @@ class hote_appel {
   // seed is imposed. The real clock unless the host fixes it (our test host does).
   virtual std::uint32_t horloge_secondes();
 
+  // The call's value of the setting nom (CASCADE_GRAINE, CASCADE_THREADS, CASCADE_CHEMIN,
+  // CASCADE_SIMD), null when unset: by default the process environment (std::getenv). A
+  // host that runs calls at once may give each call its own values instead.
+  virtual const char* variable(const char* nom);
+
  protected:
   ~hote_appel() = default;
 };

@@ -141,7 +141,7 @@ const char* valider_entrees(int nlhs, int nrhs, const hote::vue_entree* prhs,
   // Limits of the 32-bit grid and candidate counts, before anything is allocated.
   if (const char* m = calculer_grille(colonnes, lignes, p)) return m;
   if (!memoire_suffisante(besoin_avant_tirage(nlhs, p))) return message_memoire;
-  return lire_graine(p.graine);
+  return nullptr;
 }
 
 }  // namespace cascade::simuler_cascade
