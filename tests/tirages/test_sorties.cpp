@@ -5,6 +5,7 @@
 
 #include "hote_local.h"
 #include "tirages/sorties.h"
+#include "modes_essai.h"
 
 using namespace cascade;
 
@@ -59,10 +60,10 @@ TEST(Sorties, ShapersEtCodesDeNoyau) {
     EXPECT_EQ(est_shaper(m), (m == 3 || m == 4 || m == 8) ? 1 : 0) << m;
   EXPECT_EQ(est_shaper(0xffffffffu), 0);
   EXPECT_EQ(est_shaper(259u), 0);
-  EXPECT_EQ(code_noyau_de(1, 0), 0);
-  EXPECT_EQ(code_noyau_de(1, 1), 1);
+  EXPECT_EQ(code_noyau_de(motif_impulsion::carre, 0), type_de_noyau::carre);
+  EXPECT_EQ(code_noyau_de(motif_impulsion::carre, 1), type_de_noyau::carre_tourne);
   for (int32_t m = 2; m <= 8; ++m) {
-    EXPECT_EQ(code_noyau_de(m, 0), m);
-    EXPECT_EQ(code_noyau_de(m, 1), m);
+    EXPECT_EQ(code_noyau_de(essai::motif(m), 0), essai::noyau(m));
+    EXPECT_EQ(code_noyau_de(essai::motif(m), 1), essai::noyau(m));
   }
 }
