@@ -105,7 +105,8 @@ std::vector<tableau> inseree(const std::vector<tableau>& base, std::size_t premi
 std::vector<tableau> entrees_zoom_compose() {
   const std::vector<tableau> base = simulation_grossiere(loi_1, 7, 1, {0.4, 0.2, 0.5}, 301);
   const std::vector<tableau> profils =
-      simulation_grossiere(cascade::loi{cascade::type_de_loi::puissance_uniforme, 0.6, 0.0, 1.5}, 8, 0, {1.0, 0.8, 0.3, 0.0}, 302);
+      simulation_grossiere(cascade::loi{cascade::type_de_loi::puissance_uniforme, 0.6, 0.0, 1.5}, 8,
+                           0, {1.0, 0.8, 0.3, 0.0}, 302);
   const std::vector<tableau> carres = simulation_grossiere(loi_1, 1, 1, {}, 303);
   const std::vector<tableau> avec_profils =
       inseree(base, 1, decoupee(profils, contour_ferme(0.55, 0.5, 0.2, 0.04, 12)));

@@ -56,7 +56,8 @@ void multiplieurs(benchmark::State& etat, int32_t type_loi) {
   regler(etat.range(0));
   for (auto _ : etat) {
     rand_init(1234u);
-    tirer_multiplieurs(liste.data(), n, tirages.data(), l, motif_impulsion::disque, 0, type_de_noyau::disque, 0, 0);
+    tirer_multiplieurs(liste.data(), n, tirages.data(), l, motif_impulsion::disque, 0,
+                       type_de_noyau::disque, 0, 0);
     benchmark::DoNotOptimize(tirages.data());
   }
   etat.SetItemsProcessed(etat.iterations() * n);

@@ -65,7 +65,8 @@ template <class Mode>
 inline const char* lire_mode(const vue_entree& a, uint32_t premier, uint32_t dernier,
                              const char* message_scalaire, const char* message_plage, Mode& mode) {
   int32_t n = 0;
-  if (const char* refus = lire_entier(a, premier, dernier, message_scalaire, message_plage, n)) return refus;
+  if (const char* refus = lire_entier(a, premier, dernier, message_scalaire, message_plage, n))
+    return refus;
   mode = static_cast<Mode>(n);
   return nullptr;
 }

@@ -32,10 +32,12 @@ struct refus {
 // inputs are accepted: an ignored value, and a thread count brought down to the ceiling,
 // are reported as warnings, then the settings are fixed.
 inline void regler_fils(hote::hote_appel& hote) {
-  const reglage_fils reglage = lire_reglage_fils(hote.variable("CASCADE_THREADS"), hote.variable("CASCADE_CHEMIN"));
+  const reglage_fils reglage =
+      lire_reglage_fils(hote.variable("CASCADE_THREADS"), hote.variable("CASCADE_CHEMIN"));
   if (reglage.fils_plafonnes) {
     char texte[128];
-    std::snprintf(texte, sizeof texte, avertissement_plafond_fils, static_cast<int>(reglage.n_fils));
+    std::snprintf(texte, sizeof texte, avertissement_plafond_fils,
+                  static_cast<int>(reglage.n_fils));
     hote.avertir(identifiant_fils, texte);
   }
   if (reglage.avertissement != nullptr) hote.avertir(identifiant_fils, reglage.avertissement);

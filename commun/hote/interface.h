@@ -19,9 +19,21 @@ namespace cascade::hote {
 
 // The class of an input array's elements, as its host stores them.
 enum class classe_element {
-  reel_double, reel_simple, logique, caractere,
-  entier8, non_signe8, entier16, non_signe16, entier32, non_signe32, entier64, non_signe64,
-  cellule, structure, autre
+  reel_double,
+  reel_simple,
+  logique,
+  caractere,
+  entier8,
+  non_signe8,
+  entier16,
+  non_signe16,
+  entier32,
+  non_signe32,
+  entier64,
+  non_signe64,
+  cellule,
+  structure,
+  autre
 };
 
 // One input array as the host holds it, never written by the plug-in. Column-major

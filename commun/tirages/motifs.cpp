@@ -41,7 +41,8 @@ int32_t est_shaper(uint32_t motif) {
 }
 
 type_de_noyau code_noyau_de(motif_impulsion motif, int32_t angle) {
-  if (motif == motif_impulsion::carre) return angle == 1 ? type_de_noyau::carre_tourne : type_de_noyau::carre;
+  if (motif == motif_impulsion::carre)
+    return angle == 1 ? type_de_noyau::carre_tourne : type_de_noyau::carre;
   return static_cast<type_de_noyau>(motif);
 }
 

@@ -61,7 +61,9 @@ classe_forme classe_de(motif_impulsion motif);
 // 1 for the shaper motifs 3, 4 and 8, else 0 (any value outside 1..8 included, as in a
 // draw's motif byte).
 int32_t est_shaper(uint32_t motif);
-inline bool est_shaper(motif_impulsion motif) { return est_shaper(static_cast<uint32_t>(motif)) == 1; }
+inline bool est_shaper(motif_impulsion motif) {
+  return est_shaper(static_cast<uint32_t>(motif)) == 1;
+}
 
 // Kernel of a motif: carre or carre_tourne for motif 1 by the angle flag, the motif's
 // own otherwise.

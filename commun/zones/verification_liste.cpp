@@ -75,7 +75,8 @@ const char* verifier_donnees_forme(motif_impulsion motif, const double* donnees,
 // The law type and parameters, as the simulation accepts them.
 const char* verifier_loi(const double* mots_loi) {
   if (!loi_connue(mots_loi[0])) return message_loi;
-  const loi l{static_cast<type_de_loi>(static_cast<int32_t>(mots_loi[0])), mots_loi[1], mots_loi[2], mots_loi[3]};
+  const loi l{static_cast<type_de_loi>(static_cast<int32_t>(mots_loi[0])), mots_loi[1], mots_loi[2],
+              mots_loi[3]};
   return refus_parametres_loi(l) != nullptr ? message_parametres_loi : nullptr;
 }
 

@@ -92,14 +92,16 @@ class appel_python final : public cascade::hote::hote_appel {
       : sorties(static_cast<std::size_t>(std::max(nlhs, 1))), variables_(variables) {}
 
   double* creer_doubles(int position, std::size_t lignes, std::size_t colonnes) override {
-    return static_cast<double*>(creer(position, lignes, colonnes, classe_element::reel_double, sizeof(double)));
+    return static_cast<double*>(
+        creer(position, lignes, colonnes, classe_element::reel_double, sizeof(double)));
   }
   std::int32_t* creer_entiers32(int position, std::size_t lignes, std::size_t colonnes) override {
     return static_cast<std::int32_t*>(
         creer(position, lignes, colonnes, classe_element::entier32, sizeof(std::int32_t)));
   }
   std::uint8_t* creer_octets(int position, std::size_t lignes, std::size_t colonnes) override {
-    return static_cast<std::uint8_t*>(creer(position, lignes, colonnes, classe_element::non_signe8, 1));
+    return static_cast<std::uint8_t*>(
+        creer(position, lignes, colonnes, classe_element::non_signe8, 1));
   }
   void avertir(const char* identifiant, const char* message) override {
     avertissements.emplace_back(message, identifiant != nullptr ? identifiant : "");
@@ -115,7 +117,8 @@ class appel_python final : public cascade::hote::hote_appel {
   std::string texte;
 
  private:
-  void* creer(int position, std::size_t lignes, std::size_t colonnes, classe_element classe, std::size_t taille) {
+  void* creer(int position, std::size_t lignes, std::size_t colonnes, classe_element classe,
+              std::size_t taille) {
     sortie_creee& s = sorties.at(static_cast<std::size_t>(position));
     if (s.donnees) throw std::logic_error("case de sortie deja remplie");
     const bool trop = lignes != 0 && colonnes > SIZE_MAX / lignes / taille;
@@ -136,7 +139,8 @@ struct entrees_vues {
 };
 
 template <typename T>
-vue_entree vue_reelle(const py::array& entree, classe_element classe, std::vector<py::array>& gardees) {
+vue_entree vue_reelle(const py::array& entree, classe_element classe,
+                      std::vector<py::array>& gardees) {
   auto a = py::array_t<T, py::array::f_style | py::array::forcecast>::ensure(entree);
   if (!a || a.ndim() < 2 || a.ndim() > 3) throw std::invalid_argument("tableau a deux ou trois dimensions attendu");
   vue_entree v;
@@ -177,7 +181,8 @@ entrees_vues vues_de(const std::vector<py::array>& entrees) {
     else if (py::isinstance<py::array_t<std::complex<double>>>(a))
       e.vues.push_back(vue_complexe(a));
     else
-      throw std::invalid_argument("classe d'entree non prise en charge (double, complexe, int32, uint8)");
+      throw std::invalid_argument(
+          "classe d'entree non prise en charge (double, complexe, int32, uint8)");
   }
   return e;
 }
@@ -189,7 +194,8 @@ struct issue_python {
 };
 
 // Runs the call without the GIL, its module's calls taking turns.
-issue_python executer(module_charge& m, appel_python& hote, int nlhs, const std::vector<vue_entree>& vues) {
+issue_python executer(module_charge& m, appel_python& hote, int nlhs,
+                      const std::vector<vue_entree>& vues) {
   issue_python r;
   const cascade::hote::plugin& plugin = m.module.plugin();
   py::gil_scoped_release sans_gil;
@@ -223,9 +229,12 @@ py::array vers_numpy_type(sortie_creee& s) {
 py::object vers_numpy(sortie_creee& s) {
   if (!s.donnees) return py::none();
   switch (s.classe) {
-    case classe_element::reel_double: return vers_numpy_type<double>(s);
-    case classe_element::entier32: return vers_numpy_type<int32_t>(s);
-    case classe_element::non_signe8: return vers_numpy_type<uint8_t>(s);
+    case classe_element::reel_double:
+      return vers_numpy_type<double>(s);
+    case classe_element::entier32:
+      return vers_numpy_type<int32_t>(s);
+    case classe_element::non_signe8:
+      return vers_numpy_type<uint8_t>(s);
     default: throw std::runtime_error("classe de sortie inattendue");
   }
 }
@@ -254,8 +263,10 @@ py::tuple appeler(const std::string& nom, int nlhs, const std::vector<py::array>
     for (sortie_creee& s : hote.sorties) sorties.append(vers_numpy(s));
   py::list avertissements;
   for (const auto& [texte, identifiant] : hote.avertissements)
-    avertissements.append(py::make_tuple(identifiant.empty() ? texte : nom + ": " + texte, identifiant));
-  return py::make_tuple(r.erreur, r.message, r.identifiant, avertissements, py::bytes(hote.texte), sorties);
+    avertissements.append(
+        py::make_tuple(identifiant.empty() ? texte : nom + ": " + texte, identifiant));
+  return py::make_tuple(r.erreur, r.message, r.identifiant, avertissements, py::bytes(hote.texte),
+                        sorties);
 }
 
 // The seconds of one call of plug-in `nom` through the glue alone, its results released
@@ -285,14 +296,18 @@ PYBIND11_MODULE(_hote, m) {
   m.def("chronometrer", &chronometrer, py::arg("nom"), py::arg("nlhs"), py::arg("entrees"),
         py::arg("variables") = std::map<std::string, std::string>{},
         "Seconds of one call through the glue alone, its results released in C++.");
-  m.def("version_module", [](const std::string& nom) { return module_de(nom)->module.version(); },
-        py::arg("nom"));
-  m.def("decharger", [](const std::string& nom) { registre().modules.erase(nom); }, py::arg("nom"),
-        "Unloads a plug-in module: its next call starts from a freshly loaded state.");
-  m.def("chargements", [] { return registre().chargements; },
-        "Number of times each plug-in module was loaded in this process.");
-  m.def("tableaux_vivants", [] { return tampons_vivants.load(); },
-        "Result arrays alive now: those that NumPy still holds, and nothing else "
-        "between calls unless something leaks.");
+  m.def(
+      "version_module", [](const std::string& nom) { return module_de(nom)->module.version(); },
+      py::arg("nom"));
+  m.def(
+      "decharger", [](const std::string& nom) { registre().modules.erase(nom); }, py::arg("nom"),
+      "Unloads a plug-in module: its next call starts from a freshly loaded state.");
+  m.def(
+      "chargements", [] { return registre().chargements; },
+      "Number of times each plug-in module was loaded in this process.");
+  m.def(
+      "tableaux_vivants", [] { return tampons_vivants.load(); },
+      "Result arrays alive now: those that NumPy still holds, and nothing else "
+      "between calls unless something leaks.");
   m.attr("dossier_modules") = hote_local::dossier_modules();
 }

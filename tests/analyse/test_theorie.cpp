@@ -79,7 +79,8 @@ TEST(Theorie, MomentsDesLoisContreIntegration) {
   for (const cas& c : table) {
     const double exact = moment_loi(c.l, c.s);
     // Quadrature error well below 1e-6 relative for these smooth integrands.
-    EXPECT_NEAR(moment_integre(c.l, c.s) / exact, 1.0, 1e-6) << static_cast<int>(c.l.type_loi) << " s=" << c.s;
+    EXPECT_NEAR(moment_integre(c.l, c.s) / exact, 1.0, 1e-6)
+        << static_cast<int>(c.l.type_loi) << " s=" << c.s;
     // The derivative against a centred difference, error O(h²).
     const double h = 1e-5;
     const double difference = (moment_loi(c.l, c.s + h) - moment_loi(c.l, c.s - h)) / (2 * h);

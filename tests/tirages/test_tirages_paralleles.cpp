@@ -164,7 +164,8 @@ TEST_F(TiragesParalleles, MultiplieursIdentiquesAuCheminSimple) {
           for (int k = 0; k < 11; ++k) randu();
           regler(chemin, n_fils);
           t.assign(static_cast<std::size_t>(n) + 1, tirage{});
-          tirer_multiplieurs(p.data(), n, t.data(), cl.l, essai::motif(4), 1, essai::noyau(4), 3, 2);
+          tirer_multiplieurs(p.data(), n, t.data(), cl.l, essai::motif(4), 1, essai::noyau(4), 3,
+                             2);
           return empreinte();
         };
         std::vector<tirage> attendu;

@@ -27,9 +27,11 @@ constructeur_liste liste_complete() {
   c.zone(3, 0, -1)
       .zone(6, 1, -1, contour_zone_x, contour_zone_y, spline_impulsion)
       .zone(7, 0, 1, {0.3, 0.5, 0.5, 0.3}, {0.3, 0.3, 0.5, 0.3}, {0.5, 0.2, 0.7})
-      .zone(5, 0, 2, {0.35, 0.45, 0.4}, {0.35, 0.35, 0.45}, triangle, loi{type_de_loi::puissance_uniforme, 1.5, 0.0, 3.0})
+      .zone(5, 0, 2, {0.35, 0.45, 0.4}, {0.35, 0.35, 0.45}, triangle,
+            loi{type_de_loi::puissance_uniforme, 1.5, 0.0, 3.0})
       .zone(8, 0, 1, {0.6, 0.7, 0.7, 0.6}, {0.3, 0.3, 0.4, 0.3}, {1.0, 0.5, 0.0}, loi_standard(), 1)
-      .zone(1, 1, -1, {0.1, 0.15, 0.1}, {0.8, 0.85, 0.9}, {}, loi{type_de_loi::constante, 0.25, 0.0, 1.0})
+      .zone(1, 1, -1, {0.1, 0.15, 0.1}, {0.8, 0.85, 0.9}, {},
+            loi{type_de_loi::constante, 0.25, 0.0, 1.0})
       .zone(5, 1, 5, {0.1, 0.12, 0.11}, {0.8, 0.82, 0.85}, {0.0, 0.3, -0.3, 0.3, 0.3, -0.3});
   return c;
 }
@@ -66,7 +68,8 @@ TEST(ListeZones, OctetsAuxPositionsDuFormat) {
   const std::vector<double> spline_4 = {0.3, -0.3, 0.0, 0.3, 0.0, 0.0, 0.3, 0.0};
   constructeur_liste c;
   c.zone(6, 1, -1, {}, {}, spline_4, loi{type_de_loi::log_normale, -0.25, 0.5, 4.0})
-      .zone(2, 0, 0, {1.0, 2.0, 3.0}, {4.0, 5.0, 6.0}, {}, loi{type_de_loi::constante, 0.75, 0.0, 9.0}, 1);
+      .zone(2, 0, 0, {1.0, 2.0, 3.0}, {4.0, 5.0, 6.0}, {},
+            loi{type_de_loi::constante, 0.75, 0.0, 9.0}, 1);
   const std::vector<double> l = c.emballer(7);
   ASSERT_EQ(l.size(), 1u + 14u + 12u);
   EXPECT_EQ(lire_octets<uint8_t>(l, 0), 2);
@@ -225,27 +228,27 @@ TEST(ListeZones, TableauDeSortiePourLHote) {
   tables_zones vides;
   double* donnees = nullptr;
   {
-  hote_local::appel_local hote(2);
-  construire_liste_zones(vides, 3, hote, 1, &donnees);
-  const mxArray* sortie = hote.sorties[1].get();
-  ASSERT_NE(sortie, nullptr);
-  EXPECT_EQ(mxGetM(sortie), 1u);
-  EXPECT_EQ(mxGetN(sortie), 1u);
-  EXPECT_EQ(donnees, mxGetPr(sortie));
-  const std::vector<double> entete = hote_local::valeurs(sortie);
-  EXPECT_EQ(lire_octets<uint32_t>(entete, 0), 0u);
-  EXPECT_EQ(lire_octets<int32_t>(entete, 4), 3);
+    hote_local::appel_local hote(2);
+    construire_liste_zones(vides, 3, hote, 1, &donnees);
+    const mxArray* sortie = hote.sorties[1].get();
+    ASSERT_NE(sortie, nullptr);
+    EXPECT_EQ(mxGetM(sortie), 1u);
+    EXPECT_EQ(mxGetN(sortie), 1u);
+    EXPECT_EQ(donnees, mxGetPr(sortie));
+    const std::vector<double> entete = hote_local::valeurs(sortie);
+    EXPECT_EQ(lire_octets<uint32_t>(entete, 0), 0u);
+    EXPECT_EQ(lire_octets<int32_t>(entete, 4), 3);
   }
 
   constructeur_liste c = liste_complete();
   const std::vector<double> attendue = c.emballer(2);
   {
-  hote_local::appel_local hote(1);
-  construire_liste_zones(c.tables, 2, hote, 0, &donnees);
-  const mxArray* sortie = hote.sorties[0].get();
-  EXPECT_EQ(mxGetM(sortie), 1u);
-  ASSERT_EQ(mxGetN(sortie), attendue.size());
-  EXPECT_EQ(std::memcmp(donnees, attendue.data(), 8 * attendue.size()), 0);
+    hote_local::appel_local hote(1);
+    construire_liste_zones(c.tables, 2, hote, 0, &donnees);
+    const mxArray* sortie = hote.sorties[0].get();
+    EXPECT_EQ(mxGetM(sortie), 1u);
+    ASSERT_EQ(mxGetN(sortie), attendue.size());
+    EXPECT_EQ(std::memcmp(donnees, attendue.data(), 8 * attendue.size()), 0);
   }
   EXPECT_EQ(hote_local::tableaux_vivants(), avant);
 }

@@ -32,8 +32,10 @@ const std::vector<double> triangle = {0.0, 0.3, -0.3, -0.3, 0.2, 0.25};
 constructeur_liste constructeur_sain(std::size_t s = 3) {
   constructeur_liste c;
   c.zone(3, 0, -1)
-      .zone(6, 1, -1, contour_4, contour_4y, spline_5, loi{type_de_loi::puissance_uniforme, 1.5, 0.0, 3.0})
-      .zone(7, 0, 1, contour_4, contour_4y, {0.5, 0.2, 0.7}, loi{type_de_loi::constante, 0.25, 0.0, 1.0})
+      .zone(6, 1, -1, contour_4, contour_4y, spline_5,
+            loi{type_de_loi::puissance_uniforme, 1.5, 0.0, 3.0})
+      .zone(7, 0, 1, contour_4, contour_4y, {0.5, 0.2, 0.7},
+            loi{type_de_loi::constante, 0.25, 0.0, 1.0})
       .zone(8, 0, -1, contour_3, contour_3y, std::vector<double>(s, 0.5))
       .zone(5, 0, 3, contour_3, contour_3y, triangle)
       .zone(1, 1, -1, contour_3, contour_3y);

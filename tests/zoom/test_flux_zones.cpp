@@ -147,8 +147,8 @@ TEST(FluxZones, NouveauxTiragesDeToutesLesZonesDansLOrdre) {
     loi.densite = z.e.densite;
     cascade::tirer_multiplieurs(listes[j].data(), static_cast<int32_t>(tj.size()), tj.data(), loi,
                                 essai::motif(z.e.motif), 0,
-                                cascade::code_noyau_de(essai::motif(z.e.motif), 0),
-                                z.indice_forme, static_cast<int32_t>(j));
+                                cascade::code_noyau_de(essai::motif(z.e.motif), 0), z.indice_forme,
+                                static_cast<int32_t>(j));
     attendus.insert(attendus.end(), tj.begin(), tj.end());
   };
   ajouter(1);
