@@ -67,6 +67,8 @@ struct vue_entree {
 // returns (possibly null for an empty matrix). When the host cannot make the array it
 // raises its own error by throwing an exception that is neither std::bad_alloc nor
 // std::length_error; the plug-in lets it pass and the glue reports it as its host does.
+// (A host that lets std::bad_alloc out instead, as Octave's MEX interface may, ends the
+// call with the plug-in's memory refusal.)
 // Only the calling thread creates outputs, warns or prints. Every member is defined here,
 // so that no library owns the class's virtual table: a process may hold our host's
 // library beside a program linked with the common library.
