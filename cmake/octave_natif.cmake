@@ -1,0 +1,26 @@
+# Native Octave modules: each plug-in built once more through Octave's own module
+# interface (hote_octave/), whose outputs are Octave's own arrays, filled in place. They
+# land in build/octave_natif/<name>.oct beside the same help texts and functions as
+# build/octave/, so that addpath('build/octave_natif') gives the native modules and
+# addpath('build/octave') the MEX ones. Included by cmake/octave.cmake.
+
+set(CASCADE_OCTAVE_NATIF_SORTIE ${CMAKE_BINARY_DIR}/octave_natif)
+
+include(${CASCADE_RACINE}/hote_octave/sources.cmake)
+list(TRANSFORM CASCADE_SOURCES_HOTE_OCTAVE PREPEND ${CASCADE_RACINE}/hote_octave/)
+add_library(cascade_hote_octave STATIC ${CASCADE_SOURCES_HOTE_OCTAVE})
+target_include_directories(cascade_hote_octave PUBLIC ${CASCADE_RACINE}/hote_octave)
+target_include_directories(cascade_hote_octave SYSTEM PUBLIC ${CASCADE_OCT_INCLUDE}/.. ${CASCADE_OCT_INCLUDE})
+target_link_directories(cascade_hote_octave PUBLIC ${CASCADE_OCT_LIBDIR})
+target_link_libraries(cascade_hote_octave PUBLIC ${CASCADE_OCT_LIBS} Threads::Threads)
+
+# cascade_exports_octave(<target>): a native module exports only its installer (G<name>)
+# and binds its own symbols, as the MEX modules do.
+function(cascade_exports_octave cible)
+  set_target_properties(${cible} PROPERTIES PREFIX "" SUFFIX ".oct")
+  target_link_options(${cible} PRIVATE
+    -Wl,--version-script=${CASCADE_RACINE}/cmake/exports_octave.map -Wl,-Bsymbolic)
+  if(NOT (CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND (CASCADE_SANITIZERS OR CASCADE_FUZZ)))
+    target_link_options(${cible} PRIVATE -Wl,--no-undefined)
+  endif()
+endfunction()
