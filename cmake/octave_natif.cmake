@@ -9,7 +9,7 @@ set(CASCADE_OCTAVE_NATIF_SORTIE ${CMAKE_BINARY_DIR}/octave_natif)
 include(${CASCADE_RACINE}/hote_octave/sources.cmake)
 list(TRANSFORM CASCADE_SOURCES_HOTE_OCTAVE PREPEND ${CASCADE_RACINE}/hote_octave/)
 add_library(cascade_hote_octave STATIC ${CASCADE_SOURCES_HOTE_OCTAVE})
-target_include_directories(cascade_hote_octave PUBLIC ${CASCADE_RACINE}/hote_octave)
+target_include_directories(cascade_hote_octave PUBLIC ${CASCADE_RACINE}/hote_octave ${CASCADE_RACINE}/commun)
 target_include_directories(cascade_hote_octave SYSTEM PUBLIC ${CASCADE_OCT_INCLUDE}/.. ${CASCADE_OCT_INCLUDE})
 target_link_directories(cascade_hote_octave PUBLIC ${CASCADE_OCT_LIBDIR})
 target_link_libraries(cascade_hote_octave PUBLIC ${CASCADE_OCT_LIBS} Threads::Threads)
@@ -23,4 +23,21 @@ function(cascade_exports_octave cible)
   if(NOT (CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND (CASCADE_SANITIZERS OR CASCADE_FUZZ)))
     target_link_options(${cible} PRIVATE -Wl,--no-undefined)
   endif()
+endfunction()
+
+# cascade_module_octave(<target> <name> <help .m> <folder>): the native module <name>.oct
+# in <folder>, made of hote_octave/module_octave.cpp compiled with the plug-in's name and
+# the help text of <help .m>; the caller links the plug-in's objects into <target>.
+function(cascade_module_octave cible nom aide dossier)
+  set(dossier_aide ${CMAKE_BINARY_DIR}/aides_octave/${nom})
+  add_custom_command(OUTPUT ${dossier_aide}/aide_plugin.h
+    COMMAND ${CMAKE_COMMAND} -DAIDE=${aide} -DENTETE=${dossier_aide}/aide_plugin.h
+            -P ${CASCADE_RACINE}/cmake/aide_octave.cmake
+    DEPENDS ${aide} ${CASCADE_RACINE}/cmake/aide_octave.cmake VERBATIM)
+  add_library(${cible} MODULE ${CASCADE_RACINE}/hote_octave/module_octave.cpp ${dossier_aide}/aide_plugin.h)
+  target_compile_definitions(${cible} PRIVATE CASCADE_NOM_PLUGIN=${nom})
+  target_include_directories(${cible} PRIVATE ${dossier_aide})
+  target_link_libraries(${cible} PRIVATE cascade_hote_octave)
+  cascade_exports_octave(${cible})
+  set_target_properties(${cible} PROPERTIES OUTPUT_NAME ${nom} LIBRARY_OUTPUT_DIRECTORY ${dossier})
 endfunction()
