@@ -41,3 +41,20 @@ function(cascade_module_octave cible nom aide dossier)
   cascade_exports_octave(${cible})
   set_target_properties(${cible} PROPERTIES OUTPUT_NAME ${nom} LIBRARY_OUTPUT_DIRECTORY ${dossier})
 endfunction()
+
+# One native module per plug-in, its help texts and the toolbox's Octave functions.
+set(modules_natifs "")
+foreach(nom IN LISTS CASCADE_PLUGINS)
+  cascade_module_octave(${nom}_natif ${nom} ${CASCADE_RACINE}/mex/${nom}/${nom}.m ${CASCADE_OCTAVE_NATIF_SORTIE})
+  target_link_libraries(${nom}_natif PRIVATE ${nom}_entree ${nom}_objets cascade_commun)
+  list(APPEND modules_natifs ${nom}_natif)
+endforeach()
+cascade_copier_aides(${CASCADE_OCTAVE_NATIF_SORTIE} aides_natives)
+foreach(fonction IN LISTS CASCADE_FONCTIONS_OCTAVE)
+  get_filename_component(nom_fonction ${fonction} NAME)
+  add_custom_command(OUTPUT ${CASCADE_OCTAVE_NATIF_SORTIE}/${nom_fonction}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${fonction} ${CASCADE_OCTAVE_NATIF_SORTIE}/${nom_fonction}
+    DEPENDS ${fonction} VERBATIM)
+  list(APPEND aides_natives ${CASCADE_OCTAVE_NATIF_SORTIE}/${nom_fonction})
+endforeach()
+add_custom_target(cascade_octave_natif ALL DEPENDS ${aides_natives} ${modules_natifs})

@@ -1,6 +1,7 @@
 function lancer_tests ()
   % Runs the Octave suite of the toolbox: one test file per plug-in named in
-  % cmake/plugins.txt, on the modules of build/octave (or those already on the path),
+  % cmake/plugins.txt, on the modules of build/octave (or those already on the path:
+  % build/octave_natif's with CASCADE_MODULES_OCTAVE=natif),
   % then the thread setting, ecrire_netcdf_cascade, tracer_analyse_cascade and the seeds.
   % A listed plug-in without a module fails. Prints "N passed, N failed" and exits
   % with status 1 on failure.
@@ -9,7 +10,7 @@ function lancer_tests ()
   plugins = plugins_cascade ();
   for k = 1:numel (plugins)
     nom = plugins{k};
-    if (isempty (file_in_loadpath ([nom '.mex'])))
+    if (! module_construit (nom))
       verifier (false, sprintf ('%s: listed in cmake/plugins.txt but not built', nom));
       continue;
     end
