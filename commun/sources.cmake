@@ -1,5 +1,4 @@
-# Sources of the common library, one file per line, by subsystem. The clock is not
-# listed: each host links its own (commun/hote/horloge_mex.cpp or our host's).
+# Sources of the common library, one file per line, by subsystem.
 set(CASCADE_SOURCES_COMMUN
   alea/alea.cpp
   alea/graine.cpp
@@ -39,6 +38,7 @@ set(CASCADE_SOURCES_COMMUN
   spline/contour.cpp
   spline/racines.cpp
 
+  hote/interface.cpp
   hote/memoire.cpp
 
   zones/cadre.cpp

@@ -101,7 +101,7 @@ struct plugin {
 // exactly one plug-in entry and one glue; the glue calls this.
 const plugin& plugin_du_module();
 
-// The version string every MEX-style module reports (mexVersion).
+// The version string that every module reports to its host.
 inline constexpr const char* version_module = "MATLAB R14 native";
 
 }  // namespace cascade::hote

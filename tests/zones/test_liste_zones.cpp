@@ -222,9 +222,11 @@ TEST(ListeZones, PolygoneFixeRemetSonAreteHorizontaleAbaisseeDansLaListe) {
 TEST(ListeZones, TableauDeSortiePourLHote) {
   const std::size_t avant = hote_local::tableaux_vivants();
   tables_zones vides;
-  mxArray* sortie = nullptr;
   double* donnees = nullptr;
-  construire_liste_zones(vides, 3, &sortie, &donnees);
+  {
+  hote_local::appel_local hote(2);
+  construire_liste_zones(vides, 3, hote, 1, &donnees);
+  const mxArray* sortie = hote.sorties[1].get();
   ASSERT_NE(sortie, nullptr);
   EXPECT_EQ(mxGetM(sortie), 1u);
   EXPECT_EQ(mxGetN(sortie), 1u);
@@ -232,14 +234,17 @@ TEST(ListeZones, TableauDeSortiePourLHote) {
   const std::vector<double> entete = hote_local::valeurs(sortie);
   EXPECT_EQ(lire_octets<uint32_t>(entete, 0), 0u);
   EXPECT_EQ(lire_octets<int32_t>(entete, 4), 3);
-  mxDestroyArray(sortie);
+  }
 
   constructeur_liste c = liste_complete();
   const std::vector<double> attendue = c.emballer(2);
-  construire_liste_zones(c.tables, 2, &sortie, &donnees);
+  {
+  hote_local::appel_local hote(1);
+  construire_liste_zones(c.tables, 2, hote, 0, &donnees);
+  const mxArray* sortie = hote.sorties[0].get();
   EXPECT_EQ(mxGetM(sortie), 1u);
   ASSERT_EQ(mxGetN(sortie), attendue.size());
   EXPECT_EQ(std::memcmp(donnees, attendue.data(), 8 * attendue.size()), 0);
-  mxDestroyArray(sortie);
+  }
   EXPECT_EQ(hote_local::tableaux_vivants(), avant);
 }

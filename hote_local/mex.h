@@ -1,7 +1,7 @@
-/* The host operations that the plug-ins call, with the MEX interface's own names and
- * signatures. This header serves builds for our in-process host (hote_local); builds
- * for GNU Octave or MATLAB put the host's own mex.h on the include path instead, so
- * that the plug-in sources compile unchanged. */
+/* The array operations of our in-process host (hote_local), with the MEX interface's
+ * names and signatures, for the tests, benchmarks and tools that build a call's inputs
+ * and read its results. The plug-ins never see it: they reach our host through the
+ * host-neutral views and outputs of hote/interface.h. */
 #ifndef CASCADE_HOTE_MEX_H
 #define CASCADE_HOTE_MEX_H
 
@@ -40,9 +40,6 @@ typedef enum {
 
 typedef enum { mxREAL = 0, mxCOMPLEX = 1 } mxComplexity;
 
-/* The plug-in's entry, called by the host. */
-void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]);
-
 size_t mxGetM(const mxArray *a);
 size_t mxGetN(const mxArray *a);
 size_t mxGetNumberOfElements(const mxArray *a);
@@ -61,14 +58,6 @@ void *mxGetData(const mxArray *a);
 mxArray *mxCreateDoubleMatrix(mwSize m, mwSize n, mxComplexity complexite);
 mxArray *mxCreateNumericMatrix(mwSize m, mwSize n, mxClassID classe, mxComplexity complexite);
 void mxDestroyArray(mxArray *a);
-
-/* Reports the message to the caller as an error and ends the call: never returns. */
-void mexErrMsgTxt(const char *message);
-void mexWarnMsgTxt(const char *message);
-/* The same, with a message identifier ("component:mnemonic") and a printf format. */
-void mexErrMsgIdAndTxt(const char *identifiant, const char *format, ...);
-void mexWarnMsgIdAndTxt(const char *identifiant, const char *format, ...);
-int mexPrintf(const char *format, ...);
 
 #ifdef __cplusplus
 }
