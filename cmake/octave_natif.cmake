@@ -17,12 +17,8 @@ target_link_libraries(cascade_hote_octave PUBLIC ${CASCADE_OCT_LIBS} Threads::Th
 # cascade_exports_octave(<target>): a native module exports only its installer (G<name>)
 # and binds its own symbols, as the MEX modules do.
 function(cascade_exports_octave cible)
-  set_target_properties(${cible} PROPERTIES PREFIX "" SUFFIX ".oct")
-  target_link_options(${cible} PRIVATE
-    -Wl,--version-script=${CASCADE_RACINE}/cmake/exports_octave.map -Wl,-Bsymbolic)
-  if(NOT (CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND (CASCADE_SANITIZERS OR CASCADE_FUZZ)))
-    target_link_options(${cible} PRIVATE -Wl,--no-undefined)
-  endif()
+  cascade_exports_module(${cible} ${CASCADE_RACINE}/cmake/exports_octave.map)
+  set_target_properties(${cible} PROPERTIES SUFFIX ".oct")
 endfunction()
 
 # cascade_module_octave(<target> <name> <help .m> <folder>): the native module <name>.oct
