@@ -42,6 +42,10 @@ function verifier_aide (nom)
   texte = evalc (sprintf ('help %s', nom));
   verifier (! isempty (strfind (texte, [upper(nom) '  '])) ...
             && ! isempty (strfind (texte, 'Example')), ['help ' nom]);
+  % The module's help is its help file's, as Octave reads it (a native module carries
+  % its own copy of the text).
+  verifier_egal (get_help_text (nom), get_help_text (file_in_loadpath ([nom '.m'])), ...
+                 ['help ' nom ' is the text of ' nom '.m']);
 end
 
 % A refused call carries the identifier "cascade:<plug-in>".
