@@ -40,8 +40,7 @@ def lignes_du_cas(arguments, graine):
     entrees = [_plugins.vers_tableau(e) for e in positionnels]
 
     def hote():
-        with _plugins.graine_fixee(graine):
-            return _hote.chronometrer("simuler_cascade", 3, entrees)
+        return _hote.chronometrer("simuler_cascade", 3, entrees, _plugins.variables_de_l_appel(graine))
 
     return [
         ("our host (C++)", hote),

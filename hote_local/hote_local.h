@@ -48,7 +48,7 @@ struct resultat {
   bool exception_etrangere = false;       // another exception left the plug-in (a defect)
   std::vector<std::string> avertissements;
   std::vector<std::string> identifiants_avertissements;  // one per warning, empty if none
-  std::string texte;                      // the text the call printed
+  std::string texte;                                     // the text the call printed
   std::vector<tableau> sorties;           // the result slots, max(nlhs, 1) of them
   std::size_t tableaux_liberes = 0;       // arrays the call created and did not return
 };

@@ -40,24 +40,24 @@ typedef enum {
 
 typedef enum { mxREAL = 0, mxCOMPLEX = 1 } mxComplexity;
 
-size_t mxGetM(const mxArray *a);
-size_t mxGetN(const mxArray *a);
-size_t mxGetNumberOfElements(const mxArray *a);
+size_t mxGetM(const mxArray* a);
+size_t mxGetN(const mxArray* a);
+size_t mxGetNumberOfElements(const mxArray* a);
 /* 2, or 3 for a stack of matrices; the dimensions' array lives as long as the array. */
-mwSize mxGetNumberOfDimensions(const mxArray *a);
-const mwSize *mxGetDimensions(const mxArray *a);
-mxClassID mxGetClassID(const mxArray *a);
-bool mxIsDouble(const mxArray *a);
-bool mxIsComplex(const mxArray *a);
-bool mxIsSparse(const mxArray *a);
-bool mxIsInt32(const mxArray *a);
-bool mxIsUint8(const mxArray *a);
-double *mxGetPr(const mxArray *a);
-void *mxGetData(const mxArray *a);
+mwSize mxGetNumberOfDimensions(const mxArray* a);
+const mwSize* mxGetDimensions(const mxArray* a);
+mxClassID mxGetClassID(const mxArray* a);
+bool mxIsDouble(const mxArray* a);
+bool mxIsComplex(const mxArray* a);
+bool mxIsSparse(const mxArray* a);
+bool mxIsInt32(const mxArray* a);
+bool mxIsUint8(const mxArray* a);
+double* mxGetPr(const mxArray* a);
+void* mxGetData(const mxArray* a);
 
-mxArray *mxCreateDoubleMatrix(mwSize m, mwSize n, mxComplexity complexite);
-mxArray *mxCreateNumericMatrix(mwSize m, mwSize n, mxClassID classe, mxComplexity complexite);
-void mxDestroyArray(mxArray *a);
+mxArray* mxCreateDoubleMatrix(mwSize m, mwSize n, mxComplexity complexite);
+mxArray* mxCreateNumericMatrix(mwSize m, mwSize n, mxClassID classe, mxComplexity complexite);
+void mxDestroyArray(mxArray* a);
 
 #ifdef __cplusplus
 }

@@ -2,4 +2,6 @@
 // views of its arrays.
 #include "hote/interface.h"
 
-extern "C" const cascade::hote::plugin* cascade_plugin() { return &cascade::hote::plugin_du_module(); }
+extern "C" const cascade::hote::plugin* cascade_plugin() {
+  return &cascade::hote::plugin_du_module();
+}

@@ -17,21 +17,36 @@ using cascade::hote::vue_entree;
 
 classe_element classe_de(const mxArray* a) {
   switch (mxGetClassID(a)) {
-    case mxDOUBLE_CLASS: return classe_element::reel_double;
-    case mxSINGLE_CLASS: return classe_element::reel_simple;
-    case mxLOGICAL_CLASS: return classe_element::logique;
-    case mxCHAR_CLASS: return classe_element::caractere;
-    case mxINT8_CLASS: return classe_element::entier8;
-    case mxUINT8_CLASS: return classe_element::non_signe8;
-    case mxINT16_CLASS: return classe_element::entier16;
-    case mxUINT16_CLASS: return classe_element::non_signe16;
-    case mxINT32_CLASS: return classe_element::entier32;
-    case mxUINT32_CLASS: return classe_element::non_signe32;
-    case mxINT64_CLASS: return classe_element::entier64;
-    case mxUINT64_CLASS: return classe_element::non_signe64;
-    case mxCELL_CLASS: return classe_element::cellule;
-    case mxSTRUCT_CLASS: return classe_element::structure;
-    default: return classe_element::autre;
+    case mxDOUBLE_CLASS:
+      return classe_element::reel_double;
+    case mxSINGLE_CLASS:
+      return classe_element::reel_simple;
+    case mxLOGICAL_CLASS:
+      return classe_element::logique;
+    case mxCHAR_CLASS:
+      return classe_element::caractere;
+    case mxINT8_CLASS:
+      return classe_element::entier8;
+    case mxUINT8_CLASS:
+      return classe_element::non_signe8;
+    case mxINT16_CLASS:
+      return classe_element::entier16;
+    case mxUINT16_CLASS:
+      return classe_element::non_signe16;
+    case mxINT32_CLASS:
+      return classe_element::entier32;
+    case mxUINT32_CLASS:
+      return classe_element::non_signe32;
+    case mxINT64_CLASS:
+      return classe_element::entier64;
+    case mxUINT64_CLASS:
+      return classe_element::non_signe64;
+    case mxCELL_CLASS:
+      return classe_element::cellule;
+    case mxSTRUCT_CLASS:
+      return classe_element::structure;
+    default:
+      return classe_element::autre;
   }
 }
 
@@ -46,8 +61,8 @@ vue_entree vue(const mxArray* a) {
   const mwSize* dimensions = mxGetDimensions(a);
   v.n_dimensions = n_dimensions;
   for (std::size_t k = 0; k < 3 && k < n_dimensions; ++k) v.dimensions[k] = dimensions[k];
-  const bool numerique = v.classe != classe_element::cellule && v.classe != classe_element::structure &&
-                         v.classe != classe_element::autre;
+  const bool numerique = v.classe != classe_element::cellule &&
+                         v.classe != classe_element::structure && v.classe != classe_element::autre;
   if (numerique && !v.complexe && !v.creux) v.donnees = mxGetData(a);
   return v;
 }

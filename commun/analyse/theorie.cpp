@@ -166,7 +166,7 @@ template <class Fonction>
 double integrer_disque(const motif_theorie& f, Fonction&& g) {
   const auto anneau = [&](double rho) { return g(profil_shaper(f, rho)) * rho; };
   double somme = 0.0;
-  if (f.motif == static_cast<int32_t>(motif_impulsion::shaper_quelconque)) {
+  if (f.motif == motif_impulsion::shaper_quelconque) {
     const int segments = static_cast<int>(f.profil.size()) - 1;
     for (int k = 0; k < segments; ++k)
       somme += integrer(anneau, 0.5 * k / segments, 0.5 * (k + 1) / segments, 8);

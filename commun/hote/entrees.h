@@ -60,4 +60,15 @@ inline const char* lire_entier(const vue_entree& a, uint32_t premier, uint32_t d
   return nullptr;
 }
 
+// The same reading into a mode enumeration (a law type, a motif), converted once here.
+template <class Mode>
+inline const char* lire_mode(const vue_entree& a, uint32_t premier, uint32_t dernier,
+                             const char* message_scalaire, const char* message_plage, Mode& mode) {
+  int32_t n = 0;
+  if (const char* refus = lire_entier(a, premier, dernier, message_scalaire, message_plage, n))
+    return refus;
+  mode = static_cast<Mode>(n);
+  return nullptr;
+}
+
 }  // namespace cascade

@@ -28,19 +28,21 @@ struct refus {
 };
 [[noreturn]] inline void refuser(const char* message) { throw refus{message}; }
 
-// The thread and vector settings of this call, read from the environment once the
+// The thread and vector settings of this call, read from the call's settings once the
 // inputs are accepted: an ignored value, and a thread count brought down to the ceiling,
 // are reported as warnings, then the settings are fixed.
 inline void regler_fils(hote::hote_appel& hote) {
-  const reglage_fils reglage = lire_reglage_fils();
+  const reglage_fils reglage =
+      lire_reglage_fils(hote.variable("CASCADE_THREADS"), hote.variable("CASCADE_CHEMIN"));
   if (reglage.fils_plafonnes) {
     char texte[128];
-    std::snprintf(texte, sizeof texte, avertissement_plafond_fils, static_cast<int>(reglage.n_fils));
+    std::snprintf(texte, sizeof texte, avertissement_plafond_fils,
+                  static_cast<int>(reglage.n_fils));
     hote.avertir(identifiant_fils, texte);
   }
   if (reglage.avertissement != nullptr) hote.avertir(identifiant_fils, reglage.avertissement);
   fixer_reglage_fils(reglage);
-  const reglage_simd simd = lire_reglage_simd();
+  const reglage_simd simd = lire_reglage_simd(hote.variable("CASCADE_SIMD"));
   if (simd.avertissement != nullptr) hote.avertir(identifiant_fils, simd.avertissement);
   fixer_jeu_instructions(simd.plafond);
 }

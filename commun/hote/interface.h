@@ -19,9 +19,21 @@ namespace cascade::hote {
 
 // The class of an input array's elements, as its host stores them.
 enum class classe_element {
-  reel_double, reel_simple, logique, caractere,
-  entier8, non_signe8, entier16, non_signe16, entier32, non_signe32, entier64, non_signe64,
-  cellule, structure, autre
+  reel_double,
+  reel_simple,
+  logique,
+  caractere,
+  entier8,
+  non_signe8,
+  entier16,
+  non_signe16,
+  entier32,
+  non_signe32,
+  entier64,
+  non_signe64,
+  cellule,
+  structure,
+  autre
 };
 
 // One input array as the host holds it, never written by the plug-in. Column-major
@@ -69,6 +81,11 @@ class hote_appel {
   // Calendar time in whole seconds, the seed of the simulation and zoom calls when no
   // seed is imposed. The real clock unless the host fixes it (our test host does).
   virtual std::uint32_t horloge_secondes();
+
+  // The call's value of the setting nom (CASCADE_GRAINE, CASCADE_THREADS, CASCADE_CHEMIN,
+  // CASCADE_SIMD), null when unset: by default the process environment (std::getenv). A
+  // host that runs calls at once may give each call its own values instead.
+  virtual const char* variable(const char* nom);
 
  protected:
   ~hote_appel() = default;

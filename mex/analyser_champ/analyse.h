@@ -32,7 +32,8 @@ std::vector<double> eta_par_defaut();
 // every value NaN or finite and non-negative), dx, then the optional orders, box sides,
 // fit range, eta values and q of the double trace moments, [] giving each default.
 // nullptr when the call is sound, else the message that refuses it.
-const char* valider_entrees(int nlhs, int nrhs, const hote::vue_entree* prhs, demande_champ& demande);
+const char* valider_entrees(int nlhs, int nrhs, const hote::vue_entree* prhs,
+                            demande_champ& demande);
 
 // Every estimate of the call, ready to be written.
 struct analyse_complete {

@@ -21,7 +21,8 @@ struct demande_composition {
 };
 
 // Checks the inputs in order into d: the first failure's message, nullptr when sound.
-const char* valider_entrees(int nlhs, int nrhs, const hote::vue_entree* prhs, demande_composition& d);
+const char* valider_entrees(int nlhs, int nrhs, const hote::vue_entree* prhs,
+                            demande_composition& d);
 
 // The cutting outline with its spline and its box (not clipped).
 struct contour_decoupe {
@@ -48,6 +49,5 @@ tirages_gardes trier_tirages(const simulation_lue& premiere, tables_zones& table
 // Each creates the two outputs (draws, zone list) through the host.
 void decouper(const demande_composition& demande, hote::hote_appel& hote);
 void inserer(const demande_composition& demande, hote::hote_appel& hote);
-
 
 }  // namespace cascade::composer_zones

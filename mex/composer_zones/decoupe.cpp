@@ -29,7 +29,8 @@ void decouper(const demande_composition& d, hote::hote_appel& hote) {
   }
   if (const char* message = verifier_limites(tables)) refuser(message);
 
-  std::copy(gardes.tirages.begin(), gardes.tirages.end(), tirages_de(hote.creer_doubles(0, 6, gardes.tirages.size())));
+  std::copy(gardes.tirages.begin(), gardes.tirages.end(),
+            tirages_de(hote.creer_doubles(0, 6, gardes.tirages.size())));
   double* liste_sortie = nullptr;
   construire_liste_zones(tables, gardes.n_shapers, hote, 1, &liste_sortie);
   liberer_memoire_zones(tables, false);

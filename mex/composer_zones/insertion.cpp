@@ -19,7 +19,7 @@ void renumeroter(std::vector<tirage>& tirages, const tables_zones& premieres) {
   for (tirage& t : tirages) {
     t.indice_zone = static_cast<int16_t>(t.indice_zone + zones);
     int16_t decalage = 0;
-    switch (classe_de(t.motif)) {
+    switch (classe_de(motif_de(t))) {
       case classe_forme::contour: decalage = formes; break;
       case classe_forme::ellipse: decalage = ellipses; break;
       case classe_forme::profil: decalage = profils; break;

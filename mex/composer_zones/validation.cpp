@@ -27,7 +27,8 @@ besoin_memoire besoin_composition(const demande_composition& d) {
 
 }  // namespace
 
-const char* valider_entrees(int nlhs, int nrhs, const hote::vue_entree* prhs, demande_composition& d) {
+const char* valider_entrees(int nlhs, int nrhs, const hote::vue_entree* prhs,
+                            demande_composition& d) {
   if (nrhs != 3 && nrhs != 4) return "Il faut trois ou quatre entrees !";
   if (nlhs != 2) return "Il faut deux sorties !";
   d.insertion = nrhs == 4;

@@ -25,7 +25,8 @@ const char* verifier_champ(const hote::vue_entree& champ) {
   if (!est_reel_double(champ)) return "Le champ doit etre une matrice reelle de doubles !";
   if (champ.lignes == 0 || champ.colonnes == 0) return "Le champ est vide !";
   // The grey image, one byte per element.
-  if (!memoire_suffisante(besoin_memoire().ajouter(champ.lignes, champ.colonnes, 1))) return message_memoire;
+  if (!memoire_suffisante(besoin_memoire().ajouter(champ.lignes, champ.colonnes, 1)))
+    return message_memoire;
   return nullptr;
 }
 
@@ -37,7 +38,8 @@ const char* lire_niveau(const hote::vue_entree& niveau, uint8_t* valeur) {
   return nullptr;
 }
 
-const char* verifier_cadre(const hote::vue_entree& image, const hote::vue_entree& cadre, cadre_zoom* lu) {
+const char* verifier_cadre(const hote::vue_entree& image, const hote::vue_entree& cadre,
+                           cadre_zoom* lu) {
   if (image.classe != hote::classe_element::non_signe8 || image.complexe) {
     return "L'image doit etre une matrice reelle d'octets (uint8) !";
   }

@@ -43,7 +43,8 @@ struct demande_pile {
 // Checks the call in order (counts, then for a push the table and the state, for a pop
 // a non-empty stack and the table): nullptr when it is sound, else the message that
 // refuses it. A push refuses a state whose sizes do not fit the table.
-const char* valider_entrees(int nlhs, int nrhs, const hote::vue_entree* prhs, demande_pile& demande);
+const char* valider_entrees(int nlhs, int nrhs, const hote::vue_entree* prhs,
+                            demande_pile& demande);
 
 // Table.
 
@@ -78,7 +79,7 @@ struct morceau_lu {
 };
 
 std::array<morceau_ecrit, nombre_morceaux> morceaux_a_ecrire(const hote::vue_entree* etat,
-                                                            const entree_pile& e);
+                                                             const entree_pile& e);
 
 // The data of the nine arrays of a popped entry.
 using etat_cree = std::array<double*, nombre_tableaux_etat>;
@@ -87,7 +88,7 @@ using etat_cree = std::array<double*, nombre_tableaux_etat>;
 etat_cree creer_etat(hote::hote_appel& hote, const entree_pile& e);
 
 std::array<morceau_lu, nombre_morceaux> morceaux_a_lire(const etat_cree& etat,
-                                                       const entree_pile& e);
+                                                        const entree_pile& e);
 
 // File: entries one after another from byte 0, doubles as they lie in memory. Each
 // operation opens and closes the file itself and returns nullptr on success or the

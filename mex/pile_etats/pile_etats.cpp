@@ -24,7 +24,8 @@ void empiler(const demande_pile& demande, hote::hote_appel& hote, const hote::vu
   const std::size_t n = demande.n;
   // The new table exists only once the entry is stored: a failed write leaves the
   // caller with its old table.
-  refuser_si(ecrire_entree_fichier(n == 0, demande.debut, morceaux_a_ecrire(entrees + 1, demande.entree)));
+  refuser_si(
+      ecrire_entree_fichier(n == 0, demande.debut, morceaux_a_ecrire(entrees + 1, demande.entree)));
   ecrire_entree(creer_table(hote, table, n, n + 1), n, demande.entree);
 }
 

@@ -5,7 +5,9 @@
 namespace cascade::pile_etats {
 
 namespace {
-const int32_t* donnees(const hote::vue_entree& table) { return static_cast<const int32_t*>(table.donnees); }
+const int32_t* donnees(const hote::vue_entree& table) {
+  return static_cast<const int32_t*>(table.donnees);
+}
 }  // namespace
 
 entree_pile lire_entree(const hote::vue_entree& table, std::size_t c) {
@@ -27,7 +29,8 @@ int64_t longueur_entree(const entree_pile& e) {
 int32_t* creer_table(hote::hote_appel& hote, const hote::vue_entree& ancienne,
                      std::size_t colonnes_copiees, std::size_t colonnes) {
   int32_t* table = hote.creer_entiers32(0, 5, colonnes);
-  if (colonnes_copiees > 0) std::memcpy(table, donnees(ancienne), 5 * colonnes_copiees * sizeof(int32_t));
+  if (colonnes_copiees > 0)
+    std::memcpy(table, donnees(ancienne), 5 * colonnes_copiees * sizeof(int32_t));
   return table;
 }
 

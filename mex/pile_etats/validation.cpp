@@ -64,7 +64,8 @@ const char* verifier_etat(const hote::vue_entree* etat, entree_pile* entree) {
 
 }  // namespace
 
-const char* valider_entrees(int nlhs, int nrhs, const hote::vue_entree* prhs, demande_pile& demande) {
+const char* valider_entrees(int nlhs, int nrhs, const hote::vue_entree* prhs,
+                            demande_pile& demande) {
   if (nrhs == 10 && nlhs == 1) {
     const hote::vue_entree& table = prhs[0];
     demande.mode = mode_pile::empiler;

@@ -6,6 +6,7 @@
 #include "champ/formes.h"
 #include "hote/interface.h"
 #include "tirages/loi.h"
+#include "tirages/motifs.h"
 
 namespace cascade::simuler_cascade {
 
@@ -16,7 +17,9 @@ struct parametres_simulation {
   cascade::loi loi;
   double L = 0.0;          // the field is divided by r_min^L
   bool avertir_convergence = false;  // the law's K < -1
-  int32_t motif = 0, angle = 0, code_noyau = 0;
+  motif_impulsion motif{};
+  int32_t angle = 0;
+  type_de_noyau code_noyau{};
   int32_t N = 0;           // candidate count
   // Outline of motifs 5 and 6: the caller's M × 2 matrix, never written.
   int32_t n_points = 0;

@@ -1,4 +1,5 @@
 // simuler_cascade: a compound Poisson cascade field over [0, x_max] × [0, y_max].
+#include "alea/graine.h"
 #include "hote/frontiere.h"
 #include "hote/interface.h"
 #include "simulation.h"
@@ -9,6 +10,7 @@ namespace {
 hote::issue_appel executer(const hote::appel& a) {
   parametres_simulation p;
   const char* refus = valider_entrees(a.nlhs, a.nrhs, a.entrees, p);
+  if (refus == nullptr) refus = lire_graine(a.hote->variable(variable_graine), p.graine);
   if (p.avertir_convergence) a.hote->avertir(identifiant_convergence, message_convergence);
   if (refus != nullptr) return {refus};
   regler_fils(*a.hote);

@@ -107,9 +107,9 @@ const char* valider_entrees(int nlhs, int nrhs, const hote::vue_entree* prhs,
   const double colonnes = p.x_max / p.dx;
   const double lignes = p.y_max / p.dx;
 
-  if (const char* m = lire_entier(prhs[4], premiere_loi, derniere_loi,
-                                  "type_loi doit etre un scalaire !", message_loi_inconnue,
-                                  p.loi.type_loi))
+  if (const char* m =
+          lire_mode(prhs[4], premiere_loi, derniere_loi, "type_loi doit etre un scalaire !",
+                    message_loi_inconnue, p.loi.type_loi))
     return m;
   if (!(est_reel_double(prhs[5]) && est_vecteur_de(prhs[5], 3)))
     return "Mauvais nombre de parametres de loi !";
@@ -124,9 +124,9 @@ const char* valider_entrees(int nlhs, int nrhs, const hote::vue_entree* prhs,
   // Reported by the entry even when a later check fails, as it comes at this step.
   p.avertir_convergence = n_loi.K < -1.0;
 
-  if (const char* m = lire_entier(prhs[6], premier_motif, dernier_motif,
-                                  "motif doit etre un scalaire !", "type de motif inconnu !",
-                                  p.motif))
+  if (const char* m =
+          lire_mode(prhs[6], premier_motif, dernier_motif, "motif doit etre un scalaire !",
+                    "type de motif inconnu !", p.motif))
     return m;
   if (const char* m = lire_entier(prhs[7], 0, 1, "angle doit etre un scalaire !",
                                   "angle doit etre egal a 0 ou 1 !", p.angle))
@@ -141,7 +141,7 @@ const char* valider_entrees(int nlhs, int nrhs, const hote::vue_entree* prhs,
   // Limits of the 32-bit grid and candidate counts, before anything is allocated.
   if (const char* m = calculer_grille(colonnes, lignes, p)) return m;
   if (!memoire_suffisante(besoin_avant_tirage(nlhs, p))) return message_memoire;
-  return lire_graine(p.graine);
+  return nullptr;
 }
 
 }  // namespace cascade::simuler_cascade

@@ -23,8 +23,9 @@ const char* lire_r_min(const hote::vue_entree& a, double& r_min) {
 }
 
 const char* lire_loi(const hote::vue_entree& type, const hote::vue_entree& parametres, loi& l) {
-  if (const char* m = lire_entier(type, premiere_loi, derniere_loi, "type_loi doit etre un scalaire !",
-                                  message_loi_inconnue, l.type_loi))
+  if (const char* m =
+          lire_mode(type, premiere_loi, derniere_loi, "type_loi doit etre un scalaire !",
+                    message_loi_inconnue, l.type_loi))
     return m;
   if (!(est_reel_double(parametres) && est_vecteur_de(parametres, 3)))
     return "Mauvais nombre de parametres de loi !";
@@ -113,8 +114,9 @@ const char* valider_simulation(int nrhs, const hote::vue_entree* prhs, demande_t
   modele_cascade modele;
   if (const char* m = lire_loi(prhs[4], prhs[5], modele.l)) return m;
   motif_theorie& f = modele.forme;
-  if (const char* m = lire_entier(prhs[6], premier_motif, dernier_motif, "motif doit etre un scalaire !",
-                                  "type de motif inconnu !", f.motif))
+  if (const char* m =
+          lire_mode(prhs[6], premier_motif, dernier_motif, "motif doit etre un scalaire !",
+                    "type de motif inconnu !", f.motif))
     return m;
   if (const char* m = lire_entier(prhs[7], 0, 1, "angle doit etre un scalaire !",
                                   "angle doit etre egal a 0 ou 1 !", f.angle))

@@ -79,7 +79,7 @@ const char* valider_entrees(int nlhs, int nrhs, const hote::vue_entree* prhs, de
   if (static_cast<int64_t>(d.nx) * d.ny > INT32_MAX)
     return "La grille a trop de noeuds : nx*ny doit rester sous 2147483648 !";
   if (!memoire_suffisante(besoin_avant_tirage(nlhs, d))) return message_memoire;
-  return lire_graine(d.graine);
+  return nullptr;
 }
 
 }  // namespace cascade::zoomer_cascade

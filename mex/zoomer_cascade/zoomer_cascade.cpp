@@ -1,4 +1,5 @@
 // zoomer_cascade: refines a frame of a simulation zone by zone down to a smaller size.
+#include "alea/graine.h"
 #include "hote/frontiere.h"
 #include "hote/interface.h"
 #include "zoom.h"
@@ -8,7 +9,9 @@ namespace {
 
 hote::issue_appel executer(const hote::appel& a) {
   demande_zoom demande;
-  if (const char* refus = valider_entrees(a.nlhs, a.nrhs, a.entrees, demande)) return {refus};
+  const char* refus = valider_entrees(a.nlhs, a.nrhs, a.entrees, demande);
+  if (refus == nullptr) refus = lire_graine(a.hote->variable(variable_graine), demande.graine);
+  if (refus != nullptr) return {refus};
   regler_fils(*a.hote);
   return executer_protege([&] { zoomer(demande, a.nlhs, *a.hote); });
 }

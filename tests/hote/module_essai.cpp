@@ -35,7 +35,9 @@ hote::issue_appel executer(const hote::appel& a) {
       if (travail[0] == 1.0) refuser("Refus voulu !");
     });
   }
-  if (action == 6.0) return executer_protege([] { throw std::bad_alloc(); });  // memory that cannot be had
+  if (action == 6.0) {  // memory that cannot be had
+    return executer_protege([] { throw std::bad_alloc(); });
+  }
   if (action == 7.0) {  // module state: the number of such calls since the module was loaded
     static double appels = 0.0;
     h.creer_doubles(0, 1, 1)[0] = ++appels;
