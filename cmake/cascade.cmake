@@ -22,7 +22,7 @@ set(CASCADE_LISTE_PLUGINS ${CASCADE_RACINE}/cmake/plugins.txt)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CASCADE_LISTE_PLUGINS})
 cascade_lire_plugins(${CASCADE_LISTE_PLUGINS} CASCADE_PLUGINS)
 
-# Each plug-in follows one template: its entry <name>.cpp (mexFunction only), its checks
+# Each plug-in follows one template: its entry <name>.cpp (the host-neutral entry), its checks
 # validation.cpp, its other files, and the help <name>.m. Sets CASCADE_ENTREE_<name>
 # (the entry) and CASCADE_OBJETS_<name> (every other file), as absolute paths.
 foreach(nom IN LISTS CASCADE_PLUGINS)

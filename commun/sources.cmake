@@ -38,7 +38,6 @@ set(CASCADE_SOURCES_COMMUN
   spline/contour.cpp
   spline/racines.cpp
 
-  hote/interface.cpp
   hote/memoire.cpp
 
   zones/cadre.cpp

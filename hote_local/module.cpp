@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "hote_local.h"
+#include "classes_mex.h"
 #include "tableau.h"
 
 namespace hote_local {
@@ -79,55 +80,8 @@ std::vector<std::string> module::charges() {
 }
 
 cascade::hote::vue_entree vue(const mxArray* a) {
-  using cascade::hote::classe_element;
   cascade::hote::vue_entree v;
-  switch (a->classe) {
-    case mxDOUBLE_CLASS:
-      v.classe = classe_element::reel_double;
-      break;
-    case mxSINGLE_CLASS:
-      v.classe = classe_element::reel_simple;
-      break;
-    case mxLOGICAL_CLASS:
-      v.classe = classe_element::logique;
-      break;
-    case mxCHAR_CLASS:
-      v.classe = classe_element::caractere;
-      break;
-    case mxINT8_CLASS:
-      v.classe = classe_element::entier8;
-      break;
-    case mxUINT8_CLASS:
-      v.classe = classe_element::non_signe8;
-      break;
-    case mxINT16_CLASS:
-      v.classe = classe_element::entier16;
-      break;
-    case mxUINT16_CLASS:
-      v.classe = classe_element::non_signe16;
-      break;
-    case mxINT32_CLASS:
-      v.classe = classe_element::entier32;
-      break;
-    case mxUINT32_CLASS:
-      v.classe = classe_element::non_signe32;
-      break;
-    case mxINT64_CLASS:
-      v.classe = classe_element::entier64;
-      break;
-    case mxUINT64_CLASS:
-      v.classe = classe_element::non_signe64;
-      break;
-    case mxCELL_CLASS:
-      v.classe = classe_element::cellule;
-      break;
-    case mxSTRUCT_CLASS:
-      v.classe = classe_element::structure;
-      break;
-    default:
-      v.classe = classe_element::autre;
-      break;
-  }
+  v.classe = cascade::hote::classe_de_mex(a->classe);
   v.complexe = a->complexe;
   v.lignes = a->m;
   v.colonnes = a->n;

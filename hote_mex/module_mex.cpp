@@ -7,52 +7,19 @@
 #include <cstdint>
 #include <vector>
 
-#include "hote/interface.h"
 #include "mex.h"
+// After the host's mex.h.
+#include "classes_mex.h"
+#include "hote/interface.h"
 
 namespace {
 
 using cascade::hote::classe_element;
 using cascade::hote::vue_entree;
 
-classe_element classe_de(const mxArray* a) {
-  switch (mxGetClassID(a)) {
-    case mxDOUBLE_CLASS:
-      return classe_element::reel_double;
-    case mxSINGLE_CLASS:
-      return classe_element::reel_simple;
-    case mxLOGICAL_CLASS:
-      return classe_element::logique;
-    case mxCHAR_CLASS:
-      return classe_element::caractere;
-    case mxINT8_CLASS:
-      return classe_element::entier8;
-    case mxUINT8_CLASS:
-      return classe_element::non_signe8;
-    case mxINT16_CLASS:
-      return classe_element::entier16;
-    case mxUINT16_CLASS:
-      return classe_element::non_signe16;
-    case mxINT32_CLASS:
-      return classe_element::entier32;
-    case mxUINT32_CLASS:
-      return classe_element::non_signe32;
-    case mxINT64_CLASS:
-      return classe_element::entier64;
-    case mxUINT64_CLASS:
-      return classe_element::non_signe64;
-    case mxCELL_CLASS:
-      return classe_element::cellule;
-    case mxSTRUCT_CLASS:
-      return classe_element::structure;
-    default:
-      return classe_element::autre;
-  }
-}
-
 vue_entree vue(const mxArray* a) {
   vue_entree v;
-  v.classe = classe_de(a);
+  v.classe = cascade::hote::classe_de_mex(mxGetClassID(a));
   v.complexe = mxIsComplex(a);
   v.creux = mxIsSparse(a);
   v.lignes = mxGetM(a);

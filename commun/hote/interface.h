@@ -14,6 +14,8 @@
 // No host header is reached from here: plug-ins and the common library never see one.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <ctime>
 
 namespace cascade::hote {
 
@@ -65,7 +67,9 @@ struct vue_entree {
 // returns (possibly null for an empty matrix). When the host cannot make the array it
 // raises its own error by throwing an exception that is neither std::bad_alloc nor
 // std::length_error; the plug-in lets it pass and the glue reports it as its host does.
-// Only the calling thread creates outputs, warns or prints.
+// Only the calling thread creates outputs, warns or prints. Every member is defined here,
+// so that no library owns the class's virtual table: a process may hold our host's
+// library beside a program linked with the common library.
 class hote_appel {
  public:
   virtual double* creer_doubles(int position, std::size_t lignes, std::size_t colonnes) = 0;
@@ -80,12 +84,14 @@ class hote_appel {
 
   // Calendar time in whole seconds, the seed of the simulation and zoom calls when no
   // seed is imposed. The real clock unless the host fixes it (our test host does).
-  virtual std::uint32_t horloge_secondes();
+  virtual std::uint32_t horloge_secondes() {
+    return static_cast<std::uint32_t>(std::time(nullptr));
+  }
 
   // The call's value of the setting nom (CASCADE_GRAINE, CASCADE_THREADS, CASCADE_CHEMIN,
   // CASCADE_SIMD), null when unset: by default the process environment (std::getenv). A
   // host that runs calls at once may give each call its own values instead.
-  virtual const char* variable(const char* nom);
+  virtual const char* variable(const char* nom) { return std::getenv(nom); }
 
  protected:
   ~hote_appel() = default;

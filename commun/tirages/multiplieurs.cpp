@@ -34,7 +34,7 @@ void tirer_multiplieurs_simple(const position_tiree* positions, int32_t n, tirag
   for (int32_t k = 0; k < n; ++k)
     ecrire_tirage(positions[k], randu(), motif, angle, code_noyau, indice_forme, indice_zone,
                   tirages[k]);
-  switch (static_cast<type_de_loi>(l.type_loi)) {
+  switch (l.type_loi) {
     case type_de_loi::log_normale: {
       const double s = std::sqrt(l.b);
       for (int32_t k = 0; k < n; ++k) {
@@ -176,7 +176,7 @@ void tirer_multiplieurs_par_blocs(const position_tiree* positions, int32_t n, ti
       ecrire_tirage(positions[debut + k], uniforme_de_mot(mots[k]), motif, angle, code_noyau,
                     indice_forme, indice_zone, tirages[debut + k]);
   });
-  switch (static_cast<type_de_loi>(l.type_loi)) {
+  switch (l.type_loi) {
     case type_de_loi::log_normale:
       lognormale_par_blocs(n, tirages, l.a, std::sqrt(l.b));
       break;

@@ -74,7 +74,7 @@ void simuler(const parametres_simulation& p, int nlhs, hote::hote_appel& hote) {
   tirer_positions(p.N, 0.0, p.x_max, 0.0, p.y_max, p.c, p.r_min, 1.0, p.dx, positions, p.nx,
                   p.ny);
   const int32_t n = static_cast<int32_t>(positions.size());
-  const int32_t n_shapers = est_shaper(static_cast<uint32_t>(p.motif)) ? n : 0;
+  const int32_t n_shapers = est_shaper(p.motif) ? n : 0;
 
   // The kept count is known: the outputs and the zone list must still fit.
   besoin_memoire besoin = besoin_sorties(nlhs, n, p.nx, p.ny);

@@ -83,14 +83,14 @@ void zoomer(const demande_zoom& d, int nlhs, hote::hote_appel& hote) {
   const int32_t n_zones = static_cast<int32_t>(tables.zones.size());
   int32_t k = 0;
   for (int32_t j = 0; j < n_zones; ++j)
-    if (est_shaper(static_cast<uint32_t>(tables.zones[j].motif)))
+    if (est_shaper(tables.zones[j].motif))
       tirage_multiplieurs(listes, fusion.data(), tirages, tables.zones, j, k);
   copier_enregistrements(anciens.data(), static_cast<std::size_t>(n_anciens), tirages + k);
   copier_enregistrements(liste_anciens.data(), liste_anciens.size(), fusion.data() + k);
   n_shapers_courant += k;
   k += n_anciens;
   for (int32_t j = 0; j < n_zones; ++j)
-    if (!est_shaper(static_cast<uint32_t>(tables.zones[j].motif)))
+    if (!est_shaper(tables.zones[j].motif))
       tirage_multiplieurs(listes, fusion.data(), tirages, tables.zones, j, k);
   listes.clear();
   liste_anciens.clear();
