@@ -1,8 +1,11 @@
-function lancer_hote_octave ()
-  % The native Octave glue alone, through the module essai_octave: input views without
-  % copies, zero-filled outputs of every type, 1 x 1 outputs, warnings, printed text,
-  % refusals, the result count, and help. Prints "N passed, N failed".
+function lancer_hote_octave (natif, mex)
+  % The native Octave glue alone, through the module essai_octave of the folder natif:
+  % input views without copies, zero-filled outputs of every type, 1 x 1 outputs,
+  % warnings, printed text, refusals, the result count, and help; then the same calls
+  % through the MEX glue (the same plug-in as essai_octave.mex in the folder mex) must
+  % give the same views, outputs, texts and errors. Prints "N passed, N failed".
   debut_suite ();
+  addpath (natif);
 
   section (@() vues (), 'input views');
   section (@() sorties_nulles (), 'zero-filled outputs');
@@ -11,7 +14,43 @@ function lancer_hote_octave ()
   verifier (strncmp (get_help_text ('essai_octave'), ...
                      'ESSAI_OCTAVE  A plug-in that exercises the native Octave glue.', 62), 'help text');
 
+  section (@() comme_mex (natif, mex), 'native glue against the MEX glue');
   fin_suite ();
+end
+
+function comme_mex (natif, mex)
+  natifs = observer (natif, '.oct');
+  mexs = observer (mex, '.mex');
+  for champ = fieldnames (natifs)'
+    verifier_egal (natifs.(champ{1}), mexs.(champ{1}), ['the MEX glue gives the same ' champ{1}]);
+  end
+end
+
+function r = observer (dossier, extension)
+  % What essai_octave gives from the module of dossier, which must be the one loaded.
+  rmpath (dossier);
+  addpath (dossier);
+  clear essai_octave
+  chemin = which ('essai_octave');
+  verifier (strcmp (chemin(end-3:end), extension), sprintf ('essai_octave%s loaded', extension));
+  pile = reshape (1:24, 2, 3, 4);
+  r.vues = essai_octave (1, [1 2; 3 4], pile, 5, 1:3, int32 ([1 2 3]), uint8 (7), true, 'ab', ...
+                         single (2), 1 + 2i, sparse ([1 0 2]), {1}, struct ('a', 1), @sin, ...
+                         zeros (0, 3), ones (2, 0, 5), int8 (1), uint16 (1), int64 (1), ...
+                         single (1i), sparse (true), [1; 2]);
+  r.vues(8, 16:17) = 0;   % whether an empty input has data is not part of the boundary
+  r.sorties = cell (1, 4);
+  [r.sorties{:}] = essai_octave (2, 5);
+  r.texte = evalc ('try, essai_octave (4); catch err, printf (''%s|%s\n'', err.message, err.identifier); end');
+  [r.avertissement{1:2}] = lastwarn ();
+  essai_octave (5);
+  r.ans = ans;
+  try
+    essai_octave (9);
+    r.erreur = {};
+  catch err
+    r.erreur = {err.message, err.identifier};
+  end
 end
 
 function vues ()
