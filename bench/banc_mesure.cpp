@@ -99,24 +99,25 @@ int32_t coeurs_disponibles() {
   return CPU_COUNT(&ensemble);
 }
 
-static_assert(static_cast<int>(cascade::phase_simulation::normalisation) + 1 == n_phases,
+static_assert(static_cast<int>(cascade::simuler_cascade::phase_simulation::normalisation) + 1 == n_phases,
               "the benchmark's phases are the pipeline's");
 
 resultat_phases executer_phases(const simulation_banc& s, uint32_t graine) {
   using namespace cascade;
+  using namespace cascade::simuler_cascade;
   resultat_phases r;
   const std::vector<hote_local::tableau> entrees = entrees_simulation(s);
-  std::vector<const mxArray*> prhs;
-  for (const hote_local::tableau& t : entrees) prhs.push_back(t.get());
+  std::vector<hote::vue_entree> vues;
+  for (const hote_local::tableau& t : entrees) vues.push_back(hote_local::vue(t.get()));
   parametres_simulation p;
-  if (const char* refus = valider_entrees(3, static_cast<int>(prhs.size()), prhs.data(), p))
+  if (const char* refus = valider_entrees(3, static_cast<int>(vues.size()), vues.data(), p))
     throw std::runtime_error(std::string("simuler_cascade refuse le cas : ") + refus);
   p.graine = choix_graine{true, graine};  // every run starts from the same stream
   r.nx = p.nx;
   r.ny = p.ny;
   r.N = p.N;
 
-  mxArray* sorties[3] = {nullptr, nullptr, nullptr};
+  hote_local::appel_local sorties(3);
   {
     const portee_appel portee;  // the loops share one team of threads, as in a call
     double t = maintenant();
@@ -126,14 +127,16 @@ resultat_phases executer_phases(const simulation_banc& s, uint32_t graine) {
       t = apres;
     });
   }
-  r.n = static_cast<int32_t>(mxGetN(sorties[1]));
-  const double* Qr = mxGetPr(sorties[0]);
-  const tirage* tirages = tirages_de(mxGetPr(sorties[1]));
-  const double* liste = mxGetPr(sorties[2]);
-  r.Qr.assign(Qr, Qr + mxGetNumberOfElements(sorties[0]));
+  const mxArray* champ = sorties.sorties[0].get();
+  const mxArray* matrice = sorties.sorties[1].get();
+  const mxArray* zones = sorties.sorties[2].get();
+  r.n = static_cast<int32_t>(mxGetN(matrice));
+  const double* Qr = mxGetPr(champ);
+  const tirage* tirages = tirages_de(mxGetPr(matrice));
+  const double* liste = mxGetPr(zones);
+  r.Qr.assign(Qr, Qr + mxGetNumberOfElements(champ));
   r.tirages.assign(tirages, tirages + r.n);
-  r.liste.assign(liste, liste + mxGetNumberOfElements(sorties[2]));
-  for (mxArray* a : sorties) mxDestroyArray(a);
+  r.liste.assign(liste, liste + mxGetNumberOfElements(zones));
   return r;
 }
 

@@ -14,9 +14,9 @@ namespace cascade {
 namespace {
 
 // Centre, size, angle and identifiers of one draw; W is left for the law's pass.
-inline void ecrire_tirage(const position_tiree& p, double u_angle, int32_t motif, int32_t angle,
-                          int32_t code_noyau, int32_t indice_forme, int32_t indice_zone,
-                          tirage& t) {
+inline void ecrire_tirage(const position_tiree& p, double u_angle, motif_impulsion motif,
+                          int32_t angle, type_de_noyau code_noyau, int32_t indice_forme,
+                          int32_t indice_zone, tirage& t) {
   t.x = p.x;
   t.y = p.y;
   t.r = p.r;
@@ -29,13 +29,13 @@ inline void ecrire_tirage(const position_tiree& p, double u_angle, int32_t motif
 }
 
 // The plain form: one draw after another, straight from the generators.
-void tirer_multiplieurs_simple(const position_tiree* positions, int32_t n, tirage* tirages,
-                               loi l, int32_t motif, int32_t angle, int32_t code_noyau,
+void tirer_multiplieurs_simple(const position_tiree* positions, int32_t n, tirage* tirages, loi l,
+                               motif_impulsion motif, int32_t angle, type_de_noyau code_noyau,
                                int32_t indice_forme, int32_t indice_zone) {
   for (int32_t k = 0; k < n; ++k)
     ecrire_tirage(positions[k], randu(), motif, angle, code_noyau, indice_forme, indice_zone,
                   tirages[k]);
-  switch (static_cast<type_de_loi>(l.type_loi)) {
+  switch (l.type_loi) {
     case type_de_loi::log_normale: {
       const double s = std::sqrt(l.b);
       for (int32_t k = 0; k < n; ++k) {
@@ -179,8 +179,9 @@ void par_blocs_d_angles(const blocs_tirages& angles, Faire&& faire) {
 // The threaded form: the angles' words, then the law's, in blocks; each record is then
 // written whole, once, on a thread: its centre, size, angle and identifiers with its W.
 void tirer_multiplieurs_par_blocs(const position_tiree* positions, int32_t n, tirage* tirages,
-                                  loi l, int32_t motif, int32_t angle, int32_t code_noyau,
-                                  int32_t indice_forme, int32_t indice_zone) {
+                                  loi l, motif_impulsion motif, int32_t angle,
+                                  type_de_noyau code_noyau, int32_t indice_forme,
+                                  int32_t indice_zone) {
   const std::size_t n_tirages = static_cast<std::size_t>(n);
   blocs_tirages angles;
   reperer_blocs_de_mots(etat_uniforme(), n_tirages, angles);
@@ -192,7 +193,7 @@ void tirer_multiplieurs_par_blocs(const position_tiree* positions, int32_t n, ti
     sans_W(k, u_angle);
     tirages[k].W = W;
   };
-  switch (static_cast<type_de_loi>(l.type_loi)) {
+  switch (l.type_loi) {
     case type_de_loi::log_normale:
       lognormale_par_blocs(n, angles, l.a, std::sqrt(l.b), ecrire);
       break;
@@ -228,7 +229,7 @@ void tirer_multiplieurs_par_blocs(const position_tiree* positions, int32_t n, ti
 }  // namespace
 
 void tirer_multiplieurs(const position_tiree* positions, int32_t n, tirage* tirages, loi l,
-                        int32_t motif, int32_t angle, int32_t code_noyau,
+                        motif_impulsion motif, int32_t angle, type_de_noyau code_noyau,
                         int32_t indice_forme, int32_t indice_zone) {
   if (n <= 0) return;
   if (reglage_courant().chemin == chemin_calcul::simple)

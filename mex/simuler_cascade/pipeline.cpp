@@ -6,7 +6,6 @@
 #include "alea/graine.h"
 #include "champ/champ.h"
 #include "hote/frontiere.h"
-#include "hote/horloge.h"
 #include "hote/memoire.h"
 #include "simulation.h"
 #include "tirages/multiplieurs.h"
@@ -14,7 +13,7 @@
 #include "tirages/sorties.h"
 #include "zones/zones.h"
 
-namespace cascade {
+namespace cascade::simuler_cascade {
 namespace {
 
 // The one zone of a plain simulation: the whole domain, without outline.
@@ -45,7 +44,7 @@ void copier_contour(const parametres_simulation& p, std::vector<double>& x,
 
 }  // namespace
 
-void simuler(const parametres_simulation& p, int nlhs, mxArray* plhs[],
+void simuler(const parametres_simulation& p, int nlhs, hote::hote_appel& hote,
              const fin_de_phase& fin_phase) {
   const auto fin = [&](phase_simulation phase) {
     if (fin_phase) fin_phase(phase);
@@ -74,13 +73,13 @@ void simuler(const parametres_simulation& p, int nlhs, mxArray* plhs[],
       break;
   }
 
-  semer_generateur(p.graine, horloge_secondes());
+  semer_generateur(p.graine, hote.horloge_secondes());
   liste_positions positions;
   tirer_positions(p.N, 0.0, p.x_max, 0.0, p.y_max, p.c, p.r_min, 1.0, p.dx, positions, p.nx,
                   p.ny);
   const int32_t n = static_cast<int32_t>(positions.size());
   fin(phase_simulation::positions);
-  const int32_t n_shapers = est_shaper(static_cast<uint32_t>(p.motif)) ? n : 0;
+  const int32_t n_shapers = est_shaper(p.motif) ? n : 0;
 
   // The kept count is known: the outputs and the zone list must still fit.
   besoin_memoire besoin = besoin_sorties(nlhs, n, p.nx, p.ny);
@@ -89,7 +88,7 @@ void simuler(const parametres_simulation& p, int nlhs, mxArray* plhs[],
 
   tirage* tirages = nullptr;
   double* Qr = nullptr;
-  allocation_sorties(plhs, nlhs, &tirages, n, &Qr, p.nx, p.ny, p.dx);
+  allocation_sorties(hote, nlhs, &tirages, n, &Qr, p.nx, p.ny, p.dx);
   fin(phase_simulation::sorties);
   tirer_multiplieurs(positions.data(), n, tirages, p.loi, p.motif, p.angle, p.code_noyau, 0, 0);
   fin(phase_simulation::multiplieurs);
@@ -98,7 +97,7 @@ void simuler(const parametres_simulation& p, int nlhs, mxArray* plhs[],
   fin(phase_simulation::champ);
 
   double* liste = nullptr;
-  construire_liste_zones(tables, n_shapers, &plhs[2], &liste);
+  construire_liste_zones(tables, n_shapers, hote, 2, &liste);
   liberer_memoire_zones(tables, true);
   liste_positions().swap(positions);
   fin(phase_simulation::liste_zones);
@@ -109,4 +108,4 @@ void simuler(const parametres_simulation& p, int nlhs, mxArray* plhs[],
   fin(phase_simulation::normalisation);
 }
 
-}  // namespace cascade
+}  // namespace cascade::simuler_cascade

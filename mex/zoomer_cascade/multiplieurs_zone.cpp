@@ -2,7 +2,7 @@
 #include "tirages/multiplieurs.h"
 #include "zoom.h"
 
-namespace cascade {
+namespace cascade::zoomer_cascade {
 
 void tirage_multiplieurs(std::vector<positions_zone>& listes, position_tiree* fusion,
                          tirage* tirages, const std::vector<zone>& zones, int32_t j,
@@ -23,4 +23,4 @@ void tirage_multiplieurs(std::vector<positions_zone>& listes, position_tiree* fu
   k += n;
 }
 
-}  // namespace cascade
+}  // namespace cascade::zoomer_cascade

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "alea/graine.h"
-#include "mex.h"
+#include "hote/interface.h"
 #include "parallele/parallele.h"
 #include "tirages/positions.h"
 #include "tirages/tirage.h"
 #include "zones/zones.h"
 
-namespace cascade {
+namespace cascade::zoomer_cascade {
 
 // What the checked inputs give the pipeline. The draws and the list are the caller's
 // arrays: the pipeline copies them before any change.
@@ -26,10 +26,11 @@ struct demande_zoom {
 };
 
 // Checks the inputs in order into d: the first failure's message, nullptr when sound.
-const char* valider_entrees(int nlhs, int nrhs, const mxArray* prhs[], demande_zoom& d);
+const char* valider_entrees(int nlhs, int nrhs, const hote::vue_entree* prhs, demande_zoom& d);
 
-// The whole zoom after validation: outputs 1, 2, 3 (and 4, 5 when nlhs is 5).
-void zoomer(const demande_zoom& demande, int nlhs, mxArray* plhs[]);
+// The whole zoom after validation: outputs 1, 2, 3 (and 4, 5 when nlhs is 5) created
+// through the host.
+void zoomer(const demande_zoom& demande, int nlhs, hote::hote_appel& hote);
 
 // The old draws as the zoom works on them, first written by a copy.
 using tirages_anciens = std::vector<tirage, allocateur_sans_zero<tirage>>;
@@ -92,4 +93,4 @@ void garder_anciens_tirages(const demande_zoom& demande, tirages_anciens& ancien
 void retirer_zones_vides(tables_zones& tables, std::vector<positions_zone>& listes,
                          tirages_anciens& anciens, int32_t n_anciens);
 
-}  // namespace cascade
+}  // namespace cascade::zoomer_cascade
