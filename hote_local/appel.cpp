@@ -10,8 +10,10 @@
 
 namespace hote_local {
 
+// Per thread: calls made at once from several threads (different plug-ins) keep their
+// warnings and text apart.
 capture_appel& capture() {
-  static capture_appel c;
+  thread_local capture_appel c;
   return c;
 }
 

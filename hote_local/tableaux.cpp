@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <set>
 #include <stdexcept>
@@ -14,14 +15,18 @@
 namespace hote_local {
 namespace {
 
+// Every live array, whichever thread made or frees it (NumPy frees results anywhere).
+std::mutex garde_vivants;
 std::set<mxArray*>& vivants() {
   static std::set<mxArray*> tous;
   return tous;
 }
 
-bool appel_en_cours = false;
+// The call in progress on this thread: plug-ins create their arrays on the calling
+// thread, and calls of different plug-ins may run at once on different threads.
+thread_local bool appel_en_cours = false;
 std::vector<mxArray*>& crees_pendant_appel() {
-  static std::vector<mxArray*> crees;
+  thread_local std::vector<mxArray*> crees;
   return crees;
 }
 
@@ -74,7 +79,10 @@ mxArray* creer_tableau(std::size_t m, std::size_t n, mxClassID classe, bool comp
     throw erreur_mex{message_memoire_hote, ""};
   }
   mxArray* brut = a.release();
-  vivants().insert(brut);
+  {
+    std::lock_guard<std::mutex> verrou(garde_vivants);
+    vivants().insert(brut);
+  }
   if (appel_en_cours) crees_pendant_appel().push_back(brut);
   return brut;
 }
@@ -94,11 +102,17 @@ std::vector<mxArray*> fin_appel() {
 void detruire(mxArray* a) {
   auto& crees = crees_pendant_appel();
   crees.erase(std::remove(crees.begin(), crees.end(), a), crees.end());
-  vivants().erase(a);
+  {
+    std::lock_guard<std::mutex> verrou(garde_vivants);
+    vivants().erase(a);
+  }
   delete a;
 }
 
-std::size_t tableaux_vivants() { return vivants().size(); }
+std::size_t tableaux_vivants() {
+  std::lock_guard<std::mutex> verrou(garde_vivants);
+  return vivants().size();
+}
 
 tableau doubles(std::size_t m, std::size_t n, const std::vector<double>& v) {
   tableau t(creer_tableau(m, n, mxDOUBLE_CLASS, false));

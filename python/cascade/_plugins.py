@@ -44,9 +44,54 @@ class CascadeWarning(UserWarning):
         self.identifiant = identifiant
 
 
-# One call at a time in a process: the host's capture and the seed variable are
-# process-wide, as the plug-ins' own state is.
-_verrou = threading.Lock()
+class _VerrouEnvironnement:
+    """Seeded calls set CASCADE_GRAINE, which every call reads: a seeded call runs
+    alone, calls without a seed may run together. A waiting seeded call goes first."""
+
+    def __init__(self):
+        self._condition = threading.Condition()
+        self._partages = 0
+        self._exclusif = False
+        self._exclusifs_en_attente = 0
+
+    @contextlib.contextmanager
+    def partage(self):
+        with self._condition:
+            self._condition.wait_for(
+                lambda: not self._exclusif and not self._exclusifs_en_attente)
+            self._partages += 1
+        try:
+            yield
+        finally:
+            with self._condition:
+                self._partages -= 1
+                self._condition.notify_all()
+
+    @contextlib.contextmanager
+    def exclusif(self):
+        with self._condition:
+            self._exclusifs_en_attente += 1
+            self._condition.wait_for(lambda: not self._exclusif and not self._partages)
+            self._exclusifs_en_attente -= 1
+            self._exclusif = True
+        try:
+            yield
+        finally:
+            with self._condition:
+                self._exclusif = False
+                self._condition.notify_all()
+
+
+# The host releases the GIL during a plug-in's call. Each plug-in's module keeps state
+# (its generator, its threads, pile_etats' file), so its calls run one at a time; calls
+# of different plug-ins may overlap unless one of them sets the seed.
+_verrous = {nom: threading.Lock() for nom in NOMS}
+_environnement = _VerrouEnvironnement()
+
+
+def verrou_plugin(nom):
+    """The lock held during each call of plug-in `nom` (held also to unload it)."""
+    return _verrous[nom]
 
 # Whether the plug-ins' printed text (the zoom's information line) is dropped.
 _silence = contextvars.ContextVar("silence", default=False)
@@ -112,7 +157,8 @@ def appeler(nom, entrees, nargout, graine=None, silencieux=False):
     """Calls plug-in `nom` with `nargout` results; returns the list of results. The
     printed text goes to standard output unless `silencieux` or within silence()."""
     tableaux = [vers_tableau(e) for e in entrees]
-    with _verrou, graine_fixee(graine):
+    environnement = _environnement.partage() if graine is None else _environnement.exclusif()
+    with _verrous[nom], environnement, graine_fixee(graine):
         erreur, message, identifiant, avertissements, texte, sorties = _hote.appeler(
             nom, nargout, tableaux)
     for a, id_avertissement in avertissements:

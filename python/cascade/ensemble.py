@@ -9,8 +9,10 @@ blocks. Each worker process imports cascade once and so loads each plug-in modul
 once, and keeps it for every task it runs.
 """
 import contextlib
+import contextvars
 import os
 from collections import namedtuple
+from concurrent.futures import ThreadPoolExecutor
 
 import numpy as np
 
@@ -130,15 +132,37 @@ def reduire_en_flux(elements, fusion):
     return x
 
 
-def statistiques_d_un_bloc(recette, graines, ordres, silencieux=False, progression=None):
+def _en_avance(fonction, arguments):
+    """fonction(*a) for each a of `arguments`, in order, each made on a thread of its own
+    while the caller uses the previous one (the plug-in's call releases the GIL): at
+    most two results are held at a time."""
+    contexte = contextvars.copy_context()  # silence() reaches the calls
+    with ThreadPoolExecutor(max_workers=1) as fil:
+        precedent = None
+        for a in arguments:
+            suivant = fil.submit(contexte.run, fonction, *a)
+            if precedent is not None:
+                yield precedent.result()
+            precedent = suivant
+        if precedent is not None:
+            yield precedent.result()
+
+
+def statistiques_d_un_bloc(recette, graines, ordres, silencieux=False, progression=None,
+                           en_avance=True):
     """The statistics of the realisations of `graines` in this process, merged as they
-    come along the tree of reduire_en_arbre: its fields are released once merged."""
-    def feuilles():
-        for g in graines:
-            yield _feuille(recette, g, ordres, silencieux)
+    come along the tree of reduire_en_arbre: its fields are released once merged. With
+    `en_avance`, the next realisation is made while the current one is merged."""
+    arguments = [(recette, g, ordres, silencieux) for g in graines]
+    feuilles = (_en_avance(_feuille, arguments) if en_avance
+                else (_feuille(*a) for a in arguments))
+
+    def comptees():
+        for f in feuilles:
+            yield f
             if progression is not None:
                 progression()
-    s = reduire_en_flux(feuilles(), _fusionner_en_place)
+    s = reduire_en_flux(comptees(), _fusionner_en_place)
     return s if s.m2 is not None else s._replace(m2=np.zeros_like(s.moyenne))
 
 
@@ -194,7 +218,7 @@ def taille_de_bloc(nombre, taches):
 
 
 def statistiques(recette, graines, ordres=(2,), client=None, progression=None,
-                 silencieux=False, taille_bloc=None):
+                 silencieux=False, taille_bloc=None, en_avance=True):
     """Mean, variance and moments of the field over the realisations of `graines`,
     in this process (client None) or on the cluster of a distributed.Client;
     `silencieux` drops the zoom's printed line, on the workers too.
@@ -202,12 +226,14 @@ def statistiques(recette, graines, ordres=(2,), client=None, progression=None,
     On a cluster, each task makes a block of `taille_bloc` consecutive seeds (a power
     of two; by default the largest that gives one block per Dask thread) and merges
     them on its worker; the blocks are merged on the cluster and only the final
-    statistics reach the client. The bytes are the same for every block size."""
+    statistics reach the client. The bytes are the same for every block size. With
+    `en_avance` (the default), each process makes its next realisation while it merges
+    the current one; without, one after the other (the same bytes)."""
     graines = list(graines)
     ordres = tuple(ordres)
     if client is None:
         return resume(statistiques_d_un_bloc(recette, graines, ordres, silencieux,
-                                             progression))
+                                             progression, en_avance))
     if not graines:
         raise ValueError("aucune realisation")
     if taille_bloc is None:
@@ -217,7 +243,7 @@ def statistiques(recette, graines, ordres=(2,), client=None, progression=None,
         raise ValueError("taille_bloc doit etre une puissance de deux !")
     blocs = [graines[k:k + taille_bloc] for k in range(0, len(graines), taille_bloc)]
     futures = [client.submit(statistiques_d_un_bloc, recette, b, ordres, silencieux,
-                             pure=False) for b in blocs]
+                             None, en_avance, pure=False) for b in blocs]
     _attendre(client, futures, progression, [len(b) for b in blocs])
     total = reduire_en_arbre(futures, lambda a, b: client.submit(fusionner, a, b, pure=False))
     return resume(total.result())

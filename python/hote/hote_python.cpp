@@ -115,7 +115,13 @@ py::tuple appeler(const std::string& nom, int nlhs, const std::vector<py::array>
   std::vector<const mxArray*> prhs;
   for (const auto& t : tableaux) prhs.push_back(t.get());
 
-  hote_local::resultat r = module.appeler(nlhs, prhs);
+  // The module works on host arrays alone: other Python threads run meanwhile (the
+  // caller serialises the calls of one plug-in, whose module keeps state).
+  hote_local::resultat r;
+  {
+    py::gil_scoped_release sans_gil;
+    r = module.appeler(nlhs, prhs);
+  }
   if (r.exception_etrangere) throw std::runtime_error(nom + " : exception inattendue du module");
   py::list sorties;
   for (auto& s : r.sorties) sorties.append(vers_numpy(std::move(s)));

@@ -7,6 +7,7 @@ import pytest
 import cascade
 
 from cascade import _hote, ensemble
+from cascade._plugins import silence
 from cascade.realisations import realiser, recette_simulation, recette_zoom
 
 # Law 1: a Gaussian value carries over between calls, the case where a realisation
@@ -110,6 +111,25 @@ def test_une_realisation_ne_depend_que_de_sa_graine():
         apres = realiser(RECETTE, 104)
         assert all(a.tobytes() == b.tobytes() for a, b in zip(seule, apres))
     assert _hote.chargements()["simuler_cascade"] == charges
+
+
+def test_realisation_suivante_faite_pendant_la_fusion(capsys):
+    # The next realisation is made on another thread while the current one is merged:
+    # the same bytes as one after the other, the zoom's line dropped on that thread too
+    # (by silencieux, or by the caller's silence()).
+    _, T, Z, _, _ = realiser(RECETTE, 7)
+    zoom = recette_zoom([0.1, 0.1, 0.25, 0.25], 1 / 64, 0.02, 0.05, T, Z)
+    capsys.readouterr()
+    for recette in (RECETTE, zoom):
+        avance = ensemble.statistiques(recette, GRAINES, (2,), silencieux=True)
+        with silence():
+            serie = ensemble.statistiques(recette, GRAINES, (2,), en_avance=False)
+            ensemble.statistiques(recette, GRAINES[:2], (2,))
+        assert {c: np.asarray(v).tobytes() for c, v in avance.items()} == \
+            {c: np.asarray(v).tobytes() for c, v in serie.items()}
+    assert capsys.readouterr().out == ""
+    ensemble.statistiques(zoom, [1, 2], (2,))
+    assert capsys.readouterr().out.count("nombre de points tires") == 2
 
 
 def test_statistiques_memes_octets_sur_un_ou_deux_processus(client):

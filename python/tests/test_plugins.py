@@ -2,6 +2,7 @@
 text, seeds, state across calls, help texts and version."""
 import os
 import re
+import threading
 import time
 import warnings
 from pathlib import Path
@@ -10,7 +11,7 @@ import numpy as np
 import pytest
 
 import cascade
-from cascade import _hote
+from cascade import _hote, _plugins
 
 SIMULATION = (1, 1, 0.05, 1 / 32, 1, [0, 0.1, 1], 2, 0)
 # Law 2 draws no Gaussian value, so nothing carries over between its calls.
@@ -176,6 +177,62 @@ def test_un_module_par_plugin_son_etat_garde_entre_appels(monkeypatch):
     assert horloge[3, 1:].tobytes() == semee[3, :-1].tobytes()
     assert horloge[3, 0] != semee[3, 0]
     assert _hote.chargements()["simuler_cascade"] == avant
+
+
+def test_appels_simultanes_sur_plusieurs_fils(monkeypatch):
+    # The host releases the GIL during a call. Calls of different plug-ins run at once,
+    # each with its own results, warnings and error (the host's capture is per thread);
+    # seeded calls of one plug-in wait for each other; nothing leaks. An ignored thread
+    # count makes every accepted call warn as its computation starts.
+    monkeypatch.setenv("CASCADE_THREADS", "beaucoup")
+    def hote(nom, *entrees, nargout=1, resultats=True):
+        # The host's own answer (warnings as a list), under the locks a call takes.
+        def appel():
+            tableaux = [cascade.vers_tableau(e) for e in entrees]
+            with _plugins.verrou_plugin(nom), _plugins._environnement.partage():
+                r = _hote.appeler(nom, nargout, tableaux)
+            return r[:5] + ((octets(r[5]),) if resultats else ())
+        return appel
+
+    def octets(resultats):
+        return [np.asarray(r).tobytes() for r in
+                (resultats if isinstance(resultats, (tuple, list)) else (resultats,))]
+    contour = [[1, 0], [0, 1], [-1, 0], [0, -1], [1, 0]]
+    appels = {
+        "avertit puis refuse": hote("simuler_cascade", 1, 1, 0.1, 0.1, 2, [4, 0, 1], 9, 0,
+                                    nargout=3),
+        # Clock-seeded: its warning and empty text only.
+        "avertit puis calcule": hote("simuler_cascade", 1, 1, 0.01, 1 / 256, 2, [4, 0, 1], 3,
+                                     0, nargout=3, resultats=False),
+        "refuse": hote("composer_zones", 1, 2),
+        "spline": hote("tracer_spline", contour, 40),
+        "image": hote("convertir_image", np.arange(1e6).reshape(1000, 1000)),
+        "analyse": hote("analyser_champ", np.arange(1.0, 1 + 257 * 257).reshape(257, 257), 0.1,
+                        nargout=11),
+        "graine 11": lambda: octets(cascade.simuler_cascade(*SIMULATION, graine=11)),
+        "graine 12": lambda: octets(cascade.simuler_cascade(*SIMULATION, graine=12)),
+    }
+    attendus = {nom: appel() for nom, appel in appels.items()}
+    assert attendus["avertit puis refuse"][3] and attendus["refuse"][0]
+    assert attendus["image"][3] and attendus["analyse"][3]
+    assert attendus["graine 11"] != attendus["graine 12"]
+    vivants = _hote.tableaux_vivants()
+    vus, erreurs = {}, []
+
+    def fil(nom):
+        try:
+            vus[nom] = [appels[nom]() for _ in range(25)]
+        except Exception as e:  # reported below
+            erreurs.append(e)
+    fils = [threading.Thread(target=fil, args=(nom,)) for nom in appels]
+    for f in fils:
+        f.start()
+    for f in fils:
+        f.join()
+    assert not erreurs
+    for nom, attendu in attendus.items():
+        assert all(v == attendu for v in vus[nom]), nom
+    assert _hote.tableaux_vivants() == vivants
 
 
 def test_aides_et_version():
