@@ -179,6 +179,7 @@ def test_un_module_par_plugin_son_etat_garde_entre_appels(monkeypatch):
     assert _hote.chargements()["simuler_cascade"] == avant
 
 
+@pytest.mark.filterwarnings("ignore:simuler_cascade. CASCADE_THREADS")
 def test_appels_simultanes_sur_plusieurs_fils(monkeypatch):
     # The host releases the GIL during a call. Calls of different plug-ins run at once,
     # each with its own results, warnings and error (the host's capture is per thread);
