@@ -81,19 +81,26 @@ def _fusionner_en_place(a, b):
     m2a = None if a.m2 is None else m2s
     m2b = None if b.m2 is None else _a_plat(b.m2, ordre)
     sommes = [(_a_plat(sa, ordre), _a_plat(sb, ordre)) for sa, sb in zip(a.sommes, b.sommes)]
+    # A missing m2 is zeros, and adding them changes no byte: 0 + m2 is m2 and
+    # (0 + 0) + e is e, for m2 and e = (ecart * ecart) * produit are never -0.
+    seul_m2 = m2b if m2a is None else m2a
     taille = ma.size
-    ecarts, produits, zeros = (np.empty(min(taille, TRANCHE)), np.empty(min(taille, TRANCHE)),
-                               np.zeros(min(taille, TRANCHE)))
+    ecarts, produits = np.empty(min(taille, TRANCHE)), np.empty(min(taille, TRANCHE))
     for debut in range(0, taille, TRANCHE):
         t = slice(debut, min(debut + TRANCHE, taille))
         n = t.stop - t.start
-        ecart, pas, zero = ecarts[:n], produits[:n], zeros[:n]
+        ecart, pas = ecarts[:n], produits[:n]
         np.subtract(mb[t], ma[t], out=ecart)
         np.add(ma[t], np.multiply(ecart, part_b, out=pas), out=ma[t])
         np.multiply(ecart, ecart, out=ecart)
-        np.multiply(ecart, produit, out=ecart)
-        np.add(zero if m2a is None else m2a[t], zero if m2b is None else m2b[t], out=m2s[t])
-        np.add(m2s[t], ecart, out=m2s[t])
+        if m2a is None and m2b is None:
+            np.multiply(ecart, produit, out=m2s[t])
+        elif m2a is None or m2b is None:
+            np.add(seul_m2[t], np.multiply(ecart, produit, out=ecart), out=m2s[t])
+        else:
+            np.multiply(ecart, produit, out=ecart)
+            np.add(m2a[t], m2b[t], out=m2s[t])
+            np.add(m2s[t], ecart, out=m2s[t])
         for sa, sb in sommes:
             np.add(sa[t], sb[t], out=sa[t])
     return a._replace(nombre=nombre, m2=m2)
@@ -176,6 +183,45 @@ def resume(s):
     return sortie
 
 
+def _disposition(s):
+    """The axis along which a grid's slices are contiguous (its columns for F order, its
+    rows otherwise), the grid's order and its shape."""
+    ordre = "F" if s.moyenne.flags.f_contiguous else "C"
+    return (s.moyenne.ndim - 1 if ordre == "F" else 0), ordre, s.moyenne.shape
+
+
+def _bornes(etendue, k, nombre):
+    return slice(etendue * k // nombre, etendue * (k + 1) // nombre)
+
+
+def tranche_de(s, k, nombre):
+    """Slice k of `nombre` of a group's statistics along the axis of _disposition, as
+    views: the slices of a grid take each node once, in order."""
+    axe, _, forme = _disposition(s)
+    t = [slice(None)] * len(forme)
+    t[axe] = _bornes(forme[axe], k, nombre)
+    t = tuple(t)
+    return s._replace(moyenne=s.moyenne[t], m2=None if s.m2 is None else s.m2[t],
+                      sommes=tuple(x[t] for x in s.sommes))
+
+
+def recoller(resumes, disposition):
+    """The summary (see resume) of a whole grid from those of its slices, in order."""
+    axe, ordre, forme = disposition
+    sortie = {}
+    for cle, valeur in resumes[0].items():
+        if cle == "nombre":
+            sortie[cle] = valeur
+            continue
+        tableau = np.empty(forme, dtype=valeur.dtype, order=ordre)
+        t = [slice(None)] * len(forme)
+        for k, r in enumerate(resumes):
+            t[axe] = _bornes(forme[axe], k, len(resumes))
+            tableau[tuple(t)] = r[cle]
+        sortie[cle] = tableau
+    return sortie
+
+
 def _attendre(client, futures, progression, poids=None):
     """Waits for the futures; progression() is called poids[k] times (1 by default) as
     future k completes."""
@@ -225,8 +271,9 @@ def statistiques(recette, graines, ordres=(2,), client=None, progression=None,
 
     On a cluster, each task makes a block of `taille_bloc` consecutive seeds (a power
     of two; by default the largest that gives one block per Dask thread) and merges
-    them on its worker; the blocks are merged on the cluster and only the final
-    statistics reach the client. The bytes are the same for every block size. With
+    them on its worker; the blocks are merged on the cluster, one slice of the grid
+    per worker, and only the final statistics reach the client. The bytes are the
+    same for every block size and number of workers. With
     `en_avance` (the default), each process makes its next realisation while it merges
     the current one; without, one after the other (the same bytes)."""
     graines = list(graines)
@@ -245,8 +292,23 @@ def statistiques(recette, graines, ordres=(2,), client=None, progression=None,
     futures = [client.submit(statistiques_d_un_bloc, recette, b, ordres, silencieux,
                              None, en_avance, pure=False) for b in blocs]
     _attendre(client, futures, progression, [len(b) for b in blocs])
-    total = reduire_en_arbre(futures, lambda a, b: client.submit(fusionner, a, b, pure=False))
-    return resume(total.result())
+    if len(futures) == 1:
+        return client.gather(client.submit(resume, futures[0], pure=False), direct=True)
+    # The blocks are merged slice by slice of their grid (the merge works node by node,
+    # so each slice gets the bytes of the whole), each slice's tree on its own worker:
+    # every worker sends and merges a share of the blocks instead of one worker all,
+    # and the client gathers the slices' summaries straight from the workers.
+    workers = list(client.nthreads())
+    disposition = client.submit(_disposition, futures[0], pure=False).result()
+    axe, _, forme = disposition
+    tranches = max(1, min(len(workers), forme[axe]))
+    resumes = []
+    for k in range(tranches):
+        ici = dict(workers=[workers[k % len(workers)]], allow_other_workers=True, pure=False)
+        parts = [client.submit(tranche_de, f, k, tranches, pure=False) for f in futures]
+        total = reduire_en_arbre(parts, lambda a, b: client.submit(fusionner, a, b, **ici))
+        resumes.append(client.submit(resume, total, **ici))
+    return recoller(client.gather(resumes, direct=True), disposition)
 
 
 def _fichiers_d_une_realisation(recette, graine, dossier, prefixe, options, silencieux=False):

@@ -61,6 +61,28 @@ def test_fusions_par_tranches_egalent_la_formule_au_bit(monkeypatch, ordre):
     assert [x.tobytes() for x in (a.moyenne, b.moyenne, *a.sommes, *b.sommes)] == avant
 
 
+@pytest.mark.parametrize("ordre", ["F", "C"])
+def test_tranches_recollees_donnent_la_grille(ordre):
+    # Slices of a 3 x 7 grid, merged apart and summarised apart, glued back: the bytes
+    # and the layout of the whole grid's, each node in one slice.
+    rng = np.random.default_rng(5)
+    champs = [np.asarray(rng.lognormal(size=(3, 7)), order=ordre) for _ in range(3)]
+    feuilles = [ensemble.statistiques_d_une_realisation(RECETTE, 0, (2,))._replace(
+        moyenne=c, m2=np.zeros_like(c), sommes=(c ** 2,)) for c in champs]
+    entiere = ensemble.resume(ensemble.reduire_en_arbre(feuilles, ensemble.fusionner))
+    disposition = ensemble._disposition(feuilles[0])
+    assert disposition[0] == (1 if ordre == "F" else 0)
+    for nombre in (1, 2, 3):
+        resumes = [ensemble.resume(ensemble.reduire_en_arbre(
+            [ensemble.tranche_de(f, k, nombre) for f in feuilles], ensemble.fusionner))
+            for k in range(nombre)]
+        recollee = ensemble.recoller(resumes, disposition)
+        assert recollee.keys() == entiere.keys() and recollee["nombre"] == 3
+        for cle in ("moyenne", "variance", "moment_2"):
+            assert recollee[cle].tobytes(order="A") == entiere[cle].tobytes(order="A"), cle
+            assert recollee[cle].flags[f"{ordre}_CONTIGUOUS"]
+
+
 def test_reduction_en_flux_et_par_blocs_suit_l_arbre():
     def f(x, y):
         return f"({x}{y})"
