@@ -28,6 +28,8 @@ foreach(ligne "seul" "un 3 4 5" "un trois" "Un 3" "un 3 -1" "un-2 3")
   execute_process(COMMAND ${CMAKE_COMMAND} -DRACINE=${RACINE} -DFICHIER=${TRAVAIL}/mauvaise_${k}.txt
                           -P ${CMAKE_CURRENT_LIST_FILE}
                   RESULT_VARIABLE statut ERROR_VARIABLE message OUTPUT_QUIET)
+  # CMake wraps its messages: compared with every run of blanks as one space.
+  string(REGEX REPLACE "[ \t\n]+" " " message "${message}")
   string(FIND "${message}" "\"${ligne}\"" trouve)
   if(statut EQUAL 0 OR trouve EQUAL -1)
     list(APPEND fautes "the line \"${ligne}\" is not refused with its text (status ${statut})")
