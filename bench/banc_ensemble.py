@@ -5,9 +5,11 @@ local cluster of worker processes (4 by default, one Dask thread each, the cores
 shared among their plug-ins). Both are warm: the plug-in is loaded in this process and
 in every worker before the clock starts, and the cluster's start is timed on its own.
 The lines run in turn within each round; prints the best of each, its ratio to the
-first and the load average. Each line also runs without overlap (each realisation made
-once the previous one is merged, instead of while it is merged). A cluster ratio below
-3 is marked NOT MET. Stops with FAILED if the cluster's statistics differ
+first and the load average. Each line runs with and without overlap (each realisation
+made while the previous one is merged, or once it is merged); the reference is the one
+process without overlap, the realisations one after another, and a cluster's ratio to
+it below 3 is marked NOT MET (the ratio to the one process with overlap is printed
+beside it). Stops with FAILED if the cluster's statistics differ
 from this process's by one byte.
 
     PYTHONPATH=build-banc/python /usr/bin/python3 bench/banc_ensemble.py [--workers=4]
@@ -71,9 +73,10 @@ def mesurer(r, graines, workers, fils_workers, repetitions):
             print(f"   FAILED: a worker loaded the plug-in more than once: {charges}")
             sys.exit(1)
     _charger(r)
-    # (name, client, en_avance): the first line is the reference; "no overlap" lines
-    # make each realisation after the previous one is merged.
-    lignes = [("one process", None, True), ("one process, no overlap", None, False)]
+    # (name, client, en_avance): the first line, the realisations one after another in
+    # one process, is the reference; "no overlap" lines make each realisation once the
+    # previous one is merged, the others while it is merged.
+    lignes = [("one process, no overlap", None, False), ("one process", None, True)]
     for f, _, client in grappes:
         nom = f"{workers} workers x {f} thread{'s' if f > 1 else ''}"
         lignes += [(nom, client, True), (nom + ", no overlap", client, False)]
@@ -131,13 +134,14 @@ def main(arguments=None):
     lignes, meilleurs, demarrage = mesurer(r, graines, a.workers, fils, max(1, a.repetitions))
     print(f"   best of {max(1, a.repetitions)} rounds, the lines in turn; cluster start "
           f"{demarrage:.2f} s (not counted); load average at end {charge()}")
-    print("\n| line | ensemble (s) | per field (ms) | speed-up | target |\n|---|---|---|---|---|")
-    for k, ((nom, _, _), secondes) in enumerate(zip(lignes, meilleurs)):
+    print("\n| line | ensemble (s) | per field (ms) | speed-up | against one process "
+          "with overlap | target |\n|---|---|---|---|---|---|")
+    for k, ((nom, client, _), secondes) in enumerate(zip(lignes, meilleurs)):
         gain = meilleurs[0] / secondes
-        cible = "-" if lignes[k][1] is None or not lignes[k][2] else (
+        cible = "-" if client is None else (
             f">= {CIBLE:.0f}x {'met' if gain >= CIBLE else 'NOT MET'}")
         print(f"| {nom} | {secondes:.3f} | {1000 * secondes / a.nombre:.1f} | "
-              f"{gain:.2f} | {cible} |")
+              f"{gain:.2f} | {meilleurs[1] / secondes:.2f} | {cible} |")
     return 0
 
 

@@ -299,16 +299,16 @@ def statistiques(recette, graines, ordres=(2,), client=None, progression=None,
     # every worker sends and merges a share of the blocks instead of one worker all,
     # and the client gathers the slices' summaries straight from the workers.
     workers = list(client.nthreads())
-    disposition = client.submit(_disposition, futures[0], pure=False).result()
-    axe, _, forme = disposition
-    tranches = max(1, min(len(workers), forme[axe]))
+    tranches = len(workers)  # a grid narrower than that leaves some slices empty
+    disposition = client.submit(_disposition, futures[0], pure=False)
     resumes = []
     for k in range(tranches):
-        ici = dict(workers=[workers[k % len(workers)]], allow_other_workers=True, pure=False)
+        ici = dict(workers=[workers[k]], allow_other_workers=True, pure=False)
         parts = [client.submit(tranche_de, f, k, tranches, pure=False) for f in futures]
         total = reduire_en_arbre(parts, lambda a, b: client.submit(fusionner, a, b, **ici))
         resumes.append(client.submit(resume, total, **ici))
-    return recoller(client.gather(resumes, direct=True), disposition)
+    disposition, *resumes = client.gather([disposition, *resumes], direct=True)
+    return recoller(resumes, disposition)
 
 
 def _fichiers_d_une_realisation(recette, graine, dossier, prefixe, options, silencieux=False):

@@ -72,7 +72,7 @@ def test_tranches_recollees_donnent_la_grille(ordre):
     entiere = ensemble.resume(ensemble.reduire_en_arbre(feuilles, ensemble.fusionner))
     disposition = ensemble._disposition(feuilles[0])
     assert disposition[0] == (1 if ordre == "F" else 0)
-    for nombre in (1, 2, 3):
+    for nombre in (1, 2, 3, 9):  # 9 slices of 3 or 7: some empty
         resumes = [ensemble.resume(ensemble.reduire_en_arbre(
             [ensemble.tranche_de(f, k, nombre) for f in feuilles], ensemble.fusionner))
             for k in range(nombre)]
