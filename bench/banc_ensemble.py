@@ -8,8 +8,8 @@ The lines run in turn within each round; prints the best of each, its ratio to t
 first and the load average. Each line runs with and without overlap (each realisation
 made while the previous one is merged, or once it is merged); the reference is the one
 process without overlap, the realisations one after another, and a cluster's ratio to
-it below 3 is marked NOT MET (the ratio to the one process with overlap is printed
-beside it). Stops with FAILED if the cluster's statistics differ
+it below 3 is marked NOT MET (the ratio to the one process with overlap, the library's
+default there, is printed beside it). Stops with FAILED if the cluster's statistics differ
 from this process's by one byte.
 
     PYTHONPATH=build-banc/python /usr/bin/python3 bench/banc_ensemble.py [--workers=4]
@@ -74,12 +74,13 @@ def mesurer(r, graines, workers, fils_workers, repetitions):
             sys.exit(1)
     _charger(r)
     # (name, client, en_avance): the first line, the realisations one after another in
-    # one process, is the reference; "no overlap" lines make each realisation once the
-    # previous one is merged, the others while it is merged.
-    lignes = [("one process, no overlap", None, False), ("one process", None, True)]
+    # one process, is the reference; the "overlap" lines make each realisation while
+    # the previous one is merged (the library's default in one process, not on a cluster).
+    lignes = [("one process, one after another", None, False),
+              ("one process, overlap", None, True)]
     for f, _, client in grappes:
         nom = f"{workers} workers x {f} thread{'s' if f > 1 else ''}"
-        lignes += [(nom, client, True), (nom + ", no overlap", client, False)]
+        lignes += [(nom, client, False), (nom + ", overlap", client, True)]
     meilleurs = [float("inf")] * len(lignes)
     reference = None
     try:

@@ -241,17 +241,29 @@ def coeurs_disponibles():
         return os.cpu_count() or 1
 
 
+# The C library's allocator in the workers (set before they start): blocks up to 32 MB
+# come from its heap and freed memory stays there for the next field, instead of Dask's
+# default that returns every freed block to the system, so that each field's arrays
+# (a plug-in's outputs, NumPy's temporaries) are fresh pages again, faulted in one by one.
+ALLOCATEUR_WORKERS = {"MALLOC_MMAP_THRESHOLD_": 1 << 25, "MALLOC_TRIM_THRESHOLD_": 1 << 28}
+
+
 def grappe_locale(n_workers, fils=None, **options):
     """A distributed.LocalCluster of `n_workers` processes of one Dask thread each, the
     plug-ins of each worker on `fils` threads (CASCADE_THREADS in its environment):
     by default the value of CASCADE_THREADS here, or else the cores shared among the
-    workers, so that the workers' calls do not compete for the same cores."""
+    workers, so that the workers' calls do not compete for the same cores. The workers
+    keep the memory they free for their next fields (ALLOCATEUR_WORKERS)."""
+    import dask
     from distributed import LocalCluster
     if fils is None:
         fils = os.environ.get(VARIABLE_FILS) or str(max(1, coeurs_disponibles() // n_workers))
     options.setdefault("dashboard_address", ":0")
-    return LocalCluster(n_workers=n_workers, threads_per_worker=1, processes=True,
-                        env={VARIABLE_FILS: str(fils)}, **options)
+    avant_le_lancement = {f"distributed.nanny.pre-spawn-environ.{cle}": valeur
+                          for cle, valeur in ALLOCATEUR_WORKERS.items()}
+    with dask.config.set(avant_le_lancement):
+        return LocalCluster(n_workers=n_workers, threads_per_worker=1, processes=True,
+                            env={VARIABLE_FILS: str(fils)}, **options)
 
 
 def taille_de_bloc(nombre, taches):
@@ -264,7 +276,7 @@ def taille_de_bloc(nombre, taches):
 
 
 def statistiques(recette, graines, ordres=(2,), client=None, progression=None,
-                 silencieux=False, taille_bloc=None, en_avance=True):
+                 silencieux=False, taille_bloc=None, en_avance=None):
     """Mean, variance and moments of the field over the realisations of `graines`,
     in this process (client None) or on the cluster of a distributed.Client;
     `silencieux` drops the zoom's printed line, on the workers too.
@@ -274,10 +286,15 @@ def statistiques(recette, graines, ordres=(2,), client=None, progression=None,
     them on its worker; the blocks are merged on the cluster, one slice of the grid
     per worker, and only the final statistics reach the client. The bytes are the
     same for every block size and number of workers. With
-    `en_avance` (the default), each process makes its next realisation while it merges
-    the current one; without, one after the other (the same bytes)."""
+    `en_avance`, each process makes its next realisation while it merges the current
+    one, and otherwise one after the other (the same bytes). By default it does in this
+    process, whose plug-in call leaves cores idle that the merging takes, and not on a
+    cluster, whose workers' plug-ins share the cores already: a merging thread beside
+    them slowed the ensemble benchmark's workers down."""
     graines = list(graines)
     ordres = tuple(ordres)
+    if en_avance is None:
+        en_avance = client is None
     if client is None:
         return resume(statistiques_d_un_bloc(recette, graines, ordres, silencieux,
                                              progression, en_avance))

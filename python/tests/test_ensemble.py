@@ -158,9 +158,10 @@ def test_statistiques_memes_octets_sur_un_ou_deux_processus(client):
     ici = ensemble.statistiques(RECETTE, GRAINES, (2, 3))
     assert sorted(ici) == ["moment_2", "moment_3", "moyenne", "nombre", "variance"]
     vus = []
-    for taille_bloc in (None, 1, 2, 4, 8):
+    # The workers with and without making the next realisation during a merge.
+    for taille_bloc, en_avance in ((None, None), (1, False), (2, True), (4, True), (8, None)):
         ailleurs = ensemble.statistiques(RECETTE, GRAINES, (2, 3), client=client,
-                                         taille_bloc=taille_bloc,
+                                         taille_bloc=taille_bloc, en_avance=en_avance,
                                          progression=lambda: vus.append(taille_bloc))
         for cle in ici:
             assert np.asarray(ici[cle]).tobytes() == np.asarray(ailleurs[cle]).tobytes(), \
@@ -183,17 +184,28 @@ def test_fichiers_ecrits_par_les_workers(client, tmp_path):
         assert np.load(tmp_path / f"zoom_{g}_T.npy").tobytes() == T2.tobytes()
 
 
+def _fautes_d_une_reallocation():
+    """The page faults of filling 8 MB again once the same size was filled and freed."""
+    import resource
+    np.ones(1 << 20)
+    avant = resource.getrusage(resource.RUSAGE_SELF).ru_minflt
+    np.ones(1 << 20)
+    return resource.getrusage(resource.RUSAGE_SELF).ru_minflt - avant
+
+
 def test_workers_gardent_leur_plugin_et_leurs_fils(client):
     # Each worker imports cascade once and keeps its loaded plug-in for every task;
-    # its plug-ins run on the threads its cluster was given.
+    # its plug-ins run on the threads its cluster was given, and its allocator was set
+    # before it started.
     ensemble.statistiques(RECETTE, GRAINES, (2,), client=client, taille_bloc=1)
     ensemble.statistiques(RECETTE, GRAINES, (2,), client=client, taille_bloc=2)
     import os
     etats = client.run(lambda: (__import__("cascade")._hote.chargements(),
-                                os.environ.get("CASCADE_THREADS")))
+                                os.environ.get("CASCADE_THREADS"), _fautes_d_une_reallocation()))
     assert len(etats) == 2
-    for chargements, fils in etats.values():
+    for chargements, fils, fautes in etats.values():
         assert chargements.get("simuler_cascade") == 1 and fils == "3"
+        assert fautes < 256, fautes  # 2048 pages of fresh memory under Dask's default
 
 
 @pytest.mark.parametrize("taille_bloc", [3, 0, 2.0])
