@@ -3,9 +3,7 @@ errors, warnings and printed text as Octave shows them."""
 import contextlib
 import contextvars
 import operator
-import os
 import sys
-import threading
 import warnings
 from pathlib import Path
 
@@ -40,55 +38,6 @@ class CascadeWarning(UserWarning):
         super().__init__(texte)
         self.identifiant = identifiant
 
-
-class _VerrouEnvironnement:
-    """Seeded calls set CASCADE_GRAINE, which every call reads: a seeded call runs
-    alone, calls without a seed may run together. A waiting seeded call goes first."""
-
-    def __init__(self):
-        self._condition = threading.Condition()
-        self._partages = 0
-        self._exclusif = False
-        self._exclusifs_en_attente = 0
-
-    @contextlib.contextmanager
-    def partage(self):
-        with self._condition:
-            self._condition.wait_for(
-                lambda: not self._exclusif and not self._exclusifs_en_attente)
-            self._partages += 1
-        try:
-            yield
-        finally:
-            with self._condition:
-                self._partages -= 1
-                self._condition.notify_all()
-
-    @contextlib.contextmanager
-    def exclusif(self):
-        with self._condition:
-            self._exclusifs_en_attente += 1
-            self._condition.wait_for(lambda: not self._exclusif and not self._partages)
-            self._exclusifs_en_attente -= 1
-            self._exclusif = True
-        try:
-            yield
-        finally:
-            with self._condition:
-                self._exclusif = False
-                self._condition.notify_all()
-
-
-# The host releases the GIL during a plug-in's call. Each plug-in's module keeps state
-# (its generator, its threads, pile_etats' file), so its calls run one at a time; calls
-# of different plug-ins may overlap unless one of them sets the seed.
-_verrous = {nom: threading.Lock() for nom in NOMS}
-_environnement = _VerrouEnvironnement()
-
-
-def verrou_plugin(nom):
-    """The lock held during each call of plug-in `nom` (held also to unload it)."""
-    return _verrous[nom]
 
 # Whether the plug-ins' printed text (the zoom's information line) is dropped.
 _silence = contextvars.ContextVar("silence", default=False)
@@ -131,33 +80,23 @@ def vers_tableau(valeur):
     return np.asfortranarray(a)
 
 
-@contextlib.contextmanager
-def graine_fixee(graine):
-    """Sets CASCADE_GRAINE to `graine` for the duration of a call; None leaves the
-    environment alone. The plug-ins themselves judge the value."""
+def variables_de_l_appel(graine):
+    """The call's own settings: CASCADE_GRAINE set to `graine` for this call alone (the
+    environment is left alone, so that calls from several threads keep their own
+    seeds); None leaves the environment's value in charge. The plug-ins themselves judge
+    the value."""
     if graine is None:
-        yield
-        return
-    texte = graine if isinstance(graine, str) else str(operator.index(graine))
-    ancienne = os.environ.get(VARIABLE_GRAINE)
-    os.environ[VARIABLE_GRAINE] = texte
-    try:
-        yield
-    finally:
-        if ancienne is None:
-            del os.environ[VARIABLE_GRAINE]
-        else:
-            os.environ[VARIABLE_GRAINE] = ancienne
+        return {}
+    return {VARIABLE_GRAINE: graine if isinstance(graine, str) else str(operator.index(graine))}
 
 
 def appeler(nom, entrees, nargout, graine=None, silencieux=False):
     """Calls plug-in `nom` with `nargout` results; returns the list of results. The
     printed text goes to standard output unless `silencieux` or within silence()."""
     tableaux = [vers_tableau(e) for e in entrees]
-    environnement = _environnement.partage() if graine is None else _environnement.exclusif()
-    with _verrous[nom], environnement, graine_fixee(graine):
-        erreur, message, identifiant, avertissements, texte, sorties = _hote.appeler(
-            nom, nargout, tableaux)
+    # Calls from several threads run at once (those of one plug-in take turns).
+    erreur, message, identifiant, avertissements, texte, sorties = _hote.appeler(
+        nom, nargout, tableaux, variables_de_l_appel(graine))
     for a, id_avertissement in avertissements:
         warnings.warn(CascadeWarning(a, id_avertissement), stacklevel=3)
     if texte and not (silencieux or _silence.get()):
@@ -190,8 +129,8 @@ def _aide(nom):
 _NOTE_PYTHON = """
     From Python: the same inputs in the same order (NumPy arrays or array-likes,
     converted as Octave passes them), keywords nargout (the number of results,
-    by default {usuel}), graine (the seed: CASCADE_GRAINE during the call;
-    None leaves the environment alone) and silencieux (True drops the text the
+    by default {usuel}), graine (the seed: the call's own CASCADE_GRAINE;
+    None leaves the environment's in charge) and silencieux (True drops the text the
     plug-in prints, the zoom's information line). One result comes back as an array,
     several as a tuple. A refusal raises cascade.CascadeError with the message
     Octave shows; warnings come as cascade.CascadeWarning."""

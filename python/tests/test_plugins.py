@@ -11,7 +11,7 @@ import numpy as np
 import pytest
 
 import cascade
-from cascade import _hote, _plugins
+from cascade import _hote
 
 SIMULATION = (1, 1, 0.05, 1 / 32, 1, [0, 0.1, 1], 2, 0)
 # Law 2 draws no Gaussian value, so nothing carries over between its calls.
@@ -182,16 +182,14 @@ def test_un_module_par_plugin_son_etat_garde_entre_appels(monkeypatch):
 @pytest.mark.filterwarnings("ignore:simuler_cascade. CASCADE_THREADS")
 def test_appels_simultanes_sur_plusieurs_fils(monkeypatch):
     # The host releases the GIL during a call. Calls of different plug-ins run at once,
-    # each with its own results, warnings and error (the host's capture is per thread);
-    # seeded calls of one plug-in wait for each other; nothing leaks. An ignored thread
-    # count makes every accepted call warn as its computation starts.
+    # each with its own results, warnings and error (each call has its own host side);
+    # seeded calls of one plug-in overlap clock-seeded ones and keep their seeds; nothing
+    # leaks. An ignored thread count makes every accepted call warn as it starts.
     monkeypatch.setenv("CASCADE_THREADS", "beaucoup")
     def hote(nom, *entrees, nargout=1, resultats=True):
-        # The host's own answer (warnings as a list), under the locks a call takes.
+        # The glue's own answer (warnings as a list), as a call makes it.
         def appel():
-            tableaux = [cascade.vers_tableau(e) for e in entrees]
-            with _plugins.verrou_plugin(nom), _plugins._environnement.partage():
-                r = _hote.appeler(nom, nargout, tableaux)
+            r = _hote.appeler(nom, nargout, [cascade.vers_tableau(e) for e in entrees])
             return r[:5] + ((octets(r[5]),) if resultats else ())
         return appel
 
