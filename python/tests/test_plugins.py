@@ -1,5 +1,6 @@
 """The Python face of the plug-ins: conversions, results, errors, warnings, printed
 text, seeds, state across calls, help texts and version."""
+import gc
 import os
 import re
 import threading
@@ -215,6 +216,7 @@ def test_appels_simultanes_sur_plusieurs_fils(monkeypatch):
     assert attendus["avertit puis refuse"][3] and attendus["refuse"][0]
     assert attendus["image"][3] and attendus["analyse"][3]
     assert attendus["graine 11"] != attendus["graine 12"]
+    gc.collect()  # earlier tests' results held in reference cycles
     vivants = _hote.tableaux_vivants()
     vus, erreurs = {}, []
 
@@ -231,6 +233,7 @@ def test_appels_simultanes_sur_plusieurs_fils(monkeypatch):
     assert not erreurs
     for nom, attendu in attendus.items():
         assert all(v == attendu for v in vus[nom]), nom
+    gc.collect()
     assert _hote.tableaux_vivants() == vivants
 
 
