@@ -4,8 +4,12 @@ another in this process, with the plug-in on every core, against the same seeds 
 local cluster of worker processes (4 by default, one Dask thread each, the cores
 shared among their plug-ins). Both are warm: the plug-in is loaded in this process and
 in every worker before the clock starts, and the cluster's start is timed on its own.
-The two run in turn within each round; prints the best of each, their ratio and the
-load average. A ratio below 3 is marked NOT MET. Stops with FAILED if the cluster's statistics differ
+The lines run in turn within each round; prints the best of each, its ratio to the
+first and the load average. Each line runs with and without overlap (each realisation
+made while the previous one is merged, or once it is merged); the reference is the one
+process without overlap, the realisations one after another, and a cluster's ratio to
+it below 3 is marked NOT MET (the ratio to the one process with overlap, the library's
+default there, is printed beside it). Stops with FAILED if the cluster's statistics differ
 from this process's by one byte.
 
     PYTHONPATH=build-banc/python /usr/bin/python3 bench/banc_ensemble.py [--workers=4]
@@ -69,16 +73,22 @@ def mesurer(r, graines, workers, fils_workers, repetitions):
             print(f"   FAILED: a worker loaded the plug-in more than once: {charges}")
             sys.exit(1)
     _charger(r)
-    noms = ["one process"] + [f"{workers} workers x {f} thread{'s' if f > 1 else ''}"
-                              for f in fils_workers]
-    meilleurs = [float("inf")] * len(noms)
+    # (name, client, en_avance): the first line, the realisations one after another in
+    # one process, is the reference; the "overlap" lines make each realisation while
+    # the previous one is merged (the library's default in one process, not on a cluster).
+    lignes = [("one process, one after another", None, False),
+              ("one process, overlap", None, True)]
+    for f, _, client in grappes:
+        nom = f"{workers} workers x {f} thread{'s' if f > 1 else ''}"
+        lignes += [(nom, client, False), (nom + ", overlap", client, True)]
+    meilleurs = [float("inf")] * len(lignes)
     reference = None
     try:
         for _ in range(repetitions):
-            for k, nom in enumerate(noms):
-                client = None if k == 0 else grappes[k - 1][2]
+            for k, (nom, client, en_avance) in enumerate(lignes):
                 t = time.perf_counter()
-                stats = ensemble.statistiques(r, graines, (2,), client=client)
+                stats = ensemble.statistiques(r, graines, (2,), client=client,
+                                              en_avance=en_avance)
                 meilleurs[k] = min(meilleurs[k], time.perf_counter() - t)
                 vus = octets(stats)
                 del stats
@@ -96,7 +106,7 @@ def mesurer(r, graines, workers, fils_workers, repetitions):
         for _, grappe, client in grappes:
             client.close()
             grappe.close()
-    return noms, meilleurs, demarrage
+    return lignes, meilleurs, demarrage
 
 
 def main(arguments=None):
@@ -122,16 +132,17 @@ def main(arguments=None):
     print(f"cascade ensemble benchmark (cascade {cascade.__version__}): statistics of "
           f"{a.nombre} fields {a.noeuds} x {a.noeuds}, case {a.cas} (discs, {description}), "
           f"order 2; {coeurs} cores, load average at start {charge()}", flush=True)
-    noms, meilleurs, demarrage = mesurer(r, graines, a.workers, fils, max(1, a.repetitions))
+    lignes, meilleurs, demarrage = mesurer(r, graines, a.workers, fils, max(1, a.repetitions))
     print(f"   best of {max(1, a.repetitions)} rounds, the lines in turn; cluster start "
           f"{demarrage:.2f} s (not counted); load average at end {charge()}")
-    print("\n| line | ensemble (s) | per field (ms) | speed-up | target |\n|---|---|---|---|---|")
-    for k, (nom, secondes) in enumerate(zip(noms, meilleurs)):
+    print("\n| line | ensemble (s) | per field (ms) | speed-up | against one process "
+          "with overlap | target |\n|---|---|---|---|---|---|")
+    for k, ((nom, client, _), secondes) in enumerate(zip(lignes, meilleurs)):
         gain = meilleurs[0] / secondes
-        cible = "-" if k == 0 else (
+        cible = "-" if client is None else (
             f">= {CIBLE:.0f}x {'met' if gain >= CIBLE else 'NOT MET'}")
         print(f"| {nom} | {secondes:.3f} | {1000 * secondes / a.nombre:.1f} | "
-              f"{gain:.2f} | {cible} |")
+              f"{gain:.2f} | {meilleurs[1] / secondes:.2f} | {cible} |")
     return 0
 
 

@@ -20,7 +20,8 @@ list(TRANSFORM CASCADE_SOURCES_COMMUN PREPEND ${CASCADE_RACINE}/commun/)
 include(${CMAKE_CURRENT_LIST_DIR}/plugins.cmake)
 set(CASCADE_LISTE_PLUGINS ${CASCADE_RACINE}/cmake/plugins.txt)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CASCADE_LISTE_PLUGINS})
-cascade_lire_plugins(${CASCADE_LISTE_PLUGINS} CASCADE_PLUGINS)
+cascade_lire_plugins(${CASCADE_LISTE_PLUGINS} CASCADE_PLUGINS CASCADE_PLUGINS_SORTIES
+  CASCADE_PLUGINS_SORTIES_UNE_ENTREE)
 
 # Each plug-in follows one template: its entry <name>.cpp (the host-neutral entry), its checks
 # validation.cpp, its other files, and the help <name>.m. Sets CASCADE_ENTREE_<name>

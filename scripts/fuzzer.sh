@@ -20,19 +20,7 @@ case "${1:-}" in
   *) par_harnais=$1 ;;
 esac
 
-harnais=(liste_zones tirages simuler_cascade zoomer_cascade composer_zones pile_etats
-         convertir_image masquer_image tracer_spline theorie_cascade
-         analyser_champ)
 taches=${CASCADE_JOBS:-$(nproc)}
-simultanes=$(( taches < ${#harnais[@]} ? taches : ${#harnais[@]} ))
-(( simultanes >= 1 )) || simultanes=1
-if [ -n "$total" ]; then
-  # Harnesses run in waves of $simultanes: each gets its share of the total.
-  vagues=$(( (${#harnais[@]} + simultanes - 1) / simultanes ))
-  par_harnais=$(( total / vagues ))
-  (( par_harnais >= 5 )) || par_harnais=5
-fi
-
 construction=build-fuzz
 mkdir -p "$construction"
 if ! { CC=clang-14 CXX=clang++-14 cmake -S . -B "$construction" -DCASCADE_FUZZ=ON \
@@ -40,8 +28,20 @@ if ! { CC=clang-14 CXX=clang++-14 cmake -S . -B "$construction" -DCASCADE_FUZZ=O
          -DCASCADE_MATLAB=OFF -DCASCADE_PYTHON=OFF -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O1 \
        && cmake --build "$construction" -j "$taches"; } > "$construction/construction.log" 2>&1; then
   tail -n 40 "$construction/construction.log"
-  echo "fuzzing: 0 passed, ${#harnais[@]} failed"
+  # Every harness fails; their list is known once the configuration has run.
+  echo "fuzzing: 0 passed, $(cat "$construction/fuzz/harnais.txt" 2>/dev/null | wc -l | sed 's/^0$/1/') failed"
   exit 1
+fi
+
+# The harnesses as the build lists them: the checks', then every plug-in of cmake/plugins.txt.
+mapfile -t harnais < "$construction/fuzz/harnais.txt"
+simultanes=$(( taches < ${#harnais[@]} ? taches : ${#harnais[@]} ))
+(( simultanes >= 1 )) || simultanes=1
+if [ -n "$total" ]; then
+  # Harnesses run in waves of $simultanes: each gets its share of the total.
+  vagues=$(( (${#harnais[@]} + simultanes - 1) / simultanes ))
+  par_harnais=$(( total / vagues ))
+  (( par_harnais >= 5 )) || par_harnais=5
 fi
 
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1

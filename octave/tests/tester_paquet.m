@@ -49,11 +49,6 @@ function tester_paquet (archive, fichier_version, modules_construits, genre)
   exit (resultats_tests.echecs > 0);
 end
 
-function noms = plugins ()
-  noms = {'simuler_cascade', 'zoomer_cascade', 'composer_zones', ...
-          'masquer_image', 'tracer_spline', 'pile_etats', 'convertir_image'};
-end
-
 function installer (archive, racine, genre)
   % A package prefix and package lists of our own: nothing outside racine is touched.
   % pkg keeps them for this Octave session only, which ends with the test.
@@ -80,8 +75,8 @@ function verifier_installation (version_attendue, reference, racine, extension)
   verifier_egal (ver ('cascade').Version, version_attendue, 'ver version is VERSION');
   verifier (paquet.loaded, 'package loaded');
 
-  for k = 1:numel (plugins ())
-    nom = plugins (){k};
+  for k = 1:numel (plugins_cascade ())
+    nom = plugins_cascade (){k};
     % The path lookup and the function that a call runs: the installed module.
     chemin = which (nom);
     charge = functions (str2func (nom)).file;
@@ -113,7 +108,7 @@ function verifier_installation (version_attendue, reference, racine, extension)
             'DESCRIPTION and Contents.m give the same date');
   index = fileread (fullfile (paquet.dir, 'packinfo', 'INDEX'));
   verifier (all (cellfun (@(n) ! isempty (regexp (index, ['(?m)^\s+' n '\s*$'], 'once')), ...
-                          [plugins(), {'Contents', 'ecrire_netcdf_cascade', 'tracer_analyse_cascade'}])), ...
+                          [plugins_cascade(), {'Contents', 'ecrire_netcdf_cascade', 'tracer_analyse_cascade'}])), ...
             'INDEX lists the plug-ins, Contents and the Octave functions');
 
   resultats = appeler_plugins (fullfile (racine, 'paquet'));
@@ -262,7 +257,7 @@ function desinstaller ()
   liste = pkg ('list');
   paquet = liste{1};
   pkg ('unload', 'cascade');
-  verifier (all (cellfun (@(n) exist (n) == 0, plugins ())), 'unloaded: the plug-ins are gone');
+  verifier (all (cellfun (@(n) exist (n) == 0, plugins_cascade ())), 'unloaded: the plug-ins are gone');
   try
     [~, ~, ~] = simuler_cascade (1, 1, 0.05, 1/64, 1, [0 0.1 1], 2, 0);
     message = '';
@@ -275,7 +270,7 @@ function desinstaller ()
   verifier (isempty (pkg ('list')), 'uninstalled: pkg list is empty');
   verifier (! exist (paquet.dir, 'dir') && ! exist (paquet.archprefix, 'dir'), ...
             'uninstalled: the package folders are removed');
-  verifier (all (cellfun (@(n) exist (n) == 0, plugins ())), 'uninstalled: the plug-ins are gone');
+  verifier (all (cellfun (@(n) exist (n) == 0, plugins_cascade ())), 'uninstalled: the plug-ins are gone');
 end
 
 function g = graine_actuelle ()

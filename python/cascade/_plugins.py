@@ -10,10 +10,7 @@ from pathlib import Path
 import numpy as np
 
 from . import _hote
-
-NOMS = ("simuler_cascade", "zoomer_cascade", "composer_zones", "pile_etats",
-        "convertir_image", "masquer_image", "tracer_spline", "theorie_cascade",
-        "analyser_champ")
+from ._liste_plugins import NOMS, SORTIES
 
 VARIABLE_GRAINE = "CASCADE_GRAINE"
 
@@ -110,17 +107,8 @@ def appeler(nom, entrees, nargout, graine=None, silencieux=False):
 
 
 def _nargout_usuel(nom, entrees):
-    if nom in ("simuler_cascade", "zoomer_cascade"):
-        return 3
-    if nom == "composer_zones":
-        return 2
-    if nom == "pile_etats":
-        return 10 if len(entrees) == 1 else 1
-    if nom == "theorie_cascade":
-        return 10
-    if nom == "analyser_champ":
-        return 11
-    return 1
+    usuel, une_entree = SORTIES[nom]
+    return une_entree if len(entrees) == 1 else usuel
 
 
 def _aide(nom):
@@ -155,7 +143,8 @@ def fabriquer(nom):
         sorties = appeler(nom, entrees, k, graine, silencieux)
         return sorties[0] if k <= 1 else tuple(sorties)
 
-    usuel = {"pile_etats": "1 for a push, 10 for a pop"}.get(nom, str(_nargout_usuel(nom, ())))
+    usuel, une_entree = SORTIES[nom]
+    usuel = str(usuel) if une_entree == usuel else f"{usuel}, {une_entree} with a single input"
     plugin.__name__ = plugin.__qualname__ = nom
     plugin.__doc__ = _aide(nom) + "\n" + _NOTE_PYTHON.format(usuel=usuel)
     return plugin

@@ -9,8 +9,10 @@ blocks. Each worker process imports cascade once and so loads each plug-in modul
 once, and keeps it for every task it runs.
 """
 import contextlib
+import contextvars
 import os
 from collections import namedtuple
+from concurrent.futures import ThreadPoolExecutor
 
 import numpy as np
 
@@ -79,19 +81,26 @@ def _fusionner_en_place(a, b):
     m2a = None if a.m2 is None else m2s
     m2b = None if b.m2 is None else _a_plat(b.m2, ordre)
     sommes = [(_a_plat(sa, ordre), _a_plat(sb, ordre)) for sa, sb in zip(a.sommes, b.sommes)]
+    # A missing m2 is zeros, and adding them changes no byte: 0 + m2 is m2 and
+    # (0 + 0) + e is e, for m2 and e = (ecart * ecart) * produit are never -0.
+    seul_m2 = m2b if m2a is None else m2a
     taille = ma.size
-    ecarts, produits, zeros = (np.empty(min(taille, TRANCHE)), np.empty(min(taille, TRANCHE)),
-                               np.zeros(min(taille, TRANCHE)))
+    ecarts, produits = np.empty(min(taille, TRANCHE)), np.empty(min(taille, TRANCHE))
     for debut in range(0, taille, TRANCHE):
         t = slice(debut, min(debut + TRANCHE, taille))
         n = t.stop - t.start
-        ecart, pas, zero = ecarts[:n], produits[:n], zeros[:n]
+        ecart, pas = ecarts[:n], produits[:n]
         np.subtract(mb[t], ma[t], out=ecart)
         np.add(ma[t], np.multiply(ecart, part_b, out=pas), out=ma[t])
         np.multiply(ecart, ecart, out=ecart)
-        np.multiply(ecart, produit, out=ecart)
-        np.add(zero if m2a is None else m2a[t], zero if m2b is None else m2b[t], out=m2s[t])
-        np.add(m2s[t], ecart, out=m2s[t])
+        if m2a is None and m2b is None:
+            np.multiply(ecart, produit, out=m2s[t])
+        elif m2a is None or m2b is None:
+            np.add(seul_m2[t], np.multiply(ecart, produit, out=ecart), out=m2s[t])
+        else:
+            np.multiply(ecart, produit, out=ecart)
+            np.add(m2a[t], m2b[t], out=m2s[t])
+            np.add(m2s[t], ecart, out=m2s[t])
         for sa, sb in sommes:
             np.add(sa[t], sb[t], out=sa[t])
     return a._replace(nombre=nombre, m2=m2)
@@ -130,15 +139,37 @@ def reduire_en_flux(elements, fusion):
     return x
 
 
-def statistiques_d_un_bloc(recette, graines, ordres, silencieux=False, progression=None):
+def _en_avance(fonction, arguments):
+    """fonction(*a) for each a of `arguments`, in order, each made on a thread of its own
+    while the caller uses the previous one (the plug-in's call releases the GIL): at
+    most two results are held at a time."""
+    contexte = contextvars.copy_context()  # silence() reaches the calls
+    with ThreadPoolExecutor(max_workers=1) as fil:
+        precedent = None
+        for a in arguments:
+            suivant = fil.submit(contexte.run, fonction, *a)
+            if precedent is not None:
+                yield precedent.result()
+            precedent = suivant
+        if precedent is not None:
+            yield precedent.result()
+
+
+def statistiques_d_un_bloc(recette, graines, ordres, silencieux=False, progression=None,
+                           en_avance=True):
     """The statistics of the realisations of `graines` in this process, merged as they
-    come along the tree of reduire_en_arbre: its fields are released once merged."""
-    def feuilles():
-        for g in graines:
-            yield _feuille(recette, g, ordres, silencieux)
+    come along the tree of reduire_en_arbre: its fields are released once merged. With
+    `en_avance`, the next realisation is made while the current one is merged."""
+    arguments = [(recette, g, ordres, silencieux) for g in graines]
+    feuilles = (_en_avance(_feuille, arguments) if en_avance
+                else (_feuille(*a) for a in arguments))
+
+    def comptees():
+        for f in feuilles:
+            yield f
             if progression is not None:
                 progression()
-    s = reduire_en_flux(feuilles(), _fusionner_en_place)
+    s = reduire_en_flux(comptees(), _fusionner_en_place)
     return s if s.m2 is not None else s._replace(m2=np.zeros_like(s.moyenne))
 
 
@@ -149,6 +180,45 @@ def resume(s):
     sortie = {"nombre": s.nombre, "moyenne": s.moyenne, "variance": variance}
     for q, somme in zip(s.ordres, s.sommes):
         sortie[f"moment_{q:g}"] = somme / s.nombre
+    return sortie
+
+
+def _disposition(s):
+    """The axis along which a grid's slices are contiguous (its columns for F order, its
+    rows otherwise), the grid's order and its shape."""
+    ordre = "F" if s.moyenne.flags.f_contiguous else "C"
+    return (s.moyenne.ndim - 1 if ordre == "F" else 0), ordre, s.moyenne.shape
+
+
+def _bornes(etendue, k, nombre):
+    return slice(etendue * k // nombre, etendue * (k + 1) // nombre)
+
+
+def tranche_de(s, k, nombre):
+    """Slice k of `nombre` of a group's statistics along the axis of _disposition, as
+    views: the slices of a grid take each node once, in order."""
+    axe, _, forme = _disposition(s)
+    t = [slice(None)] * len(forme)
+    t[axe] = _bornes(forme[axe], k, nombre)
+    t = tuple(t)
+    return s._replace(moyenne=s.moyenne[t], m2=None if s.m2 is None else s.m2[t],
+                      sommes=tuple(x[t] for x in s.sommes))
+
+
+def recoller(resumes, disposition):
+    """The summary (see resume) of a whole grid from those of its slices, in order."""
+    axe, ordre, forme = disposition
+    sortie = {}
+    for cle, valeur in resumes[0].items():
+        if cle == "nombre":
+            sortie[cle] = valeur
+            continue
+        tableau = np.empty(forme, dtype=valeur.dtype, order=ordre)
+        t = [slice(None)] * len(forme)
+        for k, r in enumerate(resumes):
+            t[axe] = _bornes(forme[axe], k, len(resumes))
+            tableau[tuple(t)] = r[cle]
+        sortie[cle] = tableau
     return sortie
 
 
@@ -171,17 +241,29 @@ def coeurs_disponibles():
         return os.cpu_count() or 1
 
 
+# The C library's allocator in the workers (set before they start): blocks up to 32 MB
+# come from its heap and freed memory stays there for the next field, instead of Dask's
+# default that returns every freed block to the system, so that each field's arrays
+# (a plug-in's outputs, NumPy's temporaries) are fresh pages again, faulted in one by one.
+ALLOCATEUR_WORKERS = {"MALLOC_MMAP_THRESHOLD_": 1 << 25, "MALLOC_TRIM_THRESHOLD_": 1 << 28}
+
+
 def grappe_locale(n_workers, fils=None, **options):
     """A distributed.LocalCluster of `n_workers` processes of one Dask thread each, the
     plug-ins of each worker on `fils` threads (CASCADE_THREADS in its environment):
     by default the value of CASCADE_THREADS here, or else the cores shared among the
-    workers, so that the workers' calls do not compete for the same cores."""
+    workers, so that the workers' calls do not compete for the same cores. The workers
+    keep the memory they free for their next fields (ALLOCATEUR_WORKERS)."""
+    import dask
     from distributed import LocalCluster
     if fils is None:
         fils = os.environ.get(VARIABLE_FILS) or str(max(1, coeurs_disponibles() // n_workers))
     options.setdefault("dashboard_address", ":0")
-    return LocalCluster(n_workers=n_workers, threads_per_worker=1, processes=True,
-                        env={VARIABLE_FILS: str(fils)}, **options)
+    avant_le_lancement = {f"distributed.nanny.pre-spawn-environ.{cle}": valeur
+                          for cle, valeur in ALLOCATEUR_WORKERS.items()}
+    with dask.config.set(avant_le_lancement):
+        return LocalCluster(n_workers=n_workers, threads_per_worker=1, processes=True,
+                            env={VARIABLE_FILS: str(fils)}, **options)
 
 
 def taille_de_bloc(nombre, taches):
@@ -194,20 +276,28 @@ def taille_de_bloc(nombre, taches):
 
 
 def statistiques(recette, graines, ordres=(2,), client=None, progression=None,
-                 silencieux=False, taille_bloc=None):
+                 silencieux=False, taille_bloc=None, en_avance=None):
     """Mean, variance and moments of the field over the realisations of `graines`,
     in this process (client None) or on the cluster of a distributed.Client;
     `silencieux` drops the zoom's printed line, on the workers too.
 
     On a cluster, each task makes a block of `taille_bloc` consecutive seeds (a power
     of two; by default the largest that gives one block per Dask thread) and merges
-    them on its worker; the blocks are merged on the cluster and only the final
-    statistics reach the client. The bytes are the same for every block size."""
+    them on its worker; the blocks are merged on the cluster, one slice of the grid
+    per worker, and only the final statistics reach the client. The bytes are the
+    same for every block size and number of workers. With
+    `en_avance`, each process makes its next realisation while it merges the current
+    one, and otherwise one after the other (the same bytes). By default it does in this
+    process, whose plug-in call leaves cores idle that the merging takes, and not on a
+    cluster, whose workers' plug-ins share the cores already: a merging thread beside
+    them slowed the ensemble benchmark's workers down."""
     graines = list(graines)
     ordres = tuple(ordres)
+    if en_avance is None:
+        en_avance = client is None
     if client is None:
         return resume(statistiques_d_un_bloc(recette, graines, ordres, silencieux,
-                                             progression))
+                                             progression, en_avance))
     if not graines:
         raise ValueError("aucune realisation")
     if taille_bloc is None:
@@ -217,10 +307,25 @@ def statistiques(recette, graines, ordres=(2,), client=None, progression=None,
         raise ValueError("taille_bloc doit etre une puissance de deux !")
     blocs = [graines[k:k + taille_bloc] for k in range(0, len(graines), taille_bloc)]
     futures = [client.submit(statistiques_d_un_bloc, recette, b, ordres, silencieux,
-                             pure=False) for b in blocs]
+                             None, en_avance, pure=False) for b in blocs]
     _attendre(client, futures, progression, [len(b) for b in blocs])
-    total = reduire_en_arbre(futures, lambda a, b: client.submit(fusionner, a, b, pure=False))
-    return resume(total.result())
+    if len(futures) == 1:
+        return client.gather(client.submit(resume, futures[0], pure=False), direct=True)
+    # The blocks are merged slice by slice of their grid (the merge works node by node,
+    # so each slice gets the bytes of the whole), each slice's tree on its own worker:
+    # every worker sends and merges a share of the blocks instead of one worker all,
+    # and the client gathers the slices' summaries straight from the workers.
+    workers = list(client.nthreads())
+    tranches = len(workers)  # a grid narrower than that leaves some slices empty
+    disposition = client.submit(_disposition, futures[0], pure=False)
+    resumes = []
+    for k in range(tranches):
+        ici = dict(workers=[workers[k]], allow_other_workers=True, pure=False)
+        parts = [client.submit(tranche_de, f, k, tranches, pure=False) for f in futures]
+        total = reduire_en_arbre(parts, lambda a, b: client.submit(fusionner, a, b, **ici))
+        resumes.append(client.submit(resume, total, **ici))
+    disposition, *resumes = client.gather([disposition, *resumes], direct=True)
+    return recoller(resumes, disposition)
 
 
 def _fichiers_d_une_realisation(recette, graine, dossier, prefixe, options, silencieux=False):

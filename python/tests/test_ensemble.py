@@ -7,6 +7,7 @@ import pytest
 import cascade
 
 from cascade import _hote, ensemble
+from cascade._plugins import silence
 from cascade.realisations import realiser, recette_simulation, recette_zoom
 
 # Law 1: a Gaussian value carries over between calls, the case where a realisation
@@ -58,6 +59,28 @@ def test_fusions_par_tranches_egalent_la_formule_au_bit(monkeypatch, ordre):
     avant = [x.tobytes() for x in (a.moyenne, b.moyenne, *a.sommes, *b.sommes)]
     ensemble.fusionner(a, b)
     assert [x.tobytes() for x in (a.moyenne, b.moyenne, *a.sommes, *b.sommes)] == avant
+
+
+@pytest.mark.parametrize("ordre", ["F", "C"])
+def test_tranches_recollees_donnent_la_grille(ordre):
+    # Slices of a 3 x 7 grid, merged apart and summarised apart, glued back: the bytes
+    # and the layout of the whole grid's, each node in one slice.
+    rng = np.random.default_rng(5)
+    champs = [np.asarray(rng.lognormal(size=(3, 7)), order=ordre) for _ in range(3)]
+    feuilles = [ensemble.statistiques_d_une_realisation(RECETTE, 0, (2,))._replace(
+        moyenne=c, m2=np.zeros_like(c), sommes=(c ** 2,)) for c in champs]
+    entiere = ensemble.resume(ensemble.reduire_en_arbre(feuilles, ensemble.fusionner))
+    disposition = ensemble._disposition(feuilles[0])
+    assert disposition[0] == (1 if ordre == "F" else 0)
+    for nombre in (1, 2, 3, 9):  # 9 slices of 3 or 7: some empty
+        resumes = [ensemble.resume(ensemble.reduire_en_arbre(
+            [ensemble.tranche_de(f, k, nombre) for f in feuilles], ensemble.fusionner))
+            for k in range(nombre)]
+        recollee = ensemble.recoller(resumes, disposition)
+        assert recollee.keys() == entiere.keys() and recollee["nombre"] == 3
+        for cle in ("moyenne", "variance", "moment_2"):
+            assert recollee[cle].tobytes(order="A") == entiere[cle].tobytes(order="A"), cle
+            assert recollee[cle].flags[f"{ordre}_CONTIGUOUS"]
 
 
 def test_reduction_en_flux_et_par_blocs_suit_l_arbre():
@@ -112,13 +135,33 @@ def test_une_realisation_ne_depend_que_de_sa_graine():
     assert _hote.chargements()["simuler_cascade"] == charges
 
 
+def test_realisation_suivante_faite_pendant_la_fusion(capsys):
+    # The next realisation is made on another thread while the current one is merged:
+    # the same bytes as one after the other, the zoom's line dropped on that thread too
+    # (by silencieux, or by the caller's silence()).
+    _, T, Z, _, _ = realiser(RECETTE, 7)
+    zoom = recette_zoom([0.1, 0.1, 0.25, 0.25], 1 / 64, 0.02, 0.05, T, Z)
+    capsys.readouterr()
+    for recette in (RECETTE, zoom):
+        avance = ensemble.statistiques(recette, GRAINES, (2,), silencieux=True)
+        with silence():
+            serie = ensemble.statistiques(recette, GRAINES, (2,), en_avance=False)
+            ensemble.statistiques(recette, GRAINES[:2], (2,))
+        assert {c: np.asarray(v).tobytes() for c, v in avance.items()} == \
+            {c: np.asarray(v).tobytes() for c, v in serie.items()}
+    assert capsys.readouterr().out == ""
+    ensemble.statistiques(zoom, [1, 2], (2,))
+    assert capsys.readouterr().out.count("nombre de points tires") == 2
+
+
 def test_statistiques_memes_octets_sur_un_ou_deux_processus(client):
     ici = ensemble.statistiques(RECETTE, GRAINES, (2, 3))
     assert sorted(ici) == ["moment_2", "moment_3", "moyenne", "nombre", "variance"]
     vus = []
-    for taille_bloc in (None, 1, 2, 4, 8):
+    # The workers with and without making the next realisation during a merge.
+    for taille_bloc, en_avance in ((None, None), (1, False), (2, True), (4, True), (8, None)):
         ailleurs = ensemble.statistiques(RECETTE, GRAINES, (2, 3), client=client,
-                                         taille_bloc=taille_bloc,
+                                         taille_bloc=taille_bloc, en_avance=en_avance,
                                          progression=lambda: vus.append(taille_bloc))
         for cle in ici:
             assert np.asarray(ici[cle]).tobytes() == np.asarray(ailleurs[cle]).tobytes(), \
@@ -141,17 +184,28 @@ def test_fichiers_ecrits_par_les_workers(client, tmp_path):
         assert np.load(tmp_path / f"zoom_{g}_T.npy").tobytes() == T2.tobytes()
 
 
+def _fautes_d_une_reallocation():
+    """The page faults of filling 8 MB again once the same size was filled and freed."""
+    import resource
+    np.ones(1 << 20)
+    avant = resource.getrusage(resource.RUSAGE_SELF).ru_minflt
+    np.ones(1 << 20)
+    return resource.getrusage(resource.RUSAGE_SELF).ru_minflt - avant
+
+
 def test_workers_gardent_leur_plugin_et_leurs_fils(client):
     # Each worker imports cascade once and keeps its loaded plug-in for every task;
-    # its plug-ins run on the threads its cluster was given.
+    # its plug-ins run on the threads its cluster was given, and its allocator was set
+    # before it started.
     ensemble.statistiques(RECETTE, GRAINES, (2,), client=client, taille_bloc=1)
     ensemble.statistiques(RECETTE, GRAINES, (2,), client=client, taille_bloc=2)
     import os
     etats = client.run(lambda: (__import__("cascade")._hote.chargements(),
-                                os.environ.get("CASCADE_THREADS")))
+                                os.environ.get("CASCADE_THREADS"), _fautes_d_une_reallocation()))
     assert len(etats) == 2
-    for chargements, fils in etats.values():
+    for chargements, fils, fautes in etats.values():
         assert chargements.get("simuler_cascade") == 1 and fils == "3"
+        assert fautes < 256, fautes  # 2048 pages of fresh memory under Dask's default
 
 
 @pytest.mark.parametrize("taille_bloc", [3, 0, 2.0])

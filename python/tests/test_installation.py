@@ -50,7 +50,8 @@ def test_roue_complete_sans_chemin_de_la_machine(tmp_path):
         noms = roue.namelist()
         roue.extractall(tmp_path)
     assert {n for n in noms if n.count("/") == 1 and n.startswith("cascade/") and n.endswith(".py")} == \
-        {f"cascade/{p.name}" for p in SOURCES_PYTHON.glob("*.py")} | {"cascade/_version.py"}
+        {f"cascade/{p.name}" for p in SOURCES_PYTHON.glob("*.py")} | \
+        {"cascade/_version.py", "cascade/_liste_plugins.py"}
     assert {n for n in noms if n.startswith("cascade/modules/")} == \
         {f"cascade/modules/{nom}.so" for nom in cascade.NOMS} | {"cascade/modules/libcascade_hote.so"}
     assert {n for n in noms if n.startswith("cascade/aides/")} == \

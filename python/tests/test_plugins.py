@@ -1,7 +1,9 @@
 """The Python face of the plug-ins: conversions, results, errors, warnings, printed
 text, seeds, state across calls, help texts and version."""
+import gc
 import os
 import re
+import threading
 import time
 import warnings
 from pathlib import Path
@@ -176,6 +178,63 @@ def test_un_module_par_plugin_son_etat_garde_entre_appels(monkeypatch):
     assert horloge[3, 1:].tobytes() == semee[3, :-1].tobytes()
     assert horloge[3, 0] != semee[3, 0]
     assert _hote.chargements()["simuler_cascade"] == avant
+
+
+@pytest.mark.filterwarnings("ignore:simuler_cascade. CASCADE_THREADS")
+def test_appels_simultanes_sur_plusieurs_fils(monkeypatch):
+    # The host releases the GIL during a call. Calls of different plug-ins run at once,
+    # each with its own results, warnings and error (each call has its own host side);
+    # seeded calls of one plug-in overlap clock-seeded ones and keep their seeds; nothing
+    # leaks. An ignored thread count makes every accepted call warn as it starts.
+    monkeypatch.setenv("CASCADE_THREADS", "beaucoup")
+    def hote(nom, *entrees, nargout=1, resultats=True):
+        # The glue's own answer (warnings as a list), as a call makes it.
+        def appel():
+            r = _hote.appeler(nom, nargout, [cascade.vers_tableau(e) for e in entrees])
+            return r[:5] + ((octets(r[5]),) if resultats else ())
+        return appel
+
+    def octets(resultats):
+        return [np.asarray(r).tobytes() for r in
+                (resultats if isinstance(resultats, (tuple, list)) else (resultats,))]
+    contour = [[1, 0], [0, 1], [-1, 0], [0, -1], [1, 0]]
+    appels = {
+        "avertit puis refuse": hote("simuler_cascade", 1, 1, 0.1, 0.1, 2, [4, 0, 1], 9, 0,
+                                    nargout=3),
+        # Clock-seeded: its warning and empty text only.
+        "avertit puis calcule": hote("simuler_cascade", 1, 1, 0.01, 1 / 256, 2, [4, 0, 1], 3,
+                                     0, nargout=3, resultats=False),
+        "refuse": hote("composer_zones", 1, 2),
+        "spline": hote("tracer_spline", contour, 40),
+        "image": hote("convertir_image", np.arange(1e6).reshape(1000, 1000)),
+        "analyse": hote("analyser_champ", np.arange(1.0, 1 + 257 * 257).reshape(257, 257), 0.1,
+                        nargout=11),
+        "graine 11": lambda: octets(cascade.simuler_cascade(*SIMULATION, graine=11)),
+        "graine 12": lambda: octets(cascade.simuler_cascade(*SIMULATION, graine=12)),
+    }
+    attendus = {nom: appel() for nom, appel in appels.items()}
+    assert attendus["avertit puis refuse"][3] and attendus["refuse"][0]
+    assert attendus["image"][3] and attendus["analyse"][3]
+    assert attendus["graine 11"] != attendus["graine 12"]
+    gc.collect()  # earlier tests' results held in reference cycles
+    vivants = _hote.tableaux_vivants()
+    vus, erreurs = {}, []
+
+    def fil(nom):
+        try:
+            vus[nom] = [appels[nom]() for _ in range(25)]
+        except Exception as e:  # reported below
+            erreurs.append(e)
+    fils = [threading.Thread(target=fil, args=(nom,)) for nom in appels]
+    for f in fils:
+        f.start()
+    for f in fils:
+        f.join()
+    assert not erreurs
+    for nom, attendu in attendus.items():
+        assert all(v == attendu for v in vus[nom]), nom
+    gc.collect()
+    assert _hote.tableaux_vivants() == vivants
 
 
 def test_aides_et_version():

@@ -5,13 +5,13 @@
 #include <string>
 
 #include "hote/graine_essai.h"
+#include "hote/plugins_cascade.h"
 #include "hote_local.h"
 
 using namespace hote_local;
 
 TEST(Identifiants, ErreursDeChaquePlugin) {
-  for (const char* nom : {"simuler_cascade", "zoomer_cascade", "composer_zones", "masquer_image",
-                          "tracer_spline", "pile_etats", "convertir_image"}) {
+  for (const char* nom : essai::plugins_cascade) {
     module m(nom);
     const resultat r = m.appeler(1, {});
     EXPECT_TRUE(r.erreur) << nom;
