@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <thread>
 #include <cstdint>
@@ -172,6 +173,20 @@ int32_t fils_du_processus() {
   return -1;
 }
 
+// The thread count once joined threads have left it: the kernel may still count a thread
+// for a moment after its join returns, so the count is read until it holds for 20 ms
+// (at most 5 s), or until it reaches the expected value when one is given.
+int32_t fils_au_repos(int32_t attendu = -1) {
+  int32_t n = fils_du_processus();
+  for (int stable = 0, essais = 0; essais < 5000 && n != attendu && stable < 20; ++essais) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const int32_t m = fils_du_processus();
+    stable = m == n ? stable + 1 : 0;
+    n = m;
+  }
+  return n;
+}
+
 }  // namespace
 
 // Inside a call scope the loops share one team: every task still runs once, a loop run
@@ -183,7 +198,7 @@ TEST_F(EnvironnementFils, UneEquipeParAppel) {
   // sanitizers start their own helper thread on the first thread created).
   fixer_reglage_fils(reglage_fils{4, chemin_calcul::parallele, nullptr});
   pour_chaque_tache(4, [](int32_t) {});
-  const int32_t avant = fils_du_processus();
+  const int32_t avant = fils_au_repos();
   for (int32_t n_fils : {2, 3, 16}) {
     SCOPED_TRACE(std::to_string(n_fils) + " fils");
     fixer_reglage_fils(reglage_fils{n_fils, chemin_calcul::parallele, nullptr});
@@ -218,7 +233,7 @@ TEST_F(EnvironnementFils, UneEquipeParAppel) {
       EXPECT_EQ(apres.load(), 100);
     }
     if (avant > 0) {
-      EXPECT_EQ(fils_du_processus(), avant);
+      EXPECT_EQ(fils_au_repos(avant), avant);
     }
   }
 }
