@@ -62,6 +62,11 @@ compter_ctest() {  # <step> <ctest output file>
 echo "== sanitizers (AddressSanitizer, UndefinedBehaviorSanitizer) : build-asan/"
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+# The leak check does not scan thread-local storage: its walk of the dynamic thread-local
+# blocks faults on a module unloaded and another loaded in its place (our host loads a
+# fresh module for each compared path). A block reached only from thread-local storage
+# would be reported as a leak, so this can add reports, never hide one.
+export LSAN_OPTIONS=use_tls=0
 if construire build-asan address,undefined; then
   (cd build-asan && ctest --output-on-failure -j "$taches") > build-asan/ctest.txt 2>&1
   grep -E -A 40 'Failed|\*\*\*' build-asan/ctest.txt | head -n 80
@@ -69,7 +74,7 @@ if construire build-asan address,undefined; then
 else
   compter sanitizers 0 1
 fi
-unset ASAN_OPTIONS UBSAN_OPTIONS
+unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
 
 # 2. Valgrind memcheck on the ordinary build. Death tests are left out: their child
 # process faults on purpose.
