@@ -8,6 +8,10 @@ set(CASCADE_SOURCES_COMMUN
   analyse/spectre.cpp
   analyse/theorie.cpp
 
+  simulation/preparation.cpp
+
+  fenetre/fenetre.cpp
+
   tirages/loi.cpp
   tirages/motifs.cpp
   tirages/multiplieurs.cpp

@@ -31,6 +31,10 @@ struct etat_mt {
   int32_t mti;
 };
 
+// Seeds e as rand_init seeds the module's generator: the first word drawn from it is
+// the first one randu returns after rand_init(graine).
+void semer_etat(etat_mt& e, uint32_t graine);
+
 // The module's own uniform generator, for the block draws.
 etat_mt& etat_uniforme();
 

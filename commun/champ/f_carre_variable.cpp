@@ -21,7 +21,7 @@ void f_carre_variable(const contexte_champ& ctx, const position_tiree& p, const 
       const double u = c_dX + s * dY;
       if (std::fabs(u) <= h) {
         const double v = s_dX - c * dY;
-        if (std::fabs(v) <= h) col[j] = col[j] * W;
+        if (std::fabs(v) <= h) col[j - ctx.j0] = col[j - ctx.j0] * W;
       }
     }
   }

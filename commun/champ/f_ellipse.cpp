@@ -40,7 +40,7 @@ inline void colonne_ellipse(const contexte_champ& ctx, const tirage& t, const el
     const double b2 = dY + e.fy;
     const double d1 = std::sqrt(a1_2 + b1 * b1);
     const double d2 = std::sqrt(a2_2 + b2 * b2);
-    if (d1 + d2 <= e.S) col[j] = col[j] * e.W;
+    if (d1 + d2 <= e.S) col[j - ctx.j0] = col[j - ctx.j0] * e.W;
   }
 }
 
@@ -68,8 +68,8 @@ __attribute__((target("avx2"))) void ellipse_avx2(const contexte_champ& ctx,
       const __m256d d1 = _mm256_sqrt_pd(_mm256_add_pd(a1_2, _mm256_mul_pd(b1, b1)));
       const __m256d d2 = _mm256_sqrt_pd(_mm256_add_pd(a2_2, _mm256_mul_pd(b2, b2)));
       const __m256d dedans = _mm256_cmp_pd(_mm256_add_pd(d1, d2), S, _CMP_LE_OQ);
-      const __m256d v = _mm256_loadu_pd(col + j);
-      _mm256_storeu_pd(col + j, _mm256_blendv_pd(v, _mm256_mul_pd(v, W), dedans));
+      const __m256d v = _mm256_loadu_pd(col + (j - ctx.j0));
+      _mm256_storeu_pd(col + (j - ctx.j0), _mm256_blendv_pd(v, _mm256_mul_pd(v, W), dedans));
     }
     if (j <= p.j_max) colonne_ellipse(ctx, t, e, i, j, p.j_max);
   }

@@ -7,9 +7,10 @@
 
 namespace cascade {
 
-// First element of column i of the field.
+// First stored element (row j0) of column i of the field: node j of the column is at
+// index j - j0.
 inline double* colonne_Qr(const contexte_champ& ctx, int32_t i) {
-  return ctx.Qr + static_cast<std::ptrdiff_t>(i) * ctx.ny;
+  return ctx.Qr + static_cast<std::ptrdiff_t>(i - ctx.i0) * ctx.ny;
 }
 
 // Offset of node index k from a centre coordinate: k·dx − centre.
@@ -48,7 +49,7 @@ inline void couvrir_colonne(const contexte_champ& ctx, const position_tiree& p, 
     int32_t compte = 0;
     for (int32_t k = 0; k < n_hauteurs; ++k)
       if (dY <= hauteurs[k]) ++compte;
-    if (compte % 2 == 1) col[j] = col[j] * t.W;
+    if (compte % 2 == 1) col[j - ctx.j0] = col[j - ctx.j0] * t.W;
   }
 }
 
@@ -65,7 +66,7 @@ void parcourir_disque(const contexte_champ& ctx, const position_tiree& p, const 
     for (int32_t j = p.j_min; j <= p.j_max; ++j) {
       const double dY = ecart(j, ctx.dx, t.y);
       const double d2 = dX2 + dY * dY;
-      if (d2 < R2) action(col[j], d2);
+      if (d2 < R2) action(col[j - ctx.j0], d2);
     }
   }
 }

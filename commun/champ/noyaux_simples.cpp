@@ -23,7 +23,7 @@ void f_polygone_simple(const contexte_champ& ctx, const position_tiree& p, const
         const double L = e.pente * dX + e.ordonnee * r;
         if (dY <= L && L >= r * e.y_min && L <= r * e.y_max) ++compte;
       }
-      if (compte % 2 == 1) col[j] = col[j] * t.W;
+      if (compte % 2 == 1) col[j - ctx.j0] = col[j - ctx.j0] * t.W;
     }
   }
 }
@@ -54,7 +54,7 @@ void f_spline_simple(const contexte_champ& ctx, const position_tiree& p, const t
           if (dY <= r * Y) ++compte;
         }
       }
-      if (compte % 2 == 1) col[j] = col[j] * t.W;
+      if (compte % 2 == 1) col[j - ctx.j0] = col[j - ctx.j0] * t.W;
     }
   }
 }

@@ -12,20 +12,6 @@
 namespace cascade {
 namespace {
 
-// Centre, size, angle and identifiers of one draw; W is left for the law's pass.
-inline void ecrire_tirage(const position_tiree& p, double u_angle, int32_t motif, int32_t angle,
-                          int32_t code_noyau, int32_t indice_forme, int32_t indice_zone,
-                          tirage& t) {
-  t.x = p.x;
-  t.y = p.y;
-  t.r = p.r;
-  t.theta = u_angle * deux_pi_decimal;
-  t.motif = static_cast<uint8_t>(motif);
-  t.angle = static_cast<uint8_t>(angle);
-  t.code_noyau = static_cast<int16_t>(code_noyau);
-  t.indice_zone = static_cast<int16_t>(indice_zone);
-  t.indice_forme = static_cast<int16_t>(indice_forme);
-}
 
 // The plain form: one draw after another, straight from the generators.
 void tirer_multiplieurs_simple(const position_tiree* positions, int32_t n, tirage* tirages,
@@ -197,6 +183,19 @@ void tirer_multiplieurs_par_blocs(const position_tiree* positions, int32_t n, ti
 }
 
 }  // namespace
+
+void ecrire_tirage(const position_tiree& p, double u_angle, int32_t motif, int32_t angle,
+                   int32_t code_noyau, int32_t indice_forme, int32_t indice_zone, tirage& t) {
+  t.x = p.x;
+  t.y = p.y;
+  t.r = p.r;
+  t.theta = u_angle * deux_pi_decimal;
+  t.motif = static_cast<uint8_t>(motif);
+  t.angle = static_cast<uint8_t>(angle);
+  t.code_noyau = static_cast<int16_t>(code_noyau);
+  t.indice_zone = static_cast<int16_t>(indice_zone);
+  t.indice_forme = static_cast<int16_t>(indice_forme);
+}
 
 void tirer_multiplieurs(const position_tiree* positions, int32_t n, tirage* tirages, loi l,
                         int32_t motif, int32_t angle, int32_t code_noyau,

@@ -13,4 +13,9 @@ void tirer_multiplieurs(const position_tiree* positions, int32_t n, tirage* tira
                         int32_t motif, int32_t angle, int32_t code_noyau,
                         int32_t indice_forme, int32_t indice_zone);
 
+// Centre and size of p, the angle of the uniform u_angle and the identifiers into t;
+// W is left for the law's pass.
+void ecrire_tirage(const position_tiree& p, double u_angle, int32_t motif, int32_t angle,
+                   int32_t code_noyau, int32_t indice_forme, int32_t indice_zone, tirage& t);
+
 }  // namespace cascade

@@ -47,19 +47,6 @@ __attribute__((always_inline)) inline bool bornes_noeuds(double x, double y, dou
          plage_noeuds(y, h, dx, ny, p.j_min, p.j_max);
 }
 
-// The constants of one cloud, computed once per call.
-struct nuage {
-  double largeur, hauteur, gauche, bas, inverse, c, dx;
-  int32_t nx, ny;
-};
-
-nuage preparer_nuage(double x0, double x1, double y0, double y1, double c, double r_min,
-                     double r_max, double dx, int32_t nx, int32_t ny) {
-  const double moitie = r_max * 0.5;
-  return nuage{x1 - x0 + r_max, y1 - y0 + r_max, x0 - moitie, y0 - moitie,
-               1.0 / (r_min * r_min), c, dx, nx, ny};
-}
-
 // One candidate from its three uniforms, in the order x, y, size.
 inline void candidat(const nuage& g, double ux, double uy, double ur, position_tiree& p) {
   p.x = g.gauche + g.largeur * ux;
@@ -86,7 +73,6 @@ inline bool couvre_axe(double debut, double fin, double dernier) {
 
 // Candidates of one block of the threaded path. The words are drawn from a copy of the
 // generator at the block's start, so that blocks run in any order on any thread.
-constexpr std::size_t candidats_par_bloc = static_cast<std::size_t>(mots_etat_mt) * 32 / 3;
 constexpr std::size_t mots_par_bloc = 3 * candidats_par_bloc;
 constexpr std::size_t octets_masque = candidats_par_bloc / 8;
 static_assert(candidats_par_bloc % 8 == 0, "a block's mask is whole bytes");
@@ -283,6 +269,24 @@ void tirer_positions_par_blocs(int32_t N, const nuage& g, liste_positions& liste
 }
 
 }  // namespace
+
+nuage preparer_nuage(double x0, double x1, double y0, double y1, double c, double r_min,
+                     double r_max, double dx, int32_t nx, int32_t ny) {
+  const double moitie = r_max * 0.5;
+  return nuage{x1 - x0 + r_max, y1 - y0 + r_max, x0 - moitie, y0 - moitie,
+               1.0 / (r_min * r_min), c, dx, nx, ny};
+}
+
+std::size_t marquer_candidats(const nuage& g, const uint32_t* mots, std::size_t n,
+                              uint8_t* masque) {
+  return marquer(g, mots, n, masque);
+}
+
+void position_candidat(const nuage& g, const uint32_t* mots, std::size_t k, position_tiree& p) {
+  candidat(g, uniforme_de_mot(mots[3 * k]), uniforme_de_mot(mots[3 * k + 1]),
+           uniforme_de_mot(mots[3 * k + 2]), p);
+  bornes_noeuds(p.x, p.y, p.r, g.nx, g.ny, g.dx, p);
+}
 
 void tirer_positions(int32_t N, double x0, double x1, double y0, double y1, double c,
                      double r_min, double r_max, double dx, liste_positions& liste,

@@ -4,10 +4,36 @@
 #include <cstdint>
 #include <vector>
 
+#include "alea/alea.h"
 #include "parallele/parallele.h"
 #include "tirages/tirage.h"
 
 namespace cascade {
+
+// The constants of one cloud: the widened rectangle of the centres, 1/r_min² and c, and
+// the grid the candidates are tested against.
+struct nuage {
+  double largeur, hauteur, gauche, bas, inverse, c, dx;
+  int32_t nx, ny;
+};
+
+nuage preparer_nuage(double x0, double x1, double y0, double y1, double c, double r_min,
+                     double r_max, double dx, int32_t nx, int32_t ny);
+
+// Candidates of one block of the threaded draw, which takes the stream in blocks of
+// 3·candidats_par_bloc words.
+inline constexpr std::size_t candidats_par_bloc =
+    static_cast<std::size_t>(mots_etat_mt) * 32 / 3;
+
+// Sets bit k of masque (zeroed, candidats_par_bloc/8 bytes) for each candidate k < n of
+// the words mots (three a candidate, in the order x, y, size) whose support reaches a
+// node of g's grid; returns their count.
+std::size_t marquer_candidats(const nuage& g, const uint32_t* mots, std::size_t n,
+                              uint8_t* masque);
+
+// Candidate k of the words mots with its node ranges on g's grid (meaningful when it
+// reaches a node): the record tirer_positions appends for it.
+void position_candidat(const nuage& g, const uint32_t* mots, std::size_t k, position_tiree& p);
 
 // A test on a drawn position, borrowed from a callable that outlives it; it must only
 // read, since the threaded path runs it on threads.

@@ -10,34 +10,9 @@
 #include "spline/spline.h"
 #include "tirages/loi.h"
 #include "tirages/tirage.h"
+#include "zones/tables_zones.h"
 
 namespace cascade {
-
-struct zone {
-  int32_t indice_origine = 0;       // index of the zone in the list it was read from
-  int32_t n_tirages = 0;            // working counter of kept draws (zoom, composition)
-  int32_t n_points = 0;             // outline points; 0 for a zone without outline
-  double* x = nullptr;              // outline, pointing into the list being worked on
-  double* y = nullptr;
-  std::vector<coeffs_segment> coeffs_x, coeffs_y;  // made by the zoom framing
-  double x_min = 0.0, x_max = 0.0, y_min = 0.0, y_max = 0.0;
-  int32_t motif = 0;
-  int32_t angle = 0;
-  int32_t code_noyau = 0;
-  int32_t indice_forme = 0;         // index in the table of the zone's shape kind
-  cascade::loi loi;
-  int8_t parent = -1;
-  uint8_t vide = 0;
-};
-
-// An unpacked list. Outline points and profile samples point into the list's storage,
-// which must outlive the tables.
-struct tables_zones {
-  std::vector<zone> zones;
-  std::vector<forme> formes;
-  std::vector<ellipse> ellipses;
-  std::vector<shaper> shapers;
-};
 
 // Reading a packed list (lecture.cpp).
 
