@@ -220,3 +220,98 @@ TEST(Fenetre, FenetresHorsDeLaGrilleRefusees) {
   for (const fenetre_grille& f : refusees) EXPECT_FALSE(fenetre_valide(q.p, f)) << nom_fenetre(f);
   EXPECT_TRUE(fenetre_valide(q.p, {nx - 1, ny - 1, 1, 1}));
 }
+
+namespace {
+
+class FenetreFils : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    fixer_reglage_fils(reglage_fils{nombre_coeurs(), chemin_calcul::parallele, nullptr});
+  }
+};
+
+}  // namespace
+
+// A dense cloud whose candidates and law 1 pairs take several rounds of blocks at every
+// thread count: the plain path and 1 to 16 threads give the whole call's bytes.
+TEST_F(FenetreFils, CheminSimpleEtFilsDonnentLaSimulationEntiere) {
+  const uint32_t graine = 4242u;
+  const cas_loi denses[] = {{1, {-0.01, 0.05, 1500.0}}, {2, {0.3, 0.0, 1500.0}}};
+  for (const cas_loi& l : denses) {
+    const cas_motif m{2, 0, {}};
+    const demande d = demande_de(l, m);
+    const std::string cas = nom_cas(l, m);
+    const simulation_entiere e = simuler_entier(d, graine);
+    requete q;
+    deriver(d, q);
+    ASSERT_GT(q.p.N, 2 * 128 * static_cast<int32_t>(candidats_par_bloc)) << cas;
+    const fenetre_grille f{q.p.nx - 17, 3, 11, 9};
+    fixer_reglage_fils(reglage_fils{1, chemin_calcul::simple, nullptr});
+    const simulation_fenetre simple = calculer_fenetre(q.p, graine, f);
+    // Its last draw takes a pair beyond a round of 128 blocks of 2496 pairs.
+    ASSERT_GT(simple.rangs.back(), 2 * 128 * 2496) << cas;
+    comparer(q.p, e, f, simple, cas + ", plain path");
+    for (int32_t fils : {1, 2, 3, 7, 16}) {
+      fixer_reglage_fils(reglage_fils{fils, chemin_calcul::parallele, nullptr});
+      comparer(q.p, e, f, calculer_fenetre(q.p, graine, f),
+               cas + ", " + std::to_string(fils) + " threads");
+    }
+  }
+}
+
+namespace {
+
+std::vector<std::vector<double>> zoomer(const hote_local::module& m,
+                                        const std::vector<double>& cadre,
+                                        const std::vector<double>& T,
+                                        const std::vector<double>& Z) {
+  const essai::graine_imposee g(77u);
+  const tableau c = hote_local::ligne(cadre), dx = hote_local::scalaire(0.01);
+  const tableau r = hote_local::scalaire(0.012), r_prec = hote_local::scalaire(0.05);
+  const tableau t = hote_local::doubles(6, T.size() / 6, T), z = hote_local::ligne(Z);
+  const hote_local::resultat res =
+      m.appeler(5, {c.get(), dx.get(), r.get(), r_prec.get(), t.get(), z.get()});
+  EXPECT_FALSE(res.erreur) << res.message;
+  std::vector<std::vector<double>> sorties;
+  for (const tableau& s : res.sorties) sorties.push_back(hote_local::valeurs(s.get()));
+  return sorties;
+}
+
+}  // namespace
+
+// A zoom of a frame inside a window, from the window's draws and list, gives the bytes
+// of the same zoom of the whole simulation.
+TEST(Fenetre, ZoomDansLaFenetreEgalZoomDuTout) {
+  const uint32_t graine = 99u;
+  const hote_local::module zoom("zoomer_cascade");
+  std::vector<cas_motif> m = motifs();
+  for (const cas_loi& l : lois) {
+    for (const cas_motif* c : {&m[2], &m[4], &m[6]}) {  // a shaper, a turned polygon, an ellipse
+      const demande d = demande_de(l, *c);
+      const std::string cas = nom_cas(l, *c);
+      const simulation_entiere e = simuler_entier(d, graine);
+      requete q;
+      deriver(d, q);
+      const fenetre_grille f{10, 6, 20, 12};  // nodes x 0.3 .. 0.87, y 0.18 .. 0.51
+      const simulation_fenetre w = calculer_fenetre(q.p, graine, f);
+      std::vector<double> T(w.T.size() * 6);
+      if (!T.empty()) std::memcpy(T.data(), w.T.data(), T.size() * sizeof(double));
+      // Frames inside the window, the last one its very extent.
+      const std::vector<std::vector<double>> cadres = {
+          {0.36, 0.24, 0.3, 0.2}, {0.45, 0.3, 0.07, 0.05}, {0.3, 0.18, 0.57, 0.33}};
+      for (const std::vector<double>& cadre : cadres) {
+        const auto du_tout = zoomer(zoom, cadre, e.T, e.Z);
+        const auto de_la_fenetre = zoomer(zoom, cadre, T, w.Z);
+        ASSERT_EQ(du_tout.size(), 5u) << cas;
+        ASSERT_EQ(de_la_fenetre.size(), 5u) << cas;
+        ASSERT_GT(du_tout[1].size(), T.size() / 20) << cas;  // old draws kept
+        for (std::size_t k = 0; k < 5; ++k) {
+          ASSERT_EQ(de_la_fenetre[k].size(), du_tout[k].size()) << cas << ", output " << k;
+          EXPECT_TRUE(memes_octets(de_la_fenetre[k].data(), du_tout[k].data(),
+                                   du_tout[k].size() * sizeof(double)))
+              << cas << ", output " << k;
+        }
+      }
+    }
+  }
+}
