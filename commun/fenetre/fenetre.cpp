@@ -53,6 +53,28 @@ void borner_a_la_fenetre(position_tiree& p, const fenetre_grille& f) {
   p.j_max = std::min(p.j_max, derniere_ligne(f));
 }
 
+// The centres of the pulses that may reach the window: within half the largest size
+// (1) of its nodes, and one step more for the rounding of the node ranges.
+struct abords_fenetre {
+  double x_min, x_max, y_min, y_max;
+};
+
+abords_fenetre abords(const fenetre_grille& f, double dx) {
+  const double marge = 0.5 + dx;
+  return {static_cast<double>(f.i0) * dx - marge,
+          static_cast<double>(derniere_colonne(f)) * dx + marge,
+          static_cast<double>(f.j0) * dx - marge, static_cast<double>(derniere_ligne(f)) * dx + marge};
+}
+
+// A quick test on candidate k's centre alone, before its node ranges: false only for a
+// candidate that cannot reach the window.
+inline bool pres_de_la_fenetre(const nuage& g, const abords_fenetre& z, const uint32_t* mots,
+                               std::size_t k) {
+  const double x = g.gauche + g.largeur * uniforme_de_mot(mots[3 * k]);
+  const double y = g.bas + g.hauteur * uniforme_de_mot(mots[3 * k + 1]);
+  return (x >= z.x_min) & (x <= z.x_max) & (y >= z.y_min) & (y <= z.y_max);
+}
+
 // A kept candidate of a block that reaches the window, with its rank among the block's
 // kept candidates.
 struct impulsion_du_bloc {
@@ -71,6 +93,7 @@ struct bloc_candidats {
 void tirer_candidats(const nuage& g, etat_mt& e, std::size_t n_candidats,
                      const fenetre_grille& f, tirages_fenetre& t) {
   const std::size_t par_tour = static_cast<std::size_t>(blocs_par_tour());
+  const abords_fenetre z = abords(f, g.dx);
   std::size_t gardes_avant = 0;
   std::vector<etat_mt> departs;
   std::vector<bloc_candidats> blocs;
@@ -84,20 +107,36 @@ void tirer_candidats(const nuage& g, etat_mt& e, std::size_t n_candidats,
       const std::size_t debut = static_cast<std::size_t>(b) * candidats_par_bloc;
       const std::size_t n = std::min(candidats_par_bloc, candidats_du_tour - debut);
       etat_mt etat = departs[static_cast<std::size_t>(b)];
-      std::vector<uint32_t> mots(3 * n);
-      tirer_mots(etat, mots.data(), 3 * n);
+      uint32_t mots[mots_par_bloc_candidats];
+      tirer_mots(etat, mots, 3 * n);
       uint8_t masque[octets_masque] = {};
       bloc_candidats& bloc = blocs[static_cast<std::size_t>(b)];
-      bloc.gardes = marquer_candidats(g, mots.data(), n, masque);
+      bloc.gardes = marquer_candidats(g, mots, n, masque);
+      // The marked candidates near the window, eight at a time by their mask byte: the
+      // rank of one is the count of marked candidates before it.
       std::size_t rang = 0;
-      for (std::size_t k = 0; k < n; ++k) {
-        if (((masque[k / 8] >> (k % 8)) & 1u) == 0) continue;
-        position_tiree p;
-        position_candidat(g, mots.data(), k, p);
-        if (atteint_fenetre(p, f)) bloc.dans_fenetre.push_back({rang, p});
-        ++rang;
+      for (std::size_t octet = 0; octet < (n + 7) / 8; ++octet) {
+        const unsigned gardes = masque[octet];
+        unsigned pres = 0;
+        const std::size_t fin = std::min<std::size_t>(8, n - 8 * octet);
+        for (std::size_t b = 0; b < fin; ++b)
+          pres |= static_cast<unsigned>(pres_de_la_fenetre(g, z, mots, 8 * octet + b)) << b;
+        for (unsigned bits = gardes & pres; bits != 0; bits &= bits - 1) {
+          const unsigned b = static_cast<unsigned>(__builtin_ctz(bits));
+          position_tiree p;
+          position_candidat(g, mots, 8 * octet + b, p);
+          if (atteint_fenetre(p, f))
+            bloc.dans_fenetre.push_back(
+                {rang + static_cast<std::size_t>(__builtin_popcount(gardes & ((1u << b) - 1u))),
+                 p});
+        }
+        rang += static_cast<std::size_t>(__builtin_popcount(gardes));
       }
     });
+    std::size_t dans_le_tour = 0;
+    for (const bloc_candidats& bloc : blocs) dans_le_tour += bloc.dans_fenetre.size();
+    t.positions.reserve(t.positions.size() + dans_le_tour);
+    t.rangs.reserve(t.rangs.size() + dans_le_tour);
     for (bloc_candidats& bloc : blocs) {
       for (impulsion_du_bloc& i : bloc.dans_fenetre) {
         borner_a_la_fenetre(i.p, f);
@@ -110,19 +149,26 @@ void tirer_candidats(const nuage& g, etat_mt& e, std::size_t n_candidats,
   t.n_total = static_cast<int32_t>(gardes_avant);
 }
 
-// The words at the given ranks (increasing) of the next n_mots words of e, one each, the
-// others skipped untempered; e stands after the n_mots words.
+// The words at the given ranks (increasing) of the next n_mots words of e, one each; the
+// words are drawn in runs from each rank wanted, the others skipped untempered. e stands
+// after the n_mots words.
 std::vector<uint32_t> mots_aux_rangs(etat_mt& e, const std::vector<int32_t>& rangs,
                                      std::size_t n_mots) {
+  constexpr std::size_t mots_par_serie = 64;
   std::vector<uint32_t> mots(rangs.size());
-  std::size_t place = 0;
+  uint32_t serie[mots_par_serie];
+  std::size_t debut_serie = 0, fin_serie = 0;  // words of serie: ranks debut_serie.. fin_serie-1
   for (std::size_t k = 0; k < rangs.size(); ++k) {
     const std::size_t rang = static_cast<std::size_t>(rangs[k]);
-    sauter_mots(e, rang - place);
-    tirer_mots(e, &mots[k], 1);
-    place = rang + 1;
+    if (rang >= fin_serie) {
+      sauter_mots(e, rang - fin_serie);
+      debut_serie = rang;
+      fin_serie = rang + std::min(mots_par_serie, n_mots - rang);
+      tirer_mots(e, serie, fin_serie - debut_serie);
+    }
+    mots[k] = serie[rang - debut_serie];
   }
-  sauter_mots(e, n_mots - place);
+  sauter_mots(e, n_mots - fin_serie);
   return mots;
 }
 
@@ -145,8 +191,8 @@ void lognormale_fenetre(etat_mt& e, tirages_fenetre& t, double mu, double s) {
     acceptees.assign(departs.size() + 1, 0);
     pour_chaque_bloc_du_chemin(n_blocs, [&](int32_t b) {
       etat_mt etat = departs[static_cast<std::size_t>(b)];
-      std::vector<uint32_t> mots(mots_par_bloc_paires);
-      tirer_mots(etat, mots.data(), mots.size());
+      uint32_t mots[mots_par_bloc_paires];
+      tirer_mots(etat, mots, mots_par_bloc_paires);
       std::size_t compte = 0;
       for (std::size_t j = 0; j < paires_par_bloc; ++j) {
         const double a = coordonnee_polaire(uniforme_de_mot(mots[2 * j]));
@@ -167,8 +213,8 @@ void lognormale_fenetre(etat_mt& e, tirages_fenetre& t, double mu, double s) {
           std::lower_bound(t.rangs.begin(), t.rangs.end(), premier_rang) - t.rangs.begin());
       if (w == t.rangs.size() || t.rangs[w] >= fin_rangs) return;
       etat_mt etat = departs[b];
-      std::vector<uint32_t> mots(mots_par_bloc_paires);
-      tirer_mots(etat, mots.data(), mots.size());
+      uint32_t mots[mots_par_bloc_paires];
+      tirer_mots(etat, mots, mots_par_bloc_paires);
       std::size_t q = acceptees[b];
       for (std::size_t j = 0; j < paires_par_bloc && w < t.rangs.size(); ++j) {
         const double a = coordonnee_polaire(uniforme_de_mot(mots[2 * j]));
