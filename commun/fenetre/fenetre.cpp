@@ -135,8 +135,11 @@ void tirer_candidats(const nuage& g, etat_mt& e, std::size_t n_candidats,
     });
     std::size_t dans_le_tour = 0;
     for (const bloc_candidats& bloc : blocs) dans_le_tour += bloc.dans_fenetre.size();
-    t.positions.reserve(t.positions.size() + dans_le_tour);
-    t.rangs.reserve(t.rangs.size() + dans_le_tour);
+    const std::size_t voulus = t.positions.size() + dans_le_tour;
+    if (voulus > t.positions.capacity()) {
+      t.positions.reserve(std::max(voulus, 2 * t.positions.capacity()));
+      t.rangs.reserve(t.positions.capacity());
+    }
     for (bloc_candidats& bloc : blocs) {
       for (impulsion_du_bloc& i : bloc.dans_fenetre) {
         borner_a_la_fenetre(i.p, f);
