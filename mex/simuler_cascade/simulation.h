@@ -11,6 +11,12 @@ namespace cascade {
 const char* valider_entrees(int nlhs, int nrhs, const mxArray* prhs[],
                             parametres_simulation& p);
 
+// The checks of the simulation's eight or nine inputs alone (nrhs of them; their count
+// is the caller's), in order, with the derived values and the grid's and candidates'
+// limits. message_sans_forme refuses a motif with shape data given no ninth input.
+const char* valider_entrees_simulation(int nrhs, const mxArray* prhs[], parametres_simulation& p,
+                                       const char* message_sans_forme);
+
 // The pipeline: draws the pulses, creates and fills the outputs.
 void simuler(const parametres_simulation& p, int nlhs, mxArray* plhs[]);
 

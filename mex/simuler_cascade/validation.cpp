@@ -81,11 +81,8 @@ besoin_memoire besoin_avant_tirage(int nlhs, const parametres_simulation& p) {
 
 }  // namespace
 
-const char* valider_entrees(int nlhs, int nrhs, const mxArray* prhs[],
-                            parametres_simulation& p) {
-  if (nrhs != 8 && nrhs != 9) return "Il faut huit ou neuf arguments en entree !";
-  if (nlhs != 3 && nlhs != 5) return "Il faut trois ou cinq arguments en sortie !";
-
+const char* valider_entrees_simulation(int nrhs, const mxArray* prhs[], parametres_simulation& p,
+                                       const char* message_sans_forme) {
   if (const char* m = lire_positif(prhs[0], "x_max doit etre un scalaire strictement positif !",
                                    p.x_max))
     return m;
@@ -133,13 +130,22 @@ const char* valider_entrees(int nlhs, int nrhs, const mxArray* prhs[],
     return m;
 
   if (a_donnees_forme(p.motif)) {
-    if (nrhs != 9) return "Il faut neuf arguments en entree !";
+    if (nrhs != 9) return message_sans_forme;
     if (const char* m = lire_donnees_forme(prhs[8], p)) return m;
   }
   p.code_noyau = code_noyau_de(p.motif, p.angle);
 
   // Limits of the 32-bit grid and candidate counts, before anything is allocated.
-  if (const char* m = calculer_grille(colonnes, lignes, p)) return m;
+  return calculer_grille(colonnes, lignes, p);
+}
+
+const char* valider_entrees(int nlhs, int nrhs, const mxArray* prhs[],
+                            parametres_simulation& p) {
+  if (nrhs != 8 && nrhs != 9) return "Il faut huit ou neuf arguments en entree !";
+  if (nlhs != 3 && nlhs != 5) return "Il faut trois ou cinq arguments en sortie !";
+  if (const char* m =
+          valider_entrees_simulation(nrhs, prhs, p, "Il faut neuf arguments en entree !"))
+    return m;
   if (!memoire_suffisante(besoin_avant_tirage(nlhs, p))) return message_memoire;
   return lire_graine(p.graine);
 }

@@ -99,7 +99,7 @@ function [m, bilan, sorties] = essayer (m, bilan, quoi, nom, nlhs, args, notes, 
   end
   [saine, m] = accueillir (m, nom, nlhs, args, sorties);
   verifier (saine, sprintf ('%s: returned outputs of the wrong form', description));
-  if (any (strcmp (nom, {'simuler_cascade', 'zoomer_cascade'})))
+  if (any (strcmp (nom, {'simuler_cascade', 'simuler_fenetre', 'zoomer_cascade'})))
     verifier (parametres_finis (nom, args), ...
               sprintf ('%s: returned although a parameter is not finite', description));
   end
@@ -132,6 +132,15 @@ function [saine, m] = accueillir (m, nom, nlhs, args, sorties)
       if (saine && numel (Q) <= 4096 && rand () < 0.3)
         r = r_min_de (nom, args);
         m = ajouter_paire (m, struct ('T', T, 'Z', Z, 'Q', Q, 'r', r, 'coupe', false));
+      end
+    case 'simuler_fenetre'
+      [Q, T, Z] = sorties{1:3};
+      f = args{1};
+      saine = isa (Q, 'double') && isequal (size (Q), [f(4) f(3)]) && rows (T) == 6 ...
+              && liste_saine (Z);
+      if (nlhs == 5)
+        saine = saine && isequal (size (sorties{4}), [1 f(3)]) ...
+                && isequal (size (sorties{5}), [1 f(4)]);
       end
     case 'composer_zones'
       [T, Z] = sorties{1:2};
@@ -173,6 +182,9 @@ function ok = parametres_finis (nom, args)
   % values and the profile samples (the ignored ones may be anything).
   fini = @(x) all (isfinite (double (x(:))));
   switch (nom)
+    case 'simuler_fenetre'
+      % The window and the seed, then the simulation's own inputs.
+      ok = fini (args{1}) && fini (args{2}) && parametres_finis ('simuler_cascade', args(3:end));
     case 'simuler_cascade'
       ok = all (cellfun (@(x) fini (x(1)), args(1:4)));
       lus = [1 3];
@@ -235,6 +247,14 @@ function toujours_vivant (plugins)
   if (any (strcmp (plugins, 'simuler_cascade')))
     [Q, T, Z] = simuler_cascade (1, 1, 0.1, 1/16, 3, [0.5 0 1], 2, 0);
     verifier (isequal (size (Q), [17 17]) && numel (Z) == 7, 'attack: simuler_cascade goes on');
+    if (any (strcmp (plugins, 'simuler_fenetre')))
+      avant = getenv ('CASCADE_GRAINE');
+      setenv ('CASCADE_GRAINE', '5');
+      [Q, ~, ~] = simuler_cascade (1, 1, 0.1, 1/16, 3, [0.5 0 1], 2, 0);
+      setenv ('CASCADE_GRAINE', avant);
+      [F, ~, ~] = simuler_fenetre ([3 2 4 5], 5, 1, 1, 0.1, 1/16, 3, [0.5 0 1], 2, 0);
+      verifier (isequal (F, Q(2:6, 3:6)), 'attack: simuler_fenetre goes on');
+    end
     if (any (strcmp (plugins, 'zoomer_cascade')))
       evalc ('[Q, T2, Z2] = zoomer_cascade ([0 0 0.5 0.5], 1/32, 0.05, 0.1, T, Z);');
       verifier (isequal (size (Q), [17 17]), 'attack: zoomer_cascade goes on');
@@ -441,6 +461,28 @@ function [nlhs, args, genres] = appel_valide (nom, m)
               choisir({1/16, 1/8, 1/32}), loi, m.lois{loi}, motif, entre(0, 1)};
       genres = {'scalaire', 'scalaire', 'scalaire', 'scalaire', 'entier', 'vecteur', ...
                 'entier', 'entier'};
+      if (motif >= 5 || rand () < 0.2)
+        args{end+1} = choisir (m.formes(5:8));
+        if (motif >= 5)
+          args{end} = m.formes{motif};
+        end
+        genres{end+1} = 'forme';
+      end
+      nlhs = choisir ({3, 5});
+    case 'simuler_fenetre'
+      % A window inside the grid, its seed, then a simulation's inputs.
+      motif = au_hasard (8);
+      loi = au_hasard (3);
+      largeur = choisir ({1, 0.5, 1.5});
+      pas = choisir ({1/16, 1/8, 1/32});
+      nx = fix (largeur / pas) + 1;
+      ny = fix (1 / pas) + 1;
+      c = entre (1, nx);
+      l = entre (1, ny);
+      args = {[c, l, entre(1, nx - c + 1), entre(1, ny - l + 1)], entre(0, 4294967295), ...
+              largeur, 1, choisir({0.1, 0.15, 0.2}), pas, loi, m.lois{loi}, motif, entre(0, 1)};
+      genres = {'vecteur', 'entier', 'scalaire', 'scalaire', 'scalaire', 'scalaire', ...
+                'entier', 'vecteur', 'entier', 'entier'};
       if (motif >= 5 || rand () < 0.2)
         args{end+1} = choisir (m.formes(5:8));
         if (motif >= 5)
