@@ -470,27 +470,14 @@ function [nlhs, args, genres] = appel_valide (nom, m)
       end
       nlhs = choisir ({3, 5});
     case 'simuler_fenetre'
-      % A window inside the grid, its seed, then a simulation's inputs.
-      motif = au_hasard (8);
-      loi = au_hasard (3);
-      largeur = choisir ({1, 0.5, 1.5});
-      pas = choisir ({1/16, 1/8, 1/32});
-      nx = fix (largeur / pas) + 1;
-      ny = fix (1 / pas) + 1;
+      % A window inside the grid of a valid simulation, its seed, then its inputs.
+      [nlhs, args, genres] = appel_valide ('simuler_cascade', m);
+      nx = fix (args{1} / args{4}) + 1;
+      ny = fix (args{2} / args{4}) + 1;
       c = entre (1, nx);
       l = entre (1, ny);
-      args = {[c, l, entre(1, nx - c + 1), entre(1, ny - l + 1)], entre(0, 4294967295), ...
-              largeur, 1, choisir({0.1, 0.15, 0.2}), pas, loi, m.lois{loi}, motif, entre(0, 1)};
-      genres = {'vecteur', 'entier', 'scalaire', 'scalaire', 'scalaire', 'scalaire', ...
-                'entier', 'vecteur', 'entier', 'entier'};
-      if (motif >= 5 || rand () < 0.2)
-        args{end+1} = choisir (m.formes(5:8));
-        if (motif >= 5)
-          args{end} = m.formes{motif};
-        end
-        genres{end+1} = 'forme';
-      end
-      nlhs = choisir ({3, 5});
+      args = [{[c, l, entre(1, nx - c + 1), entre(1, ny - l + 1)], entre(0, 4294967295)}, args];
+      genres = [{'vecteur', 'entier'}, genres];
     case 'zoomer_cascade'
       p = une_paire (m, false);
       largeur = choisir ({0.25, 0.5, 0.3});

@@ -36,6 +36,7 @@ masquer_image = fabriquer("masquer_image")
 tracer_spline = fabriquer("tracer_spline")
 theorie_cascade = fabriquer("theorie_cascade")
 analyser_champ = fabriquer("analyser_champ")
+simuler_fenetre = fabriquer("simuler_fenetre")
 
 __all__ = ["CascadeError", "CascadeWarning", "__version__", "vers_tableau", *NOMS,
            "simuler", "zoomer", "decouper", "inserer", "empiler", "depiler", "convertir",

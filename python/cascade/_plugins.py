@@ -15,7 +15,7 @@ from . import _hote
 
 NOMS = ("simuler_cascade", "zoomer_cascade", "composer_zones", "pile_etats",
         "convertir_image", "masquer_image", "tracer_spline", "theorie_cascade",
-        "analyser_champ")
+        "analyser_champ", "simuler_fenetre")
 
 VARIABLE_GRAINE = "CASCADE_GRAINE"
 
@@ -125,7 +125,7 @@ def appeler(nom, entrees, nargout, graine=None, silencieux=False):
 
 
 def _nargout_usuel(nom, entrees):
-    if nom in ("simuler_cascade", "zoomer_cascade"):
+    if nom in ("simuler_cascade", "zoomer_cascade", "simuler_fenetre"):
         return 3
     if nom == "composer_zones":
         return 2
