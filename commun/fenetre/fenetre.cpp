@@ -61,9 +61,9 @@ struct abords_fenetre {
 
 abords_fenetre abords(const fenetre_grille& f, double dx) {
   const double marge = 0.5 + dx;
-  return {static_cast<double>(f.i0) * dx - marge,
-          static_cast<double>(derniere_colonne(f)) * dx + marge,
-          static_cast<double>(f.j0) * dx - marge, static_cast<double>(derniere_ligne(f)) * dx + marge};
+  return {
+      static_cast<double>(f.i0) * dx - marge, static_cast<double>(derniere_colonne(f)) * dx + marge,
+      static_cast<double>(f.j0) * dx - marge, static_cast<double>(derniere_ligne(f)) * dx + marge};
 }
 
 // A quick test on candidate k's centre alone, before its node ranges: false only for a
@@ -90,8 +90,8 @@ struct bloc_candidats {
 // The N candidates from e's position on, in rounds of blocks: each block counts the
 // candidates the whole grid keeps and notes those that reach the window; the prefix
 // counts give these their rank in the whole call. e stands after the 3·N words.
-void tirer_candidats(const nuage& g, etat_mt& e, std::size_t n_candidats,
-                     const fenetre_grille& f, tirages_fenetre& t) {
+void tirer_candidats(const nuage& g, etat_mt& e, std::size_t n_candidats, const fenetre_grille& f,
+                     tirages_fenetre& t) {
   const std::size_t par_tour = static_cast<std::size_t>(blocs_par_tour());
   const abords_fenetre z = abords(f, g.dx);
   std::size_t gardes_avant = 0;
@@ -209,12 +209,17 @@ void lognormale_fenetre(etat_mt& e, tirages_fenetre& t, double mu, double s) {
 
     pour_chaque_bloc_du_chemin(n_blocs, [&](int32_t indice) {
       const std::size_t b = static_cast<std::size_t>(indice);
-      // The window's draws whose pairs lie in this block: ranks 2·acceptees[b] and on.
-      const int32_t premier_rang = static_cast<int32_t>(2 * acceptees[b]);
-      const int32_t fin_rangs = static_cast<int32_t>(2 * acceptees[b + 1]);
-      std::size_t w = static_cast<std::size_t>(
-          std::lower_bound(t.rangs.begin(), t.rangs.end(), premier_rang) - t.rangs.begin());
-      if (w == t.rangs.size() || t.rangs[w] >= fin_rangs) return;
+      // The window's draws whose pairs lie in this block: ranks 2·acceptees[b] and on
+      // (compared as unsigned 64-bit values: a round may count past the 32-bit ranks).
+      const std::size_t premier_rang = 2 * acceptees[b];
+      const std::size_t fin_rangs = 2 * acceptees[b + 1];
+      std::size_t w =
+          static_cast<std::size_t>(std::lower_bound(t.rangs.begin(), t.rangs.end(), premier_rang,
+                                                    [](int32_t r, std::size_t v) {
+                                                      return static_cast<std::size_t>(r) < v;
+                                                    }) -
+                                   t.rangs.begin());
+      if (w == t.rangs.size() || static_cast<std::size_t>(t.rangs[w]) >= fin_rangs) return;
       etat_mt etat = departs[b];
       uint32_t mots[mots_par_bloc_paires];
       tirer_mots(etat, mots, mots_par_bloc_paires);
@@ -263,8 +268,8 @@ void tirer_fenetre(const parametres_simulation& p, uint32_t graine, const fenetr
   t.tirages.resize(n);
   const std::vector<uint32_t> angles = mots_aux_rangs(e, t.rangs, n_total);
   for (std::size_t k = 0; k < n; ++k)
-    ecrire_tirage(t.positions[k], uniforme_de_mot(angles[k]), p.motif, p.angle, p.code_noyau, 0,
-                  0, t.tirages[k]);
+    ecrire_tirage(t.positions[k], uniforme_de_mot(angles[k]), p.motif, p.angle, p.code_noyau, 0, 0,
+                  t.tirages[k]);
   const loi& l = p.loi;
   switch (static_cast<type_de_loi>(l.type_loi)) {
     case type_de_loi::log_normale:
@@ -304,8 +309,7 @@ void ecrire_liste_fenetre(const formes_simulation& formes, const tirages_fenetre
   ecrire_liste_zones(formes.tables, t.n_shapers, liste);
 }
 
-void lignes_fenetre(const parametres_simulation& p, const fenetre_grille& f, double* x,
-                    double* y) {
+void lignes_fenetre(const parametres_simulation& p, const fenetre_grille& f, double* x, double* y) {
   for (int32_t k = 0; k < f.nx; ++k) x[k] = static_cast<double>(f.i0 + k) * p.dx;
   for (int32_t k = 0; k < f.ny; ++k) y[k] = static_cast<double>(f.j0 + k) * p.dx;
 }

@@ -32,7 +32,7 @@ bool fenetre_valide(const parametres_simulation& p, const fenetre_grille& f);
 
 // The pulses of the whole call that reach the window, in the whole call's order.
 struct tirages_fenetre {
-  liste_positions positions;   // node bounds clamped to the window
+  liste_positions positions;    // node bounds clamped to the window
   std::vector<tirage> tirages;  // the whole call's records of these pulses
   std::vector<int32_t> rangs;   // each one's column (0-based) in the whole draw matrix
   int32_t n_total = 0;          // pulses the whole call keeps
@@ -54,12 +54,10 @@ void champ_fenetre(const parametres_simulation& p, formes_simulation& formes,
 // Length in doubles of the window's zone list, and the list itself: the whole call's one
 // zone and shape record, its n_shapers that of the window's draws.
 std::size_t longueur_liste_fenetre(const formes_simulation& formes);
-void ecrire_liste_fenetre(const formes_simulation& formes, const tirages_fenetre& t,
-                          double* liste);
+void ecrire_liste_fenetre(const formes_simulation& formes, const tirages_fenetre& t, double* liste);
 
 // The window's node abscissae i·dx (f.nx values) and ordinates j·dx (f.ny values), as
 // the whole call's rows hold them.
-void lignes_fenetre(const parametres_simulation& p, const fenetre_grille& f, double* x,
-                    double* y);
+void lignes_fenetre(const parametres_simulation& p, const fenetre_grille& f, double* x, double* y);
 
 }  // namespace cascade

@@ -9,7 +9,7 @@
 namespace cascade {
 
 struct demande_fenetre {
-  fenetre_grille fenetre;   // 0-based: the input's first column and row less one
+  fenetre_grille fenetre;  // 0-based: the input's first column and row less one
   uint32_t graine = 0;
   parametres_simulation simulation;
 };

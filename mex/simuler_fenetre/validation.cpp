@@ -44,8 +44,7 @@ const char* lire_graine_explicite(const mxArray* a, uint32_t& graine) {
 }
 
 // The window within the grid: its last column and row are nodes of the simulation.
-const char* placer_fenetre(const double v[4], const parametres_simulation& p,
-                           fenetre_grille& f) {
+const char* placer_fenetre(const double v[4], const parametres_simulation& p, fenetre_grille& f) {
   if (!(v[0] - 1.0 + v[2] <= static_cast<double>(p.nx) &&
         v[1] - 1.0 + v[3] <= static_cast<double>(p.ny)))
     return "La fenetre doit tenir dans la grille de la simulation !";
@@ -62,9 +61,9 @@ const char* valider_entrees(int nlhs, int nrhs, const mxArray* prhs[], demande_f
   double fenetre[4];
   if (const char* m = lire_fenetre(prhs[0], fenetre)) return m;
   if (const char* m = lire_graine_explicite(prhs[1], d.graine)) return m;
-  if (const char* m = valider_entrees_simulation(nrhs - entrees_propres, prhs + entrees_propres,
-                                                 d.simulation,
-                                                 "Il faut onze arguments en entree !"))
+  if (const char* m =
+          valider_entrees_simulation(nrhs - entrees_propres, prhs + entrees_propres, d.simulation,
+                                     "Il faut onze arguments en entree !"))
     return m;
   if (const char* m = placer_fenetre(fenetre, d.simulation, d.fenetre)) return m;
   // The window's outputs with no draw yet and the outline's copy with its tables.

@@ -88,8 +88,8 @@ bool memes_octets(const void* a, const void* b, std::size_t octets) {
 }
 
 // Every part of the window against the whole simulation.
-void comparer(const parametres_simulation& p, const simulation_entiere& e,
-              const fenetre_grille& f, const simulation_fenetre& w, const std::string& cas) {
+void comparer(const parametres_simulation& p, const simulation_entiere& e, const fenetre_grille& f,
+              const simulation_fenetre& w, const std::string& cas) {
   const std::size_t ny = static_cast<std::size_t>(p.ny);
   ASSERT_EQ(e.Qr.size(), static_cast<std::size_t>(p.nx) * ny) << cas;
   for (int32_t c = 0; c < f.nx; ++c) {
@@ -117,8 +117,8 @@ void comparer(const parametres_simulation& p, const simulation_entiere& e,
   // The whole list, with the window's shaper count.
   std::vector<double> Z = e.Z;
   ASSERT_FALSE(Z.empty()) << cas;
-  const int32_t n_shapers = est_shaper(static_cast<uint32_t>(p.motif))
-                                ? static_cast<int32_t>(rangs.size()) : 0;
+  const int32_t n_shapers =
+      est_shaper(static_cast<uint32_t>(p.motif)) ? static_cast<int32_t>(rangs.size()) : 0;
   format_liste::ecrire<int32_t>(Z.data(), format_liste::octet_n_shapers, n_shapers);
   ASSERT_EQ(w.Z.size(), Z.size()) << cas;
   EXPECT_TRUE(memes_octets(w.Z.data(), Z.data(), Z.size() * sizeof(double))) << cas;
@@ -130,10 +130,9 @@ void comparer(const parametres_simulation& p, const simulation_entiere& e,
 // Windows of every kind on an nx × ny grid: inside, at the corners and edges, the whole
 // grid, single nodes, one row and one column.
 std::vector<fenetre_grille> fenetres_de(int32_t nx, int32_t ny) {
-  return {{7, 5, 13, 9},          {0, 0, 6, 4},      {nx - 5, ny - 3, 5, 3},
-          {0, ny - 4, 9, 4},      {0, 0, nx, ny},    {nx / 2, ny / 2, 1, 1},
-          {nx - 1, ny - 1, 1, 1}, {0, 0, 1, 1},      {0, 3, nx, 1},
-          {nx - 1, 0, 1, ny}};
+  return {{7, 5, 13, 9},  {0, 0, 6, 4},           {nx - 5, ny - 3, 5, 3}, {0, ny - 4, 9, 4},
+          {0, 0, nx, ny}, {nx / 2, ny / 2, 1, 1}, {nx - 1, ny - 1, 1, 1}, {0, 0, 1, 1},
+          {0, 3, nx, 1},  {nx - 1, 0, 1, ny}};
 }
 
 std::string nom_fenetre(const fenetre_grille& f) {
@@ -154,8 +153,8 @@ std::vector<cas_motif> motifs() {
   m.push_back({4, 1, {}});
   // A turned polygon and a spline whose last point differs from its first.
   m.push_back({5, 1, hote_local::doubles(4, 2, {-0.4, 0.4, 0.1, -0.4, -0.3, -0.2, 0.4, -0.3})});
-  m.push_back({6, 0, hote_local::doubles(5, 2, {0.0, 0.4, 0.0, -0.4, 0.01,
-                                                -0.4, 0.0, 0.4, 0.0, -0.39})});
+  m.push_back(
+      {6, 0, hote_local::doubles(5, 2, {0.0, 0.4, 0.0, -0.4, 0.01, -0.4, 0.0, 0.4, 0.0, -0.39})});
   m.push_back({7, 1, hote_local::ligne({0.4, 0.2, 0.7})});
   m.push_back({8, 0, hote_local::ligne({1.0, 0.3, 0.6, 0.0})});
   return m;
@@ -214,7 +213,7 @@ TEST(Fenetre, FenetresHorsDeLaGrilleRefusees) {
   requete q;
   deriver(demande_de(lois[1], motifs()[1]), q);
   const int32_t nx = q.p.nx, ny = q.p.ny;
-  const fenetre_grille refusees[] = {{-1, 0, 2, 2}, {0, -1, 2, 2}, {0, 0, 0, 2},
+  const fenetre_grille refusees[] = {{-1, 0, 2, 2}, {0, -1, 2, 2},     {0, 0, 0, 2},
                                      {0, 0, 2, 0},  {nx - 1, 0, 2, 1}, {0, ny - 1, 1, 2},
                                      {nx, 0, 1, 1}, {1, 1, nx, ny},    {0, 0, INT32_MAX, 1}};
   for (const fenetre_grille& f : refusees) EXPECT_FALSE(fenetre_valide(q.p, f)) << nom_fenetre(f);

@@ -91,7 +91,8 @@ TEST(SimulerFenetre, BlocDeLaSimulationEntiere) {
       for (std::size_t k = 0; k < mxGetN(e.sorties[1].get()); ++k) {
         cascade::position_tiree p;
         ASSERT_TRUE(cascade::noeuds_couverts(T[k].x, T[k].y, T[k].r, 31, 21, 0.05, p));
-        if (static_cast<std::size_t>(p.i_max) < i0 || static_cast<std::size_t>(p.i_min) >= i0 + nc ||
+        if (static_cast<std::size_t>(p.i_max) < i0 ||
+            static_cast<std::size_t>(p.i_min) >= i0 + nc ||
             static_cast<std::size_t>(p.j_max) < j0 || static_cast<std::size_t>(p.j_min) >= j0 + nl)
           continue;
         const double* colonne = mxGetPr(e.sorties[1].get()) + 6 * k;
@@ -100,7 +101,8 @@ TEST(SimulerFenetre, BlocDeLaSimulationEntiere) {
       }
       ASSERT_GT(n_attendus, 0u) << nom;
       EXPECT_EQ(mxGetM(w.sorties[1].get()), 6u) << nom;
-      EXPECT_TRUE(memes_octets(attendus, mxGetPr(w.sorties[1].get()), 6 * mxGetN(w.sorties[1].get())))
+      EXPECT_TRUE(
+          memes_octets(attendus, mxGetPr(w.sorties[1].get()), 6 * mxGetN(w.sorties[1].get())))
           << nom;
 
       std::vector<double> liste = Z;
@@ -124,7 +126,8 @@ TEST(SimulerFenetre, RefusEnOrdre) {
   const double nan_ = std::numeric_limits<double>::quiet_NaN();
   const double inf_ = std::numeric_limits<double>::infinity();
   const char* const FORME_FENETRE = "fenetre doit etre un vecteur de quatre entiers !";
-  const char* const DEBUT = "La premiere colonne et la premiere ligne de la fenetre doivent etre au moins 1 !";
+  const char* const DEBUT =
+      "La premiere colonne et la premiere ligne de la fenetre doivent etre au moins 1 !";
   const char* const VIDE = "La fenetre doit avoir au moins une colonne et une ligne !";
   const char* const GRAINE = "graine doit etre un entier de 0 a 4294967295 !";
   const char* const GRILLE = "La fenetre doit tenir dans la grille de la simulation !";
