@@ -20,8 +20,8 @@ case "${1:-}" in
   *) par_harnais=$1 ;;
 esac
 
-harnais=(liste_zones tirages simuler_cascade zoomer_cascade composer_zones pile_etats
-         convertir_image masquer_image tracer_spline theorie_cascade
+harnais=(liste_zones tirages simuler_cascade simuler_fenetre zoomer_cascade composer_zones
+         pile_etats convertir_image masquer_image tracer_spline theorie_cascade
          analyser_champ)
 taches=${CASCADE_JOBS:-$(nproc)}
 simultanes=$(( taches < ${#harnais[@]} ? taches : ${#harnais[@]} ))
