@@ -11,7 +11,7 @@
 #include "tirages/motifs.h"
 #include "tirages/multiplieurs.h"
 #include "tirages/positions.h"
-#include "zones/zones.h"
+#include "zones/tables_zones.h"
 
 namespace cascade {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "simulation/simulation.h"
 #include "tirages/motifs.h"
-#include "zones/zones.h"
+#include "zones/tables_zones.h"
 
 namespace cascade {
 namespace {

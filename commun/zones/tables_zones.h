@@ -1,5 +1,7 @@
 #pragma once
-// The in-memory zone record and the tables of an unpacked zone list (host-free).
+// The in-memory zone record and the tables of an unpacked zone list, with the host-free
+// operations on them: packing into a buffer and release. The host's side is zones.h.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -34,5 +36,16 @@ struct tables_zones {
   std::vector<ellipse> ellipses;
   std::vector<shaper> shapers;
 };
+
+// Length in doubles of the list that packs these tables (ecriture.cpp).
+std::size_t longueur_liste_zones(const tables_zones& tables);
+
+// Packs the tables into liste (longueur_liste_zones doubles). Shape records are taken in
+// table order by motif; indice_forme is not consulted (ecriture.cpp).
+void ecrire_liste_zones(const tables_zones& tables, int32_t n_shapers, double* liste);
+
+// Releases what the unpacking allocated (the outline table itself unless garder_formes)
+// (tables_zones.cpp).
+void liberer_memoire_zones(tables_zones& tables, bool garder_formes);
 
 }  // namespace cascade

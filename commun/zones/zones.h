@@ -28,12 +28,7 @@ int32_t lire_liste_zones(double* liste, tables_zones& tables);
 
 // Packing (ecriture.cpp).
 
-// Length in doubles of the list that packs these tables.
-std::size_t longueur_liste_zones(const tables_zones& tables);
-
-// Packs the tables into liste (longueur_liste_zones doubles). Shape records are taken in
-// table order by motif; indice_forme is not consulted.
-void ecrire_liste_zones(const tables_zones& tables, int32_t n_shapers, double* liste);
+// longueur_liste_zones and ecrire_liste_zones: zones/tables_zones.h.
 
 // Creates the 1 × L output array in *sortie and packs the tables into it.
 void construire_liste_zones(const tables_zones& tables, int32_t n_shapers, mxArray** sortie,
@@ -41,8 +36,7 @@ void construire_liste_zones(const tables_zones& tables, int32_t n_shapers, mxArr
 
 // The tables themselves (tables_zones.cpp).
 
-// Releases what the unpacking allocated (the outline table itself unless garder_formes).
-void liberer_memoire_zones(tables_zones& tables, bool garder_formes);
+// liberer_memoire_zones: zones/tables_zones.h.
 
 // Whether the tables fit the widths of the format (zones, records, points, parents).
 const char* verifier_limites(const tables_zones& tables);
