@@ -51,8 +51,8 @@ function(cascade_paquet_relatifs sortie)
   set(${sortie} ${relatifs} PARENT_SCOPE)
 endfunction()
 
-# Common library (the MEX clock included) and each plug-in's own sources.
-cascade_paquet_sources(cascade_commun_octave sources_commun)
+# Common library and each plug-in's own sources, the MEX glue among them.
+cascade_paquet_sources(cascade_commun sources_commun)
 set(sources_paquet ${sources_commun})
 cascade_paquet_relatifs(relatifs_commun ${sources_commun})
 list(JOIN relatifs_commun " \\\n  " CASCADE_PAQUET_SOURCES_COMMUN)
@@ -78,8 +78,8 @@ list(JOIN CASCADE_PLUGINS " " CASCADE_PAQUET_PLUGINS)
 string(STRIP "${CASCADE_INDEX_FONCTIONS}" CASCADE_INDEX_FONCTIONS)
 set(CASCADE_INDEX_FONCTIONS " ${CASCADE_INDEX_FONCTIONS}")
 
-# Headers: those beside every source, and every header of commun/ but our own host's
-# mex.h (mkoctfile puts Octave's on the include path).
+# Headers: those beside every source, and every header of commun/ (mkoctfile puts
+# Octave's mex.h on the include path).
 set(entetes "")
 foreach(source IN LISTS sources_paquet)
   get_filename_component(dossier ${source} DIRECTORY)
@@ -87,7 +87,6 @@ foreach(source IN LISTS sources_paquet)
   list(APPEND entetes ${voisins})
 endforeach()
 file(GLOB_RECURSE entetes_commun CONFIGURE_DEPENDS ${CASCADE_RACINE}/commun/*.h)
-list(FILTER entetes_commun EXCLUDE REGEX "/commun/hote/mex/")
 list(APPEND entetes ${entetes_commun})
 list(APPEND sources_paquet ${entetes})
 list(REMOVE_DUPLICATES sources_paquet)

@@ -263,7 +263,7 @@ void tirer_fenetre(const parametres_simulation& p, uint32_t graine, const fenetr
   tirer_candidats(g, e, p.N > 0 ? static_cast<std::size_t>(p.N) : 0, f, t);
   const std::size_t n_total = static_cast<std::size_t>(t.n_total);
   const std::size_t n = t.positions.size();
-  t.n_shapers = est_shaper(static_cast<uint32_t>(p.motif)) ? static_cast<int32_t>(n) : 0;
+  t.n_shapers = est_shaper(p.motif) ? static_cast<int32_t>(n) : 0;
 
   t.tirages.resize(n);
   const std::vector<uint32_t> angles = mots_aux_rangs(e, t.rangs, n_total);
@@ -271,7 +271,7 @@ void tirer_fenetre(const parametres_simulation& p, uint32_t graine, const fenetr
     ecrire_tirage(t.positions[k], uniforme_de_mot(angles[k]), p.motif, p.angle, p.code_noyau, 0, 0,
                   t.tirages[k]);
   const loi& l = p.loi;
-  switch (static_cast<type_de_loi>(l.type_loi)) {
+  switch (l.type_loi) {
     case type_de_loi::log_normale:
       lognormale_fenetre(e, t, l.a, std::sqrt(l.b));
       break;

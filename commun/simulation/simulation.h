@@ -1,13 +1,17 @@
 #pragma once
 // A simulation's validated request and what every call drawing from it prepares: the
-// values the simulation entry derives from its inputs, the domain's one zone and the
-// shape tables of the motif. Host-free, shared by the simulation and its windows.
+// checks of the simulation's inputs with the values derived from them, the domain's one
+// zone and the shape tables of the motif. Host-neutral, shared by the simulation and its
+// windows.
 #include <cstdint>
 #include <vector>
 
 #include "alea/graine.h"
 #include "champ/formes.h"
+#include "hote/interface.h"
+#include "hote/memoire.h"
 #include "tirages/loi.h"
+#include "tirages/motifs.h"
 #include "zones/tables_zones.h"
 
 namespace cascade {
@@ -19,7 +23,9 @@ struct parametres_simulation {
   cascade::loi loi;
   double L = 0.0;          // the field is divided by r_min^L
   bool avertir_convergence = false;  // the law's K < -1
-  int32_t motif = 0, angle = 0, code_noyau = 0;
+  motif_impulsion motif{};
+  int32_t angle = 0;
+  type_de_noyau code_noyau{};
   int32_t N = 0;           // candidate count
   // Outline of motifs 5 and 6: the caller's M × 2 matrix, never written.
   int32_t n_points = 0;
@@ -30,6 +36,19 @@ struct parametres_simulation {
 };
 
 inline constexpr const char* message_convergence = "La convergence n'est pas guarantie !";
+
+// The checks of the simulation's eight or nine inputs alone (nrhs of them; their count is
+// the caller's), in order, with the derived values and the grid's and candidates' limits
+// (validation.cpp). message_sans_forme refuses a motif with shape data given no shape
+// input. p.avertir_convergence is set once the law has been checked.
+const char* valider_entrees_simulation(int nrhs, const hote::vue_entree* entrees,
+                                       parametres_simulation& p, const char* message_sans_forme);
+
+// What a call needs before any pulse is drawn: outputs of an nx × ny field with no draw
+// yet, and the copy of p's outline with its tables (at most ten doubles per point). The
+// draws are counted once the kept count is known.
+besoin_memoire besoin_avant_tirage(int nlhs, int32_t nx, int32_t ny,
+                                   const parametres_simulation& p);
 
 // The one zone and the shape tables of a simulation, with the storage of its own copy
 // of the caller's outline (a spline outline closed, each coordinate on its own). The

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "tirages/loi.h"
+#include "tirages/motifs.h"
 #include "tirages/tirage.h"
 
 namespace cascade {
@@ -10,12 +11,12 @@ namespace cascade {
 // Fills tirages[0..n-1] from positions[0..n-1]: centre and size, an angle for every
 // pulse, the identifiers, then the multipliers of the law (angles first, then W).
 void tirer_multiplieurs(const position_tiree* positions, int32_t n, tirage* tirages, loi l,
-                        int32_t motif, int32_t angle, int32_t code_noyau,
+                        motif_impulsion motif, int32_t angle, type_de_noyau code_noyau,
                         int32_t indice_forme, int32_t indice_zone);
 
 // Centre and size of p, the angle of the uniform u_angle and the identifiers into t;
 // W is left for the law's pass.
-void ecrire_tirage(const position_tiree& p, double u_angle, int32_t motif, int32_t angle,
-                   int32_t code_noyau, int32_t indice_forme, int32_t indice_zone, tirage& t);
+void ecrire_tirage(const position_tiree& p, double u_angle, motif_impulsion motif, int32_t angle,
+                   type_de_noyau code_noyau, int32_t indice_forme, int32_t indice_zone, tirage& t);
 
 }  // namespace cascade

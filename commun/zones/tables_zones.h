@@ -8,6 +8,7 @@
 #include "champ/formes.h"
 #include "spline/spline.h"
 #include "tirages/loi.h"
+#include "tirages/motifs.h"
 
 namespace cascade {
 
@@ -19,9 +20,9 @@ struct zone {
   double* y = nullptr;
   std::vector<coeffs_segment> coeffs_x, coeffs_y;  // made by the zoom framing
   double x_min = 0.0, x_max = 0.0, y_min = 0.0, y_max = 0.0;
-  int32_t motif = 0;
+  motif_impulsion motif{};
   int32_t angle = 0;
-  int32_t code_noyau = 0;
+  type_de_noyau code_noyau{};
   int32_t indice_forme = 0;         // index in the table of the zone's shape kind
   cascade::loi loi;
   int8_t parent = -1;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "champ/formes.h"
-#include "mex.h"
+#include "hote/interface.h"
 #include "spline/spline.h"
 #include "tirages/loi.h"
 #include "tirages/tirage.h"
@@ -30,9 +30,9 @@ int32_t lire_liste_zones(double* liste, tables_zones& tables);
 
 // longueur_liste_zones and ecrire_liste_zones: zones/tables_zones.h.
 
-// Creates the 1 × L output array in *sortie and packs the tables into it.
-void construire_liste_zones(const tables_zones& tables, int32_t n_shapers, mxArray** sortie,
-                            double** liste);
+// Creates the 1 × L output array of result slot position and packs the tables into it.
+void construire_liste_zones(const tables_zones& tables, int32_t n_shapers, hote::hote_appel& hote,
+                            int position, double** liste);
 
 // The tables themselves (tables_zones.cpp).
 
@@ -84,6 +84,7 @@ struct simulation_lue {
 // Reads a (draw matrix, zone list) pair: a real double matrix of 6 rows and at most
 // INT32_MAX columns, a real double row holding a sound list (verifier_liste_zones), draws
 // that match it (verifier_tirages). nullptr when sound, else the first failure's message.
-const char* lire_simulation(const mxArray* tirages, const mxArray* liste, simulation_lue& s);
+const char* lire_simulation(const hote::vue_entree& tirages, const hote::vue_entree& liste,
+                            simulation_lue& s);
 
 }  // namespace cascade
