@@ -9,6 +9,7 @@
 #include "champ/champ.h"
 #include "parallele/parallele.h"
 #include "tirages/motifs.h"
+#include "tirages/sorties.h"
 #include "tirages/multiplieurs.h"
 #include "tirages/positions.h"
 #include "zones/tables_zones.h"
@@ -310,8 +311,7 @@ void ecrire_liste_fenetre(const formes_simulation& formes, const tirages_fenetre
 }
 
 void lignes_fenetre(const parametres_simulation& p, const fenetre_grille& f, double* x, double* y) {
-  for (int32_t k = 0; k < f.nx; ++k) x[k] = static_cast<double>(f.i0 + k) * p.dx;
-  for (int32_t k = 0; k < f.ny; ++k) y[k] = static_cast<double>(f.j0 + k) * p.dx;
+  ecrire_lignes_noeuds(f.i0, f.j0, f.nx, f.ny, p.dx, x, y);
 }
 
 }  // namespace cascade

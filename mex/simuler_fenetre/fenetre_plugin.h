@@ -3,10 +3,10 @@
 #include <cstdint>
 
 #include "fenetre/fenetre.h"
-#include "mex.h"
+#include "hote/interface.h"
 #include "simulation/simulation.h"
 
-namespace cascade {
+namespace cascade::simuler_fenetre {
 
 struct demande_fenetre {
   fenetre_grille fenetre;  // 0-based: the input's first column and row less one
@@ -18,9 +18,11 @@ struct demande_fenetre {
 // the window against the grid) and fills d. Returns the first failed check's message,
 // nullptr when every input is sound; d.simulation.avertir_convergence is set once the
 // law has been checked. Allocates nothing.
-const char* valider_entrees(int nlhs, int nrhs, const mxArray* prhs[], demande_fenetre& d);
+const char* valider_entrees(int nlhs, int nrhs, const hote::vue_entree* entrees,
+                            demande_fenetre& d);
 
-// The pipeline: draws the window's pulses, creates and fills the outputs.
-void simuler_fenetre(const demande_fenetre& d, int nlhs, mxArray* plhs[]);
+// The pipeline: draws the window's pulses, creates the outputs through the host and
+// fills them.
+void simuler_fenetre(const demande_fenetre& d, int nlhs, hote::hote_appel& hote);
 
-}  // namespace cascade
+}  // namespace cascade::simuler_fenetre

@@ -9,9 +9,9 @@
 #include "tirages/sorties.h"
 #include "zones/zones.h"
 
-namespace cascade {
+namespace cascade::simuler_fenetre {
 
-void simuler_fenetre(const demande_fenetre& d, int nlhs, mxArray* plhs[]) {
+void simuler_fenetre(const demande_fenetre& d, int nlhs, hote::hote_appel& hote) {
   const parametres_simulation& p = d.simulation;
   const fenetre_grille& f = d.fenetre;
   formes_simulation formes;
@@ -27,13 +27,12 @@ void simuler_fenetre(const demande_fenetre& d, int nlhs, mxArray* plhs[]) {
 
   tirage* tirages = nullptr;
   double* Qr = nullptr;
-  allocation_sorties(plhs, nlhs, &tirages, n, &Qr, f.nx, f.ny, p.dx);
+  // The rows are those of the window's own nodes, not of nodes from node 0.
+  allocation_sorties(hote, nlhs, &tirages, n, &Qr, f.nx, f.ny, p.dx, f.i0, f.j0);
   if (n > 0) std::memcpy(tirages, t.tirages.data(), static_cast<std::size_t>(n) * sizeof(tirage));
   champ_fenetre(p, formes, f, t, Qr);
   double* liste = nullptr;
-  construire_liste_zones(formes.tables, t.n_shapers, &plhs[2], &liste);
-  // The rows of the window's own nodes, in place of those from node 0.
-  if (nlhs == 5) lignes_fenetre(p, f, mxGetPr(plhs[3]), mxGetPr(plhs[4]));
+  construire_liste_zones(formes.tables, t.n_shapers, hote, 2, &liste);
 }
 
-}  // namespace cascade
+}  // namespace cascade::simuler_fenetre

@@ -1,18 +1,25 @@
 // simuler_fenetre: a window of the field that simuler_cascade makes with a given seed.
 #include "fenetre_plugin.h"
 #include "hote/frontiere.h"
-#include "mex.h"
+#include "hote/interface.h"
 
+namespace cascade::simuler_fenetre {
 namespace {
-constexpr const char* identifiant = "cascade:simuler_fenetre";
-}  // namespace
 
-void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
-  cascade::demande_fenetre d;
-  const char* refus = cascade::valider_entrees(nlhs, nrhs, prhs, d);
+hote::issue_appel executer(const hote::appel& a) {
+  demande_fenetre d;
+  const char* refus = valider_entrees(a.nlhs, a.nrhs, a.entrees, d);
   if (d.simulation.avertir_convergence)
-    mexWarnMsgIdAndTxt(cascade::identifiant_convergence, "%s", cascade::message_convergence);
-  if (refus != nullptr) cascade::echouer(identifiant, refus);
-  cascade::regler_fils();
-  cascade::executer_protege(identifiant, [&] { cascade::simuler_fenetre(d, nlhs, plhs); });
+    a.hote->avertir(identifiant_convergence, message_convergence);
+  if (refus != nullptr) return {refus};
+  regler_fils(*a.hote);
+  return executer_protege([&] { simuler_fenetre(d, a.nlhs, *a.hote); });
+}
+
+}  // namespace
+}  // namespace cascade::simuler_fenetre
+
+const cascade::hote::plugin& cascade::hote::plugin_du_module() {
+  static const plugin p{"simuler_fenetre", "cascade:simuler_fenetre", &simuler_fenetre::executer};
+  return p;
 }

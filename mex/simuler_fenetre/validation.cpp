@@ -3,14 +3,12 @@
 #include <cmath>
 #include <cstdint>
 
-#include "../simuler_cascade/simulation.h"
 #include "fenetre_plugin.h"
 #include "hote/entrees.h"
 #include "hote/frontiere.h"
 #include "hote/memoire.h"
-#include "tirages/sorties.h"
 
-namespace cascade {
+namespace cascade::simuler_fenetre {
 namespace {
 
 // Inputs before the simulation's own: the window and the seed.
@@ -20,10 +18,10 @@ bool est_entier(double v) { return std::isfinite(v) && v == std::trunc(v); }
 
 // The window [first column, first row, columns, rows], its first node 1-based as Octave
 // indexes Qr, kept as doubles until the grid is known.
-const char* lire_fenetre(const mxArray* a, double v[4]) {
+const char* lire_fenetre(const hote::vue_entree& a, double v[4]) {
   if (!(est_reel_double(a) && est_vecteur_de(a, 4)))
     return "fenetre doit etre un vecteur de quatre entiers !";
-  const double* e = mxGetPr(a);
+  const double* e = a.reels();
   for (int k = 0; k < 4; ++k) {
     if (!est_entier(e[k])) return "fenetre doit etre un vecteur de quatre entiers !";
     v[k] = e[k];
@@ -35,7 +33,7 @@ const char* lire_fenetre(const mxArray* a, double v[4]) {
   return nullptr;
 }
 
-const char* lire_graine_explicite(const mxArray* a, uint32_t& graine) {
+const char* lire_graine_explicite(const hote::vue_entree& a, uint32_t& graine) {
   if (!(scalaire_double(a) && est_entier(premiere_valeur(a)) && premiere_valeur(a) >= 0.0 &&
         premiere_valeur(a) <= 4294967295.0))
     return "graine doit etre un entier de 0 a 4294967295 !";
@@ -55,7 +53,8 @@ const char* placer_fenetre(const double v[4], const parametres_simulation& p, fe
 
 }  // namespace
 
-const char* valider_entrees(int nlhs, int nrhs, const mxArray* prhs[], demande_fenetre& d) {
+const char* valider_entrees(int nlhs, int nrhs, const hote::vue_entree* prhs,
+                            demande_fenetre& d) {
   if (nrhs != 10 && nrhs != 11) return "Il faut dix ou onze arguments en entree !";
   if (nlhs != 3 && nlhs != 5) return "Il faut trois ou cinq arguments en sortie !";
   double fenetre[4];
@@ -66,11 +65,9 @@ const char* valider_entrees(int nlhs, int nrhs, const mxArray* prhs[], demande_f
                                      "Il faut onze arguments en entree !"))
     return m;
   if (const char* m = placer_fenetre(fenetre, d.simulation, d.fenetre)) return m;
-  // The window's outputs with no draw yet and the outline's copy with its tables.
-  besoin_memoire besoin = besoin_sorties(nlhs, 0, d.fenetre.nx, d.fenetre.ny);
-  besoin.ajouter(static_cast<std::uint64_t>(d.simulation.n_points), 10 * sizeof(double));
-  if (!memoire_suffisante(besoin)) return message_memoire;
+  if (!memoire_suffisante(besoin_avant_tirage(nlhs, d.fenetre.nx, d.fenetre.ny, d.simulation)))
+    return message_memoire;
   return nullptr;
 }
 
-}  // namespace cascade
+}  // namespace cascade::simuler_fenetre

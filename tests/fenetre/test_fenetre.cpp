@@ -59,8 +59,10 @@ struct requete {
 
 void deriver(const demande& d, requete& q) {
   q.entrees = d.entrees();
-  std::vector<const mxArray*> e = hote_local::pointeurs(q.entrees);
-  ASSERT_EQ(valider_entrees(5, static_cast<int>(e.size()), e.data(), q.p), nullptr);
+  std::vector<hote::vue_entree> vues;
+  for (const tableau& t : q.entrees) vues.push_back(hote_local::vue(t.get()));
+  ASSERT_EQ(simuler_cascade::valider_entrees(5, static_cast<int>(vues.size()), vues.data(), q.p),
+            nullptr);
 }
 
 simulation_fenetre calculer_fenetre(const parametres_simulation& p, uint32_t graine,
@@ -118,7 +120,7 @@ void comparer(const parametres_simulation& p, const simulation_entiere& e, const
   std::vector<double> Z = e.Z;
   ASSERT_FALSE(Z.empty()) << cas;
   const int32_t n_shapers =
-      est_shaper(static_cast<uint32_t>(p.motif)) ? static_cast<int32_t>(rangs.size()) : 0;
+      est_shaper(p.motif) ? static_cast<int32_t>(rangs.size()) : 0;
   format_liste::ecrire<int32_t>(Z.data(), format_liste::octet_n_shapers, n_shapers);
   ASSERT_EQ(w.Z.size(), Z.size()) << cas;
   EXPECT_TRUE(memes_octets(w.Z.data(), Z.data(), Z.size() * sizeof(double))) << cas;
