@@ -36,10 +36,10 @@ parametres_simulation requete(double cote) {
   p.dx = dx;
   p.c = 1.0 / (r_min * r_min) - 1.0;
   p.nx = p.ny = static_cast<int32_t>(cote / dx) + 1;
-  p.loi = loi{static_cast<int32_t>(type_de_loi::log_normale), 0.0, 0.1, 1.0};
+  p.loi = loi{type_de_loi::log_normale, 0.0, 0.1, 1.0};
   p.L = normalisation(p.loi).L;
-  p.motif = 2;
-  p.code_noyau = code_noyau_de(2, 0);
+  p.motif = motif_impulsion::disque;
+  p.code_noyau = code_noyau_de(p.motif, 0);
   p.N = static_cast<int32_t>(candidats_simulation(p.loi.densite, p.c, cote, cote));
   return p;
 }

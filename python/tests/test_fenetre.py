@@ -22,3 +22,17 @@ def test_fenetres_assemblees_egalent_le_champ_entier():
     assert assemble.tobytes() == Qr.tobytes()
     Q, Tf, Zf = cascade.simuler_fenetre([1, 1, nx, ny], 2718, *SIMULATION)
     assert Tf.tobytes() == T.tobytes() and Zf.tobytes() == Z.tobytes()
+
+
+def test_fonction_par_mots_cles_memes_octets():
+    # The keyword form gives the positional call's bytes, its rows those of the window's
+    # own nodes (slices of the whole rows).
+    x_max, y_max, r_min, dx, type_loi, parametres, motif, angle, forme = SIMULATION
+    w = cascade.fenetre([7, 4, 9, 5], x_max=x_max, y_max=y_max, r_min=r_min, dx=dx,
+                        type_loi=type_loi, parametres_loi=parametres, motif=motif, angle=angle,
+                        forme=forme, graine=31)
+    brut = cascade.simuler_fenetre([7, 4, 9, 5], 31, *SIMULATION, nargout=5)
+    assert [np.asarray(a).tobytes() for a in w[:3]] == [a.tobytes() for a in brut[:3]]
+    s = cascade.simuler(*SIMULATION, graine=31)
+    assert w.x.shape == (9,) and w.x.tobytes() == s.x[6:15].tobytes()
+    assert w.y.shape == (5,) and w.y.tobytes() == s.y[3:8].tobytes()
