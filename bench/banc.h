@@ -63,8 +63,9 @@ bool memes_octets(const hote_local::resultat& a, const hote_local::resultat& b);
 
 double maintenant();
 
-// The phases of one simulation run by the library's functions in the pipeline's order,
-// on the current thread setting: their times and what they produced.
+// The phases of one simulation, timed inside the simulation's own pipeline (same order
+// as its phase_simulation) on the current thread setting: their times and what they
+// produced.
 enum phase { positions, phase_sorties, multiplieurs, champ, liste_zones, normalisation, n_phases };
 extern const char* const noms_phases[n_phases];
 

@@ -1,24 +1,21 @@
-// Timing and peak memory of one plug-in call, and the phases of a simulation run by the
-// library's functions in the pipeline's order.
+// Timing and peak memory of one plug-in call, and the phases of a simulation timed inside
+// the simulation's own pipeline.
 #include <malloc.h>
 #include <sched.h>
 
 #include <chrono>
-#include <cmath>
 #include <cstring>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 
-#include "alea/alea.h"
 #include "alea/graine.h"
 #include "banc.h"
 #include "tableau.h"
 #include "champ/champ.h"
 #include "parallele/parallele.h"
-#include "tirages/motifs.h"
-#include "tirages/multiplieurs.h"
+#include "simuler_cascade/simulation.h"
 #include "tirages/positions.h"
-#include "tirages/sorties.h"
 #include "zones/zones.h"
 
 namespace banc {
@@ -102,84 +99,44 @@ int32_t coeurs_disponibles() {
   return CPU_COUNT(&ensemble);
 }
 
+static_assert(static_cast<int>(cascade::simuler_cascade::phase_simulation::normalisation) + 1 == n_phases,
+              "the benchmark's phases are the pipeline's");
+
 resultat_phases executer_phases(const simulation_banc& s, uint32_t graine) {
   using namespace cascade;
+  using namespace cascade::simuler_cascade;
   resultat_phases r;
-  const double c = 1.0 / (s.r_min * s.r_min) - 1.0;
-  r.nx = static_cast<int32_t>(s.x_max / s.dx) + 1;
-  r.ny = static_cast<int32_t>(s.y_max / s.dx) + 1;
-  r.N = static_cast<int32_t>(candidats_simulation(s.loi.densite, c, s.x_max, s.y_max));
+  const std::vector<hote_local::tableau> entrees = entrees_simulation(s);
+  std::vector<hote::vue_entree> vues;
+  for (const hote_local::tableau& t : entrees) vues.push_back(hote_local::vue(t.get()));
+  parametres_simulation p;
+  if (const char* refus = valider_entrees(3, static_cast<int>(vues.size()), vues.data(), p))
+    throw std::runtime_error(std::string("simuler_cascade refuse le cas : ") + refus);
+  p.graine = choix_graine{true, graine};  // every run starts from the same stream
+  r.nx = p.nx;
+  r.ny = p.ny;
+  r.N = p.N;
 
-  const motif_impulsion motif = static_cast<motif_impulsion>(s.motif);
-  // Shape records as the pipeline prepares them; the outline is already closed.
-  tables_zones tables;
-  zone z;
-  z.motif = motif;
-  z.angle = s.angle;
-  z.code_noyau = code_noyau_de(motif, s.angle);
-  z.loi = s.loi;
-  tables.zones.push_back(z);
-  std::vector<double> contour = s.forme;
-  switch (classe_de(motif)) {
-    case classe_forme::contour: {
-      tables.formes.resize(1);
-      forme& f = tables.formes[0];
-      f.n_points = static_cast<int32_t>(s.lignes_forme);
-      f.x = contour.data();
-      f.y = contour.data() + s.lignes_forme;
-      parametres_formes(motif, s.angle, f);
-      break;
-    }
-    case classe_forme::ellipse:
-      tables.ellipses.push_back(ellipse{s.forme[0], s.forme[1], s.forme[2]});
-      break;
-    case classe_forme::profil:
-      tables.shapers.push_back(shaper{static_cast<int32_t>(s.forme.size()), s.forme.data()});
-      break;
-    case classe_forme::aucune:
-      break;
-  }
-
-  const portee_appel portee;  // the loops share one team of threads, as in a call
-  rand_init(graine);
-  etat_gaussien().valeur_disponible = 0;  // every run starts from the same stream
-  double t = maintenant();
-  auto fin_phase = [&](phase p) {
-    const double apres = maintenant();
-    r.secondes[p] = apres - t;
-    t = apres;
-  };
-
-  liste_positions liste;
-  tirer_positions(r.N, 0.0, s.x_max, 0.0, s.y_max, c, s.r_min, 1.0, s.dx, liste, r.nx, r.ny);
-  r.n = static_cast<int32_t>(liste.size());
-  fin_phase(positions);
-
-  const int32_t n_shapers = est_shaper(static_cast<uint32_t>(motif)) ? r.n : 0;
   hote_local::appel_local sorties(3);
-  tirage* tirages = nullptr;
-  double* Qr = nullptr;
-  allocation_sorties(sorties, 3, &tirages, r.n, &Qr, r.nx, r.ny, s.dx);
-  fin_phase(phase_sorties);
-
-  tirer_multiplieurs(liste.data(), r.n, tirages, s.loi, motif, s.angle, z.code_noyau, 0, 0);
-  fin_phase(multiplieurs);
-
-  calcul_Qr(s.dx, r.nx, r.ny, Qr, tables.formes.data(), tables.ellipses.data(),
-            tables.shapers.data(), n_shapers, liste.data(), r.n, tirages);
-  fin_phase(champ);
-
-  double* donnees = nullptr;
-  construire_liste_zones(tables, n_shapers, sorties, 2, &donnees);
-  liberer_memoire_zones(tables, true);
-  fin_phase(liste_zones);
-  const std::size_t n_noeuds = static_cast<std::size_t>(r.nx) * static_cast<std::size_t>(r.ny);
-  normaliser_champ(Qr, n_noeuds, std::pow(s.r_min, cascade::normalisation(s.loi).L));
-  fin_phase(normalisation);
-
-  r.Qr.assign(Qr, Qr + n_noeuds);
+  {
+    const portee_appel portee;  // the loops share one team of threads, as in a call
+    double t = maintenant();
+    simuler(p, 3, sorties, [&](phase_simulation phase) {
+      const double apres = maintenant();
+      r.secondes[static_cast<int>(phase)] = apres - t;
+      t = apres;
+    });
+  }
+  const mxArray* champ = sorties.sorties[0].get();
+  const mxArray* matrice = sorties.sorties[1].get();
+  const mxArray* zones = sorties.sorties[2].get();
+  r.n = static_cast<int32_t>(mxGetN(matrice));
+  const double* Qr = mxGetPr(champ);
+  const tirage* tirages = tirages_de(mxGetPr(matrice));
+  const double* liste = mxGetPr(zones);
+  r.Qr.assign(Qr, Qr + mxGetNumberOfElements(champ));
   r.tirages.assign(tirages, tirages + r.n);
-  r.liste.assign(donnees, donnees + mxGetNumberOfElements(sorties.sorties[2].get()));
+  r.liste.assign(liste, liste + mxGetNumberOfElements(zones));
   return r;
 }
 

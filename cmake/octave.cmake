@@ -53,5 +53,8 @@ endforeach()
 add_custom_target(cascade_octave ALL DEPENDS ${aides_copiees} ${modules_octave})
 set(CASCADE_OCTAVE_ACTIF ON)
 
+# The native modules, build/octave_natif/<name>.oct.
+include(${CMAKE_CURRENT_LIST_DIR}/octave_natif.cmake)
+
 # The same modules as an Octave package, build/cascade-<version>.tar.gz.
 include(${CMAKE_CURRENT_LIST_DIR}/paquet_octave.cmake)

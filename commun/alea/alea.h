@@ -68,4 +68,16 @@ void reperer_blocs(etat_mt& e, std::size_t n_mots, std::size_t mots_par_bloc,
 inline double coordonnee_polaire(double u) { return 2.0 * u - 1.0; }
 inline double facteur_polaire(double s) { return std::sqrt(-2.0 * std::log(s) / s); }
 
+// The pair (a, b) of words 2j and 2j + 1 and its s = a² + b², as randn forms them.
+struct paire_polaire {
+  double a, b, s;
+};
+inline paire_polaire paire(const uint32_t* mots, std::size_t j) {
+  paire_polaire p;
+  p.a = coordonnee_polaire(uniforme_de_mot(mots[2 * j]));
+  p.b = coordonnee_polaire(uniforme_de_mot(mots[2 * j + 1]));
+  p.s = p.a * p.a + p.b * p.b;
+  return p;
+}
+
 }  // namespace cascade

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "alea/alea.h"
+#include "alea/blocs_mots.h"
 #include "champ/champ.h"
 #include "parallele/parallele.h"
 #include "tirages/motifs.h"
@@ -17,26 +18,18 @@
 namespace cascade {
 namespace {
 
-constexpr std::size_t mots_par_bloc_candidats = 3 * candidats_par_bloc;
+// The candidates in the blocks of the whole call's threaded draw, three words each.
+constexpr std::size_t candidats_par_bloc = positions_marquees::candidats_par_bloc;
 constexpr std::size_t octets_masque = candidats_par_bloc / 8;
+using blocs_candidats = blocs_de_mots<3 * candidats_par_bloc>;
 
-// Words per block of polar pairs, two per attempted pair.
+// Blocks of polar pairs, two words per attempted pair.
 constexpr std::size_t mots_par_bloc_paires = static_cast<std::size_t>(mots_etat_mt) * 8;
 constexpr std::size_t paires_par_bloc = mots_par_bloc_paires / 2;
+using blocs_paires = blocs_de_mots<mots_par_bloc_paires>;
 
 // Blocks placed at a time: the starting states of one round are all that is held.
 int32_t blocs_par_tour() { return std::max<int32_t>(64, 8 * reglage_courant().n_fils); }
-
-// tache(b) for b in [0, n): in order on the caller's thread on the plain path, else on
-// the threads of the setting. Each block writes only what it owns.
-template <class Tache>
-void pour_chaque_bloc_du_chemin(int32_t n, Tache&& tache) {
-  if (reglage_courant().chemin == chemin_calcul::simple) {
-    for (int32_t b = 0; b < n; ++b) tache(b);
-  } else {
-    pour_chaque_tache(n, tache);
-  }
-}
 
 int32_t derniere_colonne(const fenetre_grille& f) { return f.i0 + (f.nx - 1); }
 int32_t derniere_ligne(const fenetre_grille& f) { return f.j0 + (f.ny - 1); }
@@ -69,7 +62,7 @@ abords_fenetre abords(const fenetre_grille& f, double dx) {
 
 // A quick test on candidate k's centre alone, before its node ranges: false only for a
 // candidate that cannot reach the window.
-inline bool pres_de_la_fenetre(const nuage& g, const abords_fenetre& z, const uint32_t* mots,
+inline bool pres_de_la_fenetre(const nuage_candidats& g, const abords_fenetre& z, const uint32_t* mots,
                                std::size_t k) {
   const double x = g.gauche + g.largeur * uniforme_de_mot(mots[3 * k]);
   const double y = g.bas + g.hauteur * uniforme_de_mot(mots[3 * k + 1]);
@@ -91,25 +84,21 @@ struct bloc_candidats {
 // The N candidates from e's position on, in rounds of blocks: each block counts the
 // candidates the whole grid keeps and notes those that reach the window; the prefix
 // counts give these their rank in the whole call. e stands after the 3·N words.
-void tirer_candidats(const nuage& g, etat_mt& e, std::size_t n_candidats, const fenetre_grille& f,
-                     tirages_fenetre& t) {
+void tirer_candidats(const nuage_candidats& g, etat_mt& e, std::size_t n_candidats,
+                     const fenetre_grille& f, tirages_fenetre& t) {
   const std::size_t par_tour = static_cast<std::size_t>(blocs_par_tour());
   const abords_fenetre z = abords(f, g.dx);
   std::size_t gardes_avant = 0;
-  std::vector<etat_mt> departs;
+  blocs_candidats tour;
   std::vector<bloc_candidats> blocs;
   for (std::size_t premier = 0; premier < n_candidats; premier += par_tour * candidats_par_bloc) {
     const std::size_t candidats_du_tour =
         std::min(par_tour * candidats_par_bloc, n_candidats - premier);
-    departs.clear();
-    reperer_blocs(e, 3 * candidats_du_tour, mots_par_bloc_candidats, departs);
-    blocs.assign(departs.size(), bloc_candidats{});
-    pour_chaque_bloc_du_chemin(static_cast<int32_t>(departs.size()), [&](int32_t b) {
-      const std::size_t debut = static_cast<std::size_t>(b) * candidats_par_bloc;
-      const std::size_t n = std::min(candidats_par_bloc, candidats_du_tour - debut);
-      etat_mt etat = departs[static_cast<std::size_t>(b)];
-      uint32_t mots[mots_par_bloc_candidats];
-      tirer_mots(etat, mots, 3 * n);
+    tour.vider();
+    reperer_blocs_de_mots(e, 3 * candidats_du_tour, tour);
+    blocs.assign(tour.departs.size(), bloc_candidats{});
+    pour_chaque_bloc_de_mots(tour, 0, [&](int32_t b, const uint32_t* mots, std::size_t nombre) {
+      const std::size_t n = nombre / 3;
       uint8_t masque[octets_masque] = {};
       bloc_candidats& bloc = blocs[static_cast<std::size_t>(b)];
       bloc.gardes = marquer_candidats(g, mots, n, masque);
@@ -179,68 +168,65 @@ std::vector<uint32_t> mots_aux_rangs(etat_mt& e, const std::vector<int32_t>& ran
 // Law 1: draw k of the whole call takes the value b·f (k even) or a·f (k odd) of the
 // accepted pair k/2, the pairs attempted two words apart from e's position (the cache
 // is empty at the start of a seeded call). Rounds of blocks of pairs are counted; the
-// blocks of a round holding pairs of the window then give their values. Stops with the
-// round that holds the window's last pair.
+// blocks of a round holding pairs of the window are then drawn again for their values.
+// Stops with the round that holds the window's last pair.
 void lognormale_fenetre(etat_mt& e, tirages_fenetre& t, double mu, double s) {
   if (t.rangs.empty()) return;
   const std::size_t paires_voulues = static_cast<std::size_t>(t.rangs.back()) / 2 + 1;
   const std::size_t par_tour = static_cast<std::size_t>(blocs_par_tour());
-  std::vector<etat_mt> departs;
+  blocs_paires tour;
+  // The blocks of the round holding the window's pairs: each one's block in the round
+  // and its first draw among the window's.
+  blocs_paires retenus;
+  std::vector<std::size_t> blocs_retenus, premiers_retenus;
   std::vector<std::size_t> acceptees;
   std::size_t acceptees_avant = 0;
+  std::size_t w = 0;  // the window's first draw not yet given its value
   while (acceptees_avant < paires_voulues) {
-    departs.clear();
-    reperer_blocs(e, par_tour * mots_par_bloc_paires, mots_par_bloc_paires, departs);
-    const int32_t n_blocs = static_cast<int32_t>(departs.size());
-    acceptees.assign(departs.size() + 1, 0);
-    pour_chaque_bloc_du_chemin(n_blocs, [&](int32_t b) {
-      etat_mt etat = departs[static_cast<std::size_t>(b)];
-      uint32_t mots[mots_par_bloc_paires];
-      tirer_mots(etat, mots, mots_par_bloc_paires);
+    tour.vider();
+    reperer_blocs_de_mots(e, par_tour * mots_par_bloc_paires, tour);
+    acceptees.assign(tour.departs.size() + 1, 0);
+    pour_chaque_bloc_de_mots(tour, 0, [&](int32_t b, const uint32_t* mots, std::size_t) {
       std::size_t compte = 0;
-      for (std::size_t j = 0; j < paires_par_bloc; ++j) {
-        const double a = coordonnee_polaire(uniforme_de_mot(mots[2 * j]));
-        const double bb = coordonnee_polaire(uniforme_de_mot(mots[2 * j + 1]));
-        compte += (a * a + bb * bb) < 1.0;
-      }
+      for (std::size_t j = 0; j < paires_par_bloc; ++j) compte += paire(mots, j).s < 1.0;
       acceptees[static_cast<std::size_t>(b) + 1] = compte;
     });
     acceptees[0] = acceptees_avant;
-    for (std::size_t b = 0; b < departs.size(); ++b) acceptees[b + 1] += acceptees[b];
+    for (std::size_t b = 0; b < tour.departs.size(); ++b) acceptees[b + 1] += acceptees[b];
 
-    pour_chaque_bloc_du_chemin(n_blocs, [&](int32_t indice) {
-      const std::size_t b = static_cast<std::size_t>(indice);
-      // The window's draws whose pairs lie in this block: ranks 2·acceptees[b] and on
-      // (compared as unsigned 64-bit values: a round may count past the 32-bit ranks).
-      const std::size_t premier_rang = 2 * acceptees[b];
+    // The window's draws whose pairs lie in block b: ranks 2·acceptees[b] to
+    // 2·acceptees[b + 1] (compared as unsigned 64-bit values: a round may count past the
+    // 32-bit ranks).
+    retenus.vider();
+    blocs_retenus.clear();
+    premiers_retenus.clear();
+    for (std::size_t b = 0; b < tour.departs.size() && w < t.rangs.size(); ++b) {
       const std::size_t fin_rangs = 2 * acceptees[b + 1];
-      std::size_t w =
-          static_cast<std::size_t>(std::lower_bound(t.rangs.begin(), t.rangs.end(), premier_rang,
-                                                    [](int32_t r, std::size_t v) {
-                                                      return static_cast<std::size_t>(r) < v;
-                                                    }) -
-                                   t.rangs.begin());
-      if (w == t.rangs.size() || static_cast<std::size_t>(t.rangs[w]) >= fin_rangs) return;
-      etat_mt etat = departs[b];
-      uint32_t mots[mots_par_bloc_paires];
-      tirer_mots(etat, mots, mots_par_bloc_paires);
+      if (static_cast<std::size_t>(t.rangs[w]) >= fin_rangs) continue;
+      retenus.departs.push_back(tour.departs[b]);
+      blocs_retenus.push_back(b);
+      premiers_retenus.push_back(w);
+      while (w < t.rangs.size() && static_cast<std::size_t>(t.rangs[w]) < fin_rangs) ++w;
+    }
+    retenus.n_mots = retenus.departs.size() * mots_par_bloc_paires;
+    pour_chaque_bloc_de_mots(retenus, 0, [&](int32_t r, const uint32_t* mots, std::size_t) {
+      const std::size_t b = blocs_retenus[static_cast<std::size_t>(r)];
+      std::size_t v = premiers_retenus[static_cast<std::size_t>(r)];
       std::size_t q = acceptees[b];
-      for (std::size_t j = 0; j < paires_par_bloc && w < t.rangs.size(); ++j) {
-        const double a = coordonnee_polaire(uniforme_de_mot(mots[2 * j]));
-        const double bb = coordonnee_polaire(uniforme_de_mot(mots[2 * j + 1]));
-        const double s2 = a * a + bb * bb;
-        if (!(s2 < 1.0)) continue;
+      for (std::size_t j = 0; j < paires_par_bloc && v < t.rangs.size(); ++j) {
+        const paire_polaire p = paire(mots, j);
+        if (!(p.s < 1.0)) continue;
         const std::size_t k = 2 * q;
         ++q;
-        if (static_cast<std::size_t>(t.rangs[w]) > k + 1) continue;
-        const double f = facteur_polaire(s2);
-        if (static_cast<std::size_t>(t.rangs[w]) == k) {
-          t.tirages[w].W = std::exp(mu + s * (bb * f));
-          if (++w == t.rangs.size()) break;
+        if (static_cast<std::size_t>(t.rangs[v]) > k + 1) continue;
+        const double f = facteur_polaire(p.s);
+        if (static_cast<std::size_t>(t.rangs[v]) == k) {
+          t.tirages[v].W = std::exp(mu + s * (p.b * f));
+          if (++v == t.rangs.size()) break;
         }
-        if (static_cast<std::size_t>(t.rangs[w]) == k + 1) {
-          t.tirages[w].W = std::exp(mu + s * (a * f));
-          ++w;
+        if (static_cast<std::size_t>(t.rangs[v]) == k + 1) {
+          t.tirages[v].W = std::exp(mu + s * (p.a * f));
+          ++v;
         }
       }
     });
@@ -260,7 +246,8 @@ void tirer_fenetre(const parametres_simulation& p, uint32_t graine, const fenetr
   t = tirages_fenetre{};
   etat_mt e;
   semer_etat(e, graine);
-  const nuage g = preparer_nuage(0.0, p.x_max, 0.0, p.y_max, p.c, p.r_min, 1.0, p.dx, p.nx, p.ny);
+  const nuage_candidats g =
+      preparer_nuage(0.0, p.x_max, 0.0, p.y_max, p.c, p.r_min, 1.0, p.dx, p.nx, p.ny);
   tirer_candidats(g, e, p.N > 0 ? static_cast<std::size_t>(p.N) : 0, f, t);
   const std::size_t n_total = static_cast<std::size_t>(t.n_total);
   const std::size_t n = t.positions.size();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "alea/alea.h"
+#include "alea/blocs_mots.h"
 #include "parallele/parallele.h"
 #include "tirages/constantes.h"
 
@@ -44,49 +45,34 @@ void tirer_multiplieurs_simple(const position_tiree* positions, int32_t n, tirag
 // Words per block of the threaded path: one word per draw for the angles and law 2, two
 // per attempted pair for law 1.
 constexpr std::size_t mots_par_bloc = static_cast<std::size_t>(mots_etat_mt) * 8;
+using blocs_tirages = blocs_de_mots<mots_par_bloc>;
 
-// The next n words of the module's generator, cut into blocks whose starts are noted in
-// order; the generator stands after them. faire(debut, mots, nombre) then runs on
-// threads for each block, with the block's words, debut its first word's rank.
-template <class Faire>
-void par_blocs_de_mots(std::size_t n, Faire&& faire) {
-  std::vector<etat_mt> departs;
-  departs.reserve((n + mots_par_bloc - 1) / mots_par_bloc);
-  reperer_blocs(etat_uniforme(), n, mots_par_bloc, departs);
-  pour_chaque_tache(static_cast<int32_t>(departs.size()), [&](int32_t b) {
-    const std::size_t debut = static_cast<std::size_t>(b) * mots_par_bloc;
-    const std::size_t nombre = std::min(mots_par_bloc, n - debut);
-    etat_mt etat = departs[b];
-    uint32_t mots[mots_par_bloc];
-    tirer_mots(etat, mots, nombre);
-    faire(debut, static_cast<const uint32_t*>(mots), nombre);
-  });
-}
-
-// The pair (a, b) of words 2j and 2j + 1 and its s = a² + b², as randn forms them.
-struct paire_polaire {
-  double a, b, s;
-};
-inline paire_polaire paire(const uint32_t* mots, std::size_t j) {
-  paire_polaire p;
-  p.a = coordonnee_polaire(uniforme_de_mot(mots[2 * j]));
-  p.b = coordonnee_polaire(uniforme_de_mot(mots[2 * j + 1]));
-  p.s = p.a * p.a + p.b * p.b;
-  return p;
+// The angle words of draws debut .. debut + nombre - 1 (nombre at most a block), from
+// the start of the block holding the first of them.
+void mots_d_angle(const blocs_tirages& angles, std::size_t debut, std::size_t nombre,
+                  uint32_t* mots) {
+  etat_mt etat = angles.departs[debut / mots_par_bloc];
+  sauter_mots(etat, debut % mots_par_bloc);
+  tirer_mots(etat, mots, nombre);
 }
 
 // Law 1 on threads. Whether a pair is accepted depends on its two words alone, and the
 // pairs lie two words apart from the first, accepted or not: blocks of pairs are counted
 // on threads, as many rounds as it takes to reach the accepted pairs needed, and each
-// block then turns its accepted pairs into the values of the draws that the prefix sums
-// assign it. The generator stops after the last pair used, and the cache is left as the
-// successive randn calls leave it.
-void lognormale_par_blocs(int32_t n, tirage* tirages, double mu, double s) {
+// block then writes the whole records of the draws whose values its accepted pairs give,
+// as the prefix sums assign them, their angle words drawn from the angles' blocks. The
+// generator stops after the last pair used, and the cache is left as the successive
+// randn calls leave it. ecrire(k, u_angle, W) writes record k.
+template <class Ecrire>
+void lognormale_par_blocs(int32_t n, const blocs_tirages& angles, double mu, double s,
+                          Ecrire&& ecrire) {
   cache_gaussien& cache = etat_gaussien();
   std::size_t premier = 0;  // first draw whose value comes from a pair
   if (cache.valeur_disponible) {
     cache.valeur_disponible = 0;
-    tirages[0].W = std::exp(mu + s * cache.autre_valeur);
+    uint32_t mot;
+    mots_d_angle(angles, 0, 1, &mot);
+    ecrire(0, uniforme_de_mot(mot), std::exp(mu + s * cache.autre_valeur));
     premier = 1;
   }
   const std::size_t valeurs = static_cast<std::size_t>(n) - premier;
@@ -95,28 +81,25 @@ void lognormale_par_blocs(int32_t n, tirage* tirages, double mu, double s) {
   constexpr std::size_t paires_par_bloc = mots_par_bloc / 2;
 
   etat_mt& etat = etat_uniforme();
-  std::vector<etat_mt> departs;
+  blocs_tirages blocs;
   std::vector<std::size_t> acceptees(1, 0);  // accepted pairs before each block
   while (acceptees.back() < paires_voulues) {
     // A first round of as many pairs as are missing, which the acceptance rate pi/4
     // leaves short for all but small counts; then the missing ones at that rate with a
-    // margin, which nearly always ends it.
+    // margin, which nearly always ends it. Every round is of whole blocks.
     const std::size_t manque = paires_voulues - acceptees.back();
-    const std::size_t paires = departs.empty() ? manque : manque + manque / 3 + 256;
-    const std::size_t deja = departs.size();
-    reperer_blocs(etat, 2 * paires_par_bloc * ((paires + paires_par_bloc - 1) / paires_par_bloc),
-                  mots_par_bloc, departs);
-    acceptees.resize(departs.size() + 1, 0);
-    pour_chaque_tache(static_cast<int32_t>(departs.size() - deja), [&](int32_t t) {
-      const std::size_t b = deja + static_cast<std::size_t>(t);
-      etat_mt copie = departs[b];
-      uint32_t mots[mots_par_bloc];
-      tirer_mots(copie, mots, mots_par_bloc);
+    const std::size_t paires = blocs.departs.empty() ? manque : manque + manque / 3 + 256;
+    const int32_t deja = blocs.n_blocs();
+    reperer_blocs_de_mots(
+        etat, 2 * paires_par_bloc * ((paires + paires_par_bloc - 1) / paires_par_bloc), blocs);
+    acceptees.resize(blocs.departs.size() + 1, 0);
+    pour_chaque_bloc_de_mots(blocs, deja, [&](int32_t b, const uint32_t* mots, std::size_t) {
       std::size_t compte = 0;
       for (std::size_t j = 0; j < paires_par_bloc; ++j) compte += paire(mots, j).s < 1.0;
-      acceptees[b + 1] = compte;
+      acceptees[static_cast<std::size_t>(b) + 1] = compte;
     });
-    for (std::size_t b = deja; b < departs.size(); ++b) acceptees[b + 1] += acceptees[b];
+    for (std::size_t b = static_cast<std::size_t>(deja); b < blocs.departs.size(); ++b)
+      acceptees[b + 1] += acceptees[b];
   }
   // The block holding the last pair used.
   std::size_t dernier = 0;
@@ -124,60 +107,94 @@ void lognormale_par_blocs(int32_t n, tirage* tirages, double mu, double s) {
 
   std::size_t paires_du_dernier = 0;  // pairs of the last block up to the last one used
   double derniere_autre = 0.0;        // a·f of the last pair used
-  pour_chaque_tache(static_cast<int32_t>(dernier + 1), [&](int32_t t) {
+  blocs.departs.resize(dernier + 1);  // the blocks that hold pairs used
+  const std::size_t n_tirages = static_cast<std::size_t>(n);
+  pour_chaque_bloc_de_mots(blocs, 0, [&](int32_t t, const uint32_t* mots, std::size_t) {
     const std::size_t b = static_cast<std::size_t>(t);
-    etat_mt copie = departs[b];
-    uint32_t mots[mots_par_bloc];
-    tirer_mots(copie, mots, mots_par_bloc);
     std::size_t q = acceptees[b];
-    for (std::size_t j = 0; j < paires_par_bloc && q < paires_voulues; ++j) {
+    const std::size_t q_fin = std::min(acceptees[b + 1], paires_voulues);
+    if (q >= q_fin) return;
+    // The block's draws: at most two per pair, so at most a block of angle words.
+    const std::size_t debut = premier + 2 * q;
+    const std::size_t fin = std::min(premier + 2 * q_fin, n_tirages);
+    uint32_t mots_angles[mots_par_bloc];
+    mots_d_angle(angles, debut, fin - debut, mots_angles);
+    for (std::size_t j = 0; j < paires_par_bloc && q < q_fin; ++j) {
       const paire_polaire p = paire(mots, j);
       if (!(p.s < 1.0)) continue;
       const double f = facteur_polaire(p.s);
       const std::size_t k = premier + 2 * q;
-      tirages[k].W = std::exp(mu + s * (p.b * f));
+      ecrire(k, uniforme_de_mot(mots_angles[k - debut]), std::exp(mu + s * (p.b * f)));
       const double autre = p.a * f;
-      if (k + 1 < static_cast<std::size_t>(n)) tirages[k + 1].W = std::exp(mu + s * autre);
+      if (k + 1 < n_tirages)
+        ecrire(k + 1, uniforme_de_mot(mots_angles[k + 1 - debut]), std::exp(mu + s * autre));
       if (++q == paires_voulues) {
         paires_du_dernier = j + 1;
         derniere_autre = autre;
       }
     }
   });
-  etat = departs[dernier];
+  etat = blocs.departs[dernier];
   sauter_mots(etat, 2 * paires_du_dernier);
   cache.autre_valeur = derniere_autre;
   cache.valeur_disponible = valeurs % 2 == 1 ? 1 : 0;
 }
 
-// The threaded form: the angles, then the law's values, each in blocks of words.
+// Runs faire(debut, mots, nombre) on threads for each block of the angles' words, debut
+// the rank of its first draw.
+template <class Faire>
+void par_blocs_d_angles(const blocs_tirages& angles, Faire&& faire) {
+  pour_chaque_bloc_de_mots(angles, 0, [&](int32_t b, const uint32_t* mots, std::size_t nombre) {
+    faire(static_cast<std::size_t>(b) * mots_par_bloc, mots, nombre);
+  });
+}
+
+// The threaded form: the angles' words, then the law's, in blocks; each record is then
+// written whole, once, on a thread: its centre, size, angle and identifiers with its W.
 void tirer_multiplieurs_par_blocs(const position_tiree* positions, int32_t n, tirage* tirages,
                                   loi l, motif_impulsion motif, int32_t angle,
                                   type_de_noyau code_noyau, int32_t indice_forme,
                                   int32_t indice_zone) {
   const std::size_t n_tirages = static_cast<std::size_t>(n);
-  par_blocs_de_mots(n_tirages, [&](std::size_t debut, const uint32_t* mots, std::size_t nombre) {
-    for (std::size_t k = 0; k < nombre; ++k)
-      ecrire_tirage(positions[debut + k], uniforme_de_mot(mots[k]), motif, angle, code_noyau,
-                    indice_forme, indice_zone, tirages[debut + k]);
-  });
+  blocs_tirages angles;
+  reperer_blocs_de_mots(etat_uniforme(), n_tirages, angles);
+  const auto sans_W = [&](std::size_t k, double u_angle) {
+    ecrire_tirage(positions[k], u_angle, motif, angle, code_noyau, indice_forme, indice_zone,
+                  tirages[k]);
+  };
+  const auto ecrire = [&](std::size_t k, double u_angle, double W) {
+    sans_W(k, u_angle);
+    tirages[k].W = W;
+  };
   switch (l.type_loi) {
     case type_de_loi::log_normale:
-      lognormale_par_blocs(n, tirages, l.a, std::sqrt(l.b));
+      lognormale_par_blocs(n, angles, l.a, std::sqrt(l.b), ecrire);
       break;
     case type_de_loi::puissance_uniforme: {
       const double q = std::pow(l.a + 1.0, 1.0 / l.a);
       const double Temp = l.a;
-      par_blocs_de_mots(n_tirages, [&](std::size_t debut, const uint32_t* mots, std::size_t nombre) {
+      // The law's words follow the angles' in blocks of the same draws.
+      blocs_tirages valeurs;
+      reperer_blocs_de_mots(etat_uniforme(), n_tirages, valeurs);
+      par_blocs_d_angles(angles, [&](std::size_t debut, const uint32_t* mots, std::size_t nombre) {
+        etat_mt etat = valeurs.departs[debut / mots_par_bloc];
+        uint32_t mots_loi[mots_par_bloc];
+        tirer_mots(etat, mots_loi, nombre);
         for (std::size_t k = 0; k < nombre; ++k)
-          tirages[debut + k].W = std::pow(q * uniforme_de_mot(mots[k]), Temp);
+          ecrire(debut + k, uniforme_de_mot(mots[k]),
+                 std::pow(q * uniforme_de_mot(mots_loi[k]), Temp));
       });
       break;
     }
     case type_de_loi::constante:
-      for (std::size_t k = 0; k < n_tirages; ++k) tirages[k].W = l.a;
+      par_blocs_d_angles(angles, [&](std::size_t debut, const uint32_t* mots, std::size_t nombre) {
+        for (std::size_t k = 0; k < nombre; ++k) ecrire(debut + k, uniforme_de_mot(mots[k]), l.a);
+      });
       break;
-    default:
+    default:  // no law: W is left as it was, as on the plain path
+      par_blocs_d_angles(angles, [&](std::size_t debut, const uint32_t* mots, std::size_t nombre) {
+        for (std::size_t k = 0; k < nombre; ++k) sans_W(debut + k, uniforme_de_mot(mots[k]));
+      });
       break;
   }
 }

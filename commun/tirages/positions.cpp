@@ -10,11 +10,14 @@
 #endif
 
 #include "alea/alea.h"
+#include "alea/blocs_mots.h"
 #include "parallele/parallele.h"
 #include "parallele/processeur.h"
 
 namespace cascade {
 namespace {
+
+using nuage = nuage_candidats;
 
 // An integral double (result of ceil or floor) as int32, saturated at the type's ends so
 // that a support far outside the grid stays outside it.
@@ -73,7 +76,7 @@ inline bool couvre_axe(double debut, double fin, double dernier) {
 
 // Candidates of one block of the threaded path. The words are drawn from a copy of the
 // generator at the block's start, so that blocks run in any order on any thread.
-constexpr std::size_t mots_par_bloc = 3 * candidats_par_bloc;
+constexpr std::size_t candidats_par_bloc = positions_marquees::candidats_par_bloc;
 constexpr std::size_t octets_masque = candidats_par_bloc / 8;
 static_assert(candidats_par_bloc % 8 == 0, "a block's mask is whole bytes");
 
@@ -206,10 +209,6 @@ void ecrire(const nuage& g, const uint32_t* mots, std::size_t n, const uint8_t* 
   ecrire_base(g, mots, n, masque, p);
 }
 
-// The threaded form. The words are reached in order only to note where each block
-// starts; each block is then drawn twice on threads: once to count and mark the kept
-// candidates, once, after the prefix sums give every block its place in the list, to
-// write them. The list grows by exactly the kept count.
 // Clears the mark of each marked candidate of the block that garder refuses; returns
 // how many stay marked.
 std::size_t filtrer_marques(const nuage& g, const uint32_t* mots, std::size_t n,
@@ -230,62 +229,71 @@ std::size_t filtrer_marques(const nuage& g, const uint32_t* mots, std::size_t n,
   return gardes;
 }
 
+// The threaded form: draw the words of each block on threads and write its kept
+// candidates into the list, grown by exactly their count.
 void tirer_positions_par_blocs(int32_t N, const nuage& g, liste_positions& liste,
                                const critere_position* garder) {
-  const std::size_t n_candidats = static_cast<std::size_t>(N);
-  std::vector<etat_mt> departs;
-  departs.reserve((n_candidats + candidats_par_bloc - 1) / candidats_par_bloc);
-  reperer_blocs(etat_uniforme(), 3 * n_candidats, mots_par_bloc, departs);
-  const int32_t n_blocs = static_cast<int32_t>(departs.size());
-  auto taille_bloc = [&](int32_t b) {
-    const std::size_t debut = static_cast<std::size_t>(b) * candidats_par_bloc;
-    return std::min(candidats_par_bloc, n_candidats - debut);
-  };
-
-  std::vector<uint8_t> masques(departs.size() * octets_masque);
-  std::vector<std::size_t> places(departs.size() + 1, 0);
-  pour_chaque_tache(n_blocs, [&](int32_t b) {
-    const std::size_t n = taille_bloc(b);
-    etat_mt etat = departs[b];
-    uint32_t mots[mots_par_bloc];
-    tirer_mots(etat, mots, 3 * n);
-    uint8_t* masque = masques.data() + static_cast<std::size_t>(b) * octets_masque;
-    places[b + 1] = marquer(g, mots, n, masque);
-    if (garder != nullptr) places[b + 1] = filtrer_marques(g, mots, n, masque, *garder);
-  });
-  for (int32_t b = 0; b < n_blocs; ++b) places[b + 1] += places[b];
-
+  positions_marquees marquees;
+  marquer_positions(N, g, garder, marquees);
   const std::size_t avant = liste.size();
-  liste.resize(avant + places[n_blocs]);
-  position_tiree* sortie = liste.data() + avant;
-  pour_chaque_tache(n_blocs, [&](int32_t b) {
-    const std::size_t n = taille_bloc(b);
-    etat_mt etat = departs[b];
-    uint32_t mots[mots_par_bloc];
-    tirer_mots(etat, mots, 3 * n);
-    ecrire(g, mots, n, masques.data() + static_cast<std::size_t>(b) * octets_masque,
-           sortie + places[b]);
-  });
+  liste.resize(avant + marquees.n_gardees());
+  ecrire_positions(marquees, liste.data() + avant);
 }
 
 }  // namespace
 
-nuage preparer_nuage(double x0, double x1, double y0, double y1, double c, double r_min,
-                     double r_max, double dx, int32_t nx, int32_t ny) {
+nuage_candidats preparer_nuage(double x0, double x1, double y0, double y1, double c,
+                               double r_min, double r_max, double dx, int32_t nx, int32_t ny) {
   const double moitie = r_max * 0.5;
-  return nuage{x1 - x0 + r_max, y1 - y0 + r_max, x0 - moitie, y0 - moitie,
-               1.0 / (r_min * r_min), c, dx, nx, ny};
+  return nuage_candidats{x1 - x0 + r_max, y1 - y0 + r_max, x0 - moitie, y0 - moitie,
+                         1.0 / (r_min * r_min), c, dx, nx, ny};
 }
 
-std::size_t marquer_candidats(const nuage& g, const uint32_t* mots, std::size_t n,
+std::size_t marquer_candidats(const nuage_candidats& g, const uint32_t* mots, std::size_t n,
                               uint8_t* masque) {
   return marquer(g, mots, n, masque);
 }
 
-void position_candidat(const nuage& g, const uint32_t* mots, std::size_t k, position_tiree& p) {
+void position_candidat(const nuage_candidats& g, const uint32_t* mots, std::size_t k,
+                       position_tiree& p) {
   candidat(g, uniforme_de_mot(mots[3 * k]), uniforme_de_mot(mots[3 * k + 1]),
            uniforme_de_mot(mots[3 * k + 2]), p);
   bornes_noeuds(p.x, p.y, p.r, g.nx, g.ny, g.dx, p);
+}
+
+void marquer_positions(int32_t N, const nuage_candidats& g, const critere_position* garder,
+                       positions_marquees& marquees) {
+  marquees = positions_marquees{};
+  marquees.nuage = g;
+  if (N <= 0) {
+    marquees.places.assign(1, 0);
+    return;
+  }
+  marquees.n_candidats = static_cast<std::size_t>(N);
+  auto& blocs = marquees.blocs;
+  reperer_blocs_de_mots(etat_uniforme(), 3 * marquees.n_candidats, blocs);
+  marquees.masques.assign(blocs.departs.size() * octets_masque, 0);
+  marquees.places.assign(blocs.departs.size() + 1, 0);
+  pour_chaque_bloc_de_mots(blocs, 0, [&](int32_t b, const uint32_t* mots, std::size_t nombre) {
+    const std::size_t n = nombre / 3;
+    uint8_t* masque = marquees.masques.data() + static_cast<std::size_t>(b) * octets_masque;
+    std::size_t& compte = marquees.places[static_cast<std::size_t>(b) + 1];
+    compte = marquer(g, mots, n, masque);
+    if (garder != nullptr) compte = filtrer_marques(g, mots, n, masque, *garder);
+  });
+  for (std::size_t b = 0; b < blocs.departs.size(); ++b)
+    marquees.places[b + 1] += marquees.places[b];
+}
+
+void ecrire_positions(const positions_marquees& marquees, position_tiree* sortie) {
+  const nuage_candidats& g = marquees.nuage;
+  pour_chaque_bloc_de_mots(marquees.blocs, 0,
+                           [&](int32_t b, const uint32_t* mots, std::size_t nombre) {
+                             const std::size_t k = static_cast<std::size_t>(b);
+                             ecrire(g, mots, nombre / 3,
+                                    marquees.masques.data() + k * octets_masque,
+                                    sortie + marquees.places[k]);
+                           });
 }
 
 void tirer_positions(int32_t N, double x0, double x1, double y0, double y1, double c,

@@ -4,36 +4,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "alea/alea.h"
+#include "alea/blocs_mots.h"
 #include "parallele/parallele.h"
 #include "tirages/tirage.h"
 
 namespace cascade {
-
-// The constants of one cloud: the widened rectangle of the centres, 1/r_min² and c, and
-// the grid the candidates are tested against.
-struct nuage {
-  double largeur, hauteur, gauche, bas, inverse, c, dx;
-  int32_t nx, ny;
-};
-
-nuage preparer_nuage(double x0, double x1, double y0, double y1, double c, double r_min,
-                     double r_max, double dx, int32_t nx, int32_t ny);
-
-// Candidates of one block of the threaded draw, which takes the stream in blocks of
-// 3·candidats_par_bloc words.
-inline constexpr std::size_t candidats_par_bloc =
-    static_cast<std::size_t>(mots_etat_mt) * 32 / 3;
-
-// Sets bit k of masque (zeroed, candidats_par_bloc/8 bytes) for each candidate k < n of
-// the words mots (three a candidate, in the order x, y, size) whose support reaches a
-// node of g's grid; returns their count.
-std::size_t marquer_candidats(const nuage& g, const uint32_t* mots, std::size_t n,
-                              uint8_t* masque);
-
-// Candidate k of the words mots with its node ranges on g's grid (meaningful when it
-// reaches a node): the record tirer_positions appends for it.
-void position_candidat(const nuage& g, const uint32_t* mots, std::size_t k, position_tiree& p);
 
 // A test on a drawn position, borrowed from a callable that outlives it; it must only
 // read, since the threaded path runs it on threads.
@@ -66,6 +41,49 @@ void tirer_positions(int32_t N, double x0, double x1, double y0, double y1, doub
 void tirer_positions(int32_t N, double x0, double x1, double y0, double y1, double c,
                      double r_min, double r_max, double dx, liste_positions& liste,
                      int32_t nx, int32_t ny, critere_position garder);
+
+// The constants of one cloud of candidates: the centres' rectangle, 1/r_min², c, the grid.
+struct nuage_candidats {
+  double largeur, hauteur, gauche, bas, inverse, c, dx;
+  int32_t nx, ny;
+};
+nuage_candidats preparer_nuage(double x0, double x1, double y0, double y1, double c,
+                               double r_min, double r_max, double dx, int32_t nx, int32_t ny);
+
+// A threaded draw whose kept candidates are marked and counted block by block, the
+// generator already past their words: ecrire_positions writes them later wherever the
+// caller wants (a zone's slot of a merged array), redrawing each block's words.
+struct positions_marquees {
+  static constexpr std::size_t candidats_par_bloc =
+      static_cast<std::size_t>(mots_etat_mt) * 32 / 3;
+  nuage_candidats nuage{};
+  std::size_t n_candidats = 0;
+  blocs_de_mots<3 * candidats_par_bloc> blocs;  // three words per candidate: x, y, size
+  std::vector<uint8_t> masques;                 // one bit per candidate: kept
+  std::vector<std::size_t> places;              // kept candidates before each block
+  std::size_t n_gardees() const { return places.empty() ? 0 : places.back(); }
+};
+
+// Sets bit k of masque (zeroed, positions_marquees::candidats_par_bloc/8 bytes) for each
+// candidate k < n of the words mots (three a candidate, in the order x, y, size) whose
+// support reaches a node of g's grid; returns their count.
+std::size_t marquer_candidats(const nuage_candidats& g, const uint32_t* mots, std::size_t n,
+                              uint8_t* masque);
+
+// Candidate k of the words mots with its node ranges on g's grid (meaningful when it
+// reaches a node): the record tirer_positions appends for it.
+void position_candidat(const nuage_candidats& g, const uint32_t* mots, std::size_t k,
+                       position_tiree& p);
+
+// The threaded path's first half of tirer_positions: draws N candidates of g from the
+// module's generator (which stands after them), marking those that reach a node and for
+// which garder holds (when given; it must only read).
+void marquer_positions(int32_t N, const nuage_candidats& g, const critere_position* garder,
+                       positions_marquees& marquees);
+
+// Writes the marked candidates in order from sortie on (marquees.n_gardees() records),
+// on threads; the generator is left alone.
+void ecrire_positions(const positions_marquees& marquees, position_tiree* sortie);
 
 // The node ranges of the pulse (x, y, r) into p (its centre and size too); false, with
 // p's ranges unspecified, when it covers no node.

@@ -1,5 +1,7 @@
 #pragma once
 // The simulation entry's checks and the pipeline they hand the request to.
+#include <functional>
+
 #include "hote/interface.h"
 #include "simulation/simulation.h"
 
@@ -11,7 +13,14 @@ namespace cascade::simuler_cascade {
 const char* valider_entrees(int nlhs, int nrhs, const hote::vue_entree* entrees,
                             parametres_simulation& p);
 
+// The pipeline's phases in their order.
+enum class phase_simulation { positions, sorties, multiplieurs, champ, liste_zones, normalisation };
+
+// Called at the end of each phase when given (the benchmark times them).
+using fin_de_phase = std::function<void(phase_simulation)>;
+
 // The pipeline: draws the pulses, creates the outputs through the host and fills them.
-void simuler(const parametres_simulation& p, int nlhs, hote::hote_appel& hote);
+void simuler(const parametres_simulation& p, int nlhs, hote::hote_appel& hote,
+             const fin_de_phase& fin_phase = {});
 
 }  // namespace cascade::simuler_cascade

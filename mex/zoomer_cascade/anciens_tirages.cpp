@@ -14,7 +14,7 @@ namespace {
 // The frame widened by 0.5 on every side, and which old draws are examined.
 struct examen_anciens {
   double x_bas, x_haut, y_bas, y_haut;
-  const std::vector<tirage>& anciens;
+  const tirages_anciens& anciens;
   const std::vector<int16_t>& zone_initiale;
   const std::vector<bool>& zone_gardee;
 
@@ -28,7 +28,7 @@ struct examen_anciens {
 };
 
 // The plain form: one draw after another, compacted in place.
-void garder_un_a_un(const demande_zoom& d, const examen_anciens& e, std::vector<tirage>& anciens,
+void garder_un_a_un(const demande_zoom& d, const examen_anciens& e, tirages_anciens& anciens,
                     std::vector<zone>& zones, liste_positions& liste_anciens,
                     int32_t& n_shapers_courant) {
   std::size_t n_candidats = 0;
@@ -57,7 +57,7 @@ void garder_un_a_un(const demande_zoom& d, const examen_anciens& e, std::vector<
 // sums give every block its place, writes its kept draws and their positions into new
 // arrays. The counts per zone and of the shapers follow in one pass.
 void garder_par_blocs(const demande_zoom& d, const examen_anciens& e,
-                      std::vector<tirage>& anciens, std::vector<zone>& zones,
+                      tirages_anciens& anciens, std::vector<zone>& zones,
                       liste_positions& liste_anciens, int32_t& n_shapers_courant) {
   const std::size_t n = anciens.size();
   const decoupage blocs = decouper(n, 2048);
@@ -82,7 +82,7 @@ void garder_par_blocs(const demande_zoom& d, const examen_anciens& e,
   for (int32_t b = 0; b < blocs.n_blocs; ++b) places[b + 1] += places[b];
 
   const std::size_t gardes = places[static_cast<std::size_t>(blocs.n_blocs)];
-  std::vector<tirage> gardes_tirages(gardes);
+  tirages_anciens gardes_tirages(gardes);
   liste_anciens.resize(gardes);
   pour_chaque_tache(blocs.n_blocs, [&](int32_t b) {
     std::size_t debut, fin;
@@ -107,7 +107,7 @@ void garder_par_blocs(const demande_zoom& d, const examen_anciens& e,
 
 }  // namespace
 
-void garder_anciens_tirages(const demande_zoom& d, std::vector<tirage>& anciens,
+void garder_anciens_tirages(const demande_zoom& d, tirages_anciens& anciens,
                             const std::vector<int16_t>& zone_initiale,
                             const std::vector<bool>& zone_gardee, std::vector<zone>& zones,
                             liste_positions& liste_anciens, int32_t& n_shapers_courant) {

@@ -10,12 +10,12 @@ bool dans_zone_elargie(const zone& z, double m, double x, double y) {
 }
 
 void dans_masque(const std::vector<zone>& zones, double r_min_prec, int32_t k,
-                 std::vector<liste_positions>& listes, int32_t i) {
+                 liste_positions& liste) {
   const zone& masque = zones[k];
-  if (masque.parent != -1) dans_masque(zones, r_min_prec, masque.parent, listes, i);
+  if (masque.parent != -1) dans_masque(zones, r_min_prec, masque.parent, liste);
 
   const double m = r_min_prec * 0.5;
-  garder_positions(listes[i],
+  garder_positions(liste,
                    [&](const position_tiree& p) { return dans_zone_elargie(masque, m, p.x, p.y); });
 }
 

@@ -4,15 +4,22 @@
 
 namespace cascade::zoomer_cascade {
 
-void tirage_multiplieurs(const std::vector<liste_positions>& listes, position_tiree* fusion,
+void tirage_multiplieurs(std::vector<positions_zone>& listes, position_tiree* fusion,
                          tirage* tirages, const std::vector<zone>& zones, int32_t j,
                          int32_t& k) {
-  const liste_positions& liste = listes[j];
+  positions_zone& p = listes[j];
   const zone& z = zones[j];
-  const int32_t n = static_cast<int32_t>(liste.size());
-  tirer_multiplieurs(liste.data(), n, tirages + k, z.loi, z.motif, z.angle, z.code_noyau,
-                     z.indice_forme, j);
-  copier_enregistrements(liste.data(), liste.size(), fusion + k);
+  const int32_t n = static_cast<int32_t>(p.taille());
+  if (p.marquee) {
+    ecrire_positions(p.marquees, fusion + k);
+    p.marquees = positions_marquees{};
+    tirer_multiplieurs(fusion + k, n, tirages + k, z.loi, z.motif, z.angle, z.code_noyau,
+                       z.indice_forme, j);
+  } else {
+    tirer_multiplieurs(p.liste.data(), n, tirages + k, z.loi, z.motif, z.angle, z.code_noyau,
+                       z.indice_forme, j);
+    copier_enregistrements(p.liste.data(), p.liste.size(), fusion + k);
+  }
   k += n;
 }
 

@@ -38,18 +38,18 @@ bool retire_de(const zone& plus_tard, int32_t i) {
 
 // The plain form: the whole draw of zone i, then one pass over its list per test.
 void tirer_zone_simple(const demande_zoom& d, const std::vector<zone>& zones,
-                       std::vector<liste_positions>& listes, int32_t i, int32_t n) {
+                       std::vector<positions_zone>& listes, int32_t i, int32_t n) {
   const int32_t n_zones = static_cast<int32_t>(zones.size());
   const double m = d.r_min_prec * 0.5;
   const zone& z = zones[i];
-  liste_positions& liste = listes[i];
+  liste_positions& liste = listes[i].liste;
   if (z.vide == 0)
     tirer_positions(n, z.x_min, z.x_max, z.y_min, z.y_max, d.c, d.r_min, d.r_min_prec, d.dx,
                     liste, d.nx, d.ny);
 
   if (i > 0) {
     garder_positions(liste, [&](const position_tiree& p) { return dans_contour(z, p.x, p.y); });
-    if (z.parent != -1) dans_masque(zones, d.r_min_prec, z.parent, listes, i);
+    if (z.parent != -1) dans_masque(zones, d.r_min_prec, z.parent, liste);
   }
 
   for (int32_t j = i + 1; j < n_zones; ++j) {
@@ -61,10 +61,11 @@ void tirer_zone_simple(const demande_zoom& d, const std::vector<zone>& zones,
   }
 }
 
-// The threaded form: every test of zone i on each candidate as it is drawn. The tests
-// only read the zones, so their order does not change which positions stay.
+// The threaded form: every test of zone i on each candidate as it is drawn, the kept
+// ones marked. The tests only read the zones, so their order does not change which
+// positions stay.
 void tirer_zone_par_blocs(const demande_zoom& d, const std::vector<zone>& zones,
-                          std::vector<liste_positions>& listes, int32_t i, int32_t n) {
+                          std::vector<positions_zone>& listes, int32_t i, int32_t n) {
   const zone& z = zones[i];
   if (z.vide != 0) return;
   const int32_t n_zones = static_cast<int32_t>(zones.size());
@@ -83,14 +84,18 @@ void tirer_zone_par_blocs(const demande_zoom& d, const std::vector<zone>& zones,
       if (!hors_de_la_zone(*s, m, p.x, p.y)) return false;
     return true;
   };
-  tirer_positions(n, z.x_min, z.x_max, z.y_min, z.y_max, d.c, d.r_min, d.r_min_prec, d.dx,
-                  listes[i], d.nx, d.ny, garder);
+  const critere_position critere(garder);
+  marquer_positions(n,
+                    preparer_nuage(z.x_min, z.x_max, z.y_min, z.y_max, d.c, d.r_min,
+                                   d.r_min_prec, d.dx, d.nx, d.ny),
+                    &critere, listes[i].marquees);
+  listes[i].marquee = true;
 }
 
 }  // namespace
 
 void tirer_nouvelles_positions(const demande_zoom& d, const std::vector<zone>& zones,
-                               std::vector<liste_positions>& listes) {
+                               std::vector<positions_zone>& listes) {
   const int32_t n_zones = static_cast<int32_t>(zones.size());
   const bool simple = reglage_courant().chemin == chemin_calcul::simple;
   for (int32_t i = 0; i < n_zones; ++i) {

@@ -18,7 +18,7 @@ namespace {
 // Frames the zones; returns which zones of the list as read survive the framing, each
 // kept zone naming its place in that list by its original index.
 std::vector<bool> zones_gardees_par_le_cadre(const demande_zoom& d, tables_zones& tables,
-                                             std::vector<tirage>& anciens) {
+                                             tirages_anciens& anciens) {
   const std::size_t n_zones_lues = tables.zones.size();
   cadre_zones(tables, d.x_cadre, d.y_cadre, d.largeur, d.hauteur, anciens.data(),
               static_cast<int32_t>(anciens.size()));
@@ -27,9 +27,9 @@ std::vector<bool> zones_gardees_par_le_cadre(const demande_zoom& d, tables_zones
   return gardee;
 }
 
-int32_t nombre_de_tirages(const std::vector<liste_positions>& listes, std::size_t n_anciens) {
+int32_t nombre_de_tirages(const std::vector<positions_zone>& listes, std::size_t n_anciens) {
   int64_t total = static_cast<int64_t>(n_anciens);
-  for (const liste_positions& l : listes) total += static_cast<int64_t>(l.size());
+  for (const positions_zone& l : listes) total += static_cast<int64_t>(l.taille());
   if (total > INT32_MAX) refuser("Le nombre de tirages du zoom depasse la capacite d'un entier 32 bits !");
   return static_cast<int32_t>(total);
 }
@@ -41,7 +41,8 @@ void zoomer(const demande_zoom& d, int nlhs, hote::hote_appel& hote) {
   // renumber the draw copy.
   const simulation_lue& s = d.simulation;
   std::vector<double> liste(s.liste, s.liste + s.longueur_liste);
-  std::vector<tirage> anciens(s.tirages, s.tirages + s.n_tirages);
+  tirages_anciens anciens(s.n_tirages);
+  copier_enregistrements(s.tirages, s.n_tirages, anciens.data());
   std::vector<int16_t> zone_initiale(anciens.size());
   for (std::size_t k = 0; k < anciens.size(); ++k) zone_initiale[k] = anciens[k].indice_zone;
 
@@ -50,7 +51,7 @@ void zoomer(const demande_zoom& d, int nlhs, hote::hote_appel& hote) {
   const std::vector<bool> zone_gardee = zones_gardees_par_le_cadre(d, tables, anciens);
 
   semer_generateur(d.graine, hote.horloge_secondes());
-  std::vector<liste_positions> listes(tables.zones.size());
+  std::vector<positions_zone> listes(tables.zones.size());
   tirer_nouvelles_positions(d, tables.zones, listes);
 
   for (zone& z : tables.zones) z.n_tirages = 0;

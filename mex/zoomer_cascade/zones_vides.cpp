@@ -3,12 +3,12 @@
 
 namespace cascade::zoomer_cascade {
 
-void retirer_zones_vides(tables_zones& tables, std::vector<liste_positions>& listes,
-                         std::vector<tirage>& anciens, int32_t n_anciens) {
+void retirer_zones_vides(tables_zones& tables, std::vector<positions_zone>& listes,
+                         tirages_anciens& anciens, int32_t n_anciens) {
   std::vector<zone>& zones = tables.zones;
   std::size_t i = 0;
   while (i < zones.size()) {
-    if (zones[i].n_tirages + listes[i].size() != 0) {
+    if (zones[i].n_tirages + listes[i].taille() != 0) {
       ++i;
       continue;
     }

@@ -8,6 +8,7 @@
 #include "alea/graine.h"
 #include "hote/interface.h"
 #include "parallele/parallele.h"
+#include "tirages/positions.h"
 #include "tirages/tirage.h"
 #include "zones/zones.h"
 
@@ -31,14 +32,26 @@ const char* valider_entrees(int nlhs, int nrhs, const hote::vue_entree* prhs, de
 // through the host.
 void zoomer(const demande_zoom& demande, int nlhs, hote::hote_appel& hote);
 
+// The old draws as the zoom works on them, first written by a copy.
+using tirages_anciens = std::vector<tirage, allocateur_sans_zero<tirage>>;
+
+// The new pulses of one zone: the plain path's list, or the threaded path's marked draw,
+// written once the draw count is known straight into the zone's slot of the merged array.
+struct positions_zone {
+  liste_positions liste;
+  positions_marquees marquees;
+  bool marquee = false;
+  std::size_t taille() const { return marquee ? marquees.n_gardees() : liste.size(); }
+};
+
 // Whether (x, y) lies in zone z's box widened by m on every side and inside its outline:
 // the test of the ancestor mask.
 bool dans_zone_elargie(const zone& z, double m, double x, double y);
 
-// Keeps in list i only the positions inside zone k and all its ancestors (each with its
+// Keeps in liste only the positions inside zone k and all its ancestors (each with its
 // box widened by r_min_prec/2), the outermost ancestor filtering first.
 void dans_masque(const std::vector<zone>& zones, double r_min_prec, int32_t k,
-                 std::vector<liste_positions>& listes, int32_t i);
+                 liste_positions& liste);
 
 // Copies n records to destination: on the threaded path in blocks on threads, so that
 // the fresh pages of a large merged array are touched on every core.
@@ -54,30 +67,30 @@ void copier_enregistrements(const T* source, std::size_t n, T* destination) {
 }
 
 // Draw records of zone j at index k of tirages, its positions at index k of fusion;
-// advances k by their count.
-void tirage_multiplieurs(const std::vector<liste_positions>& listes, position_tiree* fusion,
+// advances k by their count. A marked draw is written there and then released.
+void tirage_multiplieurs(std::vector<positions_zone>& listes, position_tiree* fusion,
                          tirage* tirages, const std::vector<zone>& zones, int32_t j,
                          int32_t& k);
 
 // New pulses of every zone in turn: candidate count, draw, own outline, ancestors,
 // later zones. The plain path filters the drawn list once per test, in that order; the
 // threaded path tests each candidate against them all as it is drawn, on its block's
-// thread, and keeps the same positions in the same order.
+// thread, and marks the same positions, to be written in the same order.
 void tirer_nouvelles_positions(const demande_zoom& demande, const std::vector<zone>& zones,
-                               std::vector<liste_positions>& listes);
+                               std::vector<positions_zone>& listes);
 
 // Old draws kept on the new grid, compacted in input order at the head of anciens,
 // shifted into frame coordinates, with their positions in liste_anciens. A draw whose
 // zone the framing removed (zone_gardee false for its original zone) is dropped.
 // Counts the kept draws per zone and lowers n_shapers_courant for every dropped shaper.
-void garder_anciens_tirages(const demande_zoom& demande, std::vector<tirage>& anciens,
+void garder_anciens_tirages(const demande_zoom& demande, tirages_anciens& anciens,
                             const std::vector<int16_t>& zone_initiale,
                             const std::vector<bool>& zone_gardee, std::vector<zone>& zones,
                             liste_positions& liste_anciens, int32_t& n_shapers_courant);
 
 // Removes the zones left without any pulse (or marks them vide when a later zone is
 // their child), renumbering the kept old draws.
-void retirer_zones_vides(tables_zones& tables, std::vector<liste_positions>& listes,
-                         std::vector<tirage>& anciens, int32_t n_anciens);
+void retirer_zones_vides(tables_zones& tables, std::vector<positions_zone>& listes,
+                         tirages_anciens& anciens, int32_t n_anciens);
 
 }  // namespace cascade::zoomer_cascade

@@ -2,11 +2,16 @@
 // come second uniform first, and the cache survives a reseed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "alea/alea.h"
+#include "alea/blocs_mots.h"
+#include "parallele/parallele.h"
 
 using namespace cascade;
 
@@ -99,4 +104,73 @@ TEST(Alea, UniformeDeMotEgaleRandu) {
   tirer_mots(copie, mots.data(), mots.size());
   for (std::size_t k = 0; k < mots.size(); ++k) ASSERT_EQ(uniforme_de_mot(mots[k]), randu()) << k;
   for (uint32_t y : {0u, 0xffffffffu}) EXPECT_EQ(uniforme_de_mot(y), std::ldexp(static_cast<double>(y), -32));
+}
+
+// Blocks of words on threads: every block, the last one short, holds the reference
+// stream's words at its place; a second round appended after whole blocks goes on from
+// where the first left the generator, and from premier on only the new blocks run.
+TEST(Alea, BlocsDeMotsSurDesFilsEgauxAuFluxDeReference) {
+  constexpr std::size_t M = 1000;  // not a multiple of the state block
+  struct cas {
+    std::size_t premier_tour, second_tour;
+    int32_t n_fils;
+  };
+  const cas table[] = {{0, 1, 3}, {M, 1, 1}, {3 * M, 2 * M + 7, 7}, {5 * M, 999, 16}};
+  for (const cas& c : table) {
+    fixer_reglage_fils(reglage_fils{c.n_fils, chemin_calcul::parallele, nullptr});
+    rand_init(31337u);
+    randu();  // start mid-block
+    std::mt19937 reference(31337u);
+    reference.discard(1);
+    std::vector<uint32_t> attendus(c.premier_tour + c.second_tour);
+    for (uint32_t& m : attendus) m = reference();
+
+    blocs_de_mots<M> blocs;
+    reperer_blocs_de_mots(etat_uniforme(), c.premier_tour, blocs);
+    const int32_t deja = blocs.n_blocs();
+    reperer_blocs_de_mots(etat_uniforme(), c.second_tour, blocs);
+    ASSERT_EQ(blocs.n_mots, attendus.size());
+    std::vector<uint32_t> obtenus(attendus.size(), 0xdeadbeefu);
+    std::vector<int> vus(static_cast<std::size_t>(blocs.n_blocs()), 0);
+    pour_chaque_bloc_de_mots(blocs, deja, [&](int32_t b, const uint32_t* mots, std::size_t n) {
+      vus[static_cast<std::size_t>(b)] += 1;
+      std::copy(mots, mots + n, obtenus.begin() + static_cast<std::ptrdiff_t>(b * M));
+    });
+    for (int32_t b = 0; b < blocs.n_blocs(); ++b)
+      EXPECT_EQ(vus[static_cast<std::size_t>(b)], b >= deja ? 1 : 0) << "bloc " << b;
+    for (std::size_t k = static_cast<std::size_t>(deja) * M; k < attendus.size(); ++k)
+      ASSERT_EQ(obtenus[k], attendus[k]) << "mot " << k << ", " << c.n_fils << " fils";
+    EXPECT_EQ(randu(), std::ldexp(static_cast<double>(reference()), -32))
+        << "le generateur suit les blocs";
+  }
+  fixer_reglage_fils(reglage_fils{nombre_coeurs(), chemin_calcul::parallele, nullptr});
+}
+
+// On the plain path the blocks run in order on the caller's thread whatever the thread
+// count, and a new round after vider starts from block 0 with the generator's next words.
+TEST(Alea, BlocsDeMotsDuCheminSimpleEnOrdreSurLeFilAppelant) {
+  constexpr std::size_t M = 100;
+  fixer_reglage_fils(reglage_fils{8, chemin_calcul::simple, nullptr});
+  rand_init(5u);
+  std::mt19937 reference(5u);
+  blocs_de_mots<M> blocs;
+  for (int tour = 0; tour < 2; ++tour) {
+    blocs.vider();
+    reperer_blocs_de_mots(etat_uniforme(), 16 * M, blocs);
+    ASSERT_EQ(blocs.n_blocs(), 16);
+    std::atomic<int32_t> suivant{0};
+    std::vector<int32_t> ordre(16, -1);
+    std::vector<uint32_t> obtenus(16 * M);
+    const std::thread::id appelant = std::this_thread::get_id();
+    pour_chaque_bloc_de_mots(blocs, 0, [&](int32_t b, const uint32_t* mots, std::size_t n) {
+      EXPECT_EQ(std::this_thread::get_id(), appelant) << "bloc " << b;
+      ordre[static_cast<std::size_t>(b)] = suivant++;
+      std::copy(mots, mots + n, obtenus.begin() + static_cast<std::ptrdiff_t>(b * M));
+    });
+    for (int32_t b = 0; b < 16; ++b)
+      EXPECT_EQ(ordre[static_cast<std::size_t>(b)], b) << "tour " << tour;
+    for (std::size_t k = 0; k < obtenus.size(); ++k)
+      ASSERT_EQ(obtenus[k], reference()) << "tour " << tour << ", mot " << k;
+  }
+  fixer_reglage_fils(reglage_fils{nombre_coeurs(), chemin_calcul::parallele, nullptr});
 }

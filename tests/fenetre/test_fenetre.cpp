@@ -201,7 +201,7 @@ TEST(Fenetre, BlocsDeLaSimulationEntiere) {
       const simulation_entiere e = simuler_entier(d, graine);
       requete q;
       deriver(d, q);
-      ASSERT_GT(q.p.N, 2 * static_cast<int32_t>(candidats_par_bloc)) << cas;
+      ASSERT_GT(q.p.N, 2 * static_cast<int32_t>(positions_marquees::candidats_par_bloc)) << cas;
       ASSERT_GT(e.T.size() / 6, 4u * 2496) << cas;  // law 1: several blocks of pairs
       for (const fenetre_grille& f : fenetres_de(q.p.nx, q.p.ny)) {
         ASSERT_TRUE(fenetre_valide(q.p, f)) << cas;
@@ -245,7 +245,7 @@ TEST_F(FenetreFils, CheminSimpleEtFilsDonnentLaSimulationEntiere) {
     const simulation_entiere e = simuler_entier(d, graine);
     requete q;
     deriver(d, q);
-    ASSERT_GT(q.p.N, 2 * 128 * static_cast<int32_t>(candidats_par_bloc)) << cas;
+    ASSERT_GT(q.p.N, 2 * 128 * static_cast<int32_t>(positions_marquees::candidats_par_bloc)) << cas;
     const fenetre_grille f{q.p.nx - 17, 3, 11, 9};
     fixer_reglage_fils(reglage_fils{1, chemin_calcul::simple, nullptr});
     const simulation_fenetre simple = calculer_fenetre(q.p, graine, f);

@@ -81,11 +81,12 @@ TEST_F(TiragesParalleles, PositionsIdentiquesAuCheminSimple) {
     const auto garder = [](const position_tiree& p) {
       return std::fmod(37.0 * p.x + 11.0 * p.y + 5.0 * p.r, 1.0) < 0.5 || p.i_min == p.i_max;
     };
+    const position_tiree sentinelle{9.0, 9.0, 9.0, 9, 9, 9, 9};
     auto tirer = [&](chemin_calcul chemin, int32_t n_fils, bool filtre, liste_positions& liste) {
       regler(chemin, n_fils);
       rand_init(424242u);
       for (int32_t k = 0; k < c.deja_tires; ++k) randu();
-      liste.assign(1, position_tiree{9.0, 9.0, 9.0, 9, 9, 9, 9});  // appends after it
+      liste.assign(1, sentinelle);  // appends after it
       if (filtre)
         tirer_positions(c.N, c.x0, c.x1, c.y0, c.y1, cc, c.r_min, c.r_max, c.dx, liste, c.nx,
                         c.ny, garder);
@@ -123,6 +124,30 @@ TEST_F(TiragesParalleles, PositionsIdentiquesAuCheminSimple) {
         attendre_meme_generateur(e, apres, contexte);
       }
     }
+    // The deferred form: marked (the generator then stands where the draw leaves it),
+    // other draws meanwhile, then written into a slot between two sentinels.
+    for (int32_t n_fils : comptes_fils) {
+      regler(chemin_calcul::parallele, n_fils);
+      rand_init(424242u);
+      for (int32_t k = 0; k < c.deja_tires; ++k) randu();
+      positions_marquees marquees;
+      const critere_position critere(garder);
+      marquer_positions(c.N,
+                        preparer_nuage(c.x0, c.x1, c.y0, c.y1, cc, c.r_min, c.r_max, c.dx,
+                                       c.nx, c.ny),
+                        &critere, marquees);
+      const std::string contexte =
+          std::string(c.nom) + ", differe, " + std::to_string(n_fils) + " fils";
+      attendre_meme_generateur(empreinte(), apres, contexte);
+      for (int k = 0; k < 1000; ++k) randu();
+      liste_positions obtenu(marquees.n_gardees() + 2, sentinelle);
+      ecrire_positions(marquees, obtenu.data() + 1);
+      EXPECT_EQ(std::memcmp(&obtenu.back(), &sentinelle, sizeof sentinelle), 0) << contexte;
+      obtenu.pop_back();
+      EXPECT_TRUE(memes_octets(obtenu, attendu_filtre)) << contexte << ": " << obtenu.size()
+                                                        << " positions au lieu de "
+                                                        << attendu_filtre.size();
+    }
   }
 }
 
@@ -142,8 +167,8 @@ struct cas_loi {
 
 }  // namespace
 
-// Every law, draw counts of 0 to 3 and across several blocks (4992 words), with the
-// Gaussian cache empty or holding a value at the start.
+// Every law, draw counts of 0 to 3, across several blocks (4992 words) and of whole
+// blocks, with the Gaussian cache empty or holding a value at the start.
 TEST_F(TiragesParalleles, MultiplieursIdentiquesAuCheminSimple) {
   const cas_loi lois[] = {
       {"log-normale", loi{type_de_loi::log_normale, -0.05, 0.1, 1.0}},
@@ -151,7 +176,7 @@ TEST_F(TiragesParalleles, MultiplieursIdentiquesAuCheminSimple) {
       {"puissance d'une uniforme", loi{type_de_loi::puissance_uniforme, 0.7, 0.0, 1.0}},
       {"constante", loi{type_de_loi::constante, 0.25, 0.0, 1.0}},
   };
-  const int32_t comptes[] = {0, 1, 2, 3, 4992 + 7, 30001};
+  const int32_t comptes[] = {0, 1, 2, 3, 4992 + 7, 2 * 4992, 2 * 4992 + 1, 30001};
   for (const cas_loi& cl : lois) {
     for (int32_t n : comptes) {
       for (bool cache_plein : {false, true}) {
