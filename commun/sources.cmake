@@ -7,6 +7,11 @@ set(CASCADE_SOURCES_COMMUN
   analyse/spectre.cpp
   analyse/theorie.cpp
 
+  simulation/preparation.cpp
+  simulation/validation.cpp
+
+  fenetre/fenetre.cpp
+
   tirages/loi.cpp
   tirages/motifs.cpp
   tirages/multiplieurs.cpp

@@ -129,6 +129,23 @@ int main(int argc, char** argv) {
       sims.push_back(std::move(s));
     }
   }
+  {  // Windows of every other simulation's inputs (accepted), and one past the grid.
+    const tableau f = hote_local::ligne({2.0, 3.0, 5.0, 4.0}), graine = hote_local::scalaire(7.0);
+    for (std::size_t k = 0; k < sims.size(); k += 2) {
+      std::vector<const mxArray*> e{f.get(), graine.get()};
+      for (const tableau& t : sims[k].entrees) e.push_back(t.get());
+      appeler("simuler_fenetre", 5, e);
+      ecrivain w;
+      noter_appel(w, k % 4 == 0 ? 3 : 5, e);
+      ecrire("simuler_fenetre", "fenetre" + std::to_string(k), w.octets);
+    }
+    const tableau hors = hote_local::ligne({1.0, 1.0, 12.0, 1.0});
+    std::vector<const mxArray*> e{hors.get(), graine.get()};
+    for (const tableau& t : sims[0].entrees) e.push_back(t.get());
+    ecrivain w;
+    noter_appel(w, 3, e);
+    ecrire("simuler_fenetre", "refus", w.octets);
+  }
   {  // Refusals: a bad law type, a NaN size, a missing shape.
     simulation s = simuler(2, 0, 1, lois[0]);
     ecrivain w;

@@ -100,13 +100,17 @@ void temperer_mots(const uint32_t* source, uint32_t* mots, std::size_t n) {
 
 }  // namespace
 
-void rand_init(uint32_t graine) {
-  uint32_t* mt = etat.mt;
+void semer_etat(etat_mt& e, uint32_t graine) {
+  uint32_t* mt = e.mt;
   mt[0] = graine;
   for (int k = 1; k < N; ++k) {
     mt[k] = 1812433253u * (mt[k - 1] ^ (mt[k - 1] >> 30)) + static_cast<uint32_t>(k);
   }
-  etat.mti = N;
+  e.mti = N;
+}
+
+void rand_init(uint32_t graine) {
+  semer_etat(etat, graine);
   architecture = ordre_des_mots();
 }
 

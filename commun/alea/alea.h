@@ -31,6 +31,10 @@ struct etat_mt {
   int32_t mti;
 };
 
+// Seeds e as rand_init seeds the module's generator: the first word drawn from it is
+// the first one randu returns after rand_init(graine).
+void semer_etat(etat_mt& e, uint32_t graine);
+
 // The module's own uniform generator, for the block draws.
 etat_mt& etat_uniforme();
 
@@ -63,5 +67,17 @@ void reperer_blocs(etat_mt& e, std::size_t n_mots, std::size_t mots_par_bloc,
 // sqrt(−2·ln(s)/s) of an accepted pair (s = a² + b² < 1).
 inline double coordonnee_polaire(double u) { return 2.0 * u - 1.0; }
 inline double facteur_polaire(double s) { return std::sqrt(-2.0 * std::log(s) / s); }
+
+// The pair (a, b) of words 2j and 2j + 1 and its s = a² + b², as randn forms them.
+struct paire_polaire {
+  double a, b, s;
+};
+inline paire_polaire paire(const uint32_t* mots, std::size_t j) {
+  paire_polaire p;
+  p.a = coordonnee_polaire(uniforme_de_mot(mots[2 * j]));
+  p.b = coordonnee_polaire(uniforme_de_mot(mots[2 * j + 1]));
+  p.s = p.a * p.a + p.b * p.b;
+  return p;
+}
 
 }  // namespace cascade

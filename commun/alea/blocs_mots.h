@@ -24,6 +24,11 @@ struct blocs_de_mots {
   std::size_t mots_du_bloc(int32_t b) const {
     return std::min(MotsParBloc, n_mots - static_cast<std::size_t>(b) * MotsParBloc);
   }
+  // Forgets the blocks (a new round of them), keeping the room.
+  void vider() {
+    departs.clear();
+    n_mots = 0;
+  }
 };
 
 // Appends the blocks covering the next n words of e and advances e past them. Blocks
@@ -36,18 +41,25 @@ void reperer_blocs_de_mots(etat_mt& e, std::size_t n, blocs_de_mots<MotsParBloc>
 }
 
 // Runs faire(b, mots, nombre) on threads for every block b from premier on: its nombre
-// words, drawn on the block's thread into a buffer of its stack.
+// words, drawn on the block's thread into a buffer of its stack. On the plain path the
+// blocks run in order on the caller's thread.
 template <std::size_t MotsParBloc, class Faire>
 void pour_chaque_bloc_de_mots(const blocs_de_mots<MotsParBloc>& blocs, int32_t premier,
                               Faire&& faire) {
-  pour_chaque_tache(blocs.n_blocs() - premier, [&](int32_t t) {
+  const auto bloc = [&](int32_t t) {
     const int32_t b = premier + t;
     const std::size_t nombre = blocs.mots_du_bloc(b);
     etat_mt etat = blocs.departs[static_cast<std::size_t>(b)];
     uint32_t mots[MotsParBloc];
     tirer_mots(etat, mots, nombre);
     faire(b, static_cast<const uint32_t*>(mots), nombre);
-  });
+  };
+  const int32_t n = blocs.n_blocs() - premier;
+  if (reglage_courant().chemin == chemin_calcul::simple) {
+    for (int32_t t = 0; t < n; ++t) bloc(t);
+  } else {
+    pour_chaque_tache(n, bloc);
+  }
 }
 
 }  // namespace cascade

@@ -13,11 +13,11 @@ double log_multiplieur(double W) { return std::log(W == 0.0 ? 1e-12 : W); }
 namespace {
 
 // One pulse after another over the whole grid, through the kernel table given.
-void accumuler_en_sequence(const noyau* table, double dx, int32_t nx, int32_t ny, double* Qr,
-                           forme* formes, const ellipse* ellipses, const shaper* shapers,
-                           int32_t n_shapers, const position_tiree* positions, int32_t n,
-                           const tirage* tirages) {
-  const contexte_champ ctx{dx, ny, Qr, formes, ellipses, shapers};
+void accumuler_en_sequence(const noyau* table, double dx, int32_t i0, int32_t j0, int32_t nx,
+                           int32_t ny, double* Qr, forme* formes, const ellipse* ellipses,
+                           const shaper* shapers, int32_t n_shapers,
+                           const position_tiree* positions, int32_t n, const tirage* tirages) {
+  const contexte_champ ctx{dx, ny, Qr, formes, ellipses, shapers, i0, j0};
 
   const std::size_t n_noeuds =
       nx > 0 && ny > 0 ? static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny) : 0;
@@ -40,22 +40,31 @@ void accumuler_en_sequence(const noyau* table, double dx, int32_t nx, int32_t ny
 void calcul_Qr_simple(double dx, int32_t nx, int32_t ny, double* Qr, forme* formes,
                       const ellipse* ellipses, const shaper* shapers, int32_t n_shapers,
                       const position_tiree* positions, int32_t n, const tirage* tirages) {
-  accumuler_en_sequence(noyaux_simples, dx, nx, ny, Qr, formes, ellipses, shapers, n_shapers,
-                        positions, n, tirages);
+  accumuler_en_sequence(noyaux_simples, dx, 0, 0, nx, ny, Qr, formes, ellipses, shapers,
+                        n_shapers, positions, n, tirages);
 }
 
 void calcul_Qr(double dx, int32_t nx, int32_t ny, double* Qr, forme* formes,
                const ellipse* ellipses, const shaper* shapers, int32_t n_shapers,
                const position_tiree* positions, int32_t n, const tirage* tirages) {
+  calcul_Qr_bloc(dx, 0, 0, nx, ny, Qr, formes, ellipses, shapers, n_shapers, positions, n,
+                 tirages);
+}
+
+void calcul_Qr_bloc(double dx, int32_t i0, int32_t j0, int32_t nx, int32_t ny, double* Qr,
+                    forme* formes, const ellipse* ellipses, const shaper* shapers,
+                    int32_t n_shapers, const position_tiree* positions, int32_t n,
+                    const tirage* tirages) {
   const reglage_fils& reglage = reglage_courant();
   if (reglage.chemin == chemin_calcul::simple) {
-    calcul_Qr_simple(dx, nx, ny, Qr, formes, ellipses, shapers, n_shapers, positions, n, tirages);
+    accumuler_en_sequence(noyaux_simples, dx, i0, j0, nx, ny, Qr, formes, ellipses, shapers,
+                          n_shapers, positions, n, tirages);
   } else if (reglage.n_fils <= 1) {
-    accumuler_en_sequence(noyaux, dx, nx, ny, Qr, formes, ellipses, shapers, n_shapers,
+    accumuler_en_sequence(noyaux, dx, i0, j0, nx, ny, Qr, formes, ellipses, shapers, n_shapers,
                           positions, n, tirages);
   } else {
-    calcul_Qr_tuiles(dx, nx, ny, Qr, formes, ellipses, shapers, n_shapers, positions, n, tirages,
-                     largeur_tuile_adaptee(nx, reglage.n_fils));
+    calcul_Qr_tuiles(dx, i0, j0, nx, ny, Qr, formes, ellipses, shapers, n_shapers, positions,
+                     n, tirages, largeur_tuile_adaptee(nx, reglage.n_fils));
   }
 }
 

@@ -55,12 +55,18 @@ struct decoupe_colonnes {
   }
 };
 
+// The grid's block: nx columns and ny rows from node (i0, j0).
+struct bloc_grille {
+  int32_t i0, j0, nx, ny;
+};
+
 // The tiles t0..t1 that a pulse's column range meets; false when it covers no node.
-bool tuiles_du_tirage(const position_tiree& p, int32_t nx, int32_t ny, const decoupe_colonnes& d,
+bool tuiles_du_tirage(const position_tiree& p, const bloc_grille& g, const decoupe_colonnes& d,
                       int32_t& t0, int32_t& t1) {
-  const int32_t i_min = std::max(p.i_min, 0);
-  const int32_t i_max = std::min(p.i_max, nx - 1);
-  if (i_min > i_max || p.j_min > p.j_max || p.j_max < 0 || p.j_min >= ny) return false;
+  const int32_t i_min = std::max(p.i_min, g.i0) - g.i0;
+  const int32_t i_max = std::min(p.i_max, static_cast<int32_t>(g.i0 + (g.nx - 1))) - g.i0;
+  if (i_min > i_max || p.j_min > p.j_max || p.j_max < g.j0 || p.j_min - g.j0 >= g.ny)
+    return false;
   t0 = d.tuile(i_min);
   t1 = d.tuile(i_max);
   return true;
@@ -70,7 +76,7 @@ bool tuiles_du_tirage(const position_tiree& p, int32_t nx, int32_t ny, const dec
 // consecutive blocks, and block m's share of each tile follows block m - 1's.
 // Without outline records no draw may be an outline draw: the draws are not read then.
 repartition_tuiles repartir(const position_tiree* positions, const tirage* tirages, int32_t n,
-                            int32_t nx, int32_t ny, int32_t largeur, int32_t n_tuiles,
+                            const bloc_grille& g, int32_t largeur, int32_t n_tuiles,
                             bool avec_formes) {
   const decoupe_colonnes decoupe{largeur, 1.0 / static_cast<double>(largeur)};
   const int32_t n_blocs = std::max<int32_t>(
@@ -85,7 +91,7 @@ repartition_tuiles repartir(const position_tiree* positions, const tirage* tirag
     const int32_t fin = std::min(n, debut + taille_bloc);
     for (int32_t k = debut; k < fin; ++k) {
       int32_t t0 = 0, t1 = -1;
-      if (tuiles_du_tirage(positions[k], nx, ny, decoupe, t0, t1))
+      if (tuiles_du_tirage(positions[k], g, decoupe, t0, t1))
         for (int32_t t = t0; t <= t1; ++t) action(k, static_cast<std::size_t>(t));
     }
   };
@@ -211,6 +217,14 @@ void calcul_Qr_tuiles(double dx, int32_t nx, int32_t ny, double* Qr, forme* form
                       const ellipse* ellipses, const shaper* shapers, int32_t n_shapers,
                       const position_tiree* positions, int32_t n, const tirage* tirages,
                       int32_t largeur_tuile) {
+  calcul_Qr_tuiles(dx, 0, 0, nx, ny, Qr, formes, ellipses, shapers, n_shapers, positions, n,
+                   tirages, largeur_tuile);
+}
+
+void calcul_Qr_tuiles(double dx, int32_t i0, int32_t j0, int32_t nx, int32_t ny, double* Qr,
+                      forme* formes, const ellipse* ellipses, const shaper* shapers,
+                      int32_t n_shapers, const position_tiree* positions, int32_t n,
+                      const tirage* tirages, int32_t largeur_tuile) {
   if (nx <= 0 || ny <= 0) {
     // No node: the kernels would only have turned the outlines.
     garder_derniere_rotation(formes, formes_utilisees(tirages, 0, n), tirages, n);
@@ -218,24 +232,26 @@ void calcul_Qr_tuiles(double dx, int32_t nx, int32_t ny, double* Qr, forme* form
   }
   const int32_t largeur = std::max(1, std::min(largeur_tuile, nx));
   const int32_t n_tuiles = (nx + largeur - 1) / largeur;
+  const bloc_grille g{i0, j0, nx, ny};
   const repartition_tuiles r =
-      repartir(positions, tirages, n, nx, ny, largeur, n_tuiles, formes != nullptr);
+      repartir(positions, tirages, n, g, largeur, n_tuiles, formes != nullptr);
   reserve_formes reserve(formes, r.n_formes, reglage_courant().n_fils);
 
   pour_chaque_tache(n_tuiles, [&](int32_t t) {
+    // Columns c0..c1 of the block, nodes i0 + c0 .. i0 + c1 of the grid.
     const int32_t c0 = t * largeur;
     const int32_t c1 = std::min(nx, c0 + largeur) - 1;
     double* debut = Qr + static_cast<std::ptrdiff_t>(c0) * ny;
     double* fin = Qr + static_cast<std::ptrdiff_t>(c1 + 1) * ny;
     formes_de_tuile formes_tuile(reserve);
-    contexte_champ ctx{dx, ny, Qr, formes, ellipses, shapers};
+    contexte_champ ctx{dx, ny, Qr, formes, ellipses, shapers, i0, j0};
 
     auto appliquer = [&](int32_t k) {
       const tirage& tk = tirages[k];
       if (est_contour(tk.code_noyau) && ctx.formes == formes) ctx.formes = formes_tuile.formes();
       position_tiree p = positions[k];
-      p.i_min = std::max(p.i_min, c0);
-      p.i_max = std::min(p.i_max, c1);
+      p.i_min = std::max(p.i_min, i0 + c0);
+      p.i_max = std::min(p.i_max, i0 + c1);
       noyaux[tk.code_noyau](ctx, p, tk);
     };
 

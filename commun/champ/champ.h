@@ -9,7 +9,9 @@
 namespace cascade {
 
 // What the kernels read besides their two records: the grid and the shape tables of
-// the current accumulation.
+// the current accumulation. The field holds the block of nodes from column i0 and row
+// j0 on (a window of a larger grid; 0, 0 for a whole grid), ny rows a column: node
+// (i, j) at index (i - i0)·ny + (j - j0). Node coordinates stay i·dx and j·dx.
 struct contexte_champ {
   double dx = 0.0;
   int32_t ny = 0;
@@ -17,6 +19,7 @@ struct contexte_champ {
   forme* formes = nullptr;
   const ellipse* ellipses = nullptr;
   const shaper* shapers = nullptr;
+  int32_t i0 = 0, j0 = 0;
 };
 
 // A kernel: applies one pulse to the nodes of its position's bounds, column by column.
@@ -36,6 +39,16 @@ void calcul_Qr(double dx, int32_t nx, int32_t ny, double* Qr, forme* formes,
                const ellipse* ellipses, const shaper* shapers, int32_t n_shapers,
                const position_tiree* positions, int32_t n, const tirage* tirages);
 
+// The block of nx columns × ny rows of a larger grid of step dx whose first node is
+// (i0, j0), stored as contexte_champ says: each node gets the value calcul_Qr gives it
+// on the whole grid when the draws given are those of the whole grid that reach the
+// block, in their order, their bounds clamped to the block. Runs the path of the
+// current thread setting; both paths give the same bytes.
+void calcul_Qr_bloc(double dx, int32_t i0, int32_t j0, int32_t nx, int32_t ny, double* Qr,
+                    forme* formes, const ellipse* ellipses, const shaper* shapers,
+                    int32_t n_shapers, const position_tiree* positions, int32_t n,
+                    const tirage* tirages);
+
 // The plain path: one pulse after another over the whole grid, on the caller's thread,
 // through noyaux_simples.
 void calcul_Qr_simple(double dx, int32_t nx, int32_t ny, double* Qr, forme* formes,
@@ -51,6 +64,11 @@ void calcul_Qr_tuiles(double dx, int32_t nx, int32_t ny, double* Qr, forme* form
                       const ellipse* ellipses, const shaper* shapers, int32_t n_shapers,
                       const position_tiree* positions, int32_t n, const tirage* tirages,
                       int32_t largeur_tuile);
+// The same on the block of calcul_Qr_bloc.
+void calcul_Qr_tuiles(double dx, int32_t i0, int32_t j0, int32_t nx, int32_t ny, double* Qr,
+                      forme* formes, const ellipse* ellipses, const shaper* shapers,
+                      int32_t n_shapers, const position_tiree* positions, int32_t n,
+                      const tirage* tirages, int32_t largeur_tuile);
 
 // The tile width calcul_Qr uses for nx columns and n_fils threads: about eight tiles a
 // thread, so that the threads finish together, and at least 8 columns.

@@ -13,6 +13,7 @@ void f_carre_variable(const contexte_champ& ctx, const position_tiree& p, const 
   const double s = std::sin(t.theta);
   for (int32_t i = p.i_min; i <= p.i_max; ++i) {
     double* col = colonne_Qr(ctx, i);
+    const int32_t j0 = ctx.j0;
     const double dX = ecart(i, ctx.dx, t.x);
     const double c_dX = c * dX;
     const double s_dX = s * dX;
@@ -21,7 +22,7 @@ void f_carre_variable(const contexte_champ& ctx, const position_tiree& p, const 
       const double u = c_dX + s * dY;
       if (std::fabs(u) <= h) {
         const double v = s_dX - c * dY;
-        if (std::fabs(v) <= h) col[j] = col[j] * W;
+        if (std::fabs(v) <= h) col[j - j0] = col[j - j0] * W;
       }
     }
   }

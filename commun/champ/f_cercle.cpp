@@ -22,6 +22,7 @@ __attribute__((target("avx2"))) void cercle_avx2(const contexte_champ& ctx,
   const __m256d R2_4 = _mm256_set1_pd(R2), W_4 = _mm256_set1_pd(W);
   for (int32_t i = p.i_min; i <= p.i_max; ++i) {
     double* col = colonne_Qr(ctx, i);
+    const int32_t j0 = ctx.j0;
     const double dX = ecart(i, ctx.dx, t.x);
     const double dX2 = dX * dX;
     const __m256d dX2_4 = _mm256_set1_pd(dX2);
@@ -31,13 +32,13 @@ __attribute__((target("avx2"))) void cercle_avx2(const contexte_champ& ctx,
       const __m256d dY = _mm256_sub_pd(_mm256_mul_pd(rangs, dx), y);
       const __m256d d2 = _mm256_add_pd(dX2_4, _mm256_mul_pd(dY, dY));
       const __m256d dedans = _mm256_cmp_pd(d2, R2_4, _CMP_LT_OQ);
-      const __m256d v = _mm256_loadu_pd(col + j);
-      _mm256_storeu_pd(col + j, _mm256_blendv_pd(v, _mm256_mul_pd(v, W_4), dedans));
+      const __m256d v = _mm256_loadu_pd(col + (j - j0));
+      _mm256_storeu_pd(col + (j - j0), _mm256_blendv_pd(v, _mm256_mul_pd(v, W_4), dedans));
     }
     for (; j <= p.j_max; ++j) {
       const double dY = ecart(j, ctx.dx, t.y);
       const double d2 = dX2 + dY * dY;
-      if (d2 < R2) col[j] = col[j] * W;
+      if (d2 < R2) col[j - j0] = col[j - j0] * W;
     }
   }
 }

@@ -25,22 +25,23 @@ ellipse_tiree preparer_ellipse(const contexte_champ& ctx, const tirage& t) {
   return {(C * t.r) * std::cos(alpha), (C * t.r) * std::sin(alpha), (t.r + t.r) * A, t.W};
 }
 
-// Rows j0..j1 of column i, node by node.
+// Rows premiere..derniere of column i, node by node.
 inline void colonne_ellipse(const contexte_champ& ctx, const tirage& t, const ellipse_tiree& e,
-                            int32_t i, int32_t j0, int32_t j1) {
+                            int32_t i, int32_t premiere, int32_t derniere) {
   double* col = colonne_Qr(ctx, i);
+  const int32_t j0 = ctx.j0;
   const double dX = ecart(i, ctx.dx, t.x);
   const double a1 = dX - e.fx;
   const double a2 = dX + e.fx;
   const double a1_2 = a1 * a1;
   const double a2_2 = a2 * a2;
-  for (int32_t j = j0; j <= j1; ++j) {
+  for (int32_t j = premiere; j <= derniere; ++j) {
     const double dY = ecart(j, ctx.dx, t.y);
     const double b1 = dY - e.fy;
     const double b2 = dY + e.fy;
     const double d1 = std::sqrt(a1_2 + b1 * b1);
     const double d2 = std::sqrt(a2_2 + b2 * b2);
-    if (d1 + d2 <= e.S) col[j] = col[j] * e.W;
+    if (d1 + d2 <= e.S) col[j - j0] = col[j - j0] * e.W;
   }
 }
 
@@ -55,6 +56,7 @@ __attribute__((target("avx2"))) void ellipse_avx2(const contexte_champ& ctx,
   const __m256d fy = _mm256_set1_pd(e.fy), S = _mm256_set1_pd(e.S), W = _mm256_set1_pd(e.W);
   for (int32_t i = p.i_min; i <= p.i_max; ++i) {
     double* col = colonne_Qr(ctx, i);
+    const int32_t j0 = ctx.j0;
     const double dX = ecart(i, ctx.dx, t.x);
     const double a1 = dX - e.fx;
     const double a2 = dX + e.fx;
@@ -68,8 +70,8 @@ __attribute__((target("avx2"))) void ellipse_avx2(const contexte_champ& ctx,
       const __m256d d1 = _mm256_sqrt_pd(_mm256_add_pd(a1_2, _mm256_mul_pd(b1, b1)));
       const __m256d d2 = _mm256_sqrt_pd(_mm256_add_pd(a2_2, _mm256_mul_pd(b2, b2)));
       const __m256d dedans = _mm256_cmp_pd(_mm256_add_pd(d1, d2), S, _CMP_LE_OQ);
-      const __m256d v = _mm256_loadu_pd(col + j);
-      _mm256_storeu_pd(col + j, _mm256_blendv_pd(v, _mm256_mul_pd(v, W), dedans));
+      const __m256d v = _mm256_loadu_pd(col + (j - j0));
+      _mm256_storeu_pd(col + (j - j0), _mm256_blendv_pd(v, _mm256_mul_pd(v, W), dedans));
     }
     if (j <= p.j_max) colonne_ellipse(ctx, t, e, i, j, p.j_max);
   }

@@ -7,9 +7,12 @@
 
 namespace cascade {
 
-// First element of column i of the field.
+// First stored element (row j0) of column i of the field: node j of the column is at
+// index j - j0. The kernels copy ctx.j0 into a local, which their stores to the field
+// cannot change: the build does not assume strict aliasing, so a member would be read
+// again at every node.
 inline double* colonne_Qr(const contexte_champ& ctx, int32_t i) {
-  return ctx.Qr + static_cast<std::ptrdiff_t>(i) * ctx.ny;
+  return ctx.Qr + static_cast<std::ptrdiff_t>(i - ctx.i0) * ctx.ny;
 }
 
 // Offset of node index k from a centre coordinate: k·dx − centre.
@@ -43,12 +46,13 @@ inline void couvrir_colonne(const contexte_champ& ctx, const position_tiree& p, 
                             int32_t i, const double* hauteurs, int32_t n_hauteurs) {
   if (n_hauteurs == 0) return;
   double* col = colonne_Qr(ctx, i);
+  const int32_t j0 = ctx.j0;
   for (int32_t j = p.j_min; j <= p.j_max; ++j) {
     const double dY = ecart(j, ctx.dx, t.y);
     int32_t compte = 0;
     for (int32_t k = 0; k < n_hauteurs; ++k)
       if (dY <= hauteurs[k]) ++compte;
-    if (compte % 2 == 1) col[j] = col[j] * t.W;
+    if (compte % 2 == 1) col[j - j0] = col[j - j0] * t.W;
   }
 }
 
@@ -60,12 +64,13 @@ void parcourir_disque(const contexte_champ& ctx, const position_tiree& p, const 
   const double R2 = (t.r * t.r) * 0.25;
   for (int32_t i = p.i_min; i <= p.i_max; ++i) {
     double* col = colonne_Qr(ctx, i);
+    const int32_t j0 = ctx.j0;
     const double dX = ecart(i, ctx.dx, t.x);
     const double dX2 = dX * dX;
     for (int32_t j = p.j_min; j <= p.j_max; ++j) {
       const double dY = ecart(j, ctx.dx, t.y);
       const double d2 = dX2 + dY * dY;
-      if (d2 < R2) action(col[j], d2);
+      if (d2 < R2) action(col[j - j0], d2);
     }
   }
 }

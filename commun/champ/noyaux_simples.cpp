@@ -14,6 +14,7 @@ void f_polygone_simple(const contexte_champ& ctx, const position_tiree& p, const
   const double r = t.r;
   for (int32_t i = p.i_min; i <= p.i_max; ++i) {
     double* col = colonne_Qr(ctx, i);
+    const int32_t j0 = ctx.j0;
     const double dX = ecart(i, ctx.dx, t.x);
     for (int32_t j = p.j_min; j <= p.j_max; ++j) {
       const double dY = ecart(j, ctx.dx, t.y);
@@ -23,7 +24,7 @@ void f_polygone_simple(const contexte_champ& ctx, const position_tiree& p, const
         const double L = e.pente * dX + e.ordonnee * r;
         if (dY <= L && L >= r * e.y_min && L <= r * e.y_max) ++compte;
       }
-      if (compte % 2 == 1) col[j] = col[j] * t.W;
+      if (compte % 2 == 1) col[j - j0] = col[j - j0] * t.W;
     }
   }
 }
@@ -39,6 +40,7 @@ void f_spline_simple(const contexte_champ& ctx, const position_tiree& p, const t
   const double r = t.r;
   for (int32_t i = p.i_min; i <= p.i_max; ++i) {
     double* col = colonne_Qr(ctx, i);
+    const int32_t j0 = ctx.j0;
     const double dX = ecart(i, ctx.dx, t.x);
     for (int32_t j = p.j_min; j <= p.j_max; ++j) {
       const double dY = ecart(j, ctx.dx, t.y);
@@ -54,7 +56,7 @@ void f_spline_simple(const contexte_champ& ctx, const position_tiree& p, const t
           if (dY <= r * Y) ++compte;
         }
       }
-      if (compte % 2 == 1) col[j] = col[j] * t.W;
+      if (compte % 2 == 1) col[j - j0] = col[j - j0] * t.W;
     }
   }
 }

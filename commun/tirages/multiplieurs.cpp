@@ -13,21 +13,6 @@
 namespace cascade {
 namespace {
 
-// Centre, size, angle and identifiers of one draw; W is left for the law's pass.
-inline void ecrire_tirage(const position_tiree& p, double u_angle, motif_impulsion motif,
-                          int32_t angle, type_de_noyau code_noyau, int32_t indice_forme,
-                          int32_t indice_zone, tirage& t) {
-  t.x = p.x;
-  t.y = p.y;
-  t.r = p.r;
-  t.theta = u_angle * deux_pi_decimal;
-  t.motif = static_cast<uint8_t>(motif);
-  t.angle = static_cast<uint8_t>(angle);
-  t.code_noyau = static_cast<int16_t>(code_noyau);
-  t.indice_zone = static_cast<int16_t>(indice_zone);
-  t.indice_forme = static_cast<int16_t>(indice_forme);
-}
-
 // The plain form: one draw after another, straight from the generators.
 void tirer_multiplieurs_simple(const position_tiree* positions, int32_t n, tirage* tirages, loi l,
                                motif_impulsion motif, int32_t angle, type_de_noyau code_noyau,
@@ -61,18 +46,6 @@ void tirer_multiplieurs_simple(const position_tiree* positions, int32_t n, tirag
 // per attempted pair for law 1.
 constexpr std::size_t mots_par_bloc = static_cast<std::size_t>(mots_etat_mt) * 8;
 using blocs_tirages = blocs_de_mots<mots_par_bloc>;
-
-// The pair (a, b) of words 2j and 2j + 1 and its s = a² + b², as randn forms them.
-struct paire_polaire {
-  double a, b, s;
-};
-inline paire_polaire paire(const uint32_t* mots, std::size_t j) {
-  paire_polaire p;
-  p.a = coordonnee_polaire(uniforme_de_mot(mots[2 * j]));
-  p.b = coordonnee_polaire(uniforme_de_mot(mots[2 * j + 1]));
-  p.s = p.a * p.a + p.b * p.b;
-  return p;
-}
 
 // The angle words of draws debut .. debut + nombre - 1 (nombre at most a block), from
 // the start of the block holding the first of them.
@@ -227,6 +200,19 @@ void tirer_multiplieurs_par_blocs(const position_tiree* positions, int32_t n, ti
 }
 
 }  // namespace
+
+void ecrire_tirage(const position_tiree& p, double u_angle, motif_impulsion motif, int32_t angle,
+                   type_de_noyau code_noyau, int32_t indice_forme, int32_t indice_zone, tirage& t) {
+  t.x = p.x;
+  t.y = p.y;
+  t.r = p.r;
+  t.theta = u_angle * deux_pi_decimal;
+  t.motif = static_cast<uint8_t>(motif);
+  t.angle = static_cast<uint8_t>(angle);
+  t.code_noyau = static_cast<int16_t>(code_noyau);
+  t.indice_zone = static_cast<int16_t>(indice_zone);
+  t.indice_forme = static_cast<int16_t>(indice_forme);
+}
 
 void tirer_multiplieurs(const position_tiree* positions, int32_t n, tirage* tirages, loi l,
                         motif_impulsion motif, int32_t angle, type_de_noyau code_noyau,

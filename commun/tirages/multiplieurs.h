@@ -14,4 +14,9 @@ void tirer_multiplieurs(const position_tiree* positions, int32_t n, tirage* tira
                         motif_impulsion motif, int32_t angle, type_de_noyau code_noyau,
                         int32_t indice_forme, int32_t indice_zone);
 
+// Centre and size of p, the angle of the uniform u_angle and the identifiers into t;
+// W is left for the law's pass.
+void ecrire_tirage(const position_tiree& p, double u_angle, motif_impulsion motif, int32_t angle,
+                   type_de_noyau code_noyau, int32_t indice_forme, int32_t indice_zone, tirage& t);
+
 }  // namespace cascade

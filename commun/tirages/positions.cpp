@@ -249,6 +249,18 @@ nuage_candidats preparer_nuage(double x0, double x1, double y0, double y1, doubl
                          1.0 / (r_min * r_min), c, dx, nx, ny};
 }
 
+std::size_t marquer_candidats(const nuage_candidats& g, const uint32_t* mots, std::size_t n,
+                              uint8_t* masque) {
+  return marquer(g, mots, n, masque);
+}
+
+void position_candidat(const nuage_candidats& g, const uint32_t* mots, std::size_t k,
+                       position_tiree& p) {
+  candidat(g, uniforme_de_mot(mots[3 * k]), uniforme_de_mot(mots[3 * k + 1]),
+           uniforme_de_mot(mots[3 * k + 2]), p);
+  bornes_noeuds(p.x, p.y, p.r, g.nx, g.ny, g.dx, p);
+}
+
 void marquer_positions(int32_t N, const nuage_candidats& g, const critere_position* garder,
                        positions_marquees& marquees) {
   marquees = positions_marquees{};

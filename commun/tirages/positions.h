@@ -64,6 +64,17 @@ struct positions_marquees {
   std::size_t n_gardees() const { return places.empty() ? 0 : places.back(); }
 };
 
+// Sets bit k of masque (zeroed, positions_marquees::candidats_par_bloc/8 bytes) for each
+// candidate k < n of the words mots (three a candidate, in the order x, y, size) whose
+// support reaches a node of g's grid; returns their count.
+std::size_t marquer_candidats(const nuage_candidats& g, const uint32_t* mots, std::size_t n,
+                              uint8_t* masque);
+
+// Candidate k of the words mots with its node ranges on g's grid (meaningful when it
+// reaches a node): the record tirer_positions appends for it.
+void position_candidat(const nuage_candidats& g, const uint32_t* mots, std::size_t k,
+                       position_tiree& p);
+
 // The threaded path's first half of tirer_positions: draws N candidates of g from the
 // module's generator (which stands after them), marking those that reach a node and for
 // which garder holds (when given; it must only read).

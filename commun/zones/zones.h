@@ -10,34 +10,9 @@
 #include "spline/spline.h"
 #include "tirages/loi.h"
 #include "tirages/tirage.h"
+#include "zones/tables_zones.h"
 
 namespace cascade {
-
-struct zone {
-  int32_t indice_origine = 0;       // index of the zone in the list it was read from
-  int32_t n_tirages = 0;            // working counter of kept draws (zoom, composition)
-  int32_t n_points = 0;             // outline points; 0 for a zone without outline
-  double* x = nullptr;              // outline, pointing into the list being worked on
-  double* y = nullptr;
-  std::vector<coeffs_segment> coeffs_x, coeffs_y;  // made by the zoom framing
-  double x_min = 0.0, x_max = 0.0, y_min = 0.0, y_max = 0.0;
-  motif_impulsion motif{};
-  int32_t angle = 0;
-  type_de_noyau code_noyau{};
-  int32_t indice_forme = 0;         // index in the table of the zone's shape kind
-  cascade::loi loi;
-  int8_t parent = -1;
-  uint8_t vide = 0;
-};
-
-// An unpacked list. Outline points and profile samples point into the list's storage,
-// which must outlive the tables.
-struct tables_zones {
-  std::vector<zone> zones;
-  std::vector<forme> formes;
-  std::vector<ellipse> ellipses;
-  std::vector<shaper> shapers;
-};
 
 // Reading a packed list (lecture.cpp).
 
@@ -53,12 +28,7 @@ int32_t lire_liste_zones(double* liste, tables_zones& tables);
 
 // Packing (ecriture.cpp).
 
-// Length in doubles of the list that packs these tables.
-std::size_t longueur_liste_zones(const tables_zones& tables);
-
-// Packs the tables into liste (longueur_liste_zones doubles). Shape records are taken in
-// table order by motif; indice_forme is not consulted.
-void ecrire_liste_zones(const tables_zones& tables, int32_t n_shapers, double* liste);
+// longueur_liste_zones and ecrire_liste_zones: zones/tables_zones.h.
 
 // Creates the 1 × L output array of result slot position and packs the tables into it.
 void construire_liste_zones(const tables_zones& tables, int32_t n_shapers, hote::hote_appel& hote,
@@ -66,8 +36,7 @@ void construire_liste_zones(const tables_zones& tables, int32_t n_shapers, hote:
 
 // The tables themselves (tables_zones.cpp).
 
-// Releases what the unpacking allocated (the outline table itself unless garder_formes).
-void liberer_memoire_zones(tables_zones& tables, bool garder_formes);
+// liberer_memoire_zones: zones/tables_zones.h.
 
 // Whether the tables fit the widths of the format (zones, records, points, parents).
 const char* verifier_limites(const tables_zones& tables);

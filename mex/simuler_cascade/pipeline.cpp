@@ -1,7 +1,6 @@
 // The body of one simulation, run once every input has been checked.
 #include <cmath>
 #include <cstddef>
-#include <vector>
 
 #include "alea/graine.h"
 #include "champ/champ.h"
@@ -14,64 +13,15 @@
 #include "zones/zones.h"
 
 namespace cascade::simuler_cascade {
-namespace {
-
-// The one zone of a plain simulation: the whole domain, without outline.
-zone zone_du_domaine(const parametres_simulation& p) {
-  zone z;
-  z.n_points = 0;
-  z.motif = p.motif;
-  z.angle = p.angle;
-  z.code_noyau = p.code_noyau;
-  z.loi = p.loi;
-  z.parent = -1;
-  z.vide = 0;
-  return z;
-}
-
-// The simulation's own copy of the caller's outline; a spline outline is closed here,
-// each coordinate on its own.
-void copier_contour(const parametres_simulation& p, std::vector<double>& x,
-                    std::vector<double>& y) {
-  const std::size_t m = static_cast<std::size_t>(p.n_points);
-  x.assign(p.points, p.points + m);
-  y.assign(p.points + m, p.points + 2 * m);
-  if (est_spline(p.motif)) {
-    if (x[m - 1] != x[0]) x[m - 1] = x[0];
-    if (y[m - 1] != y[0]) y[m - 1] = y[0];
-  }
-}
-
-}  // namespace
 
 void simuler(const parametres_simulation& p, int nlhs, hote::hote_appel& hote,
              const fin_de_phase& fin_phase) {
   const auto fin = [&](phase_simulation phase) {
     if (fin_phase) fin_phase(phase);
   };
-  tables_zones tables;
-  tables.zones.push_back(zone_du_domaine(p));
-  std::vector<double> contour_x, contour_y;
-  switch (classe_de(p.motif)) {
-    case classe_forme::contour: {
-      copier_contour(p, contour_x, contour_y);
-      tables.formes.resize(1);
-      forme& f = tables.formes[0];
-      f.n_points = p.n_points;
-      f.x = contour_x.data();
-      f.y = contour_y.data();
-      parametres_formes(p.motif, p.angle, f);
-      break;
-    }
-    case classe_forme::ellipse:
-      tables.ellipses.push_back(p.ellipse_motif);
-      break;
-    case classe_forme::profil:
-      tables.shapers.push_back(p.shaper_motif);
-      break;
-    case classe_forme::aucune:
-      break;
-  }
+  formes_simulation formes;
+  preparer_formes(p, formes);
+  tables_zones& tables = formes.tables;
 
   semer_generateur(p.graine, hote.horloge_secondes());
   liste_positions positions;
@@ -98,7 +48,6 @@ void simuler(const parametres_simulation& p, int nlhs, hote::hote_appel& hote,
 
   double* liste = nullptr;
   construire_liste_zones(tables, n_shapers, hote, 2, &liste);
-  liberer_memoire_zones(tables, true);
   liste_positions().swap(positions);
   fin(phase_simulation::liste_zones);
 

@@ -1,36 +1,11 @@
 #pragma once
-// What the simulation entry hands to the pipeline once every input has been checked.
-#include <cstdint>
+// The simulation entry's checks and the pipeline they hand the request to.
 #include <functional>
 
-#include "alea/graine.h"
-#include "champ/formes.h"
 #include "hote/interface.h"
-#include "tirages/loi.h"
-#include "tirages/motifs.h"
+#include "simulation/simulation.h"
 
 namespace cascade::simuler_cascade {
-
-struct parametres_simulation {
-  double x_max = 0.0, y_max = 0.0, r_min = 0.0, dx = 0.0;
-  int32_t nx = 0, ny = 0;
-  double c = 0.0;          // 1/r_min² - 1, the span of 1/r² over the sizes
-  cascade::loi loi;
-  double L = 0.0;          // the field is divided by r_min^L
-  bool avertir_convergence = false;  // the law's K < -1
-  motif_impulsion motif{};
-  int32_t angle = 0;
-  type_de_noyau code_noyau{};
-  int32_t N = 0;           // candidate count
-  // Outline of motifs 5 and 6: the caller's M × 2 matrix, never written.
-  int32_t n_points = 0;
-  const double* points = nullptr;
-  ellipse ellipse_motif{};  // motif 7
-  shaper shaper_motif;      // motif 8, samples in the caller's array
-  choix_graine graine;      // the seed imposed by the environment, if any
-};
-
-inline constexpr const char* message_convergence = "La convergence n'est pas guarantie !";
 
 // Checks the inputs in order and derives the simulation's values into p. Returns the
 // first failed check's message, nullptr when every input is sound; p.avertir_convergence

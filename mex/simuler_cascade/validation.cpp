@@ -1,146 +1,19 @@
-// Checks of the simulation inputs, in their fixed order, and the derived values. Each
-// check returns the message of its refusal, nullptr when the input is sound.
-#include <algorithm>
-#include <cmath>
-#include <cstdint>
-
-#include "hote/entrees.h"
+// Checks of the simulation entry: its argument counts, the simulation's inputs, then the
+// memory needed before any pulse is drawn.
 #include "hote/frontiere.h"
 #include "hote/memoire.h"
-#include "spline/contour.h"
 #include "simulation.h"
-#include "tirages/loi.h"
-#include "tirages/sorties.h"
-#include "tirages/tirage.h"
 
 namespace cascade::simuler_cascade {
-namespace {
-
-// The ninth input of a motif with shape data: an outline, an ellipse or a profile.
-const char* lire_donnees_forme(const hote::vue_entree& forme, parametres_simulation& p) {
-  const std::size_t m = forme.lignes, n = forme.colonnes;
-  switch (classe_de(p.motif)) {
-    case classe_forme::contour:
-      if (!(est_reel_double(forme) && n == 2 &&
-            m >= static_cast<std::size_t>(points_minimum_contour(p.motif))))
-        return "La matrice des points de la forme est invalide !";
-      if (const char* refus = verifier_contour(forme.reels(), m, nature_du_contour(p.motif)))
-        return refus;
-      p.n_points = static_cast<int32_t>(m);
-      p.points = forme.reels();
-      return nullptr;
-    case classe_forme::ellipse: {
-      if (!(est_reel_double(forme) &&
-            forme.n_elements() >= static_cast<std::size_t>(valeurs_ellipse)))
-        return "Il faut au moins trois valeurs pour definir l'ellipse !";
-      const double* e = forme.reels();
-      // The three values of the record, its angle too whatever the angle flag.
-      if (!valeurs_finies(e, valeurs_ellipse))
-        return "Les valeurs de l'ellipse doivent etre finies !";
-      p.ellipse_motif = ellipse{e[0], e[1], e[2]};
-      return nullptr;
-    }
-    case classe_forme::profil:
-      if (!(est_reel_double(forme) && std::min(m, n) == 1 &&
-            std::max(m, n) >= static_cast<std::size_t>(valeurs_minimum_profil)))
-        return "Les points du shaper doivent etre dans un vecteur de longueur au moins 2 !";
-      if (!valeurs_finies(forme.reels(), std::max(m, n)))
-        return "Les points du shaper doivent etre finis !";
-      p.shaper_motif.n_valeurs = static_cast<int32_t>(std::max(m, n));
-      p.shaper_motif.valeurs = forme.reels();
-      return nullptr;
-    case classe_forme::aucune:
-      break;
-  }
-  return nullptr;
-}
-
-// Limits of the 32-bit grid and candidate counts: nx, ny and N.
-const char* calculer_grille(double colonnes, double lignes, parametres_simulation& p) {
-  if (!(colonnes < 2147483647.0 && lignes < 2147483647.0))
-    return "La grille est trop grande : x_max/dx et y_max/dx doivent rester sous 2147483647 !";
-  p.nx = static_cast<int32_t>(colonnes) + 1;
-  p.ny = static_cast<int32_t>(lignes) + 1;
-  if (static_cast<int64_t>(p.nx) * p.ny > INT32_MAX)
-    return "La grille a trop de noeuds : nx*ny doit rester sous 2147483648 !";
-  const double candidats = candidats_simulation(p.loi.densite, p.c, p.x_max, p.y_max);
-  if (!(candidats < 2147483648.0))
-    return "Le nombre de points a tirer est trop grand : il doit rester sous 2147483648 !";
-  p.N = static_cast<int32_t>(candidats);
-  return nullptr;
-}
-
-// What the call needs before any pulse is drawn: the outputs with no draw yet and the
-// outline's copy with its tables (at most ten doubles per point). The draws are counted
-// once the kept count is known.
-besoin_memoire besoin_avant_tirage(int nlhs, const parametres_simulation& p) {
-  besoin_memoire besoin = besoin_sorties(nlhs, 0, p.nx, p.ny);
-  besoin.ajouter(static_cast<std::uint64_t>(p.n_points), 10 * sizeof(double));
-  return besoin;
-}
-
-}  // namespace
 
 const char* valider_entrees(int nlhs, int nrhs, const hote::vue_entree* prhs,
                             parametres_simulation& p) {
   if (nrhs != 8 && nrhs != 9) return "Il faut huit ou neuf arguments en entree !";
   if (nlhs != 3 && nlhs != 5) return "Il faut trois ou cinq arguments en sortie !";
-
-  if (const char* m = lire_positif(prhs[0], "x_max doit etre un scalaire strictement positif !",
-                                   p.x_max))
-    return m;
-  if (const char* m = lire_positif(prhs[1], "y_max doit etre un scalaire strictement positif !",
-                                   p.y_max))
-    return m;
-  if (const char* m = lire_positif(prhs[2], "r_min doit etre un scalaire strictement positif !",
-                                   p.r_min))
-    return m;
-  if (!(p.r_min < 1.0)) return "r_min doit etre strictement inferieur a 1 !";
-  p.c = 1.0 / (p.r_min * p.r_min) - 1.0;
   if (const char* m =
-          lire_positif(prhs[3], "dx doit etre un scalaire strictement positif !", p.dx))
+          valider_entrees_simulation(nrhs, prhs, p, "Il faut neuf arguments en entree !"))
     return m;
-  // An infinite x_max or y_max is refused with the grid's limits; an infinite dx would
-  // leave a grid of one node.
-  if (!std::isfinite(p.dx)) return "dx doit etre fini !";
-  // nx and ny: their range is checked with the limits below.
-  const double colonnes = p.x_max / p.dx;
-  const double lignes = p.y_max / p.dx;
-
-  if (const char* m =
-          lire_mode(prhs[4], premiere_loi, derniere_loi, "type_loi doit etre un scalaire !",
-                    message_loi_inconnue, p.loi.type_loi))
-    return m;
-  if (!(est_reel_double(prhs[5]) && est_vecteur_de(prhs[5], 3)))
-    return "Mauvais nombre de parametres de loi !";
-  const double* parametres = prhs[5].reels();
-  p.loi.a = parametres[0];
-  p.loi.b = parametres[1];
-  p.loi.densite = parametres[2];
-  if (const char* m = refus_parametres_loi(p.loi)) return m;
-  if (const char* m = refus_parametres_non_finis(p.loi)) return m;
-  const normalisation_loi n_loi = normalisation(p.loi);
-  p.L = n_loi.L;
-  // Reported by the entry even when a later check fails, as it comes at this step.
-  p.avertir_convergence = n_loi.K < -1.0;
-
-  if (const char* m =
-          lire_mode(prhs[6], premier_motif, dernier_motif, "motif doit etre un scalaire !",
-                    "type de motif inconnu !", p.motif))
-    return m;
-  if (const char* m = lire_entier(prhs[7], 0, 1, "angle doit etre un scalaire !",
-                                  "angle doit etre egal a 0 ou 1 !", p.angle))
-    return m;
-
-  if (a_donnees_forme(p.motif)) {
-    if (nrhs != 9) return "Il faut neuf arguments en entree !";
-    if (const char* m = lire_donnees_forme(prhs[8], p)) return m;
-  }
-  p.code_noyau = code_noyau_de(p.motif, p.angle);
-
-  // Limits of the 32-bit grid and candidate counts, before anything is allocated.
-  if (const char* m = calculer_grille(colonnes, lignes, p)) return m;
-  if (!memoire_suffisante(besoin_avant_tirage(nlhs, p))) return message_memoire;
+  if (!memoire_suffisante(besoin_avant_tirage(nlhs, p.nx, p.ny, p))) return message_memoire;
   return nullptr;
 }
 

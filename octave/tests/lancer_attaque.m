@@ -99,7 +99,7 @@ function [m, bilan, sorties] = essayer (m, bilan, quoi, nom, nlhs, args, notes, 
   end
   [saine, m] = accueillir (m, nom, nlhs, args, sorties);
   verifier (saine, sprintf ('%s: returned outputs of the wrong form', description));
-  if (any (strcmp (nom, {'simuler_cascade', 'zoomer_cascade'})))
+  if (any (strcmp (nom, {'simuler_cascade', 'simuler_fenetre', 'zoomer_cascade'})))
     verifier (parametres_finis (nom, args), ...
               sprintf ('%s: returned although a parameter is not finite', description));
   end
@@ -132,6 +132,15 @@ function [saine, m] = accueillir (m, nom, nlhs, args, sorties)
       if (saine && numel (Q) <= 4096 && rand () < 0.3)
         r = r_min_de (nom, args);
         m = ajouter_paire (m, struct ('T', T, 'Z', Z, 'Q', Q, 'r', r, 'coupe', false));
+      end
+    case 'simuler_fenetre'
+      [Q, T, Z] = sorties{1:3};
+      f = args{1};
+      saine = isa (Q, 'double') && isequal (size (Q), [f(4) f(3)]) && rows (T) == 6 ...
+              && liste_saine (Z);
+      if (nlhs == 5)
+        saine = saine && isequal (size (sorties{4}), [1 f(3)]) ...
+                && isequal (size (sorties{5}), [1 f(4)]);
       end
     case 'composer_zones'
       [T, Z] = sorties{1:2};
@@ -173,6 +182,9 @@ function ok = parametres_finis (nom, args)
   % values and the profile samples (the ignored ones may be anything).
   fini = @(x) all (isfinite (double (x(:))));
   switch (nom)
+    case 'simuler_fenetre'
+      % The window and the seed, then the simulation's own inputs.
+      ok = fini (args{1}) && fini (args{2}) && parametres_finis ('simuler_cascade', args(3:end));
     case 'simuler_cascade'
       ok = all (cellfun (@(x) fini (x(1)), args(1:4)));
       lus = [1 3];
@@ -235,6 +247,14 @@ function toujours_vivant (plugins)
   if (any (strcmp (plugins, 'simuler_cascade')))
     [Q, T, Z] = simuler_cascade (1, 1, 0.1, 1/16, 3, [0.5 0 1], 2, 0);
     verifier (isequal (size (Q), [17 17]) && numel (Z) == 7, 'attack: simuler_cascade goes on');
+    if (any (strcmp (plugins, 'simuler_fenetre')))
+      avant = getenv ('CASCADE_GRAINE');
+      setenv ('CASCADE_GRAINE', '5');
+      [Q, ~, ~] = simuler_cascade (1, 1, 0.1, 1/16, 3, [0.5 0 1], 2, 0);
+      setenv ('CASCADE_GRAINE', avant);
+      [F, ~, ~] = simuler_fenetre ([3 2 4 5], 5, 1, 1, 0.1, 1/16, 3, [0.5 0 1], 2, 0);
+      verifier (isequal (F, Q(2:6, 3:6)), 'attack: simuler_fenetre goes on');
+    end
     if (any (strcmp (plugins, 'zoomer_cascade')))
       evalc ('[Q, T2, Z2] = zoomer_cascade ([0 0 0.5 0.5], 1/32, 0.05, 0.1, T, Z);');
       verifier (isequal (size (Q), [17 17]), 'attack: zoomer_cascade goes on');
@@ -449,6 +469,15 @@ function [nlhs, args, genres] = appel_valide (nom, m)
         genres{end+1} = 'forme';
       end
       nlhs = choisir ({3, 5});
+    case 'simuler_fenetre'
+      % A window inside the grid of a valid simulation, its seed, then its inputs.
+      [nlhs, args, genres] = appel_valide ('simuler_cascade', m);
+      nx = fix (args{1} / args{4}) + 1;
+      ny = fix (args{2} / args{4}) + 1;
+      c = entre (1, nx);
+      l = entre (1, ny);
+      args = [{[c, l, entre(1, nx - c + 1), entre(1, ny - l + 1)], entre(0, 4294967295)}, args];
+      genres = [{'vecteur', 'entier'}, genres];
     case 'zoomer_cascade'
       p = une_paire (m, false);
       largeur = choisir ({0.25, 0.5, 0.3});

@@ -99,6 +99,14 @@ function [cle, sorties, attendu, etat] = appel (nom, k, b, etat)
       sorties = cell (1, 3 + 2 * mod (v, 2));
       [sorties{:}] = simuler_cascade (args{:});
       cle = sprintf ('simulation %d', j);
+    case 'simuler_fenetre'
+      % Four windows of each base simulation's inputs, each with a seed of its own.
+      j = mod (k - 1, 96);
+      i = 1 + mod (j, 24);
+      fenetres = {[1 1 1 1], [2 3 5 4], [1 1 17 17], [9 4 9 14]};
+      sorties = cell (1, 5);
+      [sorties{:}] = simuler_fenetre (fenetres{1 + floor(j / 24)}, 1000 + j, b.args{i}{:});
+      cle = sprintf ('window %d', j);
     case 'zoomer_cascade'
       % A zoom of each base, a zoom of that zoom and of the next one, and a zoom of
       % each composed list.

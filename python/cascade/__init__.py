@@ -1,4 +1,4 @@
-"""Multifractal random fields as compound Poisson cascades: the nine plug-ins of
+"""Multifractal random fields as compound Poisson cascades: the ten plug-ins of
 the toolbox, called from Python through the same modules as the C++ tests.
 
     Qr, T, Z = cascade.simuler_cascade(1, 1, 0.01, 1/256, 1, [0, 0.1, 1], 2, 0, graine=7)
@@ -6,7 +6,7 @@ the toolbox, called from Python through the same modules as the C++ tests.
 
 Each function takes the plug-in's inputs in the plug-in's order and returns its
 results (help(cascade.simuler_cascade) gives the call forms). Beside them, the same
-calls with Python signatures (cascade.simuler, zoomer, decouper, inserer, empiler,
+calls with Python signatures (cascade.simuler, fenetre, zoomer, decouper, inserer, empiler,
 depiler, convertir, plage_grise, masquer, tracer: inputs by name, named results) and
 the object layer (cascade.Simulation, Composition, Pile; a field as an
 xarray.DataArray):
@@ -23,8 +23,8 @@ fields as NetCDF (CF 1.8) and Zarr files with the provenance of their call.
 from ._plugins import CascadeError, CascadeWarning, NOMS, fabriquer, vers_tableau
 from ._version import __version__
 from .fonctions import (Analyse, Theorie, analyser, convertir, decouper, depiler, empiler,
-                        inserer, masquer, plage_grise, simuler, theorie, theorie_zones, tracer,
-                        zoomer)
+                        fenetre, inserer, masquer, plage_grise, simuler, theorie, theorie_zones,
+                        tracer, zoomer)
 from .simulation import Composition, Pile, Simulation
 
 simuler_cascade = fabriquer("simuler_cascade")
@@ -36,8 +36,9 @@ masquer_image = fabriquer("masquer_image")
 tracer_spline = fabriquer("tracer_spline")
 theorie_cascade = fabriquer("theorie_cascade")
 analyser_champ = fabriquer("analyser_champ")
+simuler_fenetre = fabriquer("simuler_fenetre")
 
 __all__ = ["CascadeError", "CascadeWarning", "__version__", "vers_tableau", *NOMS,
-           "simuler", "zoomer", "decouper", "inserer", "empiler", "depiler", "convertir",
+           "simuler", "fenetre", "zoomer", "decouper", "inserer", "empiler", "depiler", "convertir",
            "plage_grise", "masquer", "tracer", "theorie", "theorie_zones", "Theorie",
            "analyser", "Analyse", "Simulation", "Composition", "Pile"]

@@ -24,7 +24,7 @@ from numpy.typing import ArrayLike
 from . import _plugins
 
 __all__ = ["ResultatSimulation", "ResultatComposition", "EtatDepile", "PlageGrise",
-           "simuler", "zoomer", "decouper", "inserer", "empiler", "depiler", "convertir",
+           "simuler", "fenetre", "zoomer", "decouper", "inserer", "empiler", "depiler", "convertir",
            "plage_grise", "masquer", "tracer", "Theorie", "theorie", "theorie_zones",
            "Analyse", "analyser"]
 
@@ -110,6 +110,31 @@ def simuler(x_max: float, y_max: float, r_min: float, dx: float, type_loi: int,
     if forme is not None:
         entrees.append(forme)
     return _simulation(_plugins.appeler("simuler_cascade", entrees, 5, graine))
+
+
+@_avec_aide("simuler_fenetre")
+def fenetre(fenetre: ArrayLike, x_max: float, y_max: float, r_min: float, dx: float,
+            type_loi: int, parametres_loi: ArrayLike, motif: int, angle: int = 0,
+            forme: Optional[ArrayLike] = None, *, graine: int) -> ResultatSimulation:
+    """The window fenetre = [c, l, nc, nl] (first column and row, 1-based, then the
+    numbers of columns and rows) of the field that simuler makes with the same inputs
+    and the seed graine, without the rest of the field. graine is required (the
+    plug-in's second input): windows computed apart are then those of one field. Qr is
+    the block Qr[l-1:l-1+nl, c-1:c-1+nc] of the whole field, tirages the whole draw
+    matrix's columns that reach it, zones the whole zone list, x and y the window's
+    node rows. Returns (Qr, tirages, zones, x, y).
+
+    Example:
+
+        >>> s = cascade.simuler(1, 1, 0.05, 1/32, 1, [0, 0.1, 1], 2, graine=42)
+        >>> w = cascade.fenetre([5, 9, 8, 4], 1, 1, 0.05, 1/32, 1, [0, 0.1, 1], 2, graine=42)
+        >>> w.Qr.shape, bool((w.Qr == s.Qr[8:12, 4:12]).all()), bool(w.x[0] == s.x[4])
+        ((4, 8), True, True)
+    """
+    entrees = [fenetre, graine, x_max, y_max, r_min, dx, type_loi, parametres_loi, motif, angle]
+    if forme is not None:
+        entrees.append(forme)
+    return _simulation(_plugins.appeler("simuler_fenetre", entrees, 5))
 
 
 @_avec_aide("zoomer_cascade")

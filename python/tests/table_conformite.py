@@ -52,6 +52,14 @@ LIGNES = [
     Ligne("sim_loi1_encore", "simuler_cascade", 3, 2024, LOI_1),
     Ligne("sim_loi1_autre", "simuler_cascade", 3, 43, [0.5, 1, 0.1, 0.05, 1, [-0.1, 0.2, 1], 7, 1, [0.5, 0.2, 0.3]]),
     Ligne("sim_loi1_apres_autre", "simuler_cascade", 3, 2024, LOI_1),
+    # Windows of seeded simulations: a spline's block with its rows, a shaper's whole
+    # grid, and a refusal of the window.
+    Ligne("fenetre_spline", "simuler_fenetre", 5, None,
+          [[3, 4, 9, 7], 9, 1, 1, 0.1, 1 / 16, 2, [1, 0, 1], 6, 1, SPLINE_OUVERTE]),
+    Ligne("fenetre_shaper_entiere", "simuler_fenetre", 3, None,
+          [[1, 1, 17, 17], 2, 1, 1, 0.1, 1 / 16, 2, [1, 0, 1], 8, 0, [[1], [0.5], [0]]]),
+    Ligne("fenetre_hors_grille", "simuler_fenetre", 3, None,
+          [[1, 1, 18, 1], 2, 1, 1, 0.1, 1 / 16, 2, [1, 0, 1], 2, 0]),
     # Zoom: of a simulation, then of that zoom with the coordinate rows.
     Ligne("zoom", "zoomer_cascade", 3, 12, ZOOM),
     # The same zoom again (379 new pulses) and after a zoom of that zoom (205).

@@ -22,6 +22,8 @@ CONTOUR_IMAGE = [[3.2, 0.6], [4.3, 2.7], [2.6, 4.4], [0.7, 2.4], [3.2, 0.6]]
 SIGNATURES = {
     "simuler": ["x_max", "y_max", "r_min", "dx", "type_loi", "parametres_loi", "motif", "angle",
                 "forme", "graine"],
+    "fenetre": ["fenetre", "x_max", "y_max", "r_min", "dx", "type_loi", "parametres_loi", "motif",
+                "angle", "forme", "graine"],
     "zoomer": ["cadre", "dx", "r_min", "r_min_prec", "tirages", "zones", "graine"],
     "decouper": ["tirages", "zones", "contour"],
     "inserer": ["tirages", "zones", "tirages_region", "zones_region"],
@@ -36,7 +38,7 @@ SIGNATURES = {
     "theorie_zones": ["zones", "r_min", "q", "n_echantillons"],
     "analyser": ["champ", "dx", "ordres", "cotes", "plage", "eta", "q_dtm"],
 }
-PLUGINS = {"simuler": "simuler_cascade", "zoomer": "zoomer_cascade", "decouper": "composer_zones",
+PLUGINS = {"simuler": "simuler_cascade", "fenetre": "simuler_fenetre", "zoomer": "zoomer_cascade", "decouper": "composer_zones",
            "inserer": "composer_zones", "empiler": "pile_etats", "depiler": "pile_etats",
            "convertir": "convertir_image", "plage_grise": "convertir_image",
            "masquer": "masquer_image", "tracer": "tracer_spline", "theorie": "theorie_cascade",

@@ -2,8 +2,11 @@
 // come second uniform first, and the cache survives a reseed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "alea/alea.h"
@@ -139,6 +142,35 @@ TEST(Alea, BlocsDeMotsSurDesFilsEgauxAuFluxDeReference) {
       ASSERT_EQ(obtenus[k], attendus[k]) << "mot " << k << ", " << c.n_fils << " fils";
     EXPECT_EQ(randu(), std::ldexp(static_cast<double>(reference()), -32))
         << "le generateur suit les blocs";
+  }
+  fixer_reglage_fils(reglage_fils{nombre_coeurs(), chemin_calcul::parallele, nullptr});
+}
+
+// On the plain path the blocks run in order on the caller's thread whatever the thread
+// count, and a new round after vider starts from block 0 with the generator's next words.
+TEST(Alea, BlocsDeMotsDuCheminSimpleEnOrdreSurLeFilAppelant) {
+  constexpr std::size_t M = 100;
+  fixer_reglage_fils(reglage_fils{8, chemin_calcul::simple, nullptr});
+  rand_init(5u);
+  std::mt19937 reference(5u);
+  blocs_de_mots<M> blocs;
+  for (int tour = 0; tour < 2; ++tour) {
+    blocs.vider();
+    reperer_blocs_de_mots(etat_uniforme(), 16 * M, blocs);
+    ASSERT_EQ(blocs.n_blocs(), 16);
+    std::atomic<int32_t> suivant{0};
+    std::vector<int32_t> ordre(16, -1);
+    std::vector<uint32_t> obtenus(16 * M);
+    const std::thread::id appelant = std::this_thread::get_id();
+    pour_chaque_bloc_de_mots(blocs, 0, [&](int32_t b, const uint32_t* mots, std::size_t n) {
+      EXPECT_EQ(std::this_thread::get_id(), appelant) << "bloc " << b;
+      ordre[static_cast<std::size_t>(b)] = suivant++;
+      std::copy(mots, mots + n, obtenus.begin() + static_cast<std::ptrdiff_t>(b * M));
+    });
+    for (int32_t b = 0; b < 16; ++b)
+      EXPECT_EQ(ordre[static_cast<std::size_t>(b)], b) << "tour " << tour;
+    for (std::size_t k = 0; k < obtenus.size(); ++k)
+      ASSERT_EQ(obtenus[k], reference()) << "tour " << tour << ", mot " << k;
   }
   fixer_reglage_fils(reglage_fils{nombre_coeurs(), chemin_calcul::parallele, nullptr});
 }

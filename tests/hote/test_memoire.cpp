@@ -112,6 +112,17 @@ TEST(MemoireDeathTest, SousUneLimiteDEspaceDAdresses) {
   std::vector<tableau> spline = simulation(0.1, 0.01, 1.0, 6);
   spline.push_back(doubles(4, 2, {-0.25, 0.25, 0.25, -0.25, -0.25, -0.25, 0.25, 0.25}));
   table.push_back({"petite simulation", "simuler_cascade", 5, std::move(spline), reussite(5)});
+  // Windows of that grid: the whole one is refused, a small one fits.
+  auto fenetre = [&](std::vector<double> f) {
+    std::vector<tableau> e;
+    e.push_back(ligne(f));
+    e.push_back(scalaire(5));
+    for (tableau& t : simulation(0.1, pas_grand, 1.0)) e.push_back(std::move(t));
+    return e;
+  };
+  table.push_back({"fenetre de 30000 x 30000", "simuler_fenetre", 3, fenetre({1, 1, 30000, 30000}), refus});
+  table.push_back({"fenetre de 40 x 30 dans 30000 x 30000", "simuler_fenetre", 5,
+                   fenetre({14001, 7001, 40, 30}), reussite(5)});
   auto zoom = [&](double dx, double r_min) {
     std::vector<tableau> e;
     e.push_back(ligne({0.0, 0.0, 1.0, 1.0}));

@@ -1,0 +1,38 @@
+// The body of one window, run once every input has been checked.
+#include <cstddef>
+#include <cstring>
+
+#include "fenetre/fenetre.h"
+#include "fenetre_plugin.h"
+#include "hote/frontiere.h"
+#include "hote/memoire.h"
+#include "tirages/sorties.h"
+#include "zones/zones.h"
+
+namespace cascade::simuler_fenetre {
+
+void simuler_fenetre(const demande_fenetre& d, int nlhs, hote::hote_appel& hote) {
+  const parametres_simulation& p = d.simulation;
+  const fenetre_grille& f = d.fenetre;
+  formes_simulation formes;
+  preparer_formes(p, formes);
+  tirages_fenetre t;
+  tirer_fenetre(p, d.graine, f, t);
+  const int32_t n = static_cast<int32_t>(t.tirages.size());
+
+  // The window's kept count is known: its outputs and the zone list must still fit.
+  besoin_memoire besoin = besoin_sorties(nlhs, n, f.nx, f.ny);
+  besoin.ajouter(longueur_liste_fenetre(formes), sizeof(double));
+  if (!memoire_suffisante(besoin)) refuser(message_memoire);
+
+  tirage* tirages = nullptr;
+  double* Qr = nullptr;
+  // The rows are those of the window's own nodes, not of nodes from node 0.
+  allocation_sorties(hote, nlhs, &tirages, n, &Qr, f.nx, f.ny, p.dx, f.i0, f.j0);
+  if (n > 0) std::memcpy(tirages, t.tirages.data(), static_cast<std::size_t>(n) * sizeof(tirage));
+  champ_fenetre(p, formes, f, t, Qr);
+  double* liste = nullptr;
+  construire_liste_zones(formes.tables, t.n_shapers, hote, 2, &liste);
+}
+
+}  // namespace cascade::simuler_fenetre
