@@ -1,0 +1,688 @@
+"""The analysis page: what the parameters do to the field, and the validation of the
+estimators against the theory on seeded ensembles.
+
+    CASCADE_THREADS=4 python3 -m cascade.page_analyse doc
+
+writes doc/analyse.md and its images doc/analyse/*.png (default folder: the current
+one). Every number on the page comes from the seeded calls it describes, so the same
+page comes out at any thread count and on any machine. The generator also returns the
+validation's verdicts, which the test command checks.
+"""
+import argparse
+import contextlib
+import io
+import math
+import sys
+import time
+from pathlib import Path
+from typing import List, NamedTuple, Optional
+
+import numpy as np
+from matplotlib.backends.backend_agg import FigureCanvasAgg
+from matplotlib.figure import Figure
+
+from . import _plugins
+from .fonctions import simuler, theorie, theorie_zones, zoomer
+
+__all__ = ["generer_page", "valider_cas", "Cas", "Validation", "TAILLES_IMAGES"]
+
+# The validation ensembles: 50 fields of 1025 x 1025 nodes over the unit square (the
+# outer scale), pulses down to one grid step, seeds GRAINE_0 .. GRAINE_0 + 49.
+N_REALISATIONS = 50
+NOEUDS = 1024
+DX = 1.0 / NOEUDS
+R_MIN = 1.0 / NOEUDS
+GRAINE_0 = 1000
+# Box sides of the fit, in nodes: from 4 r_min to 1/32 of the outer scale.
+COTE_MIN, COTE_MAX = 4, 32
+ORDRES = np.arange(0.0, 4.0 + 1e-12, 0.25)
+# Tolerance: this many standard errors, plus the curvature budget.
+N_ERREURS = 3.0
+
+# The images and their sizes in pixels (width, height), which the check verifies.
+TAILLES_IMAGES = {"analyse/validation.png": (1200, 900), "analyse/zeros.png": (800, 400)}
+
+
+class Cas(NamedTuple):
+    """One law and one motif of the validation table."""
+    loi: str
+    type_loi: int
+    parametres: tuple
+    nom_motif: str
+    motif: int
+    angle: int
+    forme: Optional[tuple] = None
+
+
+LOIS = (("law 1, mu = 0, sigma2 = 0.1", 1, (0.0, 0.1, 1.0)),
+        ("law 2, Temp = 0.5", 2, (0.5, 0.0, 1.0)),
+        ("law 3, W0 = 0.6", 3, (0.6, 0.0, 1.0)))
+MOTIFS = (("disc", 2, 0, None),
+          ("turned square", 1, 1, None),
+          ("squared cosine shaper", 3, 0, None),
+          ("turned ellipse [0.5 0.3 0]", 7, 1, (0.5, 0.3, 0.0)))
+CAS = tuple(Cas(l, t, p, m, mo, a, f) for (l, t, p) in LOIS for (m, mo, a, f) in MOTIFS)
+
+
+class Validation(NamedTuple):
+    """The comparison of one case: per order, the theory, the estimate and its errors."""
+    cas: Cas
+    q: np.ndarray
+    K_theorie: np.ndarray      # Kn(q) = K(q) - q K(1), the field divided by its mean
+    K_estime: np.ndarray       # slope of the ensemble's trace moments (analyser_champ)
+    erreur_analyse: np.ndarray  # analyser_champ's error: spread of the realisations' slopes
+    erreur: np.ndarray         # jackknife standard error of K_estime over the realisations
+    courbure: np.ndarray       # half the spread of the local slopes within the fit range
+    tolerance: np.ndarray
+    qD: float
+    qs: float
+    compares: np.ndarray       # the orders in [0, min(qD, qs)]
+
+    @property
+    def ecart(self) -> np.ndarray:
+        return np.abs(self.K_estime - self.K_theorie)
+
+    @property
+    def reussi(self) -> bool:
+        return bool(np.all(self.ecart[self.compares] <= self.tolerance[self.compares]))
+
+
+def _appel_silencieux(fonction, *args, **kwargs):
+    with contextlib.redirect_stdout(io.StringIO()):
+        return fonction(*args, **kwargs)
+
+
+# The small computations below run in Python floats, with exactly rounded sums
+# (math.fsum) and the C library's log: the page's numbers do not depend on the
+# processor's vector unit or on a BLAS.
+def _moyenne(valeurs) -> float:
+    valeurs = [float(v) for v in valeurs]
+    return math.fsum(valeurs) / len(valeurs)
+
+
+def _pente(x: List[float], moments) -> np.ndarray:
+    """Least-squares slope of log M against x = log(1/l), one per order (row of moments)."""
+    mx = _moyenne(x)
+    xc = [v - mx for v in x]
+    sxx = math.fsum(v * v for v in xc)
+    pentes = []
+    for ligne in np.asarray(moments):
+        y = [math.log(v) for v in ligne]
+        my = _moyenne(y)
+        pentes.append(math.fsum(a * (b - my) for a, b in zip(xc, y)) / sxx)
+    return np.array(pentes)
+
+
+def _tables_realisations(cas: Cas, graines, noeuds: int, plage, ordres, pile=None):
+    """The trace moments M(q, l) of one seeded simulation per seed (analyser_champ on
+    each field), each field also written into pile[:, :, m] when a stack is given."""
+    dx = 1.0 / noeuds
+    forme = None if cas.forme is None else list(cas.forme)
+    tables = []
+    for m, graine in enumerate(graines):
+        Qr = simuler(1, 1, dx, dx, cas.type_loi, list(cas.parametres), cas.motif, cas.angle,
+                     forme, graine=graine).Qr
+        if pile is not None:
+            pile[:, :, m] = Qr
+        tables.append(_plugins.appeler("analyser_champ", [Qr, dx, ordres, [], plage], 3)[2])
+    return tables
+
+
+def _plage(cotes, dx):
+    return [cotes[0] * dx * (1 - 1e-9), cotes[1] * dx * (1 + 1e-9)]
+
+
+def _estimation_ensemble(tables, l, plage):
+    """The slope of the ensemble's moments (the mean of the realisations' moments, each
+    with the same box count) over the fit range, and its jackknife standard error:
+    the slope recomputed with one realisation left out at a time."""
+    garde = (l >= plage[0]) & (l <= plage[1])
+    x = [math.log(1.0 / v) for v in l[garde]]
+    T = np.array([t[:, garde] for t in tables])
+    n, no, nl = T.shape
+    somme = np.array([[math.fsum(T[:, k, c]) for c in range(nl)] for k in range(no)])
+    K = _pente(x, somme / n)
+    K_sans = np.array([_pente(x, (somme - T[i]) / (n - 1)) for i in range(n)])
+    erreur = np.array([math.sqrt((n - 1) / n * math.fsum((v - _moyenne(K_sans[:, k])) ** 2
+                                                          for v in K_sans[:, k]))
+                       for k in range(no)])
+    return K, erreur
+
+
+def _theorie_normalisee(cas: Cas, r_min: float, ordres, n_echantillons: float):
+    """Kn(q) = K(q) - q K(1) of the theory, with qD and qs."""
+    forme = None if cas.forme is None else list(cas.forme)
+    t = theorie(1, 1, r_min, r_min, cas.type_loi, list(cas.parametres), cas.motif, cas.angle,
+                forme, q=np.append(ordres, 1.0), n_echantillons=float(n_echantillons))
+    return t.K[:-1] - ordres * t.K[-1], t.qD, t.qs
+
+
+def valider_cas(cas: Cas, n_realisations: int = N_REALISATIONS, noeuds: int = NOEUDS,
+                graine_0: int = GRAINE_0, cotes=(COTE_MIN, COTE_MAX),
+                ordres: np.ndarray = ORDRES) -> Validation:
+    """K(q) of an ensemble of seeded simulations of one case, analysed as a stack by
+    analyser_champ, against the theory."""
+    dx = 1.0 / noeuds
+    plage = _plage(cotes, dx)
+    pile = np.empty((noeuds + 1, noeuds + 1, n_realisations), order="F")
+    tables = _tables_realisations(cas, range(graine_0, graine_0 + n_realisations), noeuds,
+                                  plage, ordres, pile)
+    K, erreur_K, M_pile, l = _plugins.appeler("analyser_champ", [pile, dx, ordres, [], plage], 4)
+    del pile
+    K, erreur_K, l = K.reshape(-1), erreur_K.reshape(-1), l.reshape(-1)
+    K_moyen, erreur = _estimation_ensemble(tables, l, plage)
+    if not np.allclose(K_moyen, K, rtol=0, atol=1e-9):
+        raise RuntimeError("la pente des moments d'ensemble differe de celle d'analyser_champ !")
+    # The local slopes between consecutive fitted sides: how far log M is from a line.
+    garde = (l >= plage[0]) & (l <= plage[1])
+    cotes_ajustes = l[garde]
+    courbure = []
+    for ligne in M_pile[:, garde]:
+        locales = [-(math.log(ligne[c + 1]) - math.log(ligne[c]))
+                   / (math.log(cotes_ajustes[c + 1]) - math.log(cotes_ajustes[c]))
+                   for c in range(len(cotes_ajustes) - 1)]
+        courbure.append((max(locales) - min(locales)) / 2)
+    courbure = np.array(courbure)
+    K_theorie, qD, qs = _theorie_normalisee(cas, dx, ordres, n_realisations)
+    compares = ordres <= min(qD, qs)
+    return Validation(cas, ordres, K_theorie, K, erreur_K, erreur, courbure,
+                      N_ERREURS * erreur + courbure, qD, qs, compares)
+
+
+class Reprise(NamedTuple):
+    """A missed case again, on a four times larger ensemble (its first 50 the same)."""
+    cas: Cas
+    n: int
+    q: np.ndarray          # the orders missed on 50 realisations
+    K_theorie: np.ndarray
+    K_50: np.ndarray
+    erreur_50: np.ndarray
+    K: np.ndarray
+    erreur: np.ndarray
+    qs: float
+
+
+def reprendre_cas(v: Validation, facteur: int = 4, noeuds: int = NOEUDS,
+                  graine_0: int = GRAINE_0, cotes=(COTE_MIN, COTE_MAX)) -> Reprise:
+    """The orders a case missed, estimated again from facteur times as many realisations
+    (the ensemble's moments from each field's, as analyser_champ gathers a stack)."""
+    dx = 1.0 / noeuds
+    plage = _plage(cotes, dx)
+    n = facteur * N_REALISATIONS
+    manques = v.compares & (v.ecart > v.tolerance)
+    tables = _tables_realisations(v.cas, range(graine_0, graine_0 + n), noeuds, plage, v.q)
+    l = np.array([c * dx for c in (2 ** np.arange(int(math.log2(noeuds)) + 1))])
+    K, erreur = _estimation_ensemble(tables, l, plage)
+    _, _, qs = _theorie_normalisee(v.cas, dx, v.q, n)
+    return Reprise(v.cas, n, v.q[manques], v.K_theorie[manques], v.K_estime[manques],
+                   v.erreur[manques], K[manques], erreur[manques], qs)
+
+
+def _figure_validation(resultats: List[Validation], chemin: Path):
+    largeur, hauteur = TAILLES_IMAGES["analyse/validation.png"]
+    fig = Figure(figsize=(largeur / 100, hauteur / 100), dpi=100, layout="constrained")
+    FigureCanvasAgg(fig)
+    axes = fig.subplots(len(LOIS), len(MOTIFS), squeeze=False)
+    for v in resultats:
+        i = [l[0] for l in LOIS].index(v.cas.loi)
+        j = [m[0] for m in MOTIFS].index(v.cas.nom_motif)
+        ax = axes[i][j]
+        ax.fill_between(v.q, v.K_theorie - v.tolerance, v.K_theorie + v.tolerance,
+                        color="0.85", label="theory ± tolerance")
+        ax.plot(v.q, v.K_theorie, "r-", linewidth=1, label="theory Kn(q)")
+        ax.errorbar(v.q, v.K_estime, yerr=v.erreur, fmt="o", markersize=3, capsize=2,
+                    color="C0", label="estimated ± 1 s.e.")
+        borne = min(v.qD, v.qs)
+        if borne < v.q[-1]:
+            ax.axvline(borne, color="k", linestyle=":", linewidth=1, label="min(qD, qs)")
+        ax.set_title(f"{v.cas.loi}\n{v.cas.nom_motif}", fontsize=8)
+        ax.tick_params(labelsize=7)
+        if i == len(LOIS) - 1:
+            ax.set_xlabel("order q", fontsize=8)
+        if j == 0:
+            ax.set_ylabel("K(q)", fontsize=8)
+    axes[0][0].legend(fontsize=6, loc="upper left")
+    fig.savefig(chemin, dpi=100)
+
+
+def _figure_zeros(chemin: Path, graine: int):
+    """A law 3 field with W0 = 0 beside one with W0 = 0.6, both over the unit square."""
+    largeur, hauteur = TAILLES_IMAGES["analyse/zeros.png"]
+    fig = Figure(figsize=(largeur / 100, hauteur / 100), dpi=100, layout="constrained")
+    FigureCanvasAgg(fig)
+    gauche, droite = fig.subplots(1, 2)
+    s = simuler(1, 1, 1 / 256, 1 / 256, 3, [0, 0, 0.3], 2, 0, graine=graine)
+    Qr = np.ma.masked_equal(s.Qr, 0.0)
+    gauche.imshow(Qr, origin="lower", extent=(0, 1, 0, 1), cmap="viridis")
+    gauche.set_facecolor("white")
+    gauche.set_title("law 3, W0 = 0, densite = 0.3 (white: Qr = 0)", fontsize=9)
+    s2 = simuler(1, 1, 1 / 256, 1 / 256, 3, [0.6, 0, 1], 2, 0, graine=graine)
+    im = droite.imshow(np.log(s2.Qr), origin="lower", extent=(0, 1, 0, 1), cmap="viridis")
+    droite.set_title("law 3, W0 = 0.6, densite = 1: log Qr", fontsize=9)
+    fig.colorbar(im, ax=droite, shrink=0.8)
+    fig.savefig(chemin, dpi=100)
+    return s.Qr
+
+
+def _f(x: float, chiffres: int = 4) -> str:
+    if math.isinf(x):
+        return "Inf"
+    if math.isnan(x):
+        return "NaN"
+    return f"{x:.{chiffres}f}"
+
+
+def _g(x: float) -> str:
+    """A number of the page in its shortest readable form."""
+    if math.isinf(x):
+        return "Inf"
+    return f"{x:.3g}"
+
+
+def _table_parametres() -> List[str]:
+    """What the theory says of a few settings: L, the indicator, C1, Kn(2) and qD."""
+    reglages = [(1, [0, 0.1, 1], 2, 0, "law 1, mu = 0, sigma2 = 0.1, disc"),
+                (1, [-0.05, 0.1, 1], 2, 0, "law 1, mu = -0.05, sigma2 = 0.1, disc"),
+                (1, [0, 0.3, 1], 2, 0, "law 1, mu = 0, sigma2 = 0.3, disc"),
+                (1, [0, 0.1, 3], 2, 0, "law 1, mu = 0, sigma2 = 0.1, densite = 3, disc"),
+                (1, [0, 0.6, 1], 2, 0, "law 1, mu = 0, sigma2 = 0.6, disc"),
+                (1, [0, 0.1, 1], 1, 0, "law 1, mu = 0, sigma2 = 0.1, square"),
+                (1, [0, 0.1, 1], 3, 0, "law 1, mu = 0, sigma2 = 0.1, squared cosine shaper"),
+                (2, [0.5, 0, 1], 2, 0, "law 2, Temp = 0.5, disc"),
+                (2, [2, 0, 1], 2, 0, "law 2, Temp = 2, disc"),
+                (3, [0.6, 0, 1], 2, 0, "law 3, W0 = 0.6, disc"),
+                (3, [0, 0, 0.3], 2, 0, "law 3, W0 = 0, densite = 0.3, disc")]
+    lignes = ["| setting | lambda | L | K (indicator) | warning | C1 | Kn(2) | qD | mean at r_min = 1/1024 |",
+              "| --- | ---: | ---: | ---: | --- | ---: | ---: | ---: | ---: |"]
+    for type_loi, p, motif, angle, texte in reglages:
+        t = theorie(1, 1, R_MIN, DX, type_loi, p, motif, angle, q=[1.0, 2.0])
+        L, K = t.normalisation
+        Kn2 = t.K[1] - 2 * t.K[0]
+        lignes.append(f"| {texte} | {_f(t.lambda_, 3)} | {_f(L, 3)} | {_f(K, 3)} | "
+                      f"{'yes' if K < -1 else 'no'} | {_f(t.universel[1], 3)} | {_f(Kn2, 3)} | "
+                      f"{_f(t.qD, 2)} | {_f(t.moments[0], 3)} |")
+    return lignes
+
+
+def _essai_zoom(n: int = 40) -> tuple:
+    """The mean of zooms divided by their factor over n seeded pairs, with its error."""
+    rapports = []
+    for g in range(n):
+        s = simuler(1, 1, 1 / 64, 1 / 128, 1, [0, 0.1, 1], 2, 0, graine=100 + g)
+        z = _appel_silencieux(zoomer, [0.25, 0.25, 0.5, 0.5], 1 / 512, 1 / 256, 1 / 64,
+                              s.tirages, s.zones, graine=200 + g)
+        f = theorie_zones(z.zones, 1 / 256, q=[1.0]).facteur_zoom[0, 0]
+        rapports.append(math.fsum(z.Qr.reshape(-1)) / z.Qr.size / f)
+    moyenne = _moyenne(rapports)
+    ecart = math.sqrt(math.fsum((r - moyenne) ** 2 for r in rapports) / (n - 1))
+    return float(f), moyenne, ecart / math.sqrt(n)
+
+
+def _section_validation(resultats: List[Validation], reprises: List[Reprise]) -> List[str]:
+    p = []
+    p.append("## Validation: K(q) of simulated ensembles against the theory")
+    p.append("")
+    p.append(f"For every case below, {N_REALISATIONS} fields of {NOEUDS + 1} x {NOEUDS + 1} "
+             f"nodes over the unit square (the outer scale: pulse sizes from r_min to 1), "
+             f"with `dx = r_min = 1/{NOEUDS}`, seeds {GRAINE_0} to "
+             f"{GRAINE_0 + N_REALISATIONS - 1} (`graine=` in Python, `CASCADE_GRAINE` in "
+             "Octave), are analysed as one stack by `analyser_champ`, and its K(q) is "
+             "compared with `theorie_cascade` given the same inputs and "
+             f"`n_echantillons = {N_REALISATIONS}` (the ensemble covers {N_REALISATIONS} "
+             "squares of side 1). The call for the disc under law 1, realisation m:")
+    p.append("")
+    p.append("```python")
+    p.append(f"s = cascade.simuler(1, 1, 1/{NOEUDS}, 1/{NOEUDS}, 1, [0, 0.1, 1], 2, 0, "
+             f"graine={GRAINE_0} + m)")
+    p.append(f"a = cascade.analyser(pile, 1/{NOEUDS}, ordres=q, plage=[{COTE_MIN}/{NOEUDS}, "
+             f"{COTE_MAX}/{NOEUDS}])   # pile: the {N_REALISATIONS} fields, ny x nx x {N_REALISATIONS}")
+    p.append(f"t = cascade.theorie(1, 1, 1/{NOEUDS}, 1/{NOEUDS}, 1, [0, 0.1, 1], 2, 0, q=q, "
+             f"n_echantillons={N_REALISATIONS})")
+    p.append("```")
+    p.append("")
+    p.append("What is compared. `analyser_champ` divides every box average by the mean of "
+             "its realisation, so it measures the field divided by its mean: its K(1) is 0. "
+             "The theory's K(q) is that of the field as the simulation normalises it, whose "
+             "mean scales as r_min^(-K(1)) for motifs other than the disc and the shapers; "
+             "the estimate is compared with Kn(q) = K(q) - q K(1), the same field divided by "
+             "its mean (for the disc and the shapers K(1) = 0 and Kn = K).")
+    p.append("")
+    p.append(f"The fit range. The theory's K(q) is the scaling of box averages for box sides "
+             f"well between r_min and the outer scale 1. Near r_min the box average still sees "
+             f"the smallest pulses cut off (the slopes between sides of 1, 2 and 4 nodes are "
+             f"larger in size than K(q)); near the outer scale, pulses of sizes close to the "
+             f"box side cut across boxes and bring the slopes towards 0, the more so the "
+             f"larger the side. The fit takes the sides from {COTE_MIN} to {COTE_MAX} nodes "
+             f"(`plage = [{COTE_MIN}/{NOEUDS} {COTE_MAX}/{NOEUDS}]`): from {COTE_MIN} r_min to "
+             f"1/{NOEUDS // COTE_MAX} of the outer scale, fixed before any comparison and the "
+             f"same for every case.")
+    p.append("")
+    p.append("The tolerance rule, at each order q:")
+    p.append("")
+    p.append(f"    tolerance(q) = {N_ERREURS:g} x s.e.(q) + B(q)")
+    p.append("")
+    p.append("- s.e.(q) is the jackknife standard error of the estimate over the "
+             "realisations: the estimate is the slope of the ensemble's trace moments, the "
+             "mean of the realisations' moments M(q, l), and it is recomputed "
+             f"{N_REALISATIONS} times with one realisation left out. (The error that "
+             "`analyser_champ` returns for a stack is the standard error of the mean of the "
+             "realisations' own slopes: an estimate of another quantity, which comes out "
+             "smaller than the jackknife's at high orders, where one realisation can carry "
+             "the ensemble's moment.)")
+    p.append("- B(q) is the curvature budget: half the spread of the local slopes "
+             "-(log M(q, l2) - log M(q, l1)) / log(l2 / l1) between consecutive box sides of "
+             "the fit range, measured on the same ensemble. The theory is a power law only "
+             "asymptotically; where log M bends within the fit range, the fitted slope "
+             "depends on which sides are fitted by about that much. B is measured, not "
+             "chosen; a theory whose K(q) were wrong by a constant amount would still be "
+             "caught, since such an error changes every local slope alike and not their "
+             "spread.")
+    p.append("- The orders compared are those of 0, 0.25, ..., 4 that lie in "
+             "[0, min(qD, qs)]: beyond qD the moments of box averages diverge, beyond qs the "
+             "ensemble has not sampled the singularities that carry them.")
+    p.append("")
+    p.append("| law | motif | qD | qs | orders compared | largest difference (at q) | tolerance there | largest difference / tolerance | tolerance / Kn at q = 2 | within |")
+    p.append("| --- | --- | ---: | ---: | --- | ---: | ---: | ---: | ---: | --- |")
+    for v in resultats:
+        c = v.compares
+        e = np.where(c, v.ecart, -np.inf)
+        k = int(np.argmax(e))
+        rapports = np.where(c & (v.tolerance > 0), v.ecart / np.where(v.tolerance > 0, v.tolerance, 1), 0.0)
+        qmax = v.q[c][-1]
+        i2 = int(np.argmin(np.abs(v.q - 2.0)))
+        p.append(f"| {v.cas.loi} | {v.cas.nom_motif} | {_f(v.qD, 2)} | {_f(v.qs, 2)} | "
+                 f"0 to {qmax:g} | {v.ecart[k]:.5f} (q = {v.q[k]:g}) | {v.tolerance[k]:.5f} | "
+                 f"{rapports.max():.2f} | {100 * v.tolerance[i2] / v.K_theorie[i2]:.1f} % | "
+                 f"{'yes' if v.reussi else 'no'} |")
+    reussis = sum(v.reussi for v in resultats)
+    p.append("")
+    p.append(f"{reussis} of {len(resultats)} cases lie within their tolerance at every order "
+             "compared. The column before last is the tolerance at q = 2 as a share of the "
+             "theory's Kn(2): a theory or an estimator wrong by more than that share at q = 2 "
+             "would fail.")
+    p.append("")
+    p += _section_reprises(reprises)
+    p.append("![K(q) estimated against the theory](analyse/validation.png)")
+    p.append("*K(q) estimated from each ensemble (points, ± one jackknife standard error) "
+             "against the theory's Kn(q) (red line), with the tolerance band in grey; the "
+             "dotted line marks min(qD, qs) when it is below 4.*")
+    p.append("")
+    p.append("Details of each case, at every order (K_est the ensemble's estimate, s.e. its "
+             "jackknife error, e_a the error `analyser_champ` returns, B the curvature "
+             "budget; orders beyond min(qD, qs) are marked with a star and not judged):")
+    p.append("")
+    for v in resultats:
+        p.append(f"<details><summary>{v.cas.loi}, {v.cas.nom_motif}</summary>")
+        p.append("")
+        p.append("| q | Kn theory | K_est | difference | s.e. | e_a | B | tolerance |")
+        p.append("| ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: |")
+        for i, q in enumerate(v.q):
+            marque = "" if v.compares[i] else " *"
+            p.append(f"| {q:g}{marque} | {v.K_theorie[i]:.5f} | {v.K_estime[i]:.5f} | "
+                     f"{v.K_estime[i] - v.K_theorie[i]:+.5f} | {v.erreur[i]:.5f} | "
+                     f"{v.erreur_analyse[i]:.5f} | {v.courbure[i]:.5f} | {v.tolerance[i]:.5f} |")
+        p.append("")
+        p.append("</details>")
+        p.append("")
+    return p
+
+
+def _section_reprises(reprises: List[Reprise]) -> List[str]:
+    """What the missed orders become on a larger ensemble."""
+    if not reprises:
+        return []
+    p = ["### The misses", ""]
+    p.append("A case that misses its tolerance is not loosened: it is run again on an "
+             f"ensemble four times larger (seeds {GRAINE_0} to "
+             f"{GRAINE_0 + 4 * N_REALISATIONS - 1}, the first {N_REALISATIONS} the same), its "
+             "moments gathered as `analyser_champ` gathers a stack, to tell a fault of the "
+             "theory or of the simulation (which a larger ensemble leaves in place) from "
+             "the sampling of the ensemble (which it shrinks):")
+    p.append("")
+    p.append(f"| law | motif | q | Kn theory | K_est, {N_REALISATIONS} fields (s.e.) | "
+             f"K_est, {4 * N_REALISATIONS} fields (s.e.) | qs for {4 * N_REALISATIONS} |")
+    p.append("| --- | --- | ---: | ---: | ---: | ---: | ---: |")
+    for r in reprises:
+        for i, q in enumerate(r.q):
+            p.append(f"| {r.cas.loi} | {r.cas.nom_motif} | {q:g} | {r.K_theorie[i]:.4f} | "
+                     f"{r.K_50[i]:.4f} ({r.erreur_50[i]:.4f}) | {r.K[i]:.4f} ({r.erreur[i]:.4f}) "
+                     f"| {_f(r.qs, 2)} |")
+    p.append("")
+    p.append("The misses are at the orders next to qs, in law 1, whose multipliers have the "
+             "heaviest tails of the three laws. The moment of such an order is carried by "
+             "rare, very high values that an ensemble of 50 fields has mostly not drawn: "
+             "the typical estimate then falls below the theory, and neither the jackknife "
+             "nor `analyser_champ`'s error can see what was not drawn (the jackknife error "
+             "grows sharply once one realisation carries the moment). On the larger "
+             "ensemble the estimate moves to the theory. qs marks where the estimate stops "
+             "following the theory altogether; the bias sets in somewhat before it, and "
+             "more so for heavy-tailed multipliers: read estimates of K(q) near qs as lower "
+             "bounds.")
+    p.append("")
+    return p
+
+
+def _section_ajustement() -> List[str]:
+    """The recovery table and the worked calibration, once the fit is in the package."""
+    p = ["## Calibration", ""]
+    p.append("The recovery table (laws fitted on fresh ensembles against their true "
+             "parameters) and the worked calibration of one field come with the fitting "
+             "function, which is not part of this version of the toolbox yet.")
+    p.append("")
+    return p
+
+
+def generer_page(dossier, journal=sys.stderr) -> List[Validation]:
+    """Writes analyse.md and analyse/*.png into dossier; returns the validations."""
+    dossier = Path(dossier)
+    (dossier / "analyse").mkdir(parents=True, exist_ok=True)
+    debut = time.monotonic()
+    resultats = []
+    for cas in CAS:
+        resultats.append(valider_cas(cas))
+        print(f"{cas.loi}, {cas.nom_motif}: {'yes' if resultats[-1].reussi else 'no'} "
+              f"({time.monotonic() - debut:.0f} s)", file=journal)
+    reprises = []
+    for v in resultats:
+        if not v.reussi:
+            reprises.append(reprendre_cas(v))
+            print(f"{v.cas.loi}, {v.cas.nom_motif} on {reprises[-1].n} fields "
+                  f"({time.monotonic() - debut:.0f} s)", file=journal)
+    _figure_validation(resultats, dossier / "analyse" / "validation.png")
+    zeros = _figure_zeros(dossier / "analyse" / "zeros.png", graine=2024)
+    part_non_nulle = int(np.count_nonzero(zeros)) / zeros.size
+    f_zoom, moyenne_zoom, erreur_zoom = _essai_zoom()
+
+    p = []
+    p += _introduction()
+    p += _section_parametres(part_non_nulle, f_zoom, moyenne_zoom, erreur_zoom)
+    p += _section_validation(resultats, reprises)
+    p += _section_ajustement()
+    (dossier / "analyse.md").write_text("\n".join(p).rstrip("\n") + "\n", encoding="utf-8")
+    print(f"page written in {time.monotonic() - debut:.0f} s", file=journal)
+    return resultats
+
+
+def _introduction() -> List[str]:
+    return [
+        "# Analysis: what the parameters do, and how the estimators agree with the theory",
+        "",
+        "This page is written by `python/cascade/page_analyse.py`: "
+        "`CASCADE_THREADS=4 PYTHONPATH=build/python /usr/bin/python3 -m cascade.page_analyse "
+        "doc` from the top folder regenerates it and its images in `doc/` (about two "
+        "minutes on four threads), and the test command regenerates it into a temporary "
+        "folder and checks it (`ctest -R python_page_analyse`). Every number below comes "
+        "from the seeded calls the page names, the same on any machine and at any thread "
+        "count. The README's section \"Analysis and calibration\" gives the calls; this "
+        "page says what they mean.",
+        "",
+    ]
+
+
+def _section_parametres(part_non_nulle: float, f_zoom: float, moyenne_zoom: float,
+                        erreur_zoom: float) -> List[str]:
+    p = []
+    p.append("## What each parameter does to the field")
+    p.append("")
+    p.append("A simulation covers the rectangle [0, x_max] x [0, y_max] with a Poisson cloud "
+             "of pulses of every size r from `r_min` to 1, many more small ones than large "
+             "(a density in r^-3), and at each node multiplies the multipliers W of the "
+             "pulses that cover it. Along any line of scales, a point is covered by a "
+             "Poisson number of pulses per unit of ln(1/r), with mean lambda: the field is a "
+             "product over about lambda ln(1/r_min) pulses, each a factor W. What matters "
+             "for the field's statistics is the law of W, how many pulses cover a point "
+             "(lambda) and how each pulse acts on the nodes it covers (the motif).")
+    p.append("")
+    p.append("- `mu` and `sigma2` (law 1, log-normal: W = exp(mu + sqrt(sigma2) G)). "
+             "`sigma2` is the variance of log W: the larger it is, the more the multipliers "
+             "differ from one pulse to the next and the more intermittent the field (sharp "
+             "peaks over wide low areas). `mu` shifts every log W; since a point is covered "
+             "by a random number of pulses, it also matters: it tilts the field towards its "
+             "often-covered points (mu > 0) or away from them (mu < 0). The field is divided "
+             "by r_min^L, L = densite (1 - exp(mu + sigma2/2)), so that the disc's field keeps "
+             "a mean of 1; with mu = -sigma2/2, E[W] = 1 and L = 0.")
+    p.append("- `Temp` (law 2: W = (Temp + 1) U^Temp, U uniform). E[W] = 1 for every Temp, so "
+             "L = 0 and no normalisation is needed. W lies between 0 and Temp + 1; a larger "
+             "Temp gives more multipliers near 0 and a few larger ones: a more intermittent "
+             "field.")
+    p.append("- `W0` (law 3: W = W0, a constant below 1). Every pulse lowers the field by the "
+             "same factor, and the field at a node is W0^n / r_min^L, n the number of pulses "
+             "covering it, L = densite (1 - W0): the field's variability comes from the "
+             "Poisson count n alone. W0 near 1 gives a nearly constant field; W0 = 0 gives "
+             "zeros (below).")
+    p.append("- `densite` scales the number of pulses: the disc's lambda is `densite`, so the "
+             "field's moment scaling function grows in proportion to it (twice the density, "
+             "twice K(q)). The number of pulses drawn, and the time, grow with it too: about "
+             "(2/pi) densite (x_max + 1)(y_max + 1) (1/r_min^2 - 1) candidates, whatever the "
+             "motif.")
+    p.append("- `r_min`, the smallest pulse size, is the field's inner scale: the field is "
+             "multifractal from r_min to the outer scale 1, and its moments grow as "
+             "r_min^(-K(q)) as r_min falls. Halving r_min adds one octave of scales and "
+             "multiplies the pulse count by four.")
+    p.append("- `dx`, the grid step, only says where the field is sampled: the statistics at "
+             "a node do not depend on it (`theorie_cascade` does not use it). A node takes "
+             "every pulse that covers it, even one smaller than dx, so with dx > r_min "
+             "neighbouring nodes see independent small pulses and the field looks noisy at "
+             "the grid scale; pulses that reach no node are dropped from the draw matrix, "
+             "which matters for a later zoom.")
+    p.append("- The motif is the pulse's shape. It sets lambda: a pulse covers the points of "
+             "its footprint, so for the same densite the square (area 1 in units of r^2) "
+             "covers a point 4/pi times as often as the disc (area pi/4) and makes a more "
+             "intermittent field, the turned square (side r/sqrt(2)) half as often as the "
+             "square, an ellipse or an outline in proportion to its area. The simulation "
+             "divides every motif by the disc's r_min^L, so the other multiplicative motifs "
+             "do not have mean 1: their K(1) = (lambda - densite)(E[W] - 1), zero only for "
+             "law 2. The shapers (motifs 3, 4 and 8) raise W to a profile value p between 0 "
+             "and 1 that falls from the pulse's centre to its edge: a pulse acts fully at its "
+             "centre and not at all at its edge, so the field has no sharp edges and is less "
+             "intermittent than the disc's for the same law; their mean is 1 like the disc's.")
+    p.append("")
+    p.append("The theory at a glance (`theorie_cascade(1, 1, 1/1024, 1/1024, ...)`; lambda the "
+             "covering rate, L and K the normalisation exponent and the indicator of the "
+             "next section, C1 = Kn'(1) the codimension of the mean, Kn(2) the scaling of the "
+             "second moment of the field divided by its mean, qD the order of divergence, "
+             "and the field's exact mean at r_min = 1/1024):")
+    p.append("")
+    p += _table_parametres()
+    p.append("")
+    p.append("## The exponent L, the indicator K and the convergence warning")
+    p.append("")
+    p.append("The product of the multipliers that cover a point grows or shrinks on average "
+             "as r_min^(-densite (E[W] - 1)) for the disc. The simulation divides the field "
+             "by r_min^L with L = densite (1 - E[W]), the disc's exponent, for every motif, "
+             "so that the disc's and the shapers' fields have mean 1 whatever r_min; "
+             "`theorie_cascade` returns L as the first value of its ninth output.")
+    p.append("")
+    p.append("The second value, K = -densite (E[W^2] - 1), is the exponent of the raw "
+             "second moment at a point: E[product of W^2] behaves as r_min^K. When K < -1, "
+             "that moment grows faster than 1/r_min, and the simulation warns \"La "
+             "convergence n'est pas guarantie !\" (identifier `cascade:convergence`). The "
+             "call goes on and the field is right; the warning says that its variance is "
+             "carried by a few rare nodes, so that one realisation's mean and variance "
+             "wander far from their expected values and averages over a field converge "
+             "slowly. It is not the divergence of moments: that is qD, the order beyond "
+             "which moments of box averages are infinite (`theorie_cascade`'s fourth "
+             "output). For law 1 with mu = 0 and densite = 1 the warning starts at "
+             "sigma2 = ln(2)/2 = 0.347 (sigma2 = 0.6 in the table above).")
+    p.append("")
+    p.append("## How a zoom is normalised")
+    p.append("")
+    p.append("`zoomer_cascade` refines a frame down to a smaller r_min but leaves its field "
+             "unnormalised: the plain product of the multipliers. Divide it by the factor "
+             "r_min^(L - K(1)), the tenth output of `theorie_cascade` given the zoom's zone "
+             "list and its r_min (one factor per zone), to bring its mean to 1:")
+    p.append("")
+    p.append("```python")
+    p.append("s = cascade.simuler(1, 1, 1/64, 1/128, 1, [0, 0.1, 1], 2, 0, graine=100)")
+    p.append("z = cascade.zoomer([0.25, 0.25, 0.5, 0.5], 1/512, 1/256, 1/64, s.tirages, s.zones, graine=200)")
+    p.append("Qr = z.Qr / cascade.theorie_zones(z.zones, 1/256).facteur_zoom[0, 0]")
+    p.append("```")
+    p.append("")
+    p.append(f"Here the factor is {f_zoom:.4f}, and over 40 such pairs (seeds 100 to 139 and "
+             f"200 to 239) the zooms' mean divided by it is {moyenne_zoom:.3f} ± "
+             f"{erreur_zoom:.3f} (one standard error). The factor holds when the simulation "
+             "zoomed into had dx at most its r_min: a coarser grid drops pulses that reach "
+             "none of its nodes, the zoom keeps only the draws it is given, and its mean is "
+             "then higher.")
+    p.append("")
+    p.append("## Intermittent fields with zero areas")
+    p.append("")
+    p.append("Law 3 with W0 = 0 makes every pulse set the field to 0 where it acts: a node "
+             "keeps a non-zero value only if no pulse covers it, and that value is "
+             "r_min^(-densite). The share of such nodes is r_min^lambda (lambda = densite "
+             "for the disc), and they form a fractal set of codimension lambda: the field "
+             "is 0 on patches of every size, and its moment scaling function is "
+             "K(q) = lambda (q - 1) for q > 0 (its mean is 1 for the disc). Keep lambda "
+             "well below 2, the plane's dimension, or nothing survives; the smaller "
+             "densite, the larger the non-zero share.")
+    p.append("")
+    p.append("```python")
+    p.append("s = cascade.simuler(1, 1, 1/256, 1/256, 3, [0, 0, 0.3], 2, 0, graine=2024)")
+    p.append("```")
+    p.append("")
+    p.append(f"{100 * part_non_nulle:.1f} % of its nodes are non-zero, against "
+             f"r_min^0.3 = {100 * (1 / 256) ** 0.3:.1f} % expected; with a multiplicative "
+             "motif other than the disc, lambda is that motif's. The shapers do not give "
+             "zeros: they act in logarithms, a multiplier 0 becomes 1e-12 before its "
+             "logarithm, and the profile takes it towards 1 at the pulse's edge. The "
+             "analysis leaves zero boxes out of the distributions, and the moments of "
+             "negative orders of such a field are infinite.")
+    p.append("")
+    p.append("![a field of law 3 with W0 = 0](analyse/zeros.png)")
+    p.append("*Left: law 3, W0 = 0, densite = 0.3, disc, zeros in white; right: the same "
+             "seed with W0 = 0.6 and densite = 1, in logarithms.*")
+    p.append("")
+    p.append("## Choosing r_min and dx")
+    p.append("")
+    p.append("- The range of scales is 1/r_min: each octave of it costs four times the "
+             "pulses. Estimating K(q) from a field takes box sides well inside it, from a "
+             f"few r_min to a few hundredths of the outer scale (the validation below fits "
+             f"{COTE_MIN} r_min to 1/{NOEUDS // COTE_MAX}), so that three or four octaves of "
+             "clean scaling need r_min near 1/1000.")
+    p.append("- Take dx = r_min, or dx = r_min/2 for a smoother picture: every pulse then "
+             "reaches a node, the draw matrix keeps every pulse, and a zoom of the result "
+             "is normalised by the factor above. A dx larger than r_min samples the field "
+             "more coarsely than it varies.")
+    p.append("- For a field finer than the machine can hold in one piece, simulate the "
+             "large scales over the whole domain and zoom into frames down to the small "
+             "r_min, dividing each zoom by its factor.")
+    p.append("- Moments of high order need many independent squares of side 1: an "
+             "ensemble of n such squares estimates K(q) only up to qs (`theorie_cascade`'s "
+             "fifth output, given `n_echantillons`), and no ensemble beyond qD.")
+    p.append("")
+    return p
+
+
+def main(argv=None) -> int:
+    analyseur = argparse.ArgumentParser(
+        prog="python3 -m cascade.page_analyse",
+        description="Writes the analysis page analyse.md and its images analyse/*.png.")
+    analyseur.add_argument("dossier", nargs="?", default=".",
+                           help="folder of the page (default: the current folder)")
+    args = analyseur.parse_args(argv)
+    resultats = generer_page(args.dossier)
+    return 0 if all(v.reussi for v in resultats) else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
