@@ -340,6 +340,7 @@ resultat_moments analyser_moments(const pile_champs& champs, const demande_analy
   const ensemble_moments e =
       moments_ensemble(champs, d, d.ordres, d.distributions ? &g : nullptr, sans_transformation);
   res.K.moments = e.moments;
+  res.K.pentes = e.pentes;
   for (std::size_t k = 0; k < no; ++k) {
     res.K.K.push_back(e.droites[k].pente);
     res.K.erreur_K.push_back(champs.n_realisations > 1 ? moyenne_et_erreur(e.pentes[k]).erreur

@@ -78,6 +78,7 @@ struct estimation_K {
   std::vector<double> K;
   std::vector<double> erreur_K;
   std::vector<double> moments;  // n_ordres x n_cotes, the moments over every realisation
+  std::vector<std::vector<double>> pentes;  // per order, each realisation's own slope
 };
 
 // What an analysis asks for. Sides in nodes; garder[c] says whether side c is in the
