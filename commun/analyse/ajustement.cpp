@@ -394,36 +394,43 @@ resultat_ajustement ajuster_loi(const demande_ajustement& d) {
   for (std::size_t i = 0; i < n; ++i)
     for (std::size_t a = 0; a < pi; ++a) Ji[i * pi + a] = J[i * p + interieurs[a]];
   normales(Ji, r, n, pi, A, g);
-  // B = J' R J, R the correlation of the orders kept (identity without one).
-  std::vector<double> B(pi * pi, 0.0);
-  const std::size_t nt = d.ordres.size();
-  for (std::size_t i = 0; i < n; ++i)
-    for (std::size_t j = 0; j < n; ++j) {
-      const double R = d.correlation.empty() ? (i == j ? 1.0 : 0.0)
-                                             : d.correlation[indices[i] + nt * indices[j]];
-      if (R == 0.0) continue;
+  std::vector<double> C(pi * pi, 0.0);
+  if (d.K_repliques.size() >= 3) {
+    // The jackknife over the realisations, from the fit's parameters.
+    const std::size_t M = d.K_repliques.size();
+    std::vector<std::vector<double>> repliques;
+    std::vector<double> moyenne(pi, 0.0);
+    for (const std::vector<double>& K : d.K_repliques) {
+      probleme r_pb = pb;
+      for (std::size_t i = 0; i < n; ++i) r_pb.K[i] = K[indices[i]];
+      const std::vector<double> t = levenberg_marquardt(r_pb, theta);
+      std::vector<double> v(pi);
+      for (std::size_t a = 0; a < pi; ++a) {
+        v[a] = t[interieurs[a]];
+        moyenne[a] += v[a] / static_cast<double>(M);
+      }
+      repliques.push_back(v);
+    }
+    for (const std::vector<double>& v : repliques)
       for (std::size_t a = 0; a < pi; ++a)
-        for (std::size_t b = 0; b < pi; ++b) B[a * pi + b] += Ji[i * pi + a] * R * Ji[j * pi + b];
-    }
-  // C = A^-1 B A^-1, column by column: X = A^-1 B, then C = (A^-1 X')'.
-  std::vector<double> X(pi * pi), C(pi * pi);
-  for (std::size_t b = 0; b < pi; ++b) {
-    std::vector<double> colonne(pi);
-    for (std::size_t a = 0; a < pi; ++a) colonne[a] = B[a * pi + b];
-    if (!resoudre(A, colonne, pi)) {
+        for (std::size_t b = 0; b < pi; ++b)
+          C[a * pi + b] += (v[a] - moyenne[a]) * (v[b] - moyenne[b]) * (static_cast<double>(M) - 1.0) / M;
+    // The normal matrix still tells whether the orders separate the parameters.
+    std::vector<double> unite(pi, 1.0);
+    if (!resoudre(A, unite, pi)) {
       infinies();
       return res;
     }
-    for (std::size_t a = 0; a < pi; ++a) X[a * pi + b] = colonne[a];
-  }
-  for (std::size_t a = 0; a < pi; ++a) {
-    std::vector<double> ligne(pi);
-    for (std::size_t b = 0; b < pi; ++b) ligne[b] = X[a * pi + b];
-    if (!resoudre(A, ligne, pi)) {
-      infinies();
-      return res;
+  } else {
+    for (std::size_t b = 0; b < pi; ++b) {
+      std::vector<double> colonne(pi, 0.0);
+      colonne[b] = 1.0;
+      if (!resoudre(A, colonne, pi)) {
+        infinies();
+        return res;
+      }
+      for (std::size_t a = 0; a < pi; ++a) C[a * pi + b] = colonne[a];
     }
-    for (std::size_t b = 0; b < pi; ++b) C[a * pi + b] = ligne[b];
   }
   for (std::size_t a = 0; a < pi; ++a)
     res.erreurs[es.libres[interieurs[a]]] = std::sqrt(std::max(C[a * pi + a], 0.0));

@@ -33,9 +33,12 @@
 // node, as Kn is linear in it) gives the start; Levenberg-Marquardt with central
 // differences, each step projected on the bounds, then converges. Deterministic.
 //
-// Errors. The covariance of the parameters is the sandwich (J'WJ)^-1 J'W S W J (J'WJ)^-1,
-// W = diag(1/erreur_K²), S the covariance of the estimated K across orders (from the
-// realisations' own slopes when given, else diagonal, when it is (J'WJ)^-1). It is not
+// Errors. With the K of the ensemble less each realisation in turn (K_repliques, M >= 3
+// of them), the jackknife: each replicate fitted on the same orders with the same
+// weights from the fit's parameters, the covariance (M - 1)/M · sum of the products of
+// the replicates' departures from their mean. It follows the fit's non-linearity and
+// the orders' correlations as the realisations show them. Without replicates (one
+// field), (J'WJ)^-1, W = diag(1/erreur_K²), the orders taken as independent. Neither is
 // scaled by the reduced chi-square: a misfit is reported, not absorbed into the errors.
 // A parameter ending on its bound is held there for the covariance and its error is NaN.
 //
@@ -61,9 +64,9 @@ struct demande_ajustement {
   int32_t type_loi = 1;
   motif_theorie forme;
   std::vector<double> ordres, K, erreur_K;
-  // Correlations of the estimated K between orders, n x n column-major; empty when
-  // the orders are taken as independent.
-  std::vector<double> correlation;
+  // K at the same orders of the ensemble less one realisation, one vector per
+  // realisation left out; empty for one field.
+  std::vector<std::vector<double>> K_repliques;
   // [a, b, densite] held at these values; NaN marks a free parameter. For law 1, a NaN
   // mu is tied to the normalisation (mu = -sigma2/2) unless mu_libre; laws 2 and 3
   // ignore b (returned as 0).

@@ -19,16 +19,19 @@
 %   parameter (densite solved for at each node) starts Levenberg-Marquardt,
 %   whose steps keep the parameters within their bounds.
 %
-%   The errors are the square roots of the covariance (J'WJ)^-1 J'W S W J
-%   (J'WJ)^-1 of the weighted least squares, S the covariance of the estimated
-%   K between orders: for a stack of three fields or more, from the
-%   realisations' own K; otherwise the orders are taken as independent, and
-%   for one field the errors of K are those of its fitted lines, which measure
-%   how straight its moments are rather than the spread between realisations:
-%   the parameters' errors are then only indicative. They are not scaled by
-%   the residual. When the multipliers are close to 1 (small sigma2, Temp or
-%   1 - W0), Kn is close to lambda*Var(W)*(q^2 - q)/2 and only that product is
-%   well determined: the two errors are then large together.
+%   The errors come, for a stack of three fields or more, from the jackknife
+%   over the realisations: K estimated from the stack less each field in turn,
+%   each fitted on the same orders with the same weights, the covariance
+%   (M-1)/M times the sum of the products of their departures from their mean;
+%   it follows the fit's non-linearity and the correlations between orders as
+%   the realisations show them. For one field, (J'WJ)^-1 with W = 1/erreur_K^2,
+%   the orders taken as independent, and the errors of K those of its fitted
+%   lines, which measure how straight its moments are rather than the spread
+%   between realisations: the parameters' errors are then only indicative.
+%   Neither is scaled by the residual. When the multipliers are close to 1
+%   (small sigma2, Temp or 1 - W0), Kn is close to lambda*Var(W)*(q^2 - q)/2
+%   and only that product is well determined: the two errors are then large
+%   together.
 %
 %   The scaling of box averages follows the theory between a few r_min and a
 %   fraction of the largest pulse (of size 1): the default fit range is

@@ -15,28 +15,11 @@ resultat_ajustement calibrer(demande_calibration& d) {
   a.ordres = analyse.ordres;
   a.K = m.K.K;
   a.erreur_K = m.K.erreur_K;
-  // Correlations between orders from the realisations' own slopes, with three or more.
-  const std::size_t n = a.ordres.size(), M = d.n_realisations;
-  a.correlation.clear();
-  if (M >= 3) {
-    std::vector<double> moyennes(n, 0.0);
-    for (std::size_t i = 0; i < n; ++i) {
-      for (double s : m.K.pentes[i]) moyennes[i] += s / static_cast<double>(M);
-    }
-    a.correlation.assign(n * n, 0.0);
-    for (std::size_t i = 0; i < n; ++i)
-      for (std::size_t j = 0; j < n; ++j) {
-        double c = 0.0, vi = 0.0, vj = 0.0;
-        for (std::size_t r = 0; r < M; ++r) {
-          const double ei = m.K.pentes[i][r] - moyennes[i], ej = m.K.pentes[j][r] - moyennes[j];
-          c += ei * ej;
-          vi += ei * ei;
-          vj += ej * ej;
-        }
-        const double R = c / std::sqrt(vi * vj);
-        a.correlation[i + n * j] = std::isfinite(R) ? R : (i == j ? 1.0 : 0.0);
-      }
-  }
+  // K of the ensemble less each realisation in turn, for the jackknife, with three or more.
+  const std::size_t M = d.n_realisations;
+  a.K_repliques.clear();
+  if (M >= 3)
+    for (std::size_t r = 0; r < M; ++r) a.K_repliques.push_back(K_des_moments(moments_sans(m.K, r), analyse));
   // The squares of side 1 (the largest pulse) the data covers.
   const double aire = (static_cast<double>(d.nx) - 1.0) * analyse.dx * (static_cast<double>(d.ny) - 1.0) * analyse.dx;
   a.n_echantillons = std::max(1.0, static_cast<double>(M) * aire);
