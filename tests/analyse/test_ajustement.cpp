@@ -130,6 +130,34 @@ TEST(Ajustement, OrdresRetenusEtIdentifiabilite) {
   EXPECT_TRUE(std::isinf(s.erreurs[0]) && std::isinf(s.erreurs[2]));
 }
 
+TEST(Ajustement, JackknifeDesRepliques) {
+  // Replicates that are exact curves of known laws: each refit gives its own law back,
+  // so the errors are the jackknife's spread of those laws, (M - 1)/M times the sum of
+  // squared departures.
+  const std::vector<double> q{0.25, 0.5, 1.5, 2};
+  cas_exact c{"loi 2", 2, {0.8, 0.0, 1.0}, 2, 0, {}, false};
+  demande_ajustement d = demande_exacte(c, q);
+  const double Temp[] = {0.78, 0.80, 0.83, 0.79};
+  const double densite[] = {1.02, 0.99, 0.97, 1.02};
+  double mT = 0.0, md = 0.0;
+  for (int r = 0; r < 4; ++r) {
+    cas_exact cr = c;
+    cr.vrais = {Temp[r], 0.0, densite[r]};
+    d.K_repliques.push_back(demande_exacte(cr, q).K);
+    mT += Temp[r] / 4;
+    md += densite[r] / 4;
+  }
+  double vT = 0.0, vd = 0.0;
+  for (int r = 0; r < 4; ++r) {
+    vT += 0.75 * (Temp[r] - mT) * (Temp[r] - mT);
+    vd += 0.75 * (densite[r] - md) * (densite[r] - md);
+  }
+  const resultat_ajustement r = ajuster_loi(d);
+  EXPECT_NEAR(r.parametres[0], 0.8, 1e-8);
+  EXPECT_NEAR(r.erreurs[0], std::sqrt(vT), 1e-7);
+  EXPECT_NEAR(r.erreurs[2], std::sqrt(vd), 1e-7);
+}
+
 TEST(Ajustement, QuantileDuChi2) {
   // Wilson-Hilferty against tabulated 0.99 quantiles of chi2_nu, divided by nu.
   const double table[][2] = {{1, 6.635}, {3, 11.345}, {5, 15.086}, {10, 23.209}, {30, 50.892}};
