@@ -151,6 +151,7 @@ struct ensemble_moments {
   std::vector<std::vector<double>> pentes;     // per order, the realisations' slopes
   std::vector<droite_ajustee> droites;         // per order, the line of the ensemble moments
   std::vector<double> comptes;
+  std::vector<std::vector<double>> moments_realisations, boites_realisations;
 };
 
 // Trace moments of every realisation of champs (or of its values through transformer,
@@ -175,6 +176,8 @@ ensemble_moments moments_ensemble(const pile_champs& champs, const demande_analy
     }
     for (std::size_t k = 0; k < e.comptes.size(); ++k) e.comptes[k] += m.comptes[k];
     for (std::size_t k = 0; k < no; ++k) e.pentes[k].push_back(pente_ordre(x, m.moments, k, no, d.garder).pente);
+    e.moments_realisations.push_back(m.moments);
+    e.boites_realisations.push_back(m.n_boites);
   }
   e.moments.resize(no * nc);
   for (std::size_t c = 0; c < nc; ++c)
@@ -314,6 +317,32 @@ grille_log etendue_log(const pile_champs& champs, int32_t cote, int32_t n_classe
   return g;
 }
 
+std::vector<double> K_des_moments(const std::vector<double>& moments, const demande_analyse& d) {
+  const std::vector<double> x = abscisses(d.cotes, d.dx);
+  const std::size_t no = d.ordres.size();
+  std::vector<double> K(no);
+  for (std::size_t k = 0; k < no; ++k) K[k] = pente_ordre(x, moments, k, no, d.garder).pente;
+  return K;
+}
+
+std::vector<double> moments_sans(const estimation_K& e, std::size_t exclue) {
+  const std::size_t n = e.moments.size(), nc = e.boites_realisations.empty() ? 0 : e.boites_realisations[0].size();
+  const std::size_t no = nc == 0 ? 0 : n / nc;
+  std::vector<double> somme(n, 0.0), boites(nc, 0.0);
+  for (std::size_t r = 0; r < e.moments_realisations.size(); ++r) {
+    if (r == exclue) continue;
+    for (std::size_t c = 0; c < nc; ++c) {
+      if (e.boites_realisations[r][c] == 0.0) continue;
+      boites[c] += e.boites_realisations[r][c];
+      for (std::size_t k = 0; k < no; ++k)
+        somme[k + no * c] += e.moments_realisations[r][k + no * c] * e.boites_realisations[r][c];
+    }
+  }
+  for (std::size_t c = 0; c < nc; ++c)
+    for (std::size_t k = 0; k < no; ++k) somme[k + no * c] = boites[c] > 0.0 ? somme[k + no * c] / boites[c] : nan;
+  return somme;
+}
+
 std::vector<int32_t> cotes_par_defaut(std::size_t ny, std::size_t nx) {
   std::vector<int32_t> cotes;
   for (std::size_t s = 1; s <= std::min(ny, nx) && s <= (std::size_t{1} << 30); s *= 2)
@@ -340,6 +369,9 @@ resultat_moments analyser_moments(const pile_champs& champs, const demande_analy
   const ensemble_moments e =
       moments_ensemble(champs, d, d.ordres, d.distributions ? &g : nullptr, sans_transformation);
   res.K.moments = e.moments;
+  res.K.pentes = e.pentes;
+  res.K.moments_realisations = e.moments_realisations;
+  res.K.boites_realisations = e.boites_realisations;
   for (std::size_t k = 0; k < no; ++k) {
     res.K.K.push_back(e.droites[k].pente);
     res.K.erreur_K.push_back(champs.n_realisations > 1 ? moyenne_et_erreur(e.pentes[k]).erreur

@@ -78,6 +78,9 @@ struct estimation_K {
   std::vector<double> K;
   std::vector<double> erreur_K;
   std::vector<double> moments;  // n_ordres x n_cotes, the moments over every realisation
+  std::vector<std::vector<double>> pentes;  // per order, each realisation's own slope
+  // Each realisation's moments (n_ordres x n_cotes) and boxes used (one per side).
+  std::vector<std::vector<double>> moments_realisations, boites_realisations;
 };
 
 // What an analysis asks for. Sides in nodes; garder[c] says whether side c is in the
@@ -122,6 +125,14 @@ estimation_dtm analyser_double_trace(const pile_champs& champs, const demande_an
 // The C1 of a line fitted to (log eta, log K(q, eta)); q log q stands for
 // (q^alpha - q) / (alpha - 1) at alpha = 1.
 double C1_de_droite(double alpha, double ordonnee, double q);
+
+// K(q) of each order from a moment table (n_ordres x n_cotes), fitted over the sides
+// kept as analyser_moments fits them.
+std::vector<double> K_des_moments(const std::vector<double>& moments, const demande_analyse& d);
+
+// The moments of every realisation but the one excluded, pooled as analyser_moments
+// pools them (each side's moments weighted by its boxes).
+std::vector<double> moments_sans(const estimation_K& e, std::size_t exclue);
 
 // The sides 1, 2, 4, ... up to min(ny, nx).
 std::vector<int32_t> cotes_par_defaut(std::size_t ny, std::size_t nx);

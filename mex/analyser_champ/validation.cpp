@@ -5,6 +5,7 @@
 
 #include "analyse.h"
 #include "hote/entrees.h"
+#include "hote/entrees_analyse.h"
 #include "hote/frontiere.h"
 #include "hote/memoire.h"
 
@@ -33,22 +34,13 @@ bool est_vecteur(const mxArray* a) {
   return est_reel_double(a) && std::min(mxGetM(a), mxGetN(a)) == 1;
 }
 
-const char* lire_champ(const mxArray* champ, demande_champ& d) {
-  if (!est_reel_double(champ)) return "Le champ doit etre un tableau reel de doubles !";
-  const std::size_t n_dimensions = mxGetNumberOfDimensions(champ);
-  const mwSize* dimensions = mxGetDimensions(champ);
-  if (n_dimensions > 3) return "Le champ doit etre une matrice ny x nx ou une pile ny x nx x M !";
-  d.ny = dimensions[0];
-  d.nx = dimensions[1];
-  d.n_realisations = n_dimensions == 3 ? dimensions[2] : 1;
-  if (d.ny < 2 || d.nx < 2 || d.n_realisations < 1) return "Le champ doit avoir au moins 2 x 2 noeuds !";
-  d.valeurs = mxGetPr(champ);
-  const std::size_t n = d.ny * d.nx * d.n_realisations;
-  for (std::size_t k = 0; k < n; ++k) {
-    const double v = d.valeurs[k];
-    if (!std::isnan(v) && !(v >= 0.0 && std::isfinite(v)))
-      return "Les valeurs du champ doivent etre positives ou nulles et finies (NaN hors de la region) !";
-  }
+const char* lire_champ_analyse(const mxArray* champ, demande_champ& d) {
+  champ_lu c;
+  if (const char* refus = lire_champ(champ, c)) return refus;
+  d.valeurs = c.valeurs;
+  d.ny = c.ny;
+  d.nx = c.nx;
+  d.n_realisations = c.n_realisations;
   return nullptr;
 }
 
@@ -134,7 +126,7 @@ const char* valider_entrees(int nlhs, int nrhs, const mxArray* prhs[], demande_c
   if (nrhs < 2 || nrhs > entrees_max || nlhs > static_cast<int>(sortie_analyse::nombre))
     return "Mauvais nombre d'arguments !";
   auto entree = [&](int k) { return k < nrhs ? prhs[k] : nullptr; };
-  if (const char* refus = lire_champ(prhs[0], d)) return refus;
+  if (const char* refus = lire_champ_analyse(prhs[0], d)) return refus;
   const mxArray* dx = prhs[1];
   if (!est_reel_double(dx) || !est_scalaire(dx) || !(premiere_valeur(dx) > 0.0) ||
       !std::isfinite(premiere_valeur(dx)))

@@ -22,7 +22,7 @@ fields as NetCDF (CF 1.8) and Zarr files with the provenance of their call.
 """
 from ._plugins import CascadeError, CascadeWarning, NOMS, fabriquer, vers_tableau
 from ._version import __version__
-from .fonctions import (Analyse, Theorie, analyser, convertir, decouper, depiler, empiler,
+from .fonctions import (Ajustement, Analyse, Theorie, ajuster, analyser, convertir, decouper, depiler, empiler,
                         inserer, masquer, plage_grise, simuler, theorie, theorie_zones, tracer,
                         zoomer)
 from .simulation import Composition, Pile, Simulation
@@ -36,8 +36,9 @@ masquer_image = fabriquer("masquer_image")
 tracer_spline = fabriquer("tracer_spline")
 theorie_cascade = fabriquer("theorie_cascade")
 analyser_champ = fabriquer("analyser_champ")
+ajuster_cascade = fabriquer("ajuster_cascade")
 
 __all__ = ["CascadeError", "CascadeWarning", "__version__", "vers_tableau", *NOMS,
            "simuler", "zoomer", "decouper", "inserer", "empiler", "depiler", "convertir",
            "plage_grise", "masquer", "tracer", "theorie", "theorie_zones", "Theorie",
-           "analyser", "Analyse", "Simulation", "Composition", "Pile"]
+           "analyser", "Analyse", "ajuster", "Ajustement", "Simulation", "Composition", "Pile"]

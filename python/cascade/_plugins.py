@@ -15,7 +15,7 @@ from . import _hote
 
 NOMS = ("simuler_cascade", "zoomer_cascade", "composer_zones", "pile_etats",
         "convertir_image", "masquer_image", "tracer_spline", "theorie_cascade",
-        "analyser_champ")
+        "analyser_champ", "ajuster_cascade")
 
 VARIABLE_GRAINE = "CASCADE_GRAINE"
 
@@ -135,6 +135,8 @@ def _nargout_usuel(nom, entrees):
         return 10
     if nom == "analyser_champ":
         return 11
+    if nom == "ajuster_cascade":
+        return 8
     return 1
 
 
