@@ -1,12 +1,15 @@
-"""The analysis page: what the parameters do to the field, and the validation of the
-estimators against the theory on seeded ensembles.
+"""The analysis page: what the parameters do to the field, the validation of the
+estimators against the theory on seeded ensembles, the recovery of known parameters by
+the calibration and a worked calibration.
 
     CASCADE_THREADS=4 python3 -m cascade.page_analyse doc
 
 writes doc/analyse.md and its images doc/analyse/*.png (default folder: the current
 one). Every number on the page comes from the seeded calls it describes, so the same
 page comes out at any thread count and on any machine. The generator also returns the
-validation's verdicts, which the test command checks.
+validation's verdicts, which the test command checks; the command's exit status is 1
+when a case of the validation table misses its tolerance (the page is written all the
+same).
 """
 import argparse
 import contextlib
@@ -14,6 +17,7 @@ import io
 import math
 import sys
 import time
+import warnings
 from pathlib import Path
 from typing import List, NamedTuple, Optional
 
@@ -22,7 +26,7 @@ from matplotlib.backends.backend_agg import FigureCanvasAgg
 from matplotlib.figure import Figure
 
 from . import _plugins
-from .fonctions import simuler, theorie, theorie_zones, zoomer
+from .fonctions import ajuster, analyser, simuler, theorie, theorie_zones, zoomer
 
 __all__ = ["generer_page", "valider_cas", "Cas", "Validation", "TAILLES_IMAGES"]
 
@@ -40,7 +44,8 @@ ORDRES = np.arange(0.0, 4.0 + 1e-12, 0.25)
 N_ERREURS = 3.0
 
 # The images and their sizes in pixels (width, height), which the check verifies.
-TAILLES_IMAGES = {"analyse/validation.png": (1200, 900), "analyse/zeros.png": (800, 400)}
+TAILLES_IMAGES = {"analyse/validation.png": (1200, 900), "analyse/zeros.png": (800, 400),
+                  "analyse/calibration.png": (1000, 400)}
 
 
 class Cas(NamedTuple):
@@ -462,12 +467,196 @@ def _section_reprises(reprises: List[Reprise]) -> List[str]:
     return p
 
 
-def _section_ajustement() -> List[str]:
-    """The recovery table and the worked calibration, once the fit is in the package."""
-    p = ["## Calibration", ""]
-    p.append("The recovery table (laws fitted on fresh ensembles against their true "
-             "parameters) and the worked calibration of one field come with the fitting "
-             "function, which is not part of this version of the toolbox yet.")
+# The recovery table: parameter sets across the three laws and four motifs, each fitted
+# on N_ENSEMBLES_AJUSTES fresh ensembles of N_CHAMPS_AJUSTES fields 513 x 513 over
+# [0, 2]^2 (r_min = dx = 1/256), with ajuster_cascade's defaults.
+RECUPERATION = (("law 1, disc", 1, (-0.1, 0.2, 1.0), 2, None),
+                ("law 1, square", 1, (-0.2, 0.4, 0.5), 1, None),
+                ("law 1, squared cosine", 1, (-0.15, 0.3, 1.0), 3, None),
+                ("law 2, disc", 2, (0.5, 0.0, 1.0), 2, None),
+                ("law 2, ellipse [0.4 0.3 0.5]", 2, (1.0, 0.0, 0.5), 7, (0.4, 0.3, 0.5)),
+                ("law 3, disc", 3, (0.6, 0.0, 1.0), 2, None),
+                ("law 3, squared cosine", 3, (0.5, 0.0, 1.0), 3, None),
+                ("law 3, square", 3, (0.7, 0.0, 1.5), 1, None))
+N_ENSEMBLES_AJUSTES = 4
+N_CHAMPS_AJUSTES = 8
+GRAINE_AJUSTEMENT = 7000
+NOMS_PARAMETRES = {1: ("mu", "sigma2", "densite"), 2: ("Temp", None, "densite"),
+                   3: ("W0", None, "densite")}
+
+
+def _ajuster(champ, dx, type_loi, motif, forme):
+    """cascade.ajuster with its defaults, its warnings gathered as texts."""
+    with warnings.catch_warnings(record=True) as averti:
+        warnings.simplefilter("always")
+        a = ajuster(champ, dx, type_loi, motif, 0, None if forme is None else list(forme))
+    return a, [str(w.message) for w in averti]
+
+
+def _recuperation():
+    """Each set's fits: one (parameters, errors, warnings) per fresh ensemble."""
+    lignes = []
+    for k, (nom, type_loi, p, motif, forme) in enumerate(RECUPERATION):
+        ajustements = []
+        for e in range(N_ENSEMBLES_AJUSTES):
+            graine = GRAINE_AJUSTEMENT + 100 * (N_ENSEMBLES_AJUSTES * k + e)
+            pile = np.stack([simuler(2, 2, 1 / 256, 1 / 256, type_loi, list(p), motif, 0,
+                                     None if forme is None else list(forme),
+                                     graine=graine + g).Qr
+                             for g in range(N_CHAMPS_AJUSTES)], axis=2)
+            a, avertissements = _ajuster(pile, 1 / 256, type_loi, motif, forme)
+            ajustements.append((graine, a.parametres_loi, a.erreurs, avertissements))
+        lignes.append(ajustements)
+    return lignes
+
+
+def _section_recuperation(lignes) -> List[str]:
+    p = ["## Calibration", "", "### Recovery of known parameters", ""]
+    p.append(f"`ajuster_cascade` (`cascade.ajuster` in Python) fits a law and its density to "
+             f"the K(q) estimated from a field or a stack. Each parameter set below is "
+             f"simulated on {N_ENSEMBLES_AJUSTES} fresh ensembles of {N_CHAMPS_AJUSTES} fields "
+             f"513 x 513 over [0, 2]^2 (`r_min = dx = 1/256`; ensemble e of set k has the "
+             f"seeds {GRAINE_AJUSTEMENT} + 100 ({N_ENSEMBLES_AJUSTES} k + e) + g, "
+             f"g = 0 .. {N_CHAMPS_AJUSTES - 1}, k and e from 0), and each ensemble is fitted "
+             "as a stack with the function's defaults (law 1 with mu tied to sigma2, "
+             "mu = -sigma2/2, so mu is not judged):")
+    p.append("")
+    p.append("```python")
+    p.append("pile = np.stack([cascade.simuler(2, 2, 1/256, 1/256, 1, [-0.1, 0.2, 1], 2, 0, "
+             f"graine={GRAINE_AJUSTEMENT} + g).Qr for g in range({N_CHAMPS_AJUSTES})], axis=2)")
+    p.append("a = cascade.ajuster(pile, 1/256, type_loi=1, motif=2)   # a.parametres_loi, a.erreurs")
+    p.append("```")
+    p.append("")
+    entete = " | ".join(f"ensemble {e + 1}" for e in range(N_ENSEMBLES_AJUSTES))
+    p.append(f"| set | parameter | true | {entete} | within two s.e. |")
+    p.append("| --- | --- | ---: | " + " | ".join(["---:"] * N_ENSEMBLES_AJUSTES) + " | ---: |")
+    dedans = total = 0
+    avertissements, rates = [], []
+    for (nom, type_loi, vrais, _, _), ajustements in zip(RECUPERATION, lignes):
+        for j, parametre in enumerate(NOMS_PARAMETRES[type_loi]):
+            if parametre is None or (type_loi == 1 and j == 0):
+                continue
+            cellules = []
+            n_dedans = 0
+            for graine, ajustes, erreurs, _ in ajustements:
+                ok = bool(abs(ajustes[j] - vrais[j]) <= 2 * erreurs[j])
+                n_dedans += ok
+                cellules.append(f"{ajustes[j]:.4g} ± {erreurs[j]:.2g} {'yes' if ok else 'no'}")
+            dedans += n_dedans
+            total += len(ajustements)
+            p.append(f"| {nom} | {parametre} | {vrais[j]:g} | " + " | ".join(cellules) +
+                     f" | {n_dedans} of {len(ajustements)} |")
+            if 2 * n_dedans < len(ajustements):
+                rates.append(f"{nom}, {parametre} ({n_dedans} of {len(ajustements)}, fitted "
+                             f"{', '.join(f'{a[1][j]:.3g}' for a in ajustements)} for "
+                             f"{vrais[j]:g})")
+        for graine, _, _, textes in ajustements:
+            avertissements += [f"{nom}, seeds from {graine}: {t}" for t in textes]
+    p.append("")
+    p.append(f"{dedans} of {total} fitted parameters ({100 * dedans / total:.0f} %) lie within "
+             "two standard errors of the truth. The errors are those of the spread between "
+             "the realisations; they do not include the bias of the trace moments over the "
+             "fit range (a few percent of K, as in the validation above), which counts most "
+             "where the errors are smallest (law 3) and where the multipliers have heavy "
+             "tails (law 1, whose estimates of the higher orders fall below the theory on "
+             "small ensembles).")
+    if rates:
+        p.append("")
+        p.append("Outside on most ensembles: " + "; ".join(rates) + ".")
+    if avertissements:
+        p.append("")
+        p.append("Warnings of the fits:")
+        p.append("")
+        p += [f"- {t}" for t in avertissements]
+    p.append("")
+    return p
+
+
+# The worked calibration: one observed field, its fit, a field simulated with the fitted
+# law, both analysed alike.
+OBSERVATION = (2, 2, 1 / 256, 1 / 256, 1, [-0.1, 0.2, 1.0], 2, 0)
+GRAINE_OBSERVATION, GRAINE_REPRISE = 4242, 4243
+ORDRES_CALIBRATION = np.array([0.25, 0.5, 0.75, 1.25, 1.5, 2.0, 2.5, 3.0])
+PLAGE_CALIBRATION = [4 / 256, 1 / 8]
+
+
+def _section_calibration(dossier: Path) -> List[str]:
+    x_max, y_max, r_min, dx, type_loi, vrais, motif, angle = OBSERVATION
+    observe = simuler(*OBSERVATION, graine=GRAINE_OBSERVATION).Qr
+    a, avertissements = _ajuster(observe, dx, type_loi, motif, None)
+    refait = simuler(x_max, y_max, r_min, dx, type_loi, list(a.parametres_loi), motif, angle,
+                     graine=GRAINE_REPRISE).Qr
+    q = ORDRES_CALIBRATION
+    A = analyser(observe, dx, ordres=q, plage=PLAGE_CALIBRATION)
+    B = analyser(refait, dx, ordres=q, plage=PLAGE_CALIBRATION)
+    t = theorie(x_max, y_max, r_min, dx, type_loi, list(a.parametres_loi), motif, angle,
+                q=np.append(q, 1.0))
+    Kn = t.K[:-1] - q * t.K[-1]
+
+    largeur, hauteur = TAILLES_IMAGES["analyse/calibration.png"]
+    fig = Figure(figsize=(largeur / 100, hauteur / 100), dpi=100, layout="constrained")
+    FigureCanvasAgg(fig)
+    gauche, droite = fig.subplots(1, 2)
+    gauche.errorbar(q, A.K, yerr=A.erreur_K, fmt="o", markersize=4, capsize=2,
+                    label="observed field")
+    gauche.errorbar(q, B.K, yerr=B.erreur_K, fmt="s", markersize=4, capsize=2,
+                    label="simulated with the fitted law")
+    gauche.plot(q, Kn, "r-", linewidth=1, label="theory of the fitted law")
+    gauche.axvspan(a.ordres[0], a.ordres[-1], color="0.92", label="orders fitted")
+    gauche.set(xlabel="order q", ylabel="K(q)", title="moment scaling function")
+    gauche.legend(fontsize=8)
+    for analyse, style, texte in ((A, "C0", "observed"), (B, "C1", "simulated")):
+        garde = (analyse.k > 0) & (analyse.E > 0)
+        droite.loglog(analyse.k[garde], analyse.E[garde], color=style, linewidth=1,
+                      label=f"{texte}, β = {analyse.beta:.3f} ± {analyse.erreur_beta:.3f}")
+    droite.set(xlabel="wavenumber k", ylabel="spectrum E(k)", title="power spectra")
+    droite.legend(fontsize=8)
+    fig.savefig(dossier / "analyse" / "calibration.png", dpi=100)
+
+    noms = NOMS_PARAMETRES[type_loi]
+    p = ["### A worked calibration", ""]
+    p.append("One field plays the observation: a law 1 disc field over [0, 2]^2 with "
+             f"mu = {vrais[0]:g}, sigma2 = {vrais[1]:g} and densite = {vrais[2]:g}, which the "
+             "fit is not told. The fit, a field simulated with the fitted law (another "
+             "seed), and both analysed over the same box sides:")
+    p.append("")
+    p.append("```python")
+    p.append(f"obs = cascade.simuler(2, 2, 1/256, 1/256, 1, [-0.1, 0.2, 1], 2, 0, "
+             f"graine={GRAINE_OBSERVATION}).Qr")
+    p.append("a = cascade.ajuster(obs, 1/256, type_loi=1, motif=2)")
+    p.append("sim = cascade.simuler(2, 2, 1/256, 1/256, 1, a.parametres_loi, 2, 0, "
+             f"graine={GRAINE_REPRISE}).Qr")
+    p.append("q = [0.25, 0.5, 0.75, 1.25, 1.5, 2, 2.5, 3]")
+    p.append("A = cascade.analyser(obs, 1/256, ordres=q, plage=[4/256, 1/8])")
+    p.append("B = cascade.analyser(sim, 1/256, ordres=q, plage=[4/256, 1/8])")
+    p.append("```")
+    p.append("")
+    ajustes = ", ".join(f"{n} = {a.parametres_loi[j]:.4f}" +
+                        (f" ± {a.erreurs[j]:.4f}" if a.erreurs[j] > 0 else " (tied)")
+                        for j, n in enumerate(noms) if n is not None)
+    p.append(f"The fit gives {ajustes}, over the orders {', '.join(f'{v:g}' for v in a.ordres)}, "
+             f"with the residual chi2/ddl = {a.residu:.3f} (its 0.99 quantile "
+             f"{a.seuil_residu:.3f}). One field's errors are those of its fitted lines: they "
+             "say how straight its moments are more than how far another realisation would "
+             "be, and are only indicative.")
+    if avertissements:
+        p.append("")
+        p += [f"- warning: {t}" for t in avertissements]
+    p.append("")
+    p.append("| q | K observed | K simulated with the fit | Kn of the fitted law |")
+    p.append("| ---: | ---: | ---: | ---: |")
+    for i, v in enumerate(q):
+        p.append(f"| {v:g} | {A.K[i]:.4f} ± {A.erreur_K[i]:.4f} | {B.K[i]:.4f} ± "
+                 f"{B.erreur_K[i]:.4f} | {Kn[i]:.4f} |")
+    p.append("")
+    p.append(f"The spectra's slopes: beta = {A.beta:.3f} ± {A.erreur_beta:.3f} observed, "
+             f"{B.beta:.3f} ± {B.erreur_beta:.3f} simulated, against 1 - K(2) = "
+             f"{A.beta_theorique:.3f} and {B.beta_theorique:.3f} from their trace moments.")
+    p.append("")
+    p.append("![a worked calibration](analyse/calibration.png)")
+    p.append("*Left: K(q) of the observed field and of a field simulated with the fitted "
+             "law, against the fitted law's theory, the fitted orders shaded; right: their "
+             "power spectra.*")
     p.append("")
     return p
 
@@ -492,12 +681,15 @@ def generer_page(dossier, journal=sys.stderr) -> List[Validation]:
     zeros = _figure_zeros(dossier / "analyse" / "zeros.png", graine=2024)
     part_non_nulle = int(np.count_nonzero(zeros)) / zeros.size
     f_zoom, moyenne_zoom, erreur_zoom = _essai_zoom()
+    recuperation = _recuperation()
+    print(f"recovery table ({time.monotonic() - debut:.0f} s)", file=journal)
 
     p = []
     p += _introduction()
     p += _section_parametres(part_non_nulle, f_zoom, moyenne_zoom, erreur_zoom)
     p += _section_validation(resultats, reprises)
-    p += _section_ajustement()
+    p += _section_recuperation(recuperation)
+    p += _section_calibration(dossier)
     (dossier / "analyse.md").write_text("\n".join(p).rstrip("\n") + "\n", encoding="utf-8")
     print(f"page written in {time.monotonic() - debut:.0f} s", file=journal)
     return resultats
@@ -509,12 +701,14 @@ def _introduction() -> List[str]:
         "",
         "This page is written by `python/cascade/page_analyse.py`: "
         "`CASCADE_THREADS=4 PYTHONPATH=build/python /usr/bin/python3 -m cascade.page_analyse "
-        "doc` from the top folder regenerates it and its images in `doc/` (about two "
+        "doc` from the top folder regenerates it and its images in `doc/` (two to three "
         "minutes on four threads), and the test command regenerates it into a temporary "
         "folder and checks it (`ctest -R python_page_analyse`). Every number below comes "
         "from the seeded calls the page names, the same on any machine and at any thread "
         "count. The README's section \"Analysis and calibration\" gives the calls; this "
-        "page says what they mean.",
+        "page says what they mean, checks the estimators against the theory on seeded "
+        "ensembles, and shows the calibration recovering known parameters and one worked "
+        "fit.",
         "",
     ]
 
