@@ -404,9 +404,8 @@ def _section_validation(resultats: List[Validation], reprises: List[Reprise]) ->
     p.append(f"{reussis} of {len(resultats)} cases lie within their tolerance at every order "
              "compared. The column before last is the tolerance at q = 2 as a share of the "
              "theory's Kn(2): a theory or an estimator wrong by more than that share at q = 2 "
-             "would fail.")
+             "would fail." + (" The misses are examined below the details." if reprises else ""))
     p.append("")
-    p += _section_reprises(reprises)
     p.append("![K(q) estimated against the theory](analyse/validation.png)")
     p.append("*K(q) estimated from each ensemble (points, ± one jackknife standard error) "
              "against the theory's Kn(q) (red line), with the tolerance band in grey; the "
@@ -429,10 +428,11 @@ def _section_validation(resultats: List[Validation], reprises: List[Reprise]) ->
         p.append("")
         p.append("</details>")
         p.append("")
+    p += _section_reprises(reprises, resultats)
     return p
 
 
-def _section_reprises(reprises: List[Reprise]) -> List[str]:
+def _section_reprises(reprises: List[Reprise], resultats: List[Validation]) -> List[str]:
     """What the missed orders become on a larger ensemble."""
     if not reprises:
         return []
@@ -453,16 +453,31 @@ def _section_reprises(reprises: List[Reprise]) -> List[str]:
                      f"{r.K_50[i]:.4f} ({r.erreur_50[i]:.4f}) | {r.K[i]:.4f} ({r.erreur[i]:.4f}) "
                      f"| {_f(r.qs, 2)} |")
     p.append("")
-    p.append("The misses are at the orders next to qs, in law 1, whose multipliers have the "
-             "heaviest tails of the three laws. The moment of such an order is carried by "
-             "rare, very high values that an ensemble of 50 fields has mostly not drawn: "
-             "the typical estimate then falls below the theory, and neither the jackknife "
-             "nor `analyser_champ`'s error can see what was not drawn (the jackknife error "
-             "grows sharply once one realisation carries the moment). On the larger "
-             "ensemble the estimate moves to the theory. qs marks where the estimate stops "
-             "following the theory altogether; the bias sets in somewhat before it, and "
-             "more so for heavy-tailed multipliers: read estimates of K(q) near qs as lower "
-             "bounds.")
+    rapproches = all(abs(r.K[i] - r.K_theorie[i]) <= N_ERREURS * r.erreur[i]
+                     and r.erreur[i] > r.erreur_50[i]
+                     for r in reprises for i in range(r.q.size))
+    sous_theorie = all(r.K_50[i] < r.K_theorie[i] for r in reprises for i in range(r.q.size))
+    lois = sorted({r.cas.type_loi for r in reprises})
+    ecarts = ", ".join(f"q = {q:g} against qs = {_f(v.qs, 2)}" for r in reprises
+                       for v in [next(v for v in resultats if v.cas == r.cas)] for q in r.q)
+    p.append(f"The misses are at {ecarts}, in law {', '.join(map(str, lois))}.")
+    if rapproches and sous_theorie:
+        p.append("Each of the 50-field estimates lies below the theory; on the larger "
+                 "ensemble each agrees with the theory within three of its errors, and those "
+                 "errors are several times larger: the larger ensemble has drawn the rare "
+                 "realisations that carry the moment. The theory and the simulation hold, and "
+                 "the miss is the ensemble's. The moment of an order near qs is carried by "
+                 "rare, very high values, which an ensemble of 50 fields has mostly not drawn "
+                 "when the multipliers have heavy tails, as law 1's: the typical estimate "
+                 "then falls below the theory, and neither the jackknife nor "
+                 "`analyser_champ`'s error can see what was not drawn. qs marks where the "
+                 "estimate stops following the theory altogether; the bias sets in before "
+                 "it: read estimates of K(q) near qs from a small ensemble as lower bounds, "
+                 "and their errors as too small.")
+    else:
+        p.append("On the larger ensemble the estimates do not all move to the theory "
+                 "within three of their errors: a fault of the theory, the simulation or the "
+                 "estimator, to be found before this page is trusted.")
     p.append("")
     return p
 
