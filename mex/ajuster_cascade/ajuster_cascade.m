@@ -35,8 +35,9 @@
 %
 %   The scaling of box averages follows the theory between a few r_min and a
 %   fraction of the largest pulse (of size 1): the default fit range is
-%   [4*max(dx, r_min), 1/8]. Near either end the slopes of log M fall below
-%   the theory's K and bias the fit.
+%   [4*max(dx, r_min), 1/16]. Beyond it the slopes of log M depart from the
+%   theory's K by a few percent (above the theory below 4*r_min, below it from
+%   about 1/8 up), which biases the fit.
 %
 %   Inputs ([] gives the default):
 %     champ      ny x nx or ny x nx x M real double (as analyser_champ): values
