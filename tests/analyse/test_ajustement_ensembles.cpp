@@ -4,7 +4,8 @@
 // standard errors of the truth. Each ensemble is 16 fields of 513 x 513 nodes over
 // [0, 2]^2, r_min = dx = 1/256, fitted over box sides 1/64 to 1/16 (the default range,
 // where the trace moments' slopes are within about 1 % of the theory's K) at the
-// orders 0.25 .. 2, three ensembles a set.
+// orders 0.25 .. 2, six ensembles a set (96 parameters: the fraction within two errors
+// is then known to about 2.5 %; on 160 parameters of other seeds it was 93 %).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,7 +22,7 @@ TEST(AjustementEnsembles, TableDeRecuperation) {
   hote_local::module simulation("simuler_cascade");
   hote_local::module ajustement("ajuster_cascade");
   const std::vector<cas_recuperation> table = cas_de_recuperation();
-  const int ensembles_par_cas = 3, champs_par_ensemble = 16;
+  const int ensembles_par_cas = 6, champs_par_ensemble = 16;
   int dedans = 0, total = 0;
   uint32_t graine = 90000u;
   for (const cas_recuperation& c : table) {
