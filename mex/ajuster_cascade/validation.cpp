@@ -13,7 +13,7 @@
 
 namespace cascade {
 
-std::vector<double> ordres_ajustement_par_defaut() { return {0.25, 0.5, 0.75, 1.25, 1.5, 2.0}; }
+std::vector<double> ordres_ajustement_par_defaut() { return {0.25, 0.5, 0.75, 1.25, 1.5}; }
 
 namespace {
 

@@ -4,7 +4,7 @@
 // standard errors of the truth. Each ensemble is 16 fields of 513 x 513 nodes over
 // [0, 2]^2, r_min = dx = 1/256, fitted over box sides 1/64 to 1/16 (the default range,
 // where the trace moments' slopes are within about 1 % of the theory's K) at the
-// orders 0.25 .. 2, six ensembles a set (96 parameters: the fraction within two errors
+// orders 0.25 .. 1.5, six ensembles a set (96 parameters: the fraction within two errors
 // is then known to about 2.5 %; on 160 parameters of other seeds it was 93 %).
 #include <gtest/gtest.h>
 
