@@ -22,7 +22,7 @@ esac
 
 harnais=(liste_zones tirages simuler_cascade zoomer_cascade composer_zones pile_etats
          convertir_image masquer_image tracer_spline theorie_cascade
-         analyser_champ)
+         analyser_champ ajuster_cascade)
 taches=${CASCADE_JOBS:-$(nproc)}
 simultanes=$(( taches < ${#harnais[@]} ? taches : ${#harnais[@]} ))
 (( simultanes >= 1 )) || simultanes=1

@@ -171,6 +171,8 @@ ensemble_moments moments_ensemble(const pile_champs& champs, const demande_analy
     const double* champ = transformer(champs.realisation(r), copie);
     const moments_realisation m = moments_de_trace(champ, champs.ny, champs.nx, d.cotes, ordres, grille);
     for (std::size_t c = 0; c < nc; ++c) {
+      // A realisation without a usable box at this side (NaN moments) adds nothing.
+      if (m.n_boites[c] == 0.0) continue;
       boites_total[c] += m.n_boites[c];
       for (std::size_t k = 0; k < no; ++k) somme[k + no * c] += m.moments[k + no * c] * m.n_boites[c];
     }

@@ -35,8 +35,9 @@
 %
 %   The scaling of box averages follows the theory between a few r_min and a
 %   fraction of the largest pulse (of size 1): the default fit range is
-%   [4*max(dx, r_min), 1/8]. Near either end the slopes of log M fall below
-%   the theory's K and bias the fit.
+%   [4*max(dx, r_min), 1/16]. Beyond it the slopes of log M depart from the
+%   theory's K by a few percent (above the theory below 4*r_min, below it from
+%   about 1/8 up), which biases the fit.
 %
 %   Inputs ([] gives the default):
 %     champ      ny x nx or ny x nx x M real double (as analyser_champ): values
@@ -45,9 +46,10 @@
 %     type_loi   1, 2 or 3, the law of the multipliers.
 %     motif, angle, forme  the pulse shape as simuler_cascade's inputs 7 to 9
 %                ([] for motifs 1 to 4).
-%     ordres     vector of finite orders (default [0.25 0.5 0.75 1.25 1.5 2]:
+%     ordres     vector of finite orders (default [0.25 0.5 0.75 1.25 1.5]:
 %                the estimates of higher orders are biased low well before qs
-%                when the multipliers have heavy tails, as law 1's).
+%                when the multipliers have heavy tails, as law 1's, which
+%                biases its sigma2 low).
 %     fixes      1 x 3 [a b densite] as parametres_loi: NaN marks a free
 %                parameter, a value holds it (default all free; b is unused by
 %                laws 2 and 3). A held mu is not tied.

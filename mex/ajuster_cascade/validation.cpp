@@ -13,7 +13,7 @@
 
 namespace cascade {
 
-std::vector<double> ordres_ajustement_par_defaut() { return {0.25, 0.5, 0.75, 1.25, 1.5, 2.0}; }
+std::vector<double> ordres_ajustement_par_defaut() { return {0.25, 0.5, 0.75, 1.25, 1.5}; }
 
 namespace {
 
@@ -69,10 +69,10 @@ const char* lire_r_min(const mxArray* a, double dx, double& r_min) {
   return nullptr;
 }
 
-// The fit range: given, or from 4·max(dx, r_min) to 1/8 of the largest pulse.
+// The fit range: given, or from 4·max(dx, r_min) to 1/16 of the largest pulse.
 const char* lire_plage(const mxArray* a, demande_calibration& d) {
   const double dx = d.analyse.dx;
-  double l_min = 4.0 * std::max(dx, d.ajustement.r_min), l_max = 0.125;
+  double l_min = 4.0 * std::max(dx, d.ajustement.r_min), l_max = 0.0625;
   if (!absent(a)) {
     constexpr const char* refus = "La plage d'ajustement doit etre [l_min l_max] avec 0 < l_min < l_max !";
     if (!est_reel_double(a) || !est_vecteur_de(a, 2)) return refus;

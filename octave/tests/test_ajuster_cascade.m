@@ -14,10 +14,10 @@ function test_ajuster_cascade ()
   [p, e, r, o, Ke, Ka, eK, qq] = sorties{:};
   verifier (all (abs (p([1 3]) - [0.6 1]) <= 4 * e([1 3])), 'law 3 recovered within four errors');
   verifier (p(2) == 0 && e(2) == 0, 'b unused by law 3');
-  verifier_egal (o, [0.25 0.5 0.75 1.25 1.5 2], 'default orders fitted');
-  tailles = {[1 3], [1 3], [1 3], [1 6], [1 6], [1 6], [1 6], [1 2]};
+  verifier_egal (o, [0.25 0.5 0.75 1.25 1.5], 'default orders fitted');
+  tailles = {[1 3], [1 3], [1 3], [1 5], [1 5], [1 5], [1 5], [1 2]};
   verifier (isequal (cellfun (@size, sorties, 'UniformOutput', false), tailles), 'output shapes');
-  verifier (r(3) == 4 && abs (r(1) - sum (((Ke - Ka) ./ eK) .^ 2) / 4) < 1e-12, 'residual per degree of freedom');
+  verifier (r(3) == 3 && abs (r(1) - sum (((Ke - Ka) ./ eK) .^ 2) / 3) < 1e-12, 'residual per degree of freedom');
 
   [p, e] = ajuster_cascade (S, 1/256, 3, 2, 0, [], [], [NaN 0 1]);
   verifier (p(3) == 1 && e(3) == 0 && e(1) > 0, 'densite held');

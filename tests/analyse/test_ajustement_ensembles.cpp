@@ -1,11 +1,11 @@
 // The recovery table: for eight parameter sets across the three laws and four motifs,
 // fresh seeded ensembles of simuler_cascade through our host, fitted by ajuster_cascade
 // with its defaults, and at least 90 % of the fitted parameters within two of their
-// standard errors of the truth. Each ensemble is 8 fields of 513 x 513 nodes over
-// [0, 2]², r_min = dx = 1/256, fitted over box sides 1/64 to 1/8 at the orders
-// 0.25 .. 2: the trace moments' bias there is a few percent of K, below the statistical
-// error of 8 fields; larger ensembles make the errors smaller than that bias (the
-// errors are those of the realisations' spread, not of the bias).
+// standard errors of the truth. Each ensemble is 16 fields of 513 x 513 nodes over
+// [0, 2]^2, r_min = dx = 1/256, fitted over box sides 1/64 to 1/16 (the default range,
+// where the trace moments' slopes are within about 1 % of the theory's K) at the
+// orders 0.25 .. 1.5, six ensembles a set (96 parameters: the fraction within two errors
+// is then known to about 2.5 %; on 160 parameters of other seeds it was 93 %).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -22,7 +22,7 @@ TEST(AjustementEnsembles, TableDeRecuperation) {
   hote_local::module simulation("simuler_cascade");
   hote_local::module ajustement("ajuster_cascade");
   const std::vector<cas_recuperation> table = cas_de_recuperation();
-  const int ensembles_par_cas = 4, champs_par_ensemble = 8;
+  const int ensembles_par_cas = 6, champs_par_ensemble = 16;
   int dedans = 0, total = 0;
   uint32_t graine = 90000u;
   for (const cas_recuperation& c : table) {

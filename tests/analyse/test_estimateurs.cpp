@@ -119,6 +119,29 @@ TEST_F(Estimateurs, PileDeRealisations) {
   EXPECT_NEAR(m.K.erreur_K[0], std::fabs(K0 - K1) / 2.0, 1e-12);
 }
 
+TEST_F(Estimateurs, MomentsSansUneRealisation) {
+  // A stack of three noise fields, one with a NaN node: the moments pooled without the
+  // middle one, and K from them, are those of the stack of the other two.
+  const std::size_t cote = 16, n = cote * cote;
+  std::vector<double> pile;
+  for (uint32_t g = 1; g <= 3; ++g) {
+    const std::vector<double> b = analyse_essai::bruit(n, g);
+    pile.insert(pile.end(), b.begin(), b.end());
+  }
+  pile[2 * n + 5] = nan_;
+  const demande_analyse d = demande_pour(cote, cote, {0.5, 2.0, 3.0});
+  const resultat_moments tout = analyser_moments(pile_champs{pile.data(), cote, cote, 3}, d);
+  std::vector<double> deux(pile.begin(), pile.begin() + n);
+  deux.insert(deux.end(), pile.begin() + 2 * n, pile.end());
+  const resultat_moments r = analyser_moments(pile_champs{deux.data(), cote, cote, 2}, d);
+  const std::vector<double> M = moments_sans(tout.K, 1);
+  ASSERT_EQ(M.size(), r.K.moments.size());
+  for (std::size_t k = 0; k < M.size(); ++k) EXPECT_NEAR(M[k], r.K.moments[k], 1e-13 * r.K.moments[k]);
+  const std::vector<double> K = K_des_moments(M, d);
+  for (std::size_t k = 0; k < K.size(); ++k) EXPECT_NEAR(K[k], r.K.K[k], 1e-12);
+  EXPECT_EQ(K_des_moments(tout.K.moments, d), tout.K.K);
+}
+
 TEST_F(Estimateurs, BoitesAvecNaNLaisseesDeCote) {
   // 13 x 11 nodes, NaN at a few nodes; sides that leave rows and columns over.
   const std::size_t ny = 13, nx = 11;
