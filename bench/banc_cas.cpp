@@ -11,7 +11,7 @@ using hote_local::tableau;
 namespace banc {
 namespace {
 
-const cascade::loi loi_1{1, -0.05, 0.1, 1.0};
+const cascade::loi loi_1{cascade::type_de_loi::log_normale, -0.05, 0.1, 1.0};
 
 // The unit square with grid step r_min/2.
 simulation_banc carre_unite(double r_min, cascade::loi l, int32_t motif, int32_t angle,
@@ -105,7 +105,8 @@ std::vector<tableau> inseree(const std::vector<tableau>& base, std::size_t premi
 std::vector<tableau> entrees_zoom_compose() {
   const std::vector<tableau> base = simulation_grossiere(loi_1, 7, 1, {0.4, 0.2, 0.5}, 301);
   const std::vector<tableau> profils =
-      simulation_grossiere(cascade::loi{2, 0.6, 0.0, 1.5}, 8, 0, {1.0, 0.8, 0.3, 0.0}, 302);
+      simulation_grossiere(cascade::loi{cascade::type_de_loi::puissance_uniforme, 0.6, 0.0, 1.5}, 8,
+                           0, {1.0, 0.8, 0.3, 0.0}, 302);
   const std::vector<tableau> carres = simulation_grossiere(loi_1, 1, 1, {}, 303);
   const std::vector<tableau> avec_profils =
       inseree(base, 1, decoupee(profils, contour_ferme(0.55, 0.5, 0.2, 0.04, 12)));
@@ -157,7 +158,7 @@ std::vector<tableau> entrees_simulation(const simulation_banc& s) {
   e.push_back(hote_local::scalaire(s.y_max));
   e.push_back(hote_local::scalaire(s.r_min));
   e.push_back(hote_local::scalaire(s.dx));
-  e.push_back(hote_local::scalaire(s.loi.type_loi));
+  e.push_back(hote_local::scalaire(static_cast<double>(s.loi.type_loi)));
   e.push_back(hote_local::ligne({s.loi.a, s.loi.b, s.loi.densite}));
   e.push_back(hote_local::scalaire(s.motif));
   e.push_back(hote_local::scalaire(s.angle));

@@ -110,23 +110,24 @@ resultat_phases executer_phases(const simulation_banc& s, uint32_t graine) {
   r.ny = static_cast<int32_t>(s.y_max / s.dx) + 1;
   r.N = static_cast<int32_t>(candidats_simulation(s.loi.densite, c, s.x_max, s.y_max));
 
+  const motif_impulsion motif = static_cast<motif_impulsion>(s.motif);
   // Shape records as the pipeline prepares them; the outline is already closed.
   tables_zones tables;
   zone z;
-  z.motif = s.motif;
+  z.motif = motif;
   z.angle = s.angle;
-  z.code_noyau = code_noyau_de(s.motif, s.angle);
+  z.code_noyau = code_noyau_de(motif, s.angle);
   z.loi = s.loi;
   tables.zones.push_back(z);
   std::vector<double> contour = s.forme;
-  switch (classe_de(s.motif)) {
+  switch (classe_de(motif)) {
     case classe_forme::contour: {
       tables.formes.resize(1);
       forme& f = tables.formes[0];
       f.n_points = static_cast<int32_t>(s.lignes_forme);
       f.x = contour.data();
       f.y = contour.data() + s.lignes_forme;
-      parametres_formes(s.motif, s.angle, f);
+      parametres_formes(motif, s.angle, f);
       break;
     }
     case classe_forme::ellipse:
@@ -154,14 +155,14 @@ resultat_phases executer_phases(const simulation_banc& s, uint32_t graine) {
   r.n = static_cast<int32_t>(liste.size());
   fin_phase(positions);
 
-  const int32_t n_shapers = est_shaper(static_cast<uint32_t>(s.motif)) ? r.n : 0;
-  mxArray* sorties[3] = {nullptr, nullptr, nullptr};
+  const int32_t n_shapers = est_shaper(static_cast<uint32_t>(motif)) ? r.n : 0;
+  hote_local::appel_local sorties(3);
   tirage* tirages = nullptr;
   double* Qr = nullptr;
   allocation_sorties(sorties, 3, &tirages, r.n, &Qr, r.nx, r.ny, s.dx);
   fin_phase(phase_sorties);
 
-  tirer_multiplieurs(liste.data(), r.n, tirages, s.loi, s.motif, s.angle, z.code_noyau, 0, 0);
+  tirer_multiplieurs(liste.data(), r.n, tirages, s.loi, motif, s.angle, z.code_noyau, 0, 0);
   fin_phase(multiplieurs);
 
   calcul_Qr(s.dx, r.nx, r.ny, Qr, tables.formes.data(), tables.ellipses.data(),
@@ -169,7 +170,7 @@ resultat_phases executer_phases(const simulation_banc& s, uint32_t graine) {
   fin_phase(champ);
 
   double* donnees = nullptr;
-  construire_liste_zones(tables, n_shapers, &sorties[2], &donnees);
+  construire_liste_zones(tables, n_shapers, sorties, 2, &donnees);
   liberer_memoire_zones(tables, true);
   fin_phase(liste_zones);
   const std::size_t n_noeuds = static_cast<std::size_t>(r.nx) * static_cast<std::size_t>(r.ny);
@@ -178,8 +179,7 @@ resultat_phases executer_phases(const simulation_banc& s, uint32_t graine) {
 
   r.Qr.assign(Qr, Qr + n_noeuds);
   r.tirages.assign(tirages, tirages + r.n);
-  r.liste.assign(donnees, donnees + mxGetNumberOfElements(sorties[2]));
-  for (mxArray* a : sorties) mxDestroyArray(a);
+  r.liste.assign(donnees, donnees + mxGetNumberOfElements(sorties.sorties[2].get()));
   return r;
 }
 

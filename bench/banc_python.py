@@ -1,5 +1,5 @@
-"""The Python lines of the benchmark: the same simulation through our host alone (its
-results released in C++) and from Python, by the positional function, the keyword
+"""The Python lines of the benchmark: the same simulation through the C++ side of the
+Python glue alone (the line "our host": its results released in C++) and from Python, by the positional function, the keyword
 function, the object layer and its xarray view, in turn within each round, with the
 same seed. Prints the best time of each line and its ratio to our host's; a Python
 line slower than 1.2 x our host's is marked NOT MET (a copy of the results between the
@@ -40,8 +40,7 @@ def lignes_du_cas(arguments, graine):
     entrees = [_plugins.vers_tableau(e) for e in positionnels]
 
     def hote():
-        with _plugins.graine_fixee(graine):
-            return _hote.chronometrer("simuler_cascade", 3, entrees)
+        return _hote.chronometrer("simuler_cascade", 3, entrees, _plugins.variables_de_l_appel(graine))
 
     return [
         ("our host (C++)", hote),

@@ -68,7 +68,7 @@ void accumuler(benchmark::State& etat) {
   f.n_points = code == 5 ? 6 : 7;
   f.x = x.data();
   f.y = y.data();
-  if (code == 5 || code == 6) parametres_formes(code, angle, f);
+  if (code == 5 || code == 6) parametres_formes(static_cast<motif_impulsion>(code), angle, f);
   const ellipse e{0.45, 0.3, 0.7};
   const std::vector<double> profil = {1.0, 0.8, 0.3, 0.0};
   const shaper s{4, profil.data()};
@@ -83,7 +83,7 @@ void accumuler(benchmark::State& etat) {
     benchmark::DoNotOptimize(Qr.data());
     benchmark::ClobberMemory();
   }
-  if (code == 5 || code == 6) liberer_forme(f, code);
+  if (code == 5 || code == 6) liberer_forme(f, static_cast<motif_impulsion>(code));
   etat.SetItemsProcessed(etat.iterations() * noeuds);
   etat.counters["noeuds_visites"] = static_cast<double>(noeuds);
 }

@@ -51,11 +51,13 @@ void multiplieurs(benchmark::State& etat, int32_t type_loi) {
   const liste_positions liste = nuage_complet();
   const int32_t n = static_cast<int32_t>(liste.size());
   std::vector<tirage> tirages(liste.size());
-  const loi l = type_loi == 1 ? loi{1, -0.05, 0.1, 1.0} : loi{2, 0.3, 0.0, 1.0};
+  const loi l = type_loi == 1 ? loi{type_de_loi::log_normale, -0.05, 0.1, 1.0}
+                              : loi{type_de_loi::puissance_uniforme, 0.3, 0.0, 1.0};
   regler(etat.range(0));
   for (auto _ : etat) {
     rand_init(1234u);
-    tirer_multiplieurs(liste.data(), n, tirages.data(), l, 2, 0, 2, 0, 0);
+    tirer_multiplieurs(liste.data(), n, tirages.data(), l, motif_impulsion::disque, 0,
+                       type_de_noyau::disque, 0, 0);
     benchmark::DoNotOptimize(tirages.data());
   }
   etat.SetItemsProcessed(etat.iterations() * n);

@@ -182,7 +182,7 @@ int main(int argc, char** argv) {
       f.n_points = static_cast<int32_t>(mm.lignes_forme);
       f.x = px.data();
       f.y = py.data();
-      parametres_formes(static_cast<int32_t>(mm.motif), static_cast<int32_t>(mm.angle), f);
+      parametres_formes(static_cast<motif_impulsion>(mm.motif), static_cast<int32_t>(mm.angle), f);
     }
     const int32_t n = static_cast<int32_t>(n_tirages);
     const int32_t n_shapers = est_shaper(static_cast<uint32_t>(mm.motif)) ? n : 0;
@@ -215,7 +215,7 @@ int main(int argc, char** argv) {
     std::printf("  %.3f (%zu tirages)  processeur/simple:", static_cast<double>(memoire) / sorties, n_tirages);
     for (double p : processeur) std::printf(" %.2f", p);
     std::printf("\n");
-    if (mm.motif == 5 || mm.motif == 6) liberer_forme(f, static_cast<int32_t>(mm.motif));
+    if (mm.motif == 5 || mm.motif == 6) liberer_forme(f, static_cast<motif_impulsion>(mm.motif));
   }
   return 0;
 }

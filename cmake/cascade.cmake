@@ -1,7 +1,10 @@
-# Shared build rules: the common library and the plug-in modules, once per host.
+# Shared build rules: the common library, each plug-in's objects, and the plug-in
+# modules of each host.
 #
-# A host is LOCAL (our in-process host, cascade_hote), OCTAVE or MATLAB. The plug-in
-# sources are the same for every host: only the mex.h found on the include path differs.
+# The common library and the plug-ins are host-neutral (they reach their host through
+# commun/hote/interface.h only) and are compiled once; each host's module links them
+# with that host's thin glue: hote_local/module_plugin.cpp for our in-process host (and
+# Python), hote_mex/module_mex.cpp for GNU Octave's and MATLAB's MEX interface.
 # Every source is listed by hand: commun/sources.cmake for the common library,
 # mex/<name>/sources.cmake for each plug-in named in cmake/plugins.txt.
 
@@ -19,7 +22,7 @@ set(CASCADE_LISTE_PLUGINS ${CASCADE_RACINE}/cmake/plugins.txt)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CASCADE_LISTE_PLUGINS})
 cascade_lire_plugins(${CASCADE_LISTE_PLUGINS} CASCADE_PLUGINS)
 
-# Each plug-in follows one template: its entry <name>.cpp (mexFunction only), its checks
+# Each plug-in follows one template: its entry <name>.cpp (the host-neutral entry), its checks
 # validation.cpp, its other files, and the help <name>.m. Sets CASCADE_ENTREE_<name>
 # (the entry) and CASCADE_OBJETS_<name> (every other file), as absolute paths.
 foreach(nom IN LISTS CASCADE_PLUGINS)
@@ -45,60 +48,50 @@ foreach(nom IN LISTS CASCADE_PLUGINS)
   list(TRANSFORM CASCADE_OBJETS_${nom} PREPEND ${dossier}/)
 endforeach()
 
-# cascade_bibliotheque(<target> <host> [<include dirs of the host's mex.h>...])
-function(cascade_bibliotheque cible hote)
-  set(horloge ${CASCADE_RACINE}/commun/hote/horloge_mex.cpp)
-  if(hote STREQUAL "LOCAL")
-    set(horloge ${CASCADE_RACINE}/hote_local/horloge_locale.cpp)
-  endif()
-  add_library(${cible} STATIC ${CASCADE_SOURCES_COMMUN} ${horloge})
-  target_include_directories(${cible} PUBLIC ${CASCADE_RACINE}/commun)
-  target_link_libraries(${cible} PUBLIC Threads::Threads)
-  if(hote STREQUAL "LOCAL")
-    target_link_libraries(${cible} PUBLIC cascade_hote)
-  else()
-    target_include_directories(${cible} SYSTEM PUBLIC ${ARGN})
-  endif()
-endfunction()
+# The common library, compiled once for every host. No host header is on its include
+# path: a source that included one would not compile.
+add_library(cascade_commun STATIC ${CASCADE_SOURCES_COMMUN})
+target_include_directories(cascade_commun PUBLIC ${CASCADE_RACINE}/commun)
+target_link_libraries(cascade_commun PUBLIC Threads::Threads)
 
-# cascade_objets_plugin(<name> <target> <common library>): the plug-in's files other than
-# its entry, compiled once for one host. Linked into the plug-in's module and, for our
-# host, into the tests that reach the plug-in's internals through its header
-# ("<name>/<header>.h").
-function(cascade_objets_plugin nom cible commun)
-  add_library(${cible} OBJECT ${CASCADE_OBJETS_${nom}})
-  target_link_libraries(${cible} PUBLIC ${commun})
-  target_include_directories(${cible} INTERFACE ${CASCADE_RACINE}/mex)
-endfunction()
+# Each plug-in's files compiled once: <name>_objets, every file but the entry (linked
+# into the plug-in's modules and, for our host, into the tests that reach the plug-in's
+# internals through its header "<name>/<header>.h"), and <name>_entree, the entry that
+# defines the module's plug-in.
+foreach(nom IN LISTS CASCADE_PLUGINS)
+  add_library(${nom}_objets OBJECT ${CASCADE_OBJETS_${nom}})
+  target_link_libraries(${nom}_objets PUBLIC cascade_commun)
+  target_include_directories(${nom}_objets INTERFACE ${CASCADE_RACINE}/mex)
+  add_library(${nom}_entree OBJECT ${CASCADE_ENTREE_${nom}})
+  target_link_libraries(${nom}_entree PUBLIC ${nom}_objets)
+endforeach()
 
-# The sources of a plug-in's module besides its object library: the entry and the
-# exported version entry.
-function(cascade_sources_module nom sortie)
-  set(${sortie} ${CASCADE_ENTREE_${nom}} ${CASCADE_RACINE}/commun/hote/version_mex.cpp PARENT_SCOPE)
-endfunction()
-
-# Only mexFunction and mexVersion leave a module (version script); each module binds its
-# own symbols (-Bsymbolic) and so keeps its own state.
+# cascade_exports_module(<target> <map>): only the symbols of the version script <map>
+# leave the module; it binds its own symbols (-Bsymbolic) and so keeps its own state.
 # Clang's sanitizer and fuzzer runtimes live in the executable only, so a checked clang
 # build leaves their symbols undefined in the modules.
-function(cascade_exports_plugin cible)
+function(cascade_exports_module cible carte)
   set_target_properties(${cible} PROPERTIES PREFIX "")
-  target_link_options(${cible} PRIVATE
-    -Wl,--version-script=${CASCADE_RACINE}/cmake/exports_mex.map -Wl,-Bsymbolic)
+  target_link_options(${cible} PRIVATE -Wl,--version-script=${carte} -Wl,-Bsymbolic)
   if(NOT (CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND (CASCADE_SANITIZERS OR CASCADE_FUZZ)))
     target_link_options(${cible} PRIVATE -Wl,--no-undefined)
   endif()
 endfunction()
 
-# cascade_plugin(<name>): the module for our own host, in build/modules/<name>.so, and
-# its object library <name>_objets.
+# cascade_module_local(<target> <sources>...): a module of our own host, in
+# build/modules/<target>.so: the sources (which define the module's plug-in) and the
+# glue that exports it (cascade_plugin only).
+function(cascade_module_local cible)
+  add_library(${cible} MODULE ${ARGN} ${CASCADE_RACINE}/hote_local/module_plugin.cpp)
+  target_link_libraries(${cible} PRIVATE cascade_commun)
+  cascade_exports_module(${cible} ${CASCADE_RACINE}/cmake/exports_local.map)
+  set_target_properties(${cible} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CASCADE_MODULES_LOCAL})
+endfunction()
+
+# cascade_plugin(<name>): the plug-in's module for our own host, build/modules/<name>.so.
 function(cascade_plugin nom)
-  cascade_objets_plugin(${nom} ${nom}_objets cascade_commun)
-  cascade_sources_module(${nom} sources)
-  add_library(${nom} MODULE ${sources})
-  target_link_libraries(${nom} PRIVATE ${nom}_objets)
-  cascade_exports_plugin(${nom})
-  set_target_properties(${nom} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CASCADE_MODULES_LOCAL})
+  cascade_module_local(${nom})
+  target_link_libraries(${nom} PRIVATE ${nom}_entree ${nom}_objets)
 endfunction()
 
 # The toolbox index Contents.m, with the version of the file VERSION and the build date

@@ -11,20 +11,12 @@ if(NOT Matlab_FOUND)
   return()
 endif()
 message(STATUS "MATLAB found in ${Matlab_ROOT_DIR}: building MATLAB modules")
-cascade_bibliotheque(cascade_commun_matlab MATLAB ${Matlab_INCLUDE_DIRS})
-# The common library and the object libraries see the array API that matlab_add_mex
-# selects for the entry files.
-set(definitions_mex MATLAB_MEX_FILE)
-if(NOT Matlab_VERSION_STRING VERSION_LESS "9.4" OR Matlab_VERSION_STRING STREQUAL "unknown")
-  list(APPEND definitions_mex MATLAB_DEFAULT_RELEASE=R2017b)
-endif()
-target_compile_definitions(cascade_commun_matlab PUBLIC ${definitions_mex})
+# Only the MEX glue sees MATLAB's headers; the plug-ins and the common library are the
+# host-neutral ones of every other host.
 set(modules_matlab "")
 foreach(nom IN LISTS CASCADE_PLUGINS)
-  cascade_objets_plugin(${nom} ${nom}_objets_matlab cascade_commun_matlab)
-  cascade_sources_module(${nom} sources)
-  matlab_add_mex(NAME ${nom}_matlab MODULE SRC ${sources} OUTPUT_NAME ${nom}
-    LINK_TO ${nom}_objets_matlab)
+  matlab_add_mex(NAME ${nom}_matlab MODULE SRC ${CASCADE_RACINE}/hote_mex/module_mex.cpp
+    OUTPUT_NAME ${nom} LINK_TO ${nom}_entree ${nom}_objets cascade_commun)
   set_target_properties(${nom}_matlab PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/matlab)
   list(APPEND modules_matlab ${nom}_matlab)
 endforeach()

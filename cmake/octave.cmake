@@ -1,6 +1,7 @@
-# GNU Octave modules: the same plug-in sources, compiled against Octave's installed
-# headers with the flags that mkoctfile reports, land in build/octave/<name>.mex
-# beside their help texts, so that addpath('build/octave') is all a user needs.
+# GNU Octave modules: each plug-in's objects and the common library with the MEX glue
+# (hote_mex/), which alone is compiled against Octave's installed headers, land in
+# build/octave/<name>.mex beside their help texts, so that addpath('build/octave') is
+# all a user needs.
 if(CASCADE_OCTAVE STREQUAL "OFF")
   return()
 endif()
@@ -24,17 +25,15 @@ separate_arguments(CASCADE_OCT_LIBS UNIX_COMMAND "${CASCADE_OCT_LIBS}")
 message(STATUS "GNU Octave headers in ${CASCADE_OCT_INCLUDE}: building Octave modules")
 
 set(CASCADE_OCTAVE_SORTIE ${CMAKE_BINARY_DIR}/octave)
-cascade_bibliotheque(cascade_commun_octave OCTAVE ${CASCADE_OCT_INCLUDE}/.. ${CASCADE_OCT_INCLUDE})
 
 set(modules_octave "")
 foreach(nom IN LISTS CASCADE_PLUGINS)
-  cascade_objets_plugin(${nom} ${nom}_objets_octave cascade_commun_octave)
-  cascade_sources_module(${nom} sources)
-  add_library(${nom}_octave MODULE ${sources})
-  target_link_libraries(${nom}_octave PRIVATE ${nom}_objets_octave)
+  add_library(${nom}_octave MODULE ${CASCADE_RACINE}/hote_mex/module_mex.cpp)
+  target_include_directories(${nom}_octave SYSTEM PRIVATE ${CASCADE_OCT_INCLUDE}/.. ${CASCADE_OCT_INCLUDE})
+  target_link_libraries(${nom}_octave PRIVATE ${nom}_entree ${nom}_objets cascade_commun)
   target_link_directories(${nom}_octave PRIVATE ${CASCADE_OCT_LIBDIR})
   target_link_libraries(${nom}_octave PRIVATE ${CASCADE_OCT_LIBS})
-  cascade_exports_plugin(${nom}_octave)
+  cascade_exports_module(${nom}_octave ${CASCADE_RACINE}/cmake/exports_mex.map)
   set_target_properties(${nom}_octave PROPERTIES OUTPUT_NAME ${nom} SUFFIX ".mex"
     LIBRARY_OUTPUT_DIRECTORY ${CASCADE_OCTAVE_SORTIE})
   list(APPEND modules_octave ${nom}_octave)
@@ -53,6 +52,9 @@ foreach(fonction IN LISTS CASCADE_FONCTIONS_OCTAVE)
 endforeach()
 add_custom_target(cascade_octave ALL DEPENDS ${aides_copiees} ${modules_octave})
 set(CASCADE_OCTAVE_ACTIF ON)
+
+# The native modules, build/octave_natif/<name>.oct.
+include(${CMAKE_CURRENT_LIST_DIR}/octave_natif.cmake)
 
 # The same modules as an Octave package, build/cascade-<version>.tar.gz.
 include(${CMAKE_CURRENT_LIST_DIR}/paquet_octave.cmake)

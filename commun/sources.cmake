@@ -1,5 +1,4 @@
-# Sources of the common library, one file per line, by subsystem. The clock is not
-# listed: each host links its own (commun/hote/horloge_mex.cpp or our host's).
+# Sources of the common library, one file per line, by subsystem.
 set(CASCADE_SOURCES_COMMUN
   alea/alea.cpp
   alea/graine.cpp

@@ -1,7 +1,7 @@
 #pragma once
 // What every plug-in harness does with one fuzz input: decode its calls, make each one
 // through our host and stop the run (abort) on any fault that a host user would suffer:
-// an exception other than the host's error leaving mexFunction, a refusal without a
+// an exception other than the host's error leaving the plug-in, a refusal without a
 // message or that created arrays, a requested output left empty, an input modified, an array left alive, or
 // outputs that the plug-ins themselves would refuse as inputs.
 #include <cmath>
@@ -84,7 +84,7 @@ inline int executer_entree(const char* plugin, const hote_local::module& module,
 
       hote_local::fixer_horloge(graine_fuzz);
       hote_local::resultat r = module.appeler(appel.nlhs, entrees);
-      if (r.exception_etrangere) defaut(plugin, "une exception etrangere a quitte mexFunction");
+      if (r.exception_etrangere) defaut(plugin, "une exception etrangere a quitte le plug-in");
       for (std::size_t i = 0; i < entrees.size(); ++i)
         if (!avant[i].meme(entrees[i])) defaut(plugin, "une entree a ete modifiee");
       if (r.erreur) {

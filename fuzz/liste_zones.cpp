@@ -22,7 +22,7 @@ namespace {
 // so such a list does not come back byte for byte.
 bool a_un_polygone_fixe(const cascade::tables_zones& tables) {
   for (const cascade::zone& z : tables.zones)
-    if (z.motif == 5 && z.angle == 0) return true;
+    if (z.motif == cascade::motif_impulsion::polygone && z.angle == 0) return true;
   return false;
 }
 

@@ -1,12 +1,14 @@
 #pragma once
-// Our own in-process host. It implements the MEX operations (mex.h) and lets C++ code
-// call a plug-in the way a MATLAB script does: arrays in, arrays out, with the error
-// message, warnings and printed text of the call.
+// Our own in-process host. It lets C++ code call a plug-in the way a MATLAB script does:
+// arrays in, arrays out, with the error message, warnings and printed text of the call.
+// Its arrays answer the MEX array operations (mex.h) for the callers; the plug-ins see
+// them only as host-neutral views (hote/interface.h).
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "hote/interface.h"
 #include "mex.h"
 
 namespace hote_local {
@@ -40,13 +42,13 @@ std::vector<double> valeurs(const mxArray* a);  // the real data as doubles (cla
 
 // The outcome of one call.
 struct resultat {
-  bool erreur = false;                    // the call ended through mexErrMsgTxt
+  bool erreur = false;                    // the call ended with an error
   std::string message;                    // its message, exactly as given
-  std::string identifiant;                // its identifier (mexErrMsgIdAndTxt), or empty
-  bool exception_etrangere = false;       // another exception left mexFunction (a defect)
+  std::string identifiant;                // its identifier ("cascade:<plug-in>"), or empty
+  bool exception_etrangere = false;       // another exception left the plug-in (a defect)
   std::vector<std::string> avertissements;
   std::vector<std::string> identifiants_avertissements;  // one per warning, empty if none
-  std::string texte;                      // what mexPrintf printed
+  std::string texte;                                     // the text the call printed
   std::vector<tableau> sorties;           // the result slots, max(nlhs, 1) of them
   std::size_t tableaux_liberes = 0;       // arrays the call created and did not return
 };
@@ -65,6 +67,8 @@ class module {
 
   resultat appeler(int nlhs, const std::vector<const mxArray*>& entrees) const;
   std::string version() const;
+  // The module's plug-in, for glues that call it with their own views and outputs.
+  const cascade::hote::plugin& plugin() const { return *plugin_; }
 
   // The plug-ins whose modules the process holds now, by name. A module stays loaded
   // while one of its module objects lives and is unloaded with the last one: a module
@@ -73,8 +77,40 @@ class module {
 
  private:
   void* poignee_;
-  void (*fonction_)(int, mxArray**, int, const mxArray**);
-  const char* (*version_)();
+  const cascade::hote::plugin* plugin_;
+};
+
+// The host-neutral view of one of our arrays.
+cascade::hote::vue_entree vue(const mxArray* a);
+
+// The host's side of one call in our host: outputs are our arrays, warnings and printed
+// text are kept. module::appeler uses it; tests use it to call core functions that
+// create outputs. The slots it made and that the caller did not take are released with
+// it. Creating an array that memory cannot hold ends the call with message_memoire_hote.
+class appel_local final : public cascade::hote::hote_appel {
+ public:
+  explicit appel_local(int nlhs);
+
+  double* creer_doubles(int position, std::size_t lignes, std::size_t colonnes) override;
+  std::int32_t* creer_entiers32(int position, std::size_t lignes, std::size_t colonnes) override;
+  std::uint8_t* creer_octets(int position, std::size_t lignes, std::size_t colonnes) override;
+  void avertir(const char* identifiant, const char* message) override;
+  void afficher(const char* texte) override;
+  std::uint32_t horloge_secondes() override;
+
+  std::vector<tableau> sorties;  // max(nlhs, 1) slots, null until made
+  std::vector<std::string> avertissements;
+  std::vector<std::string> identifiants_avertissements;
+  std::string texte;
+
+ private:
+  void* creer(int position, std::size_t lignes, std::size_t colonnes, mxClassID classe);
+};
+
+// What creating an array that memory cannot hold throws inside a call: our host's own
+// error, which passes through the plug-in's boundary.
+struct erreur_hote {
+  std::string message;
 };
 
 // The calendar time that the plug-ins see. Fixed, it makes a call's random stream

@@ -57,11 +57,9 @@ struct mxArray_tag {
 namespace hote_local {
 
 std::size_t taille_element(mxClassID classe);
+// A zero-filled array; std::bad_alloc when memory cannot hold it.
 mxArray* creer_tableau(std::size_t m, std::size_t n, mxClassID classe, bool complexe);
 
-// The arrays created during the current call, released unless they are returned.
-void debut_appel();
-std::vector<mxArray*> fin_appel();
 void detruire(mxArray* a);
 
 }  // namespace hote_local

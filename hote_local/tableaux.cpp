@@ -4,25 +4,24 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <mutex>
 #include <set>
 #include <stdexcept>
 
-#include "appel.h"
 #include "hote_local.h"
 #include "tableau.h"
 
 namespace hote_local {
 namespace {
 
-std::set<mxArray*>& vivants() {
-  static std::set<mxArray*> tous;
-  return tous;
-}
-
-bool appel_en_cours = false;
-std::vector<mxArray*>& crees_pendant_appel() {
-  static std::vector<mxArray*> crees;
-  return crees;
+// Every array alive, guarded: calls of different modules may run at once.
+struct registre_vivants {
+  std::mutex verrou;
+  std::set<mxArray*> tous;
+};
+registre_vivants& vivants() {
+  static registre_vivants r;
+  return r;
 }
 
 }  // namespace
@@ -63,42 +62,29 @@ mxArray* creer_tableau(std::size_t m, std::size_t n, mxClassID classe, bool comp
   a->m = m;
   a->n = n;
   const std::size_t largeur = taille_element(classe);
-  try {
-    // Element counts whose bytes would not fit a size_t cannot be allocated either.
-    if (m != 0 && n > SIZE_MAX / m / largeur) throw std::bad_alloc();
-    const std::size_t octets = m * n * largeur;
-    a->reel.allouer_zeros(octets / 8 + (octets % 8 != 0));
-    if (complexe) a->imaginaire.allouer_zeros(octets / 8 + (octets % 8 != 0));
-  } catch (const std::bad_alloc&) {
-    if (!appel_en_cours) throw;
-    throw erreur_mex{message_memoire_hote, ""};
-  }
+  // Element counts whose bytes would not fit a size_t cannot be allocated either.
+  if (m != 0 && n > SIZE_MAX / m / largeur) throw std::bad_alloc();
+  const std::size_t octets = m * n * largeur;
+  a->reel.allouer_zeros(octets / 8 + (octets % 8 != 0));
+  if (complexe) a->imaginaire.allouer_zeros(octets / 8 + (octets % 8 != 0));
   mxArray* brut = a.release();
-  vivants().insert(brut);
-  if (appel_en_cours) crees_pendant_appel().push_back(brut);
+  const std::lock_guard<std::mutex> garde(vivants().verrou);
+  vivants().tous.insert(brut);
   return brut;
 }
 
-void debut_appel() {
-  crees_pendant_appel().clear();
-  appel_en_cours = true;
-}
-
-std::vector<mxArray*> fin_appel() {
-  appel_en_cours = false;
-  std::vector<mxArray*> crees;
-  crees.swap(crees_pendant_appel());
-  return crees;
-}
-
 void detruire(mxArray* a) {
-  auto& crees = crees_pendant_appel();
-  crees.erase(std::remove(crees.begin(), crees.end(), a), crees.end());
-  vivants().erase(a);
+  {
+    const std::lock_guard<std::mutex> garde(vivants().verrou);
+    vivants().tous.erase(a);
+  }
   delete a;
 }
 
-std::size_t tableaux_vivants() { return vivants().size(); }
+std::size_t tableaux_vivants() {
+  const std::lock_guard<std::mutex> garde(vivants().verrou);
+  return vivants().tous.size();
+}
 
 tableau doubles(std::size_t m, std::size_t n, const std::vector<double>& v) {
   tableau t(creer_tableau(m, n, mxDOUBLE_CLASS, false));

@@ -1,8 +1,9 @@
 function post_install (desc)
   % Run by pkg install once the files are in place: moves each plug-in's help text
   % beside its module in the architecture folder, where Octave reads the help of a MEX
-  % module (the .m file of the same name in the same folder).
-  modules = dir (fullfile (desc.archprefix, '*', '*.mex'));
+  % module (the .m file of the same name in the same folder) and where a native module,
+  % which carries its own help, comes before the .m file of its name.
+  modules = [dir(fullfile (desc.archprefix, '*', '*.oct')); dir(fullfile (desc.archprefix, '*', '*.mex'))];
   if (isempty (modules))
     error ('cascade: no module was built in %s', desc.archprefix);
   end

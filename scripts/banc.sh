@@ -7,9 +7,12 @@
 # the one-zone zoom in Octave on the plain and threaded paths (bench/banc_zoom_octave.m),
 # the ensemble line (bench/banc_ensemble.py: 64 fields in one process against a local
 # cluster of four workers; --ensemble=non skips it) and bench/banc_analyse.py
-# (analyser_champ's trace moments, threaded and plain, beside NumPy's). --cas and
-# --liste skip the last two. --deux-coeurs runs them all pinned to cores 0 and 1
-# (taskset).
+# (analyser_champ's trace moments, threaded and plain, beside NumPy's), and last the
+# host's cost in Octave (bench/banc_octave.m: the 2049 x 2049 simulations of the cases
+# carre, disque, cos_carre and ellipse through the native and MEX modules beside
+# Octave's ones, modules that only create and fill the same arrays and the plain path).
+# --cas and --liste skip the ensemble and analysis lines; --cas keeps the host's cost
+# of the cases it names. --deux-coeurs runs them all pinned to cores 0 and 1 (taskset).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 deux_coeurs=0
@@ -20,6 +23,8 @@ repetitions_octave=6
 zoom_octave=1
 options_analyse=()
 analyse=1
+hote_octave=1
+cas_hote="'carre', 'disque', 'cos_carre', 'ellipse'"
 for a in "$@"; do
   case "$a" in
     --deux-coeurs) deux_coeurs=1 ;;
@@ -27,18 +32,28 @@ for a in "$@"; do
     --repetitions=*) options+=("$a"); options_python+=("--repetitions=$((2 * ${a#*=}))")
                      repetitions_octave=$((2 * ${a#*=})); options_analyse+=("$a") ;;
     --cas=*) options+=("$a"); options_python+=("$a"); analyse=0; ensemble=0
-             case ",${a#*=}," in *,zoom_ellipses,*) ;; *) zoom_octave=0 ;; esac ;;
-    --liste) options+=("$a"); options_python+=("$a"); zoom_octave=0; analyse=0; ensemble=0 ;;
+             case ",${a#*=}," in *,zoom_ellipses,*) ;; *) zoom_octave=0 ;; esac
+             cas_hote=""
+             for c in carre disque cos_carre ellipse; do
+               case ",${a#*=}," in *,"$c",*) cas_hote="${cas_hote:+$cas_hote, }'$c'" ;; esac
+             done
+             [ -n "$cas_hote" ] || hote_octave=0 ;;
+    --liste) options+=("$a"); options_python+=("$a"); zoom_octave=0; analyse=0; ensemble=0
+             hote_octave=0 ;;
     *) options+=("$a") ;;
   esac
 done
-command -v octave-cli >/dev/null && command -v mkoctfile >/dev/null || zoom_octave=0
+command -v octave-cli >/dev/null && command -v mkoctfile >/dev/null || { zoom_octave=0; hote_octave=0; }
 bash scripts/installer_dependances.sh
 octave=OFF
 cibles_octave=()
 if [ "$zoom_octave" = 1 ]; then
   octave=ON
   cibles_octave=(simuler_cascade_octave zoomer_cascade_octave)
+fi
+if [ "$hote_octave" = 1 ]; then
+  octave=ON
+  cibles_octave+=(simuler_cascade_octave simuler_cascade_natif remplir_natif remplir_mex)
 fi
 cmake -S . -B build-banc -DCASCADE_BENCH=ON -DCASCADE_OCTAVE="$octave" -DCASCADE_TESTS=OFF \
       -DCASCADE_PYTHON=ON >/dev/null
@@ -58,4 +73,8 @@ if [ "$analyse" = 1 ]; then
 fi
 if [ "$ensemble" = 1 ]; then
   PYTHONPATH=build-banc/python lancer /usr/bin/python3 bench/banc_ensemble.py
+fi
+if [ "$hote_octave" = 1 ]; then
+  lancer octave-cli --no-gui -q --eval \
+      "addpath('bench'); banc_octave($repetitions_octave / 2, 2, '$PWD/build-banc/octave_natif', '$PWD/build-banc/octave', '$PWD/build-banc/octave_banc', {$cas_hote})"
 fi

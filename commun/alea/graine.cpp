@@ -25,9 +25,8 @@ bool lire_entier_graine(const char* texte, uint32_t& valeur) {
   return true;
 }
 
-const char* lire_graine(choix_graine& choix) {
+const char* lire_graine(const char* texte, choix_graine& choix) {
   choix = choix_graine{};
-  const char* texte = std::getenv(variable_graine);
   if (texte == nullptr) return nullptr;
   if (!lire_entier_graine(texte, choix.valeur)) return message_graine;
   choix.imposee = true;

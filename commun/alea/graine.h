@@ -16,9 +16,9 @@ struct choix_graine {
 // Reads a seed written as a decimal integer from 0 to 4294967295 (digits only).
 bool lire_entier_graine(const char* texte, uint32_t& valeur);
 
-// Reads CASCADE_GRAINE at the time of the call: unset leaves the clock in charge; a seed
-// imposes itself; anything else gives message_graine. nullptr when sound.
-const char* lire_graine(choix_graine& choix);
+// Reads the call's CASCADE_GRAINE, texte (null when unset): unset leaves the clock in
+// charge; a seed imposes itself; anything else gives message_graine. nullptr when sound.
+const char* lire_graine(const char* texte, choix_graine& choix);
 
 // Seeds the generator for one call: the imposed value at every call, which also empties
 // the Gaussian cache, so that the call depends on its inputs and its seed alone;

@@ -13,7 +13,7 @@ constexpr double infini = std::numeric_limits<double>::infinity();
 // The fit's view of the parameters: which of [a, b, densite] are free, and the full
 // triple from the free values.
 struct espace_parametres {
-  int32_t type_loi;
+  type_de_loi type_loi;
   std::array<double, 3> base;  // the held values (and the starting ones of the free)
   std::vector<int> libres;     // indices into [a, b, densite]
   bool mu_lie;
@@ -212,9 +212,9 @@ std::vector<double> depart(const probleme& pb) {
       continue;
     }
     indices.push_back(k);
-    if (es.type_loi == static_cast<int32_t>(type_de_loi::log_normale))
+    if (es.type_loi == type_de_loi::log_normale)
       axes.push_back(k == 0 ? grille(-3.0, 1.0, 21, false) : grille(1e-4, 10.0, 41, true));
-    else if (es.type_loi == static_cast<int32_t>(type_de_loi::puissance_uniforme))
+    else if (es.type_loi == type_de_loi::puissance_uniforme)
       axes.push_back(grille(1e-3, 100.0, 41, true));
     else
       axes.push_back(grille(0.0, 0.975, 40, false));
@@ -268,8 +268,8 @@ std::vector<double> ordres_utilisables(const demande_ajustement& d, std::vector<
 
 demande_ajustement::demande_ajustement() { fixes.fill(nan); }
 
-bornes_parametres bornes_loi(int32_t type_loi) {
-  switch (static_cast<type_de_loi>(type_loi)) {
+bornes_parametres bornes_loi(type_de_loi type_loi) {
+  switch (type_loi) {
     case type_de_loi::log_normale:
       return {{-50.0, 0.0, 1e-9}, {50.0, 50.0, 1e6}};
     case type_de_loi::puissance_uniforme:
@@ -307,7 +307,7 @@ resultat_ajustement ajuster_loi(const demande_ajustement& d) {
   espace_parametres es;
   es.type_loi = d.type_loi;
   es.bornes = bornes_loi(d.type_loi);
-  const bool loi1 = d.type_loi == static_cast<int32_t>(type_de_loi::log_normale);
+  const bool loi1 = d.type_loi == type_de_loi::log_normale;
   es.mu_lie = loi1 && std::isnan(d.fixes[0]) && !d.mu_libre;
   // Starting values of the free parameters, replaced by the grid's.
   es.base = {loi1 ? -0.05 : 0.5, loi1 ? 0.1 : 0.0, 1.0};

@@ -58,10 +58,10 @@ namespace cascade {
 struct bornes_parametres {
   std::array<double, 3> bas, haut;
 };
-bornes_parametres bornes_loi(int32_t type_loi);
+bornes_parametres bornes_loi(type_de_loi type_loi);
 
 struct demande_ajustement {
-  int32_t type_loi = 1;
+  type_de_loi type_loi = type_de_loi::log_normale;
   motif_theorie forme;
   std::vector<double> ordres, K, erreur_K;
   // K at the same orders of the ensemble less one realisation, one vector per

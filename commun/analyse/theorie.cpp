@@ -166,7 +166,7 @@ template <class Fonction>
 double integrer_disque(const motif_theorie& f, Fonction&& g) {
   const auto anneau = [&](double rho) { return g(profil_shaper(f, rho)) * rho; };
   double somme = 0.0;
-  if (f.motif == static_cast<int32_t>(motif_impulsion::shaper_quelconque)) {
+  if (f.motif == motif_impulsion::shaper_quelconque) {
     const int segments = static_cast<int>(f.profil.size()) - 1;
     for (int k = 0; k < segments; ++k)
       somme += integrer(anneau, 0.5 * k / segments, 0.5 * (k + 1) / segments, 8);
@@ -219,7 +219,7 @@ void preparer_modele(modele_cascade& m) {
 }
 
 double moment_loi(const loi& l, double s) {
-  switch (static_cast<type_de_loi>(l.type_loi)) {
+  switch (l.type_loi) {
     case type_de_loi::log_normale:
       return std::exp(s * l.a + s * s * l.b / 2.0);
     case type_de_loi::puissance_uniforme:
@@ -234,7 +234,7 @@ double moment_loi(const loi& l, double s) {
 
 double derivee_moment_loi(const loi& l, double s) {
   const double M = moment_loi(l, s);
-  switch (static_cast<type_de_loi>(l.type_loi)) {
+  switch (l.type_loi) {
     case type_de_loi::log_normale:
       return (l.a + s * l.b) * M;
     case type_de_loi::puissance_uniforme:
@@ -249,12 +249,12 @@ double derivee_moment_loi(const loi& l, double s) {
 
 loi loi_des_shapers(const loi& l) {
   loi s = l;
-  if (static_cast<type_de_loi>(l.type_loi) == type_de_loi::constante && l.a == 0.0) s.a = 1e-12;
+  if (l.type_loi == type_de_loi::constante && l.a == 0.0) s.a = 1e-12;
   return s;
 }
 
 double profil_shaper(const motif_theorie& f, double rho) {
-  switch (static_cast<motif_impulsion>(f.motif)) {
+  switch (f.motif) {
     case motif_impulsion::shaper_cos_carre: {
       const double c = std::cos(rho * pi_exact);
       return c * c;
@@ -275,7 +275,7 @@ double profil_shaper(const motif_theorie& f, double rho) {
 }
 
 double aire_empreinte(const motif_theorie& f) {
-  switch (static_cast<motif_impulsion>(f.motif)) {
+  switch (f.motif) {
     case motif_impulsion::carre: {
       if (f.angle == 0) return 1.0;
       const double cote = 2.0 * 0.35355339059327;
@@ -292,7 +292,7 @@ double aire_empreinte(const motif_theorie& f) {
 }
 
 double integrale_empreinte(const modele_cascade& m, double q) {
-  if (est_shaper(static_cast<uint32_t>(m.forme.motif))) {
+  if (est_shaper(m.forme.motif)) {
     const loi l = loi_des_shapers(m.l);
     return integrer_disque(m.forme, [&](double p) { return moment_loi(l, q * p) - 1.0; });
   }
@@ -302,7 +302,7 @@ double integrale_empreinte(const modele_cascade& m, double q) {
 }
 
 double derivee_integrale_empreinte(const modele_cascade& m, double q) {
-  if (est_shaper(static_cast<uint32_t>(m.forme.motif))) {
+  if (est_shaper(m.forme.motif)) {
     const loi l = loi_des_shapers(m.l);
     return integrer_disque(m.forme, [&](double p) {
       return p == 0.0 ? 0.0 : p * derivee_moment_loi(l, q * p);
@@ -375,7 +375,7 @@ theorie calculer_theorie(const modele_cascade& modele, double r_min,
   t.lambda = lambda_couverture(m);
   t.qD = q_divergence(m);
   t.qs = q_echantillonnage(m, r_min, n_echantillons);
-  t.alpha = static_cast<type_de_loi>(m.l.type_loi) == type_de_loi::log_normale
+  t.alpha = m.l.type_loi == type_de_loi::log_normale
                 ? 2.0
                 : std::numeric_limits<double>::quiet_NaN();
   t.C1 = gamma_ordre(m, 1.0);

@@ -17,7 +17,7 @@ namespace cascade {
 // points x then y for motifs 5 and 6, closed here for motif 6 as the simulation closes
 // its copy; the ellipse of motif 7; the profile samples of motif 8).
 struct motif_theorie {
-  int32_t motif = 2;
+  motif_impulsion motif = motif_impulsion::disque;
   int32_t angle = 0;
   std::vector<double> x, y;  // motifs 5 and 6
   ellipse ellipse_motif{};   // motif 7

@@ -27,7 +27,10 @@ struct repartition_tuiles {
 };
 
 // Outline kernels (polygon and spline) carry their motif as code.
-bool est_contour(int16_t code) { return classe_de(code) == classe_forme::contour; }
+bool est_contour(int16_t code) {
+  const type_de_noyau noyau = static_cast<type_de_noyau>(code);
+  return noyau == type_de_noyau::polygone || noyau == type_de_noyau::spline;
+}
 
 // 1 + the largest indice_forme of the outline draws debut..fin - 1 (0 when none).
 int32_t formes_utilisees(const tirage* tirages, int32_t debut, int32_t fin) {
@@ -191,7 +194,7 @@ void garder_derniere_rotation(forme* formes, int32_t n_formes, const tirage* tir
     if (!f.tourne || vues[static_cast<std::size_t>(t.indice_forme)]) continue;
     vues[static_cast<std::size_t>(t.indice_forme)] = 1;
     --restantes;
-    preparer_forme_tournee(f, t.code_noyau, t.theta);
+    preparer_forme_tournee(f, noyau_de(t), t.theta);
   }
 }
 

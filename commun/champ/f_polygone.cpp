@@ -6,7 +6,7 @@
 namespace cascade {
 
 void f_polygone(const contexte_champ& ctx, const position_tiree& p, const tirage& t) {
-  const contour_tire c = preparer_contour(ctx, t, 5);
+  const contour_tire c = preparer_contour(ctx, t, type_de_noyau::polygone);
   forme& f = c.f;
   const int32_t n = c.n;
   if (n <= 0) return;

@@ -6,7 +6,7 @@
 namespace cascade {
 
 void f_spline(const contexte_champ& ctx, const position_tiree& p, const tirage& t) {
-  const contour_tire c = preparer_contour(ctx, t, 6);
+  const contour_tire c = preparer_contour(ctx, t, type_de_noyau::spline);
   forme& f = c.f;
   const int32_t n = c.n;
   if (n <= 1) return;

@@ -26,7 +26,7 @@ void calcul_aretes(forme& f, arete* aretes) {
   }
 }
 
-void parametres_formes(int32_t motif, int32_t angle, forme& f) {
+void parametres_formes(motif_impulsion motif, int32_t angle, forme& f) {
   const int32_t n = f.n_points > 0 ? f.n_points : 0;
   if (est_polygone(motif)) {
     f.aretes.assign(n, arete{});
@@ -60,9 +60,9 @@ void tourner_forme(forme& f, double theta) {
   }
 }
 
-void preparer_forme_tournee(forme& f, int32_t code_noyau, double theta) {
+void preparer_forme_tournee(forme& f, type_de_noyau code_noyau, double theta) {
   tourner_forme(f, theta);
-  if (est_polygone(code_noyau)) {
+  if (code_noyau == type_de_noyau::polygone) {
     calcul_aretes(f, f.aretes.data());
   } else {
     coeffs_spline(f.x_tourne.data(), f.coeffs_x.data(), f.n_points);
@@ -77,7 +77,7 @@ void rendre(std::vector<T>& v) {
 }
 }  // namespace
 
-void liberer_forme(forme& f, int32_t motif) {
+void liberer_forme(forme& f, motif_impulsion motif) {
   if (f.tourne) {
     rendre(f.x_tourne);
     rendre(f.y_tourne);

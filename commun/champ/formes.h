@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "spline/spline.h"
+#include "tirages/motifs.h"
 
 namespace cascade {
 
@@ -47,16 +48,16 @@ void calcul_aretes(forme& f, arete* aretes);
 
 // Allocates the outline's tables (edges for motif 5, spline coefficients otherwise);
 // with angle 0 computes them now, with angle 1 allocates the scratch pair instead.
-void parametres_formes(int32_t motif, int32_t angle, forme& f);
+void parametres_formes(motif_impulsion motif, int32_t angle, forme& f);
 
 // Writes the points turned clockwise by theta into the scratch pair.
 void tourner_forme(forme& f, double theta);
 
 // A turning outline before one pulse of angle theta: turns the points into the scratch
 // pair, then recomputes the edges (kernel code 5) or the spline coefficients (code 6).
-void preparer_forme_tournee(forme& f, int32_t code_noyau, double theta);
+void preparer_forme_tournee(forme& f, type_de_noyau code_noyau, double theta);
 
 // Releases the derived tables and scratch arrays (never x, y or the record).
-void liberer_forme(forme& f, int32_t motif);
+void liberer_forme(forme& f, motif_impulsion motif);
 
 }  // namespace cascade

@@ -27,7 +27,7 @@ struct contour_tire {
 };
 
 inline contour_tire preparer_contour(const contexte_champ& ctx, const tirage& t,
-                                     int32_t code_noyau) {
+                                     type_de_noyau code_noyau) {
   forme& f = ctx.formes[t.indice_forme];
   if (f.tourne) preparer_forme_tournee(f, code_noyau, t.theta);
   return {f, f.n_points, f.tourne ? f.x_tourne.data() : f.x,

@@ -7,7 +7,7 @@
 namespace cascade {
 
 void f_polygone_simple(const contexte_champ& ctx, const position_tiree& p, const tirage& t) {
-  const contour_tire c = preparer_contour(ctx, t, 5);
+  const contour_tire c = preparer_contour(ctx, t, type_de_noyau::polygone);
   const int32_t n = c.n;
   if (n <= 0) return;
   const arete* aretes = c.f.aretes.data();
@@ -29,7 +29,7 @@ void f_polygone_simple(const contexte_champ& ctx, const position_tiree& p, const
 }
 
 void f_spline_simple(const contexte_champ& ctx, const position_tiree& p, const tirage& t) {
-  const contour_tire c = preparer_contour(ctx, t, 6);
+  const contour_tire c = preparer_contour(ctx, t, type_de_noyau::spline);
   const int32_t n = c.n;
   if (n <= 1) return;
   const double* xs = c.xs;

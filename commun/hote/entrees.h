@@ -1,27 +1,34 @@
 #pragma once
-// Shape, class and value tests on input arrays, shared by the plug-ins' validations.
+// Shape, class and value tests on input views, shared by the plug-ins' validations.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 
-#include "mex.h"
+#include "hote/interface.h"
 
 namespace cascade {
 
-// A real, full double matrix: its data can be read as M·N doubles.
-inline bool est_reel_double(const mxArray* a) {
-  return mxIsDouble(a) && !mxIsComplex(a) && !mxIsSparse(a);
+using hote::vue_entree;
+
+// A real, full double matrix: its data can be read as lignes·colonnes doubles.
+inline bool est_reel_double(const vue_entree& a) {
+  return a.classe == hote::classe_element::reel_double && !a.complexe && !a.creux;
 }
 
-inline bool est_scalaire(const mxArray* a) { return mxGetM(a) == 1 && mxGetN(a) == 1; }
+// A real, full matrix of the class.
+inline bool est_reel_de_classe(const vue_entree& a, hote::classe_element classe) {
+  return a.classe == classe && !a.complexe && !a.creux;
+}
+
+inline bool est_scalaire(const vue_entree& a) { return a.lignes == 1 && a.colonnes == 1; }
 
 // One row or one column of exactly n elements.
-inline bool est_vecteur_de(const mxArray* a, std::size_t n) {
-  return std::min(mxGetM(a), mxGetN(a)) == 1 && std::max(mxGetM(a), mxGetN(a)) == n;
+inline bool est_vecteur_de(const vue_entree& a, std::size_t n) {
+  return std::min(a.lignes, a.colonnes) == 1 && std::max(a.lignes, a.colonnes) == n;
 }
 
-inline double premiere_valeur(const mxArray* a) { return mxGetPr(a)[0]; }
+inline double premiere_valeur(const vue_entree& a) { return a.reels()[0]; }
 
 // Whether the n values are all finite numbers: neither NaN nor infinite.
 inline bool valeurs_finies(const double* v, std::size_t n) {
@@ -29,10 +36,10 @@ inline bool valeurs_finies(const double* v, std::size_t n) {
 }
 
 // A real full double 1 × 1 array.
-inline bool scalaire_double(const mxArray* a) { return est_reel_double(a) && est_scalaire(a); }
+inline bool scalaire_double(const vue_entree& a) { return est_reel_double(a) && est_scalaire(a); }
 
 // A strictly positive scalar into v, else the message; NaN is not positive.
-inline const char* lire_positif(const mxArray* a, const char* message, double& v) {
+inline const char* lire_positif(const vue_entree& a, const char* message, double& v) {
   if (!(scalaire_double(a) && premiere_valeur(a) > 0.0)) return message;
   v = premiere_valeur(a);
   return nullptr;
@@ -41,7 +48,7 @@ inline const char* lire_positif(const mxArray* a, const char* message, double& v
 // An integer-valued scalar: truncated toward zero to an unsigned 32-bit integer and
 // tested against [premier, dernier]. NaN and values outside the 32-bit range fail the
 // range test before any conversion.
-inline const char* lire_entier(const mxArray* a, uint32_t premier, uint32_t dernier,
+inline const char* lire_entier(const vue_entree& a, uint32_t premier, uint32_t dernier,
                                const char* message_scalaire, const char* message_plage,
                                int32_t& n) {
   if (!scalaire_double(a)) return message_scalaire;
@@ -50,6 +57,17 @@ inline const char* lire_entier(const mxArray* a, uint32_t premier, uint32_t dern
   const uint32_t entier = static_cast<uint32_t>(v);
   if (entier < premier || entier > dernier) return message_plage;
   n = static_cast<int32_t>(entier);
+  return nullptr;
+}
+
+// The same reading into a mode enumeration (a law type, a motif), converted once here.
+template <class Mode>
+inline const char* lire_mode(const vue_entree& a, uint32_t premier, uint32_t dernier,
+                             const char* message_scalaire, const char* message_plage, Mode& mode) {
+  int32_t n = 0;
+  if (const char* refus = lire_entier(a, premier, dernier, message_scalaire, message_plage, n))
+    return refus;
+  mode = static_cast<Mode>(n);
   return nullptr;
 }
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "analyse/theorie.h"
-#include "mex.h"
+#include "hote/interface.h"
 
 namespace cascade {
 
@@ -16,11 +16,11 @@ struct champ_lu {
 
 // Checks the field: real double, 2-D or 3-D, at least 2 x 2 nodes, every value NaN or
 // finite and non-negative. nullptr when sound, else the message.
-const char* lire_champ(const mxArray* champ, champ_lu& c);
+const char* lire_champ(const hote::vue_entree& champ, champ_lu& c);
 
 // The shape data of f.motif (outline points, ellipse values or profile samples; nothing
 // for motifs 1 to 4), with the simulation's checks and messages. A closed spline's last
 // point is set to its first, as the simulation closes its copy.
-const char* lire_forme_motif(const mxArray* a, motif_theorie& f);
+const char* lire_forme_motif(const hote::vue_entree& a, motif_theorie& f);
 
 }  // namespace cascade

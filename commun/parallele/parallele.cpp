@@ -63,11 +63,15 @@ int32_t plafond_fils() {
 }
 
 reglage_fils lire_reglage_fils() {
+  return lire_reglage_fils(std::getenv("CASCADE_THREADS"), std::getenv("CASCADE_CHEMIN"));
+}
+
+reglage_fils lire_reglage_fils(const char* fils, const char* chemin) {
   const int32_t plafond = plafond_fils();
   reglage_fils reglage{std::min(nombre_coeurs(), plafond), chemin_calcul::parallele, nullptr};
 
   bool fils_ignore = false;
-  if (const char* fils = std::getenv("CASCADE_THREADS"); fils != nullptr) {
+  if (fils != nullptr) {
     int32_t n = 0;
     if (!lire_entier_positif(fils, n)) {
       fils_ignore = true;
@@ -80,7 +84,7 @@ reglage_fils lire_reglage_fils() {
   }
 
   bool chemin_ignore = false;
-  if (const char* chemin = std::getenv("CASCADE_CHEMIN"); chemin != nullptr) {
+  if (chemin != nullptr) {
     if (std::strcmp(chemin, "simple") == 0) reglage.chemin = chemin_calcul::simple;
     else if (std::strcmp(chemin, "parallele") != 0) chemin_ignore = true;
   }

@@ -55,8 +55,10 @@ int32_t plafond_fils();
 // Reads CASCADE_THREADS (a positive decimal integer; unset: the number of cores) and
 // CASCADE_CHEMIN ("simple" or "parallele"; unset: parallele). Any other value is
 // ignored: the default applies and avertissement says so. A count above plafond_fils()
-// is brought down to it, and fils_plafonnes says so.
+// is brought down to it, and fils_plafonnes says so. The first form reads the process
+// environment; the second is given the two values (null when unset).
 reglage_fils lire_reglage_fils();
+reglage_fils lire_reglage_fils(const char* fils, const char* chemin);
 
 // Fixes the setting, its count brought into 1 .. plafond_fils().
 void fixer_reglage_fils(const reglage_fils& reglage);

@@ -32,9 +32,11 @@ jeu_instructions jeu_du_processeur() {
   return processeur;
 }
 
-reglage_simd lire_reglage_simd() {
+reglage_simd lire_reglage_simd() { return lire_reglage_simd(std::getenv("CASCADE_SIMD")); }
+
+reglage_simd lire_reglage_simd(const char* valeur) {
   reglage_simd reglage{jeu_instructions::avx512, nullptr};
-  if (const char* valeur = std::getenv("CASCADE_SIMD"); valeur != nullptr) {
+  if (valeur != nullptr) {
     if (std::strcmp(valeur, "base") == 0) reglage.plafond = jeu_instructions::base;
     else if (std::strcmp(valeur, "processeur") != 0) reglage.avertissement = avertissement_simd;
   }

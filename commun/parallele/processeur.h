@@ -24,8 +24,10 @@ inline constexpr const char* avertissement_simd =
 jeu_instructions jeu_du_processeur();
 
 // Reads CASCADE_SIMD: "base" forces the base forms, "processeur" (or unset) allows every
-// form the processor runs. Any other value is ignored with a warning.
+// form the processor runs. Any other value is ignored with a warning. The first form
+// reads the process environment; the second is given the value (null when unset).
 reglage_simd lire_reglage_simd();
+reglage_simd lire_reglage_simd(const char* valeur);
 
 // The forms in force: at most plafond, and never above what the processor runs.
 void fixer_jeu_instructions(jeu_instructions plafond);

@@ -14,7 +14,7 @@ bool loi_connue(double type_loi) {
 
 const char* refus_parametres_loi(const loi& l) {
   if (!(l.densite > 0.0)) return "La parametre de densite de la loi doit etre strictement positif !";
-  switch (static_cast<type_de_loi>(l.type_loi)) {
+  switch (l.type_loi) {
     case type_de_loi::log_normale:
       if (!(l.b >= 0.0)) return "Le parametre sigma2 doit etre positif !";
       return nullptr;
@@ -30,7 +30,7 @@ const char* refus_parametres_loi(const loi& l) {
 }
 
 const char* refus_parametres_non_finis(const loi& l) {
-  switch (static_cast<type_de_loi>(l.type_loi)) {
+  switch (l.type_loi) {
     case type_de_loi::log_normale:
       if (!std::isfinite(l.a)) return "Le parametre mu doit etre fini !";
       if (!std::isfinite(l.b)) return "Le parametre sigma2 doit etre fini !";
@@ -47,7 +47,7 @@ const char* refus_parametres_non_finis(const loi& l) {
 normalisation_loi normalisation(const loi& l) {
   const double a = l.a, b = l.b, d = l.densite;
   normalisation_loi n;
-  switch (static_cast<type_de_loi>(l.type_loi)) {
+  switch (l.type_loi) {
     case type_de_loi::log_normale:
       n.L = d * (1.0 - std::exp(a + 0.5 * b));
       n.K = -d * (std::exp(2.0 * (a + b)) - 1.0);

@@ -15,9 +15,9 @@ inline constexpr int32_t premiere_loi = static_cast<int32_t>(type_de_loi::log_no
 inline constexpr int32_t derniere_loi = static_cast<int32_t>(type_de_loi::constante);
 
 // Multiplier law and pulse density: law 1 a = mu, b = sigma2; law 2 a = Temp;
-// law 3 a = W0. type_loi holds a type_de_loi value.
+// law 3 a = W0.
 struct loi {
-  int32_t type_loi = 0;
+  type_de_loi type_loi{};
   double a = 0.0;
   double b = 0.0;
   double densite = 0.0;

@@ -4,8 +4,8 @@ namespace cascade {
 
 bool motif_connu(int32_t motif) { return motif >= premier_motif && motif <= dernier_motif; }
 
-classe_forme classe_de(int32_t motif) {
-  switch (static_cast<motif_impulsion>(motif)) {
+classe_forme classe_de(motif_impulsion motif) {
+  switch (motif) {
     case motif_impulsion::polygone:
     case motif_impulsion::spline:
       return classe_forme::contour;
@@ -18,7 +18,7 @@ classe_forme classe_de(int32_t motif) {
   }
 }
 
-int32_t prendre_indice_forme(compteurs_formes& compteurs, int32_t motif) {
+int32_t prendre_indice_forme(compteurs_formes& compteurs, motif_impulsion motif) {
   switch (classe_de(motif)) {
     case classe_forme::contour: return compteurs.contours++;
     case classe_forme::ellipse: return compteurs.ellipses++;
@@ -40,27 +40,24 @@ int32_t est_shaper(uint32_t motif) {
   }
 }
 
-int32_t code_noyau_de(int32_t motif, int32_t angle) {
-  if (static_cast<motif_impulsion>(motif) == motif_impulsion::carre) return angle == 1 ? 1 : 0;
-  return motif;
+type_de_noyau code_noyau_de(motif_impulsion motif, int32_t angle) {
+  if (motif == motif_impulsion::carre)
+    return angle == 1 ? type_de_noyau::carre_tourne : type_de_noyau::carre;
+  return static_cast<type_de_noyau>(motif);
 }
 
-bool a_donnees_forme(int32_t motif) { return classe_de(motif) != classe_forme::aucune; }
+bool a_donnees_forme(motif_impulsion motif) { return classe_de(motif) != classe_forme::aucune; }
 
-bool est_polygone(int32_t motif) {
-  return static_cast<motif_impulsion>(motif) == motif_impulsion::polygone;
-}
+bool est_polygone(motif_impulsion motif) { return motif == motif_impulsion::polygone; }
 
-bool est_spline(int32_t motif) {
-  return static_cast<motif_impulsion>(motif) == motif_impulsion::spline;
-}
+bool est_spline(motif_impulsion motif) { return motif == motif_impulsion::spline; }
 
-int32_t points_minimum_contour(int32_t motif) {
+int32_t points_minimum_contour(motif_impulsion motif) {
   if (classe_de(motif) != classe_forme::contour) return 0;
   return static_cast<int32_t>(points_minimum(nature_du_contour(motif)));
 }
 
-nature_contour nature_du_contour(int32_t motif) {
+nature_contour nature_du_contour(motif_impulsion motif) {
   return est_polygone(motif) ? nature_contour::polygone : nature_contour::spline;
 }
 

@@ -13,9 +13,9 @@ namespace cascade {
 namespace {
 
 // Centre, size, angle and identifiers of one draw; W is left for the law's pass.
-inline void ecrire_tirage(const position_tiree& p, double u_angle, int32_t motif, int32_t angle,
-                          int32_t code_noyau, int32_t indice_forme, int32_t indice_zone,
-                          tirage& t) {
+inline void ecrire_tirage(const position_tiree& p, double u_angle, motif_impulsion motif,
+                          int32_t angle, type_de_noyau code_noyau, int32_t indice_forme,
+                          int32_t indice_zone, tirage& t) {
   t.x = p.x;
   t.y = p.y;
   t.r = p.r;
@@ -28,13 +28,13 @@ inline void ecrire_tirage(const position_tiree& p, double u_angle, int32_t motif
 }
 
 // The plain form: one draw after another, straight from the generators.
-void tirer_multiplieurs_simple(const position_tiree* positions, int32_t n, tirage* tirages,
-                               loi l, int32_t motif, int32_t angle, int32_t code_noyau,
+void tirer_multiplieurs_simple(const position_tiree* positions, int32_t n, tirage* tirages, loi l,
+                               motif_impulsion motif, int32_t angle, type_de_noyau code_noyau,
                                int32_t indice_forme, int32_t indice_zone) {
   for (int32_t k = 0; k < n; ++k)
     ecrire_tirage(positions[k], randu(), motif, angle, code_noyau, indice_forme, indice_zone,
                   tirages[k]);
-  switch (static_cast<type_de_loi>(l.type_loi)) {
+  switch (l.type_loi) {
     case type_de_loi::log_normale: {
       const double s = std::sqrt(l.b);
       for (int32_t k = 0; k < n; ++k) {
@@ -167,15 +167,16 @@ void lognormale_par_blocs(int32_t n, tirage* tirages, double mu, double s) {
 
 // The threaded form: the angles, then the law's values, each in blocks of words.
 void tirer_multiplieurs_par_blocs(const position_tiree* positions, int32_t n, tirage* tirages,
-                                  loi l, int32_t motif, int32_t angle, int32_t code_noyau,
-                                  int32_t indice_forme, int32_t indice_zone) {
+                                  loi l, motif_impulsion motif, int32_t angle,
+                                  type_de_noyau code_noyau, int32_t indice_forme,
+                                  int32_t indice_zone) {
   const std::size_t n_tirages = static_cast<std::size_t>(n);
   par_blocs_de_mots(n_tirages, [&](std::size_t debut, const uint32_t* mots, std::size_t nombre) {
     for (std::size_t k = 0; k < nombre; ++k)
       ecrire_tirage(positions[debut + k], uniforme_de_mot(mots[k]), motif, angle, code_noyau,
                     indice_forme, indice_zone, tirages[debut + k]);
   });
-  switch (static_cast<type_de_loi>(l.type_loi)) {
+  switch (l.type_loi) {
     case type_de_loi::log_normale:
       lognormale_par_blocs(n, tirages, l.a, std::sqrt(l.b));
       break;
@@ -199,7 +200,7 @@ void tirer_multiplieurs_par_blocs(const position_tiree* positions, int32_t n, ti
 }  // namespace
 
 void tirer_multiplieurs(const position_tiree* positions, int32_t n, tirage* tirages, loi l,
-                        int32_t motif, int32_t angle, int32_t code_noyau,
+                        motif_impulsion motif, int32_t angle, type_de_noyau code_noyau,
                         int32_t indice_forme, int32_t indice_zone) {
   if (n <= 0) return;
   if (reglage_courant().chemin == chemin_calcul::simple)

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "tirages/loi.h"
+#include "tirages/motifs.h"
 #include "tirages/tirage.h"
 
 namespace cascade {
@@ -10,7 +11,7 @@ namespace cascade {
 // Fills tirages[0..n-1] from positions[0..n-1]: centre and size, an angle for every
 // pulse, the identifiers, then the multipliers of the law (angles first, then W).
 void tirer_multiplieurs(const position_tiree* positions, int32_t n, tirage* tirages, loi l,
-                        int32_t motif, int32_t angle, int32_t code_noyau,
+                        motif_impulsion motif, int32_t angle, type_de_noyau code_noyau,
                         int32_t indice_forme, int32_t indice_zone);
 
 }  // namespace cascade

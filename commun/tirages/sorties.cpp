@@ -2,19 +2,15 @@
 
 namespace cascade {
 
-void allocation_sorties(mxArray* plhs[], int32_t nlhs, tirage** tirages, int32_t n,
+void allocation_sorties(hote::hote_appel& hote, int32_t nlhs, tirage** tirages, int32_t n,
                         double** Qr, int32_t nx, int32_t ny, double dx) {
-  plhs[0] = mxCreateDoubleMatrix(static_cast<mwSize>(ny), static_cast<mwSize>(nx), mxREAL);
-  *Qr = mxGetPr(plhs[0]);
-  plhs[1] = mxCreateDoubleMatrix(6, static_cast<mwSize>(n), mxREAL);
-  *tirages = tirages_de(mxGetPr(plhs[1]));
+  *Qr = hote.creer_doubles(0, static_cast<std::size_t>(ny), static_cast<std::size_t>(nx));
+  *tirages = tirages_de(hote.creer_doubles(1, 6, static_cast<std::size_t>(n)));
   if (nlhs != 5) return;
-  plhs[3] = mxCreateDoubleMatrix(1, static_cast<mwSize>(nx), mxREAL);
-  plhs[4] = mxCreateDoubleMatrix(1, static_cast<mwSize>(ny), mxREAL);
+  double* abscisses = hote.creer_doubles(3, 1, static_cast<std::size_t>(nx));
+  double* ordonnees = hote.creer_doubles(4, 1, static_cast<std::size_t>(ny));
   // Each node coordinate is its index times dx, never a running sum.
-  double* abscisses = mxGetPr(plhs[3]);
   for (int32_t i = 0; i < nx; ++i) abscisses[i] = static_cast<double>(i) * dx;
-  double* ordonnees = mxGetPr(plhs[4]);
   for (int32_t j = 0; j < ny; ++j) ordonnees[j] = static_cast<double>(j) * dx;
 }
 

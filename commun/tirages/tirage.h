@@ -24,7 +24,8 @@ using liste_positions = std::vector<position_tiree, allocateur_sans_zero<positio
 
 // One column of the draw matrix. Bytes 40..47 (the sixth double) hold the packed
 // identifiers in the machine's byte order.
-// motif is a motif_impulsion value (tirages/motifs.h).
+// motif is a motif_impulsion value and code_noyau a type_de_noyau value, stored in the
+// matrix's bytes (read them through motif_de and noyau_de).
 struct tirage {
   double x;
   double y;
@@ -38,6 +39,9 @@ struct tirage {
   int16_t indice_forme;
 };
 static_assert(sizeof(tirage) == 48, "a draw record is six doubles");
+
+inline motif_impulsion motif_de(const tirage& t) { return static_cast<motif_impulsion>(t.motif); }
+inline type_de_noyau noyau_de(const tirage& t) { return static_cast<type_de_noyau>(t.code_noyau); }
 
 // Draw records lie back to back in a draw matrix's data.
 inline tirage* tirages_de(double* donnees) { return reinterpret_cast<tirage*>(donnees); }

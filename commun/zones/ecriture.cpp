@@ -123,11 +123,10 @@ void ecrire_liste_zones(const tables_zones& tables, int32_t n_shapers, double* l
   }
 }
 
-// Host glue of the packer: the zone list as a new 1 × L output array.
-void construire_liste_zones(const tables_zones& tables, int32_t n_shapers, mxArray** sortie,
-                            double** liste) {
-  *sortie = mxCreateDoubleMatrix(1, longueur_liste_zones(tables), mxREAL);
-  *liste = mxGetPr(*sortie);
+// The zone list as a new 1 × L output array.
+void construire_liste_zones(const tables_zones& tables, int32_t n_shapers, hote::hote_appel& hote,
+                            int position, double** liste) {
+  *liste = hote.creer_doubles(position, 1, longueur_liste_zones(tables));
   ecrire_liste_zones(tables, n_shapers, *liste);
 }
 

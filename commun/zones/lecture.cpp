@@ -39,9 +39,9 @@ int32_t lire_liste_zones(double* liste, tables_zones& tables) {
     z.y = bloc + 1 + n;
 
     const double* mot_motif = bloc + 1 + 2 * n;
-    z.motif = lire<uint8_t>(mot_motif, octet_motif);
+    z.motif = static_cast<motif_impulsion>(lire<uint8_t>(mot_motif, octet_motif));
     z.angle = lire<uint8_t>(mot_motif, octet_angle);
-    z.code_noyau = lire<uint16_t>(mot_motif, octet_code);
+    z.code_noyau = static_cast<type_de_noyau>(lire<uint16_t>(mot_motif, octet_code));
     const int32_t h = lire<int32_t>(mot_motif, octet_n_donnees);
     double* donnees = bloc + 2 + 2 * n;
 
@@ -73,7 +73,7 @@ int32_t lire_liste_zones(double* liste, tables_zones& tables) {
     }
 
     const double* mots_loi = donnees + h;
-    z.loi.type_loi = static_cast<int32_t>(static_cast<uint32_t>(mots_loi[0]));
+    z.loi.type_loi = static_cast<type_de_loi>(static_cast<uint32_t>(mots_loi[0]));
     z.loi.a = mots_loi[1];
     z.loi.b = mots_loi[2];
     z.loi.densite = mots_loi[3];

@@ -69,7 +69,7 @@ void supprimer_zone(tables_zones& tables, int32_t k, tirage* tirages, int32_t n_
     tirage& t = tirages[i];
     if (t.indice_zone > k) {
       --t.indice_zone;
-      if (renumeroter_formes && classe_de(t.motif) == classe) --t.indice_forme;
+      if (renumeroter_formes && classe_de(motif_de(t)) == classe) --t.indice_forme;
     }
   }
 }

@@ -54,7 +54,7 @@ constexpr const char* message_contour_non_fini_liste =
 
 // Shape data count h allowed for a motif, and a pulse outline's points all finite;
 // nullptr when sound.
-const char* verifier_donnees_forme(int32_t motif, const double* donnees, int64_t h) {
+const char* verifier_donnees_forme(motif_impulsion motif, const double* donnees, int64_t h) {
   switch (classe_de(motif)) {
     case classe_forme::contour:
       if (h % 2 != 0) return message_contour_impair;
@@ -75,7 +75,8 @@ const char* verifier_donnees_forme(int32_t motif, const double* donnees, int64_t
 // The law type and parameters, as the simulation accepts them.
 const char* verifier_loi(const double* mots_loi) {
   if (!loi_connue(mots_loi[0])) return message_loi;
-  const loi l{static_cast<int32_t>(mots_loi[0]), mots_loi[1], mots_loi[2], mots_loi[3]};
+  const loi l{static_cast<type_de_loi>(static_cast<int32_t>(mots_loi[0])), mots_loi[1], mots_loi[2],
+              mots_loi[3]};
   return refus_parametres_loi(l) != nullptr ? message_parametres_loi : nullptr;
 }
 
@@ -105,10 +106,11 @@ const char* verifier_liste_zones(const double* liste, std::size_t longueur) {
     if (h < 0 || longueur_bloc != doubles_fixes_bloc + 2 * n + h) return message_longueur_donnees;
 
     if (!motif_connu(motif)) return message_motif;
+    const motif_impulsion motif_zone = static_cast<motif_impulsion>(motif);
     if (angle > 1) return message_angle;
-    if (code != code_noyau_de(motif, angle)) return message_code;
-    if (const char* message = verifier_donnees_forme(motif, mot_motif + 1, h)) return message;
-    prendre_indice_forme(compteurs, motif);
+    if (code != static_cast<int32_t>(code_noyau_de(motif_zone, angle))) return message_code;
+    if (const char* message = verifier_donnees_forme(motif_zone, mot_motif + 1, h)) return message;
+    prendre_indice_forme(compteurs, motif_zone);
     if (const char* message = verifier_loi(mot_motif + 1 + h)) return message;
 
     const int32_t parent = lire<int8_t>(bloc, octet_parent);

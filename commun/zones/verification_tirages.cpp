@@ -41,7 +41,7 @@ std::vector<genre_zone> genres_des_zones(const double* liste) {
     g.motif = lire<uint8_t>(mot_motif, octet_motif);
     g.angle = lire<uint8_t>(mot_motif, octet_angle);
     g.code_noyau = lire<uint16_t>(mot_motif, octet_code);
-    g.indice_forme = prendre_indice_forme(compteurs, g.motif);
+    g.indice_forme = prendre_indice_forme(compteurs, static_cast<motif_impulsion>(g.motif));
     bloc += lire<int32_t>(bloc, octet_longueur);
   }
   return genres;
@@ -61,7 +61,7 @@ const char* verifier_tirages(const tirage* tirages, std::size_t n, const double*
     const genre_zone& g = genres[static_cast<std::size_t>(t.indice_zone)];
     if (t.motif != g.motif || t.angle != g.angle || t.code_noyau != g.code_noyau)
       return message_genre;
-    if (classe_de(t.motif) != classe_forme::aucune && t.indice_forme != g.indice_forme)
+    if (classe_de(motif_de(t)) != classe_forme::aucune && t.indice_forme != g.indice_forme)
       return message_forme;
     if (!std::isfinite(t.x) || !std::isfinite(t.y) || !std::isfinite(t.r) || !(t.r > 0.0))
       return message_valeurs;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "champ/formes.h"
-#include "mex.h"
+#include "hote/interface.h"
 #include "spline/spline.h"
 #include "tirages/loi.h"
 #include "tirages/tirage.h"
@@ -21,9 +21,9 @@ struct zone {
   double* y = nullptr;
   std::vector<coeffs_segment> coeffs_x, coeffs_y;  // made by the zoom framing
   double x_min = 0.0, x_max = 0.0, y_min = 0.0, y_max = 0.0;
-  int32_t motif = 0;
+  motif_impulsion motif{};
   int32_t angle = 0;
-  int32_t code_noyau = 0;
+  type_de_noyau code_noyau{};
   int32_t indice_forme = 0;         // index in the table of the zone's shape kind
   cascade::loi loi;
   int8_t parent = -1;
@@ -60,9 +60,9 @@ std::size_t longueur_liste_zones(const tables_zones& tables);
 // table order by motif; indice_forme is not consulted.
 void ecrire_liste_zones(const tables_zones& tables, int32_t n_shapers, double* liste);
 
-// Creates the 1 × L output array in *sortie and packs the tables into it.
-void construire_liste_zones(const tables_zones& tables, int32_t n_shapers, mxArray** sortie,
-                            double** liste);
+// Creates the 1 × L output array of result slot position and packs the tables into it.
+void construire_liste_zones(const tables_zones& tables, int32_t n_shapers, hote::hote_appel& hote,
+                            int position, double** liste);
 
 // The tables themselves (tables_zones.cpp).
 
@@ -115,6 +115,7 @@ struct simulation_lue {
 // Reads a (draw matrix, zone list) pair: a real double matrix of 6 rows and at most
 // INT32_MAX columns, a real double row holding a sound list (verifier_liste_zones), draws
 // that match it (verifier_tirages). nullptr when sound, else the first failure's message.
-const char* lire_simulation(const mxArray* tirages, const mxArray* liste, simulation_lue& s);
+const char* lire_simulation(const hote::vue_entree& tirages, const hote::vue_entree& liste,
+                            simulation_lue& s);
 
 }  // namespace cascade

@@ -6,9 +6,9 @@
 
 #include "analyse/ajustement.h"
 #include "analyse/estimateurs.h"
-#include "mex.h"
+#include "hote/interface.h"
 
-namespace cascade {
+namespace cascade::ajuster_cascade {
 
 // The outputs, in their order; nlhs of them are created (at least the first).
 enum class sortie_ajustement {
@@ -31,15 +31,15 @@ std::vector<double> ordres_ajustement_par_defaut();
 // Checks the call: counts, the field, dx, type_loi, motif, angle and shape data, then
 // the optional orders, held parameters, r_min, fit range and mu_libre, [] giving each
 // default. nullptr when the call is sound, else the message that refuses it.
-const char* valider_entrees(int nlhs, int nrhs, const mxArray* prhs[], demande_calibration& d);
+const char* valider_entrees(int nlhs, int nrhs, const hote::vue_entree* prhs, demande_calibration& d);
 
 // Estimates K(q) with its errors and the correlations between orders, then fits the law.
 resultat_ajustement calibrer(demande_calibration& d);
 
-// Raises the warnings of the fit (identifier cascade:ajustement).
-void avertir(const resultat_ajustement& r, int32_t type_loi);
+// Raises the warnings of the fit through the host (identifier cascade:ajustement).
+void avertir(const resultat_ajustement& r, type_de_loi type_loi, hote::hote_appel& hote);
 
-// Creates the nlhs outputs (at least one) and writes them.
-void ecrire_sorties(const resultat_ajustement& r, int nlhs, mxArray* plhs[]);
+// Creates the nlhs outputs (at least one) through the host and writes them.
+void ecrire_sorties(const resultat_ajustement& r, int nlhs, hote::hote_appel& hote);
 
-}  // namespace cascade
+}  // namespace cascade::ajuster_cascade

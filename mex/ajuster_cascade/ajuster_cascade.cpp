@@ -4,21 +4,27 @@
 //                       [, ordres [, fixes [, r_min [, plage [, mu_libre]]]]])
 #include "ajustement_plugin.h"
 #include "hote/frontiere.h"
-#include "mex.h"
+#include "hote/interface.h"
 
+namespace cascade::ajuster_cascade {
 namespace {
-constexpr const char* identifiant = "cascade:ajuster_cascade";
-}  // namespace
 
-extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
-  using namespace cascade;
+hote::issue_appel executer(const hote::appel& a) {
   demande_calibration demande;
-  if (const char* refus = valider_entrees(nlhs, nrhs, prhs, demande)) echouer(identifiant, refus);
-  regler_fils();
-  executer_protege(identifiant, [&] {
+  if (const char* refus = valider_entrees(a.nlhs, a.nrhs, a.entrees, demande)) return {refus};
+  regler_fils(*a.hote);
+  return executer_protege([&] {
     const resultat_ajustement r = calibrer(demande);
     if (r.refus != nullptr) refuser(r.refus);
-    avertir(r, demande.ajustement.type_loi);
-    ecrire_sorties(r, nlhs, plhs);
+    avertir(r, demande.ajustement.type_loi, *a.hote);
+    ecrire_sorties(r, a.nlhs, *a.hote);
   });
+}
+
+}  // namespace
+}  // namespace cascade::ajuster_cascade
+
+const cascade::hote::plugin& cascade::hote::plugin_du_module() {
+  static const plugin p{"ajuster_cascade", "cascade:ajuster_cascade", &ajuster_cascade::executer};
+  return p;
 }

@@ -1,10 +1,11 @@
 // The estimate and the fit of one call, its warnings and its outputs.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "ajustement_plugin.h"
 
-namespace cascade {
+namespace cascade::ajuster_cascade {
 
 resultat_ajustement calibrer(demande_calibration& d) {
   const pile_champs champs{d.valeurs, d.ny, d.nx, d.n_realisations};
@@ -26,52 +27,59 @@ resultat_ajustement calibrer(demande_calibration& d) {
   return ajuster_loi(a);
 }
 
-void avertir(const resultat_ajustement& r, int32_t type_loi) {
-  if (r.mediocre)
-    mexWarnMsgIdAndTxt(identifiant_ajustement,
-                       "L'ajustement est mediocre : residu %g au-dela de son quantile 0.99 (%g) !",
-                       r.residu, r.seuil_residu);
+void avertir(const resultat_ajustement& r, type_de_loi type_loi, hote::hote_appel& hote) {
+  char texte[256];
+  if (r.mediocre) {
+    std::snprintf(texte, sizeof texte,
+                  "L'ajustement est mediocre : residu %g au-dela de son quantile 0.99 (%g) !",
+                  r.residu, r.seuil_residu);
+    hote.avertir(identifiant_ajustement, texte);
+  }
   const char* noms_loi1[3] = {"mu", "sigma2", "densite"};
   const char* noms_loi2[3] = {"Temp", "", "densite"};
   const char* noms_loi3[3] = {"W0", "", "densite"};
-  const char** noms = type_loi == 1 ? noms_loi1 : (type_loi == 2 ? noms_loi2 : noms_loi3);
+  const char** noms = type_loi == type_de_loi::log_normale
+                          ? noms_loi1
+                          : (type_loi == type_de_loi::puissance_uniforme ? noms_loi2 : noms_loi3);
   for (int k = 0; k < 3; ++k)
-    if (r.sur_borne[k])
-      mexWarnMsgIdAndTxt(identifiant_ajustement,
-                         "Le parametre %s est sur sa borne : son erreur n'est pas estimee !", noms[k]);
+    if (r.sur_borne[k]) {
+      std::snprintf(texte, sizeof texte,
+                    "Le parametre %s est sur sa borne : son erreur n'est pas estimee !", noms[k]);
+      hote.avertir(identifiant_ajustement, texte);
+    }
   if (r.non_identifiable)
-    mexWarnMsgIdAndTxt(identifiant_ajustement,
-                       "Les parametres libres ne sont pas identifiables separement sur ces ordres : erreurs infinies !");
+    hote.avertir(identifiant_ajustement,
+                 "Les parametres libres ne sont pas identifiables separement sur ces ordres : erreurs infinies !");
 }
 
 namespace {
 
-mxArray* ligne(const std::vector<double>& v) {
-  mxArray* a = mxCreateDoubleMatrix(1, v.size(), mxREAL);
-  std::copy(v.begin(), v.end(), mxGetPr(a));
-  return a;
+// Output s: a row holding v.
+void ligne(hote::hote_appel& hote, int s, const std::vector<double>& v) {
+  double* sortie = hote.creer_doubles(s, 1, v.size());
+  std::copy(v.begin(), v.end(), sortie);
 }
 
 }  // namespace
 
-void ecrire_sorties(const resultat_ajustement& r, int nlhs, mxArray* plhs[]) {
+void ecrire_sorties(const resultat_ajustement& r, int nlhs, hote::hote_appel& hote) {
   for (int s = 0; s < std::max(nlhs, 1); ++s) {
     switch (static_cast<sortie_ajustement>(s)) {
       case sortie_ajustement::parametres:
-        plhs[s] = ligne({r.parametres.begin(), r.parametres.end()});
+        ligne(hote, s, {r.parametres.begin(), r.parametres.end()});
         break;
-      case sortie_ajustement::erreurs: plhs[s] = ligne({r.erreurs.begin(), r.erreurs.end()}); break;
+      case sortie_ajustement::erreurs: ligne(hote, s, {r.erreurs.begin(), r.erreurs.end()}); break;
       case sortie_ajustement::residu:
-        plhs[s] = ligne({r.residu, r.seuil_residu, static_cast<double>(r.ddl)});
+        ligne(hote, s, {r.residu, r.seuil_residu, static_cast<double>(r.ddl)});
         break;
-      case sortie_ajustement::ordres: plhs[s] = ligne(r.ordres); break;
-      case sortie_ajustement::K_estime: plhs[s] = ligne(r.K_estime); break;
-      case sortie_ajustement::K_ajuste: plhs[s] = ligne(r.K_ajuste); break;
-      case sortie_ajustement::erreur_K: plhs[s] = ligne(r.erreur_K); break;
-      case sortie_ajustement::qD_qs: plhs[s] = ligne({r.qD, r.qs}); break;
+      case sortie_ajustement::ordres: ligne(hote, s, r.ordres); break;
+      case sortie_ajustement::K_estime: ligne(hote, s, r.K_estime); break;
+      case sortie_ajustement::K_ajuste: ligne(hote, s, r.K_ajuste); break;
+      case sortie_ajustement::erreur_K: ligne(hote, s, r.erreur_K); break;
+      case sortie_ajustement::qD_qs: ligne(hote, s, {r.qD, r.qs}); break;
       case sortie_ajustement::nombre: break;
     }
   }
 }
 
-}  // namespace cascade
+}  // namespace cascade::ajuster_cascade

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "analyse/estimateurs.h"
-#include "mex.h"
+#include "hote/interface.h"
 
-namespace cascade {
+namespace cascade::analyser_champ {
 
 // The outputs, in their order; nlhs of them are created (at least the first).
 enum class sortie_analyse {
@@ -32,7 +32,8 @@ std::vector<double> eta_par_defaut();
 // every value NaN or finite and non-negative), dx, then the optional orders, box sides,
 // fit range, eta values and q of the double trace moments, [] giving each default.
 // nullptr when the call is sound, else the message that refuses it.
-const char* valider_entrees(int nlhs, int nrhs, const mxArray* prhs[], demande_champ& demande);
+const char* valider_entrees(int nlhs, int nrhs, const hote::vue_entree* prhs,
+                            demande_champ& demande);
 
 // Every estimate of the call, ready to be written.
 struct analyse_complete {
@@ -47,7 +48,7 @@ struct analyse_complete {
 // densites and bornes.
 analyse_complete analyser(const demande_champ& demande, int nlhs);
 
-// Creates the nlhs outputs (at least one) and writes them.
-void ecrire_sorties(const analyse_complete& a, int nlhs, mxArray* plhs[]);
+// Creates the nlhs outputs (at least one) through the host and writes them.
+void ecrire_sorties(const analyse_complete& a, int nlhs, hote::hote_appel& hote);
 
-}  // namespace cascade
+}  // namespace cascade::analyser_champ

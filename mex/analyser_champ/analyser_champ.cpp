@@ -3,19 +3,25 @@
 //       analyser_champ(champ, dx [, ordres [, cotes [, plage [, eta [, q_dtm]]]]])
 #include "analyse.h"
 #include "hote/frontiere.h"
-#include "mex.h"
+#include "hote/interface.h"
 
+namespace cascade::analyser_champ {
 namespace {
-constexpr const char* identifiant = "cascade:analyser_champ";
-}  // namespace
 
-extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
-  using namespace cascade;
+hote::issue_appel executer(const hote::appel& a) {
   demande_champ demande;
-  if (const char* refus = valider_entrees(nlhs, nrhs, prhs, demande)) echouer(identifiant, refus);
-  regler_fils();
-  executer_protege(identifiant, [&] {
-    const analyse_complete a = analyser(demande, nlhs);
-    ecrire_sorties(a, nlhs, plhs);
+  if (const char* refus = valider_entrees(a.nlhs, a.nrhs, a.entrees, demande)) return {refus};
+  regler_fils(*a.hote);
+  return executer_protege([&] {
+    const analyse_complete analyse = analyser(demande, a.nlhs);
+    ecrire_sorties(analyse, a.nlhs, *a.hote);
   });
+}
+
+}  // namespace
+}  // namespace cascade::analyser_champ
+
+const cascade::hote::plugin& cascade::hote::plugin_du_module() {
+  static const plugin p{"analyser_champ", "cascade:analyser_champ", &analyser_champ::executer};
+  return p;
 }

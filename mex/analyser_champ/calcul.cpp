@@ -5,7 +5,7 @@
 #include "analyse.h"
 #include "analyse/spectre.h"
 
-namespace cascade {
+namespace cascade::analyser_champ {
 
 analyse_complete analyser(const demande_champ& d, int nlhs) {
   const pile_champs champs{d.valeurs, d.ny, d.nx, d.n_realisations};
@@ -45,37 +45,56 @@ analyse_complete analyser(const demande_champ& d, int nlhs) {
 
 namespace {
 
-mxArray* matrice(std::size_t m, std::size_t n, const std::vector<double>& v) {
-  mxArray* a = mxCreateDoubleMatrix(m, n, mxREAL);
-  std::copy(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(std::min(v.size(), m * n)), mxGetPr(a));
-  return a;
+// Output s: an m × n matrix holding the first m·n values of v.
+void matrice(hote::hote_appel& hote, int s, std::size_t m, std::size_t n,
+             const std::vector<double>& v) {
+  double* sortie = hote.creer_doubles(s, m, n);
+  std::copy(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(std::min(v.size(), m * n)), sortie);
 }
 
 }  // namespace
 
-void ecrire_sorties(const analyse_complete& a, int nlhs, mxArray* plhs[]) {
+void ecrire_sorties(const analyse_complete& a, int nlhs, hote::hote_appel& hote) {
   const std::size_t no = a.moments.K.K.size(), nc = a.moments.echelles.size();
   const std::size_t ncl = std::max<std::size_t>(a.moments.distributions.bornes.size(), 1) - 1;
   for (int s = 0; s < std::max(nlhs, 1); ++s) {
     switch (static_cast<sortie_analyse>(s)) {
-      case sortie_analyse::K: plhs[s] = matrice(no, 1, a.moments.K.K); break;
-      case sortie_analyse::erreur_K: plhs[s] = matrice(no, 1, a.moments.K.erreur_K); break;
-      case sortie_analyse::moments: plhs[s] = matrice(no, nc, a.moments.K.moments); break;
-      case sortie_analyse::echelles: plhs[s] = matrice(1, nc, a.moments.echelles); break;
-      case sortie_analyse::K_eta: plhs[s] = matrice(1, a.dtm.K_eta.size(), a.dtm.K_eta); break;
+      case sortie_analyse::K:
+        matrice(hote, s, no, 1, a.moments.K.K);
+        break;
+      case sortie_analyse::erreur_K:
+        matrice(hote, s, no, 1, a.moments.K.erreur_K);
+        break;
+      case sortie_analyse::moments:
+        matrice(hote, s, no, nc, a.moments.K.moments);
+        break;
+      case sortie_analyse::echelles:
+        matrice(hote, s, 1, nc, a.moments.echelles);
+        break;
+      case sortie_analyse::K_eta:
+        matrice(hote, s, 1, a.dtm.K_eta.size(), a.dtm.K_eta);
+        break;
       case sortie_analyse::alpha_C1:
-        plhs[s] = matrice(1, 4, {a.dtm.alpha, a.dtm.erreur_alpha, a.dtm.C1, a.dtm.erreur_C1});
+        matrice(hote, s, 1, 4, {a.dtm.alpha, a.dtm.erreur_alpha, a.dtm.C1, a.dtm.erreur_C1});
         break;
-      case sortie_analyse::nombres_onde: plhs[s] = matrice(1, a.k.size(), a.k); break;
-      case sortie_analyse::spectre: plhs[s] = matrice(1, a.E.size(), a.E); break;
+      case sortie_analyse::nombres_onde:
+        matrice(hote, s, 1, a.k.size(), a.k);
+        break;
+      case sortie_analyse::spectre:
+        matrice(hote, s, 1, a.E.size(), a.E);
+        break;
       case sortie_analyse::beta:
-        plhs[s] = matrice(1, 3, {a.beta, a.erreur_beta, a.beta_theorique});
+        matrice(hote, s, 1, 3, {a.beta, a.erreur_beta, a.beta_theorique});
         break;
-      case sortie_analyse::densites: plhs[s] = matrice(ncl, nc, a.moments.distributions.densites); break;
-      case sortie_analyse::bornes: plhs[s] = matrice(1, ncl + 1, a.moments.distributions.bornes); break;
+      case sortie_analyse::densites:
+        matrice(hote, s, ncl, nc, a.moments.distributions.densites);
+        break;
+      case sortie_analyse::bornes:
+        matrice(hote, s, 1, ncl + 1, a.moments.distributions.bornes);
+        break;
       case sortie_analyse::nombre: break;
     }
   }
 }
 
-}  // namespace cascade
+}  // namespace cascade::analyser_champ

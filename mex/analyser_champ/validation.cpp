@@ -9,7 +9,7 @@
 #include "hote/frontiere.h"
 #include "hote/memoire.h"
 
-namespace cascade {
+namespace cascade::analyser_champ {
 
 namespace {
 
@@ -28,13 +28,13 @@ namespace {
 
 constexpr int entrees_max = 7;
 
-bool est_vide(const mxArray* a) { return mxGetM(a) == 0 && mxGetN(a) == 0; }
+bool est_vide(const hote::vue_entree& a) { return a.lignes == 0 && a.colonnes == 0; }
 
-bool est_vecteur(const mxArray* a) {
-  return est_reel_double(a) && std::min(mxGetM(a), mxGetN(a)) == 1;
+bool est_vecteur(const hote::vue_entree& a) {
+  return est_reel_double(a) && std::min(a.lignes, a.colonnes) == 1;
 }
 
-const char* lire_champ_analyse(const mxArray* champ, demande_champ& d) {
+const char* lire_champ_analyse(const hote::vue_entree& champ, demande_champ& d) {
   champ_lu c;
   if (const char* refus = lire_champ(champ, c)) return refus;
   d.valeurs = c.valeurs;
@@ -44,29 +44,29 @@ const char* lire_champ_analyse(const mxArray* champ, demande_champ& d) {
   return nullptr;
 }
 
-const char* lire_ordres(const mxArray* a, std::vector<double>& ordres) {
-  if (a == nullptr || est_vide(a)) {
+const char* lire_ordres(const hote::vue_entree& a, std::vector<double>& ordres) {
+  if (est_vide(a)) {
     ordres = ordres_par_defaut();
     return nullptr;
   }
-  if (!est_vecteur(a) || !valeurs_finies(mxGetPr(a), mxGetNumberOfElements(a)))
+  if (!est_vecteur(a) || !valeurs_finies(a.reels(), a.n_elements()))
     return "Les ordres q doivent etre un vecteur de reels finis !";
-  ordres.assign(mxGetPr(a), mxGetPr(a) + mxGetNumberOfElements(a));
+  ordres.assign(a.reels(), a.reels() + a.n_elements());
   return nullptr;
 }
 
-const char* lire_cotes(const mxArray* a, demande_champ& d) {
+const char* lire_cotes(const hote::vue_entree& a, demande_champ& d) {
   std::vector<int32_t>& cotes = d.analyse.cotes;
-  if (a == nullptr || est_vide(a)) {
+  if (est_vide(a)) {
     cotes = cotes_par_defaut(d.ny, d.nx);
     return nullptr;
   }
   constexpr const char* refus =
       "Les cotes des boites doivent etre des entiers de 1 a min(ny, nx), au moins deux differents !";
   if (!est_vecteur(a)) return refus;
-  const double* v = mxGetPr(a);
+  const double* v = a.reels();
   const double plus_grand = static_cast<double>(std::min(d.ny, d.nx));
-  for (std::size_t k = 0; k < mxGetNumberOfElements(a); ++k) {
+  for (std::size_t k = 0; k < a.n_elements(); ++k) {
     if (!(v[k] >= 1.0 && v[k] <= plus_grand && v[k] == std::trunc(v[k]))) return refus;
     cotes.push_back(static_cast<int32_t>(v[k]));
   }
@@ -74,14 +74,14 @@ const char* lire_cotes(const mxArray* a, demande_champ& d) {
   return nullptr;
 }
 
-const char* lire_plage(const mxArray* a, demande_champ& d) {
+const char* lire_plage(const hote::vue_entree& a, demande_champ& d) {
   d.l_min = 0.0;
   d.l_max = INFINITY;
-  if (a != nullptr && !est_vide(a)) {
+  if (!est_vide(a)) {
     constexpr const char* refus = "La plage d'ajustement doit etre [l_min l_max] avec 0 < l_min < l_max !";
     if (!est_reel_double(a) || !est_vecteur_de(a, 2)) return refus;
-    d.l_min = mxGetPr(a)[0];
-    d.l_max = mxGetPr(a)[1];
+    d.l_min = a.reels()[0];
+    d.l_max = a.reels()[1];
     if (!(d.l_min > 0.0 && d.l_min < d.l_max && !std::isnan(d.l_max))) return refus;
   }
   std::vector<double> gardes;
@@ -95,14 +95,14 @@ const char* lire_plage(const mxArray* a, demande_champ& d) {
   return nullptr;
 }
 
-const char* lire_eta(const mxArray* a, std::vector<double>& eta) {
-  if (a == nullptr || est_vide(a)) {
+const char* lire_eta(const hote::vue_entree& a, std::vector<double>& eta) {
+  if (est_vide(a)) {
     eta = eta_par_defaut();
     return nullptr;
   }
   if (!est_vecteur(a)) return "Les valeurs de eta doivent etre des reels strictement positifs et finis !";
-  for (std::size_t k = 0; k < mxGetNumberOfElements(a); ++k) {
-    const double v = mxGetPr(a)[k];
+  for (std::size_t k = 0; k < a.n_elements(); ++k) {
+    const double v = a.reels()[k];
     if (!(v > 0.0 && std::isfinite(v)))
       return "Les valeurs de eta doivent etre des reels strictement positifs et finis !";
     eta.push_back(v);
@@ -110,9 +110,9 @@ const char* lire_eta(const mxArray* a, std::vector<double>& eta) {
   return nullptr;
 }
 
-const char* lire_q_dtm(const mxArray* a, double& q) {
+const char* lire_q_dtm(const hote::vue_entree& a, double& q) {
   q = 1.5;
-  if (a == nullptr || est_vide(a)) return nullptr;
+  if (est_vide(a)) return nullptr;
   if (!est_reel_double(a) || !est_scalaire(a) || !(premiere_valeur(a) > 0.0) ||
       !std::isfinite(premiere_valeur(a)) || premiere_valeur(a) == 1.0)
     return "q_dtm doit etre un scalaire reel strictement positif, fini et different de 1 !";
@@ -122,12 +122,14 @@ const char* lire_q_dtm(const mxArray* a, double& q) {
 
 }  // namespace
 
-const char* valider_entrees(int nlhs, int nrhs, const mxArray* prhs[], demande_champ& d) {
+const char* valider_entrees(int nlhs, int nrhs, const hote::vue_entree* prhs, demande_champ& d) {
   if (nrhs < 2 || nrhs > entrees_max || nlhs > static_cast<int>(sortie_analyse::nombre))
     return "Mauvais nombre d'arguments !";
-  auto entree = [&](int k) { return k < nrhs ? prhs[k] : nullptr; };
+  // An absent optional input reads as [], its default.
+  static const hote::vue_entree absente;
+  auto entree = [&](int k) -> const hote::vue_entree& { return k < nrhs ? prhs[k] : absente; };
   if (const char* refus = lire_champ_analyse(prhs[0], d)) return refus;
-  const mxArray* dx = prhs[1];
+  const hote::vue_entree& dx = prhs[1];
   if (!est_reel_double(dx) || !est_scalaire(dx) || !(premiere_valeur(dx) > 0.0) ||
       !std::isfinite(premiere_valeur(dx)))
     return "dx doit etre un scalaire strictement positif et fini !";
@@ -143,4 +145,4 @@ const char* valider_entrees(int nlhs, int nrhs, const mxArray* prhs[], demande_c
   return nullptr;
 }
 
-}  // namespace cascade
+}  // namespace cascade::analyser_champ

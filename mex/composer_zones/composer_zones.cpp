@@ -2,20 +2,26 @@
 // simulation into another one (4 inputs).
 #include "composition.h"
 #include "hote/frontiere.h"
-#include "mex.h"
+#include "hote/interface.h"
 
+namespace cascade::composer_zones {
 namespace {
-constexpr const char* identifiant = "cascade:composer_zones";
-}  // namespace
 
-void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
-  cascade::demande_composition demande;
-  if (const char* refus = cascade::valider_entrees(nlhs, nrhs, prhs, demande))
-    cascade::echouer(identifiant, refus);
-  cascade::executer_protege(identifiant, [&] {
+hote::issue_appel executer(const hote::appel& a) {
+  demande_composition demande;
+  if (const char* refus = valider_entrees(a.nlhs, a.nrhs, a.entrees, demande)) return {refus};
+  return executer_protege([&] {
     if (demande.insertion)
-      cascade::inserer(demande, plhs);
+      inserer(demande, *a.hote);
     else
-      cascade::decouper(demande, plhs);
+      decouper(demande, *a.hote);
   });
+}
+
+}  // namespace
+}  // namespace cascade::composer_zones
+
+const cascade::hote::plugin& cascade::hote::plugin_du_module() {
+  static const plugin p{"composer_zones", "cascade:composer_zones", &composer_zones::executer};
+  return p;
 }

@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "mex.h"
+#include "hote/interface.h"
 #include "spline/spline.h"
 #include "tirages/tirage.h"
 #include "zones/zones.h"
 
-namespace cascade {
+namespace cascade::composer_zones {
 
 struct demande_composition {
   bool insertion = false;
@@ -21,7 +21,8 @@ struct demande_composition {
 };
 
 // Checks the inputs in order into d: the first failure's message, nullptr when sound.
-const char* valider_entrees(int nlhs, int nrhs, const mxArray* prhs[], demande_composition& d);
+const char* valider_entrees(int nlhs, int nrhs, const hote::vue_entree* prhs,
+                            demande_composition& d);
 
 // The cutting outline with its spline and its box (not clipped).
 struct contour_decoupe {
@@ -45,8 +46,8 @@ struct tirages_gardes {
 tirages_gardes trier_tirages(const simulation_lue& premiere, tables_zones& tables,
                              const contour_decoupe& contour, bool garder_dedans);
 
-void decouper(const demande_composition& demande, mxArray* plhs[]);
-void inserer(const demande_composition& demande, mxArray* plhs[]);
+// Each creates the two outputs (draws, zone list) through the host.
+void decouper(const demande_composition& demande, hote::hote_appel& hote);
+void inserer(const demande_composition& demande, hote::hote_appel& hote);
 
-
-}  // namespace cascade
+}  // namespace cascade::composer_zones

@@ -3,7 +3,7 @@
 #include <iterator>
 #include <vector>
 
-namespace cascade {
+namespace cascade::composer_zones {
 
 // The records of table 1 then those of table 2, moved into a new table; both input
 // tables are left empty and release their storage.
@@ -21,4 +21,4 @@ std::vector<Enregistrement> concatener(std::vector<Enregistrement>& table_1,
   return resultat;
 }
 
-}  // namespace cascade
+}  // namespace cascade::composer_zones

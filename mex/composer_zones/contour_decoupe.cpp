@@ -1,7 +1,7 @@
 // The cutting outline: its spline coefficients and its box.
 #include "composition.h"
 
-namespace cascade {
+namespace cascade::composer_zones {
 
 contour_decoupe preparer_contour(int32_t n_points, const double* x, const double* y) {
   contour_decoupe c;
@@ -19,4 +19,4 @@ contour_decoupe preparer_contour(int32_t n_points, const double* x, const double
   return c;
 }
 
-}  // namespace cascade
+}  // namespace cascade::composer_zones

@@ -4,9 +4,9 @@
 #include "composition.h"
 #include "hote/frontiere.h"
 
-namespace cascade {
+namespace cascade::composer_zones {
 
-void decouper(const demande_composition& d, mxArray* plhs[]) {
+void decouper(const demande_composition& d, hote::hote_appel& hote) {
   const int32_t n_points = static_cast<int32_t>(d.n_points_contour);
   std::vector<double> contour(d.contour, d.contour + 2 * d.n_points_contour);
   double* x = contour.data();
@@ -29,11 +29,11 @@ void decouper(const demande_composition& d, mxArray* plhs[]) {
   }
   if (const char* message = verifier_limites(tables)) refuser(message);
 
-  plhs[0] = mxCreateDoubleMatrix(6, gardes.tirages.size(), mxREAL);
-  std::copy(gardes.tirages.begin(), gardes.tirages.end(), tirages_de(mxGetPr(plhs[0])));
+  std::copy(gardes.tirages.begin(), gardes.tirages.end(),
+            tirages_de(hote.creer_doubles(0, 6, gardes.tirages.size())));
   double* liste_sortie = nullptr;
-  construire_liste_zones(tables, gardes.n_shapers, &plhs[1], &liste_sortie);
+  construire_liste_zones(tables, gardes.n_shapers, hote, 1, &liste_sortie);
   liberer_memoire_zones(tables, false);
 }
 
-}  // namespace cascade
+}  // namespace cascade::composer_zones

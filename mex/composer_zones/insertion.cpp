@@ -6,7 +6,7 @@
 #include "concatener.h"
 #include "hote/frontiere.h"
 
-namespace cascade {
+namespace cascade::composer_zones {
 
 namespace {
 
@@ -19,7 +19,7 @@ void renumeroter(std::vector<tirage>& tirages, const tables_zones& premieres) {
   for (tirage& t : tirages) {
     t.indice_zone = static_cast<int16_t>(t.indice_zone + zones);
     int16_t decalage = 0;
-    switch (classe_de(t.motif)) {
+    switch (classe_de(motif_de(t))) {
       case classe_forme::contour: decalage = formes; break;
       case classe_forme::ellipse: decalage = ellipses; break;
       case classe_forme::profil: decalage = profils; break;
@@ -38,7 +38,7 @@ void renumeroter_parents(std::vector<zone>& zones, std::size_t decalage) {
 
 }  // namespace
 
-void inserer(const demande_composition& d, mxArray* plhs[]) {
+void inserer(const demande_composition& d, hote::hote_appel& hote) {
   std::vector<double> liste_1(d.premiere.liste, d.premiere.liste + d.premiere.longueur_liste);
   std::vector<double> liste_2(d.seconde.liste, d.seconde.liste + d.seconde.longueur_liste);
   tables_zones tables_1, tables_2;
@@ -63,16 +63,15 @@ void inserer(const demande_composition& d, mxArray* plhs[]) {
   const std::size_t k1 = static_cast<std::size_t>(gardes.n_shapers);
   const int32_t s2 = n_shapers_liste(d.seconde.liste);
   const std::size_t n2 = static_cast<std::size_t>(s2);
-  plhs[0] = mxCreateDoubleMatrix(6, gardes.tirages.size() + secondes.size(), mxREAL);
-  tirage* sortie = tirages_de(mxGetPr(plhs[0]));
+  tirage* sortie = tirages_de(hote.creer_doubles(0, 6, gardes.tirages.size() + secondes.size()));
   sortie = std::copy(gardes.tirages.begin(), gardes.tirages.begin() + k1, sortie);
   sortie = std::copy(secondes.begin(), secondes.begin() + n2, sortie);
   sortie = std::copy(gardes.tirages.begin() + k1, gardes.tirages.end(), sortie);
   std::copy(secondes.begin() + n2, secondes.end(), sortie);
 
   double* liste_sortie = nullptr;
-  construire_liste_zones(tables, gardes.n_shapers + s2, &plhs[1], &liste_sortie);
+  construire_liste_zones(tables, gardes.n_shapers + s2, hote, 1, &liste_sortie);
   liberer_memoire_zones(tables, false);
 }
 
-}  // namespace cascade
+}  // namespace cascade::composer_zones

@@ -2,7 +2,7 @@
 // zones are left without draws.
 #include "composition.h"
 
-namespace cascade {
+namespace cascade::composer_zones {
 
 namespace {
 
@@ -58,4 +58,4 @@ tirages_gardes trier_tirages(const simulation_lue& premiere, tables_zones& table
   return resultat;
 }
 
-}  // namespace cascade
+}  // namespace cascade::composer_zones

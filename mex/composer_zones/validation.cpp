@@ -6,7 +6,7 @@
 #include "hote/memoire.h"
 #include "spline/contour.h"
 
-namespace cascade {
+namespace cascade::composer_zones {
 
 namespace {
 
@@ -27,19 +27,20 @@ besoin_memoire besoin_composition(const demande_composition& d) {
 
 }  // namespace
 
-const char* valider_entrees(int nlhs, int nrhs, const mxArray* prhs[], demande_composition& d) {
+const char* valider_entrees(int nlhs, int nrhs, const hote::vue_entree* prhs,
+                            demande_composition& d) {
   if (nrhs != 3 && nrhs != 4) return "Il faut trois ou quatre entrees !";
   if (nlhs != 2) return "Il faut deux sorties !";
   d.insertion = nrhs == 4;
   if (!d.insertion) {
     // Three points make the spline system singular: a cutting outline needs four.
-    const mxArray* contour = prhs[2];
-    if (!est_reel_double(contour) || mxGetN(contour) != 2 || mxGetM(contour) <= 3)
+    const hote::vue_entree& contour = prhs[2];
+    if (!est_reel_double(contour) || contour.colonnes != 2 || contour.lignes <= 3)
       return message_forme;
-    if (const char* m = verifier_contour(mxGetPr(contour), mxGetM(contour), nature_contour::spline))
+    if (const char* m = verifier_contour(contour.reels(), contour.lignes, nature_contour::spline))
       return m;
-    d.contour = mxGetPr(contour);
-    d.n_points_contour = mxGetM(contour);
+    d.contour = contour.reels();
+    d.n_points_contour = contour.lignes;
   }
   if (const char* m = lire_simulation(prhs[0], prhs[1], d.premiere)) return m;
   if (d.insertion) {
@@ -54,4 +55,4 @@ const char* valider_entrees(int nlhs, int nrhs, const mxArray* prhs[], demande_c
   return nullptr;
 }
 
-}  // namespace cascade
+}  // namespace cascade::composer_zones

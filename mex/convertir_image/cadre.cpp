@@ -6,7 +6,7 @@
 
 #include "parallele/parallele.h"
 
-namespace cascade {
+namespace cascade::convertir_image {
 
 namespace {
 
@@ -82,4 +82,4 @@ plage_octets mesurer_cadre(const uint8_t* image, std::size_t lignes_image, const
   return p;
 }
 
-}  // namespace cascade
+}  // namespace cascade::convertir_image

@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "mex.h"
+#include "hote/interface.h"
 
-namespace cascade {
+namespace cascade::convertir_image {
 
 enum class mode_conversion {
   etirement_complet,  // (field) -> grey image
@@ -38,7 +38,7 @@ struct demande_conversion {
 // low 8 bits of each first element, truncated), or a range's real uint8 image and its
 // frame of four doubles naming only elements of it. nullptr when the call is sound,
 // else the message that refuses it.
-const char* valider_entrees(int nlhs, int nrhs, const mxArray* prhs[],
+const char* valider_entrees(int nlhs, int nrhs, const hote::vue_entree* prhs,
                             demande_conversion& demande);
 
 // Stretch.
@@ -94,4 +94,4 @@ struct plage_octets {
 // Smallest and largest byte of the frame, seeded with its first element.
 plage_octets mesurer_cadre(const uint8_t* image, std::size_t lignes_image, const cadre_zoom& cadre);
 
-}  // namespace cascade
+}  // namespace cascade::convertir_image

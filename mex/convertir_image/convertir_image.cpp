@@ -7,50 +7,51 @@
 
 #include "conversion.h"
 #include "hote/frontiere.h"
-#include "mex.h"
+#include "hote/interface.h"
 
-namespace cascade {
+namespace cascade::convertir_image {
 namespace {
 
-void convertir_en_gris(const demande_conversion& demande, mxArray* plhs[], const mxArray* prhs[]) {
-  const mxArray* champ = prhs[0];
-  const std::size_t lignes = mxGetM(champ);
-  const std::size_t colonnes = mxGetN(champ);
-  const double* valeurs = mxGetPr(champ);
+void convertir_en_gris(const demande_conversion& demande, hote::hote_appel& hote,
+                       const hote::vue_entree* entrees) {
+  const hote::vue_entree& champ = entrees[0];
+  const std::size_t lignes = champ.lignes;
+  const std::size_t colonnes = champ.colonnes;
+  const double* valeurs = champ.reels();
   const plage_champ plage = mesurer_plage(valeurs, lignes * colonnes);
   const etirement e = demande.mode == mode_conversion::etirement_borne
                           ? etirement_borne(plage, demande.bas, demande.haut)
                           : etirement_complet(plage);
-  plhs[0] = mxCreateNumericMatrix(lignes, colonnes, mxUINT8_CLASS, mxREAL);
-  etirer(valeurs, lignes * colonnes, e, static_cast<uint8_t*>(mxGetData(plhs[0])));
+  etirer(valeurs, lignes * colonnes, e, hote.creer_octets(0, lignes, colonnes));
 }
 
-void mesurer_gris_du_cadre(const demande_conversion& demande, mxArray* plhs[], const mxArray* prhs[]) {
-  const mxArray* image = prhs[1];
+void mesurer_gris_du_cadre(const demande_conversion& demande, hote::hote_appel& hote,
+                           const hote::vue_entree* entrees) {
+  const hote::vue_entree& image = entrees[1];
   const plage_octets plage =
-      mesurer_cadre(static_cast<const uint8_t*>(mxGetData(image)), mxGetM(image), demande.cadre);
-  plhs[0] = mxCreateDoubleMatrix(1, 1, mxREAL);
-  plhs[1] = mxCreateDoubleMatrix(1, 1, mxREAL);
-  mxGetPr(plhs[0])[0] = plage.minimum;
-  mxGetPr(plhs[1])[0] = plage.maximum;
+      mesurer_cadre(static_cast<const uint8_t*>(image.donnees), image.lignes, demande.cadre);
+  double* minimum = hote.creer_doubles(0, 1, 1);
+  double* maximum = hote.creer_doubles(1, 1, 1);
+  minimum[0] = plage.minimum;
+  maximum[0] = plage.maximum;
+}
+
+hote::issue_appel executer(const hote::appel& a) {
+  demande_conversion demande;
+  if (const char* refus = valider_entrees(a.nlhs, a.nrhs, a.entrees, demande)) return {refus};
+  regler_fils(*a.hote);
+  return executer_protege([&] {
+    if (demande.mode == mode_conversion::plage_cadre)
+      mesurer_gris_du_cadre(demande, *a.hote, a.entrees);
+    else
+      convertir_en_gris(demande, *a.hote, a.entrees);
+  });
 }
 
 }  // namespace
-}  // namespace cascade
+}  // namespace cascade::convertir_image
 
-namespace {
-constexpr const char* identifiant = "cascade:convertir_image";
-}  // namespace
-
-extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
-  using namespace cascade;
-  demande_conversion demande;
-  if (const char* refus = valider_entrees(nlhs, nrhs, prhs, demande)) cascade::echouer(identifiant, refus);
-  regler_fils();
-  executer_protege(identifiant, [&] {
-    if (demande.mode == mode_conversion::plage_cadre)
-      mesurer_gris_du_cadre(demande, plhs, prhs);
-    else
-      convertir_en_gris(demande, plhs, prhs);
-  });
+const cascade::hote::plugin& cascade::hote::plugin_du_module() {
+  static const plugin p{"convertir_image", "cascade:convertir_image", &convertir_image::executer};
+  return p;
 }

@@ -6,7 +6,7 @@
 
 #include "parallele/parallele.h"
 
-namespace cascade {
+namespace cascade::convertir_image {
 
 namespace {
 
@@ -88,4 +88,4 @@ void etirer(const double* champ, std::size_t n, const etirement& e, uint8_t* ima
   else pour_chaque_bloc(n, valeurs_par_bloc, etirer_bloc);
 }
 
-}  // namespace cascade
+}  // namespace cascade::convertir_image

@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "hote/memoire.h"
-#include "mex.h"
+#include "hote/interface.h"
 #include "spline/spline.h"
 
-namespace cascade {
+namespace cascade::masquer_image {
 
 // Checks the call in order (counts, outline, image): nullptr when it is sound, else the
 // message that refuses it.
-const char* valider_entrees(int nlhs, int nrhs, const mxArray* prhs[]);
+const char* valider_entrees(int nlhs, int nrhs, const hote::vue_entree* prhs);
 
 // The outline's points (column 1 then column 2 of its N × 2 matrix) and the spline
 // coefficients of both axes.
@@ -46,4 +46,4 @@ besoin_memoire besoin_masque(const spline_forme& forme, const boite_masque& boit
 void masquer(const spline_forme& forme, const double* image, std::size_t M, const boite_masque& boite,
              double* sortie);
 
-}  // namespace cascade
+}  // namespace cascade::masquer_image

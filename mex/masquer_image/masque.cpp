@@ -4,7 +4,7 @@
 
 #include "parallele/parallele.h"
 
-namespace cascade {
+namespace cascade::masquer_image {
 
 spline_forme preparer_spline(const double* points, int32_t n) {
   spline_forme f{points, points + n, n, std::vector<coeffs_segment>(n - 1),
@@ -107,4 +107,4 @@ void masquer(const spline_forme& forme, const double* image, std::size_t M, cons
   pour_chaque_bloc(boite.colonnes(), (noeuds_par_bloc + lignes - 1) / lignes, remplir_colonnes);
 }
 
-}  // namespace cascade
+}  // namespace cascade::masquer_image

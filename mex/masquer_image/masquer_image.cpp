@@ -5,26 +5,32 @@
 
 #include "hote/frontiere.h"
 #include "masquage.h"
-#include "mex.h"
+#include "hote/interface.h"
 
+namespace cascade::masquer_image {
 namespace {
-constexpr const char* identifiant = "cascade:masquer_image";
-}  // namespace
 
-extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
-  using namespace cascade;
-  if (const char* refus = valider_entrees(nlhs, nrhs, prhs)) cascade::echouer(identifiant, refus);
-  regler_fils();
-  const mxArray* forme = prhs[0];
-  const mxArray* image = prhs[1];
-  const std::size_t M = mxGetM(image);
-  const std::size_t P = mxGetN(image);
+hote::issue_appel executer(const hote::appel& a) {
+  if (const char* refus = valider_entrees(a.nlhs, a.nrhs, a.entrees)) return {refus};
+  regler_fils(*a.hote);
+  const hote::vue_entree& forme = a.entrees[0];
+  const hote::vue_entree& image = a.entrees[1];
+  const std::size_t M = image.lignes;
+  const std::size_t P = image.colonnes;
 
-  executer_protege(identifiant, [&] {
-    const spline_forme spline = preparer_spline(mxGetPr(forme), static_cast<int32_t>(mxGetM(forme)));
+  return executer_protege([&] {
+    const spline_forme spline = preparer_spline(forme.reels(), static_cast<int32_t>(forme.lignes));
     const boite_masque boite = boite_de_forme(spline, M, P);
     if (!memoire_suffisante(besoin_masque(spline, boite))) refuser(message_memoire);
-    plhs[0] = mxCreateDoubleMatrix(boite.lignes(), boite.colonnes(), mxREAL);
-    masquer(spline, mxGetPr(image), M, boite, mxGetPr(plhs[0]));
+    masquer(spline, image.reels(), M, boite,
+            a.hote->creer_doubles(0, boite.lignes(), boite.colonnes()));
   });
+}
+
+}  // namespace
+}  // namespace cascade::masquer_image
+
+const cascade::hote::plugin& cascade::hote::plugin_du_module() {
+  static const plugin p{"masquer_image", "cascade:masquer_image", &masquer_image::executer};
+  return p;
 }

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <memory>
 
-namespace cascade {
+namespace cascade::pile_etats {
 
 static_assert(sizeof(off_t) >= 8, "les positions dans pile.dat doivent tenir sur 64 bits");
 
@@ -86,4 +86,4 @@ const char* vider_fichier() {
   return fermer(std::move(f)) ? nullptr : "Impossible de vider le fichier pile.dat !";
 }
 
-}  // namespace cascade
+}  // namespace cascade::pile_etats

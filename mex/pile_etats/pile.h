@@ -6,9 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "mex.h"
+#include "hote/interface.h"
 
-namespace cascade {
+namespace cascade::pile_etats {
 
 // One column of the table. S = R·C + 6·D + Z + 6, the entry's length in doubles.
 struct entree_pile {
@@ -43,25 +43,27 @@ struct demande_pile {
 // Checks the call in order (counts, then for a push the table and the state, for a pop
 // a non-empty stack and the table): nullptr when it is sound, else the message that
 // refuses it. A push refuses a state whose sizes do not fit the table.
-const char* valider_entrees(int nlhs, int nrhs, const mxArray* prhs[], demande_pile& demande);
+const char* valider_entrees(int nlhs, int nrhs, const hote::vue_entree* prhs,
+                            demande_pile& demande);
 
 // Table.
 
 // Number of entries: the table's column count.
-inline std::size_t nombre_entrees(const mxArray* table) { return mxGetN(table); }
+inline std::size_t nombre_entrees(const hote::vue_entree& table) { return table.colonnes; }
 
-entree_pile lire_entree(const mxArray* table, std::size_t c);
+entree_pile lire_entree(const hote::vue_entree& table, std::size_t c);
 
 // Byte offset of entry c in the file: 8·(S_0 + … + S_{c−1}), in 64 bits.
-int64_t debut_entree(const mxArray* table, std::size_t c);
+int64_t debut_entree(const hote::vue_entree& table, std::size_t c);
 
 // Length in doubles of an entry of the given sizes, read from its R, C, D, Z.
 int64_t longueur_entree(const entree_pile& e);
 
-// A new int32 table of 5 × colonnes holding the first colonnes_copiees columns of the old
-// one (colonnes_copiees <= colonnes).
-mxArray* creer_table(const mxArray* ancienne, std::size_t colonnes_copiees, std::size_t colonnes);
-void ecrire_entree(mxArray* table, std::size_t c, const entree_pile& e);
+// A new int32 table of 5 × colonnes, output 1, holding the first colonnes_copiees columns
+// of the old one (colonnes_copiees <= colonnes); returns its data.
+int32_t* creer_table(hote::hote_appel& hote, const hote::vue_entree& ancienne,
+                     std::size_t colonnes_copiees, std::size_t colonnes);
+void ecrire_entree(int32_t* table, std::size_t c, const entree_pile& e);
 
 // State arrays.
 
@@ -76,14 +78,17 @@ struct morceau_lu {
   std::size_t nombre;
 };
 
-std::array<morceau_ecrit, nombre_morceaux> morceaux_a_ecrire(const mxArray* const etat[nombre_tableaux_etat],
-                                                            const entree_pile& e);
+std::array<morceau_ecrit, nombre_morceaux> morceaux_a_ecrire(const hote::vue_entree* etat,
+                                                             const entree_pile& e);
 
-// Creates the nine arrays of a popped entry, zero-filled, in etat.
-void creer_etat(mxArray* etat[nombre_tableaux_etat], const entree_pile& e);
+// The data of the nine arrays of a popped entry.
+using etat_cree = std::array<double*, nombre_tableaux_etat>;
 
-std::array<morceau_lu, nombre_morceaux> morceaux_a_lire(mxArray* const etat[nombre_tableaux_etat],
-                                                       const entree_pile& e);
+// Creates the nine arrays of a popped entry, zero-filled, as outputs 2 to 10.
+etat_cree creer_etat(hote::hote_appel& hote, const entree_pile& e);
+
+std::array<morceau_lu, nombre_morceaux> morceaux_a_lire(const etat_cree& etat,
+                                                        const entree_pile& e);
 
 // File: entries one after another from byte 0, doubles as they lie in memory. Each
 // operation opens and closes the file itself and returns nullptr on success or the
@@ -106,4 +111,4 @@ const char* lire_entree_fichier(int64_t debut, const std::array<morceau_lu, nomb
 // Leaves an empty file.
 const char* vider_fichier();
 
-}  // namespace cascade
+}  // namespace cascade::pile_etats

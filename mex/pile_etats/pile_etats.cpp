@@ -9,28 +9,28 @@
 
 #include "hote/frontiere.h"
 #include "hote/memoire.h"
-#include "mex.h"
+#include "hote/interface.h"
 #include "pile.h"
 
-namespace cascade {
+namespace cascade::pile_etats {
 namespace {
 
 void refuser_si(const char* message) {
   if (message != nullptr) refuser(message);
 }
 
-void empiler(const demande_pile& demande, mxArray* plhs[], const mxArray* prhs[]) {
-  const mxArray* table = prhs[0];
+void empiler(const demande_pile& demande, hote::hote_appel& hote, const hote::vue_entree* entrees) {
+  const hote::vue_entree& table = entrees[0];
   const std::size_t n = demande.n;
   // The new table exists only once the entry is stored: a failed write leaves the
   // caller with its old table.
-  refuser_si(ecrire_entree_fichier(n == 0, demande.debut, morceaux_a_ecrire(prhs + 1, demande.entree)));
-  plhs[0] = creer_table(table, n, n + 1);
-  ecrire_entree(plhs[0], n, demande.entree);
+  refuser_si(
+      ecrire_entree_fichier(n == 0, demande.debut, morceaux_a_ecrire(entrees + 1, demande.entree)));
+  ecrire_entree(creer_table(hote, table, n, n + 1), n, demande.entree);
 }
 
-void depiler(const demande_pile& demande, mxArray* plhs[], const mxArray* prhs[]) {
-  const mxArray* table = prhs[0];
+void depiler(const demande_pile& demande, hote::hote_appel& hote, const hote::vue_entree* entrees) {
+  const hote::vue_entree& table = entrees[0];
   const std::size_t n = demande.n;
   const entree_pile& sommet = demande.entree;
   refuser_si(verifier_longueur_fichier(demande.debut, longueur_entree(sommet)));
@@ -39,28 +39,27 @@ void depiler(const demande_pile& demande, mxArray* plhs[], const mxArray* prhs[]
   besoin.ajouter(static_cast<std::uint64_t>(longueur_entree(sommet)), sizeof(double));
   besoin.ajouter(5, n - 1, sizeof(int32_t));
   if (!memoire_suffisante(besoin)) refuser(message_memoire);
-  mxArray** etat = plhs + 1;
-  plhs[0] = creer_table(table, n - 1, n - 1);
-  creer_etat(etat, sommet);
+  creer_table(hote, table, n - 1, n - 1);
+  const etat_cree etat = creer_etat(hote, sommet);
   refuser_si(lire_entree_fichier(demande.debut, morceaux_a_lire(etat, sommet)));
   if (n == 1) refuser_si(vider_fichier());
 }
 
-}  // namespace
-}  // namespace cascade
-
-namespace {
-constexpr const char* identifiant = "cascade:pile_etats";
-}  // namespace
-
-extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
-  using namespace cascade;
+hote::issue_appel executer(const hote::appel& a) {
   demande_pile demande;
-  if (const char* refus = valider_entrees(nlhs, nrhs, prhs, demande)) cascade::echouer(identifiant, refus);
-  executer_protege(identifiant, [&] {
+  if (const char* refus = valider_entrees(a.nlhs, a.nrhs, a.entrees, demande)) return {refus};
+  return executer_protege([&] {
     if (demande.mode == mode_pile::empiler)
-      empiler(demande, plhs, prhs);
+      empiler(demande, *a.hote, a.entrees);
     else
-      depiler(demande, plhs, prhs);
+      depiler(demande, *a.hote, a.entrees);
   });
+}
+
+}  // namespace
+}  // namespace cascade::pile_etats
+
+const cascade::hote::plugin& cascade::hote::plugin_du_module() {
+  static const plugin p{"pile_etats", "cascade:pile_etats", &pile_etats::executer};
+  return p;
 }

@@ -6,7 +6,6 @@
 #include "alea/graine.h"
 #include "champ/champ.h"
 #include "hote/frontiere.h"
-#include "hote/horloge.h"
 #include "hote/memoire.h"
 #include "simulation.h"
 #include "tirages/multiplieurs.h"
@@ -14,7 +13,7 @@
 #include "tirages/sorties.h"
 #include "zones/zones.h"
 
-namespace cascade {
+namespace cascade::simuler_cascade {
 namespace {
 
 // The one zone of a plain simulation: the whole domain, without outline.
@@ -45,7 +44,7 @@ void copier_contour(const parametres_simulation& p, std::vector<double>& x,
 
 }  // namespace
 
-void simuler(const parametres_simulation& p, int nlhs, mxArray* plhs[]) {
+void simuler(const parametres_simulation& p, int nlhs, hote::hote_appel& hote) {
   tables_zones tables;
   tables.zones.push_back(zone_du_domaine(p));
   std::vector<double> contour_x, contour_y;
@@ -70,12 +69,12 @@ void simuler(const parametres_simulation& p, int nlhs, mxArray* plhs[]) {
       break;
   }
 
-  semer_generateur(p.graine, horloge_secondes());
+  semer_generateur(p.graine, hote.horloge_secondes());
   liste_positions positions;
   tirer_positions(p.N, 0.0, p.x_max, 0.0, p.y_max, p.c, p.r_min, 1.0, p.dx, positions, p.nx,
                   p.ny);
   const int32_t n = static_cast<int32_t>(positions.size());
-  const int32_t n_shapers = est_shaper(static_cast<uint32_t>(p.motif)) ? n : 0;
+  const int32_t n_shapers = est_shaper(p.motif) ? n : 0;
 
   // The kept count is known: the outputs and the zone list must still fit.
   besoin_memoire besoin = besoin_sorties(nlhs, n, p.nx, p.ny);
@@ -84,13 +83,13 @@ void simuler(const parametres_simulation& p, int nlhs, mxArray* plhs[]) {
 
   tirage* tirages = nullptr;
   double* Qr = nullptr;
-  allocation_sorties(plhs, nlhs, &tirages, n, &Qr, p.nx, p.ny, p.dx);
+  allocation_sorties(hote, nlhs, &tirages, n, &Qr, p.nx, p.ny, p.dx);
   tirer_multiplieurs(positions.data(), n, tirages, p.loi, p.motif, p.angle, p.code_noyau, 0, 0);
   calcul_Qr(p.dx, p.nx, p.ny, Qr, tables.formes.data(), tables.ellipses.data(),
             tables.shapers.data(), n_shapers, positions.data(), n, tirages);
 
   double* liste = nullptr;
-  construire_liste_zones(tables, n_shapers, &plhs[2], &liste);
+  construire_liste_zones(tables, n_shapers, hote, 2, &liste);
   liberer_memoire_zones(tables, true);
   liste_positions().swap(positions);
 
@@ -99,4 +98,4 @@ void simuler(const parametres_simulation& p, int nlhs, mxArray* plhs[]) {
   normaliser_champ(Qr, static_cast<std::size_t>(p.nx) * static_cast<std::size_t>(p.ny), q);
 }
 
-}  // namespace cascade
+}  // namespace cascade::simuler_cascade

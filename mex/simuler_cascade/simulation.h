@@ -4,10 +4,11 @@
 
 #include "alea/graine.h"
 #include "champ/formes.h"
-#include "mex.h"
+#include "hote/interface.h"
 #include "tirages/loi.h"
+#include "tirages/motifs.h"
 
-namespace cascade {
+namespace cascade::simuler_cascade {
 
 struct parametres_simulation {
   double x_max = 0.0, y_max = 0.0, r_min = 0.0, dx = 0.0;
@@ -16,7 +17,9 @@ struct parametres_simulation {
   cascade::loi loi;
   double L = 0.0;          // the field is divided by r_min^L
   bool avertir_convergence = false;  // the law's K < -1
-  int32_t motif = 0, angle = 0, code_noyau = 0;
+  motif_impulsion motif{};
+  int32_t angle = 0;
+  type_de_noyau code_noyau{};
   int32_t N = 0;           // candidate count
   // Outline of motifs 5 and 6: the caller's M × 2 matrix, never written.
   int32_t n_points = 0;
@@ -31,10 +34,10 @@ inline constexpr const char* message_convergence = "La convergence n'est pas gua
 // Checks the inputs in order and derives the simulation's values into p. Returns the
 // first failed check's message, nullptr when every input is sound; p.avertir_convergence
 // is set once the law has been checked, even when a later check fails. Allocates nothing.
-const char* valider_entrees(int nlhs, int nrhs, const mxArray* prhs[],
+const char* valider_entrees(int nlhs, int nrhs, const hote::vue_entree* entrees,
                             parametres_simulation& p);
 
-// The pipeline: draws the pulses, creates and fills the outputs.
-void simuler(const parametres_simulation& p, int nlhs, mxArray* plhs[]);
+// The pipeline: draws the pulses, creates the outputs through the host and fills them.
+void simuler(const parametres_simulation& p, int nlhs, hote::hote_appel& hote);
 
-}  // namespace cascade
+}  // namespace cascade::simuler_cascade

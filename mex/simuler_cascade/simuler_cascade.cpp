@@ -1,17 +1,26 @@
 // simuler_cascade: a compound Poisson cascade field over [0, x_max] × [0, y_max].
+#include "alea/graine.h"
 #include "hote/frontiere.h"
-#include "mex.h"
+#include "hote/interface.h"
 #include "simulation.h"
 
+namespace cascade::simuler_cascade {
 namespace {
-constexpr const char* identifiant = "cascade:simuler_cascade";
-}  // namespace
 
-void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
-  cascade::parametres_simulation p;
-  const char* refus = cascade::valider_entrees(nlhs, nrhs, prhs, p);
-  if (p.avertir_convergence) mexWarnMsgIdAndTxt(cascade::identifiant_convergence, "%s", cascade::message_convergence);
-  if (refus != nullptr) cascade::echouer(identifiant, refus);
-  cascade::regler_fils();
-  cascade::executer_protege(identifiant, [&] { cascade::simuler(p, nlhs, plhs); });
+hote::issue_appel executer(const hote::appel& a) {
+  parametres_simulation p;
+  const char* refus = valider_entrees(a.nlhs, a.nrhs, a.entrees, p);
+  if (refus == nullptr) refus = lire_graine(a.hote->variable(variable_graine), p.graine);
+  if (p.avertir_convergence) a.hote->avertir(identifiant_convergence, message_convergence);
+  if (refus != nullptr) return {refus};
+  regler_fils(*a.hote);
+  return executer_protege([&] { simuler(p, a.nlhs, *a.hote); });
+}
+
+}  // namespace
+}  // namespace cascade::simuler_cascade
+
+const cascade::hote::plugin& cascade::hote::plugin_du_module() {
+  static const plugin p{"simuler_cascade", "cascade:simuler_cascade", &simuler_cascade::executer};
+  return p;
 }

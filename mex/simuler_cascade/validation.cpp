@@ -13,27 +13,27 @@
 #include "tirages/sorties.h"
 #include "tirages/tirage.h"
 
-namespace cascade {
+namespace cascade::simuler_cascade {
 namespace {
 
 // The ninth input of a motif with shape data: an outline, an ellipse or a profile.
-const char* lire_donnees_forme(const mxArray* forme, parametres_simulation& p) {
-  const std::size_t m = mxGetM(forme), n = mxGetN(forme);
+const char* lire_donnees_forme(const hote::vue_entree& forme, parametres_simulation& p) {
+  const std::size_t m = forme.lignes, n = forme.colonnes;
   switch (classe_de(p.motif)) {
     case classe_forme::contour:
       if (!(est_reel_double(forme) && n == 2 &&
             m >= static_cast<std::size_t>(points_minimum_contour(p.motif))))
         return "La matrice des points de la forme est invalide !";
-      if (const char* refus = verifier_contour(mxGetPr(forme), m, nature_du_contour(p.motif)))
+      if (const char* refus = verifier_contour(forme.reels(), m, nature_du_contour(p.motif)))
         return refus;
       p.n_points = static_cast<int32_t>(m);
-      p.points = mxGetPr(forme);
+      p.points = forme.reels();
       return nullptr;
     case classe_forme::ellipse: {
       if (!(est_reel_double(forme) &&
-            mxGetNumberOfElements(forme) >= static_cast<std::size_t>(valeurs_ellipse)))
+            forme.n_elements() >= static_cast<std::size_t>(valeurs_ellipse)))
         return "Il faut au moins trois valeurs pour definir l'ellipse !";
-      const double* e = mxGetPr(forme);
+      const double* e = forme.reels();
       // The three values of the record, its angle too whatever the angle flag.
       if (!valeurs_finies(e, valeurs_ellipse))
         return "Les valeurs de l'ellipse doivent etre finies !";
@@ -44,10 +44,10 @@ const char* lire_donnees_forme(const mxArray* forme, parametres_simulation& p) {
       if (!(est_reel_double(forme) && std::min(m, n) == 1 &&
             std::max(m, n) >= static_cast<std::size_t>(valeurs_minimum_profil)))
         return "Les points du shaper doivent etre dans un vecteur de longueur au moins 2 !";
-      if (!valeurs_finies(mxGetPr(forme), std::max(m, n)))
+      if (!valeurs_finies(forme.reels(), std::max(m, n)))
         return "Les points du shaper doivent etre finis !";
       p.shaper_motif.n_valeurs = static_cast<int32_t>(std::max(m, n));
-      p.shaper_motif.valeurs = mxGetPr(forme);
+      p.shaper_motif.valeurs = forme.reels();
       return nullptr;
     case classe_forme::aucune:
       break;
@@ -81,7 +81,7 @@ besoin_memoire besoin_avant_tirage(int nlhs, const parametres_simulation& p) {
 
 }  // namespace
 
-const char* valider_entrees(int nlhs, int nrhs, const mxArray* prhs[],
+const char* valider_entrees(int nlhs, int nrhs, const hote::vue_entree* prhs,
                             parametres_simulation& p) {
   if (nrhs != 8 && nrhs != 9) return "Il faut huit ou neuf arguments en entree !";
   if (nlhs != 3 && nlhs != 5) return "Il faut trois ou cinq arguments en sortie !";
@@ -107,13 +107,13 @@ const char* valider_entrees(int nlhs, int nrhs, const mxArray* prhs[],
   const double colonnes = p.x_max / p.dx;
   const double lignes = p.y_max / p.dx;
 
-  if (const char* m = lire_entier(prhs[4], premiere_loi, derniere_loi,
-                                  "type_loi doit etre un scalaire !", message_loi_inconnue,
-                                  p.loi.type_loi))
+  if (const char* m =
+          lire_mode(prhs[4], premiere_loi, derniere_loi, "type_loi doit etre un scalaire !",
+                    message_loi_inconnue, p.loi.type_loi))
     return m;
   if (!(est_reel_double(prhs[5]) && est_vecteur_de(prhs[5], 3)))
     return "Mauvais nombre de parametres de loi !";
-  const double* parametres = mxGetPr(prhs[5]);
+  const double* parametres = prhs[5].reels();
   p.loi.a = parametres[0];
   p.loi.b = parametres[1];
   p.loi.densite = parametres[2];
@@ -124,9 +124,9 @@ const char* valider_entrees(int nlhs, int nrhs, const mxArray* prhs[],
   // Reported by the entry even when a later check fails, as it comes at this step.
   p.avertir_convergence = n_loi.K < -1.0;
 
-  if (const char* m = lire_entier(prhs[6], premier_motif, dernier_motif,
-                                  "motif doit etre un scalaire !", "type de motif inconnu !",
-                                  p.motif))
+  if (const char* m =
+          lire_mode(prhs[6], premier_motif, dernier_motif, "motif doit etre un scalaire !",
+                    "type de motif inconnu !", p.motif))
     return m;
   if (const char* m = lire_entier(prhs[7], 0, 1, "angle doit etre un scalaire !",
                                   "angle doit etre egal a 0 ou 1 !", p.angle))
@@ -141,7 +141,7 @@ const char* valider_entrees(int nlhs, int nrhs, const mxArray* prhs[],
   // Limits of the 32-bit grid and candidate counts, before anything is allocated.
   if (const char* m = calculer_grille(colonnes, lignes, p)) return m;
   if (!memoire_suffisante(besoin_avant_tirage(nlhs, p))) return message_memoire;
-  return lire_graine(p.graine);
+  return nullptr;
 }
 
-}  // namespace cascade
+}  // namespace cascade::simuler_cascade

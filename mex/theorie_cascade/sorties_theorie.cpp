@@ -5,25 +5,25 @@
 
 #include "theorie_plugin.h"
 
-namespace cascade {
+namespace cascade::theorie_cascade {
 namespace {
 
-// A rows × columns output whose row k is ligne(theories[k]) (column-major storage).
+// Output position: a rows × columns matrix whose row k is ligne(theories[k])
+// (column-major storage).
 template <class Ligne>
-mxArray* matrice(const std::vector<theorie>& theories, std::size_t colonnes, Ligne&& ligne) {
+void matrice(hote::hote_appel& hote, int position, const std::vector<theorie>& theories,
+             std::size_t colonnes, Ligne&& ligne) {
   const std::size_t lignes = theories.size();
-  mxArray* a = mxCreateDoubleMatrix(lignes, colonnes, mxREAL);
-  double* v = mxGetPr(a);
+  double* v = hote.creer_doubles(position, lignes, colonnes);
   for (std::size_t k = 0; k < lignes; ++k) {
     const std::vector<double> valeurs = ligne(theories[k]);
     for (std::size_t j = 0; j < colonnes; ++j) v[k + j * lignes] = valeurs[j];
   }
-  return a;
 }
 
 }  // namespace
 
-void ecrire_theorie(const demande_theorie& d, int nlhs, mxArray* plhs[]) {
+void ecrire_theorie(const demande_theorie& d, int nlhs, hote::hote_appel& hote) {
   std::vector<theorie> theories;
   for (const modele_cascade& m : d.modeles)
     theories.push_back(calculer_theorie(m, d.r_min, d.q, d.n_echantillons, d.domaine));
@@ -31,24 +31,22 @@ void ecrire_theorie(const demande_theorie& d, int nlhs, mxArray* plhs[]) {
   const int n = std::max(nlhs, 1);
   using T = const theorie&;
   using V = std::vector<double>;
-  mxArray* sorties[sorties_theorie] = {
-      matrice(theories, nq, [](T t) { return t.K; }),
-      matrice(theories, 1, [](T t) { return V{t.lambda}; }),
-      matrice(theories, nq, [](T t) { return t.moments; }),
-      matrice(theories, 1, [](T t) { return V{t.qD}; }),
-      matrice(theories, 1, [](T t) { return V{t.qs}; }),
-      matrice(theories, nq, [](T t) { return t.gamma; }),
-      matrice(theories, nq, [](T t) { return t.c; }),
-      matrice(theories, 2, [](T t) { return V{t.alpha, t.C1}; }),
-      matrice(theories, 2, [](T t) { return V{t.L, t.K_convergence}; }),
-      matrice(theories, 1, [](T t) { return V{t.facteur_zoom}; }),
+  // The outputs in their order, each created only when requested.
+  int position = 0;
+  auto sortie = [&](std::size_t colonnes, auto&& ligne) {
+    if (position < n) matrice(hote, position, theories, colonnes, ligne);
+    ++position;
   };
-  for (int k = 0; k < sorties_theorie; ++k) {
-    if (k < n)
-      plhs[k] = sorties[k];
-    else
-      mxDestroyArray(sorties[k]);
-  }
+  sortie(nq, [](T t) { return t.K; });
+  sortie(1, [](T t) { return V{t.lambda}; });
+  sortie(nq, [](T t) { return t.moments; });
+  sortie(1, [](T t) { return V{t.qD}; });
+  sortie(1, [](T t) { return V{t.qs}; });
+  sortie(nq, [](T t) { return t.gamma; });
+  sortie(nq, [](T t) { return t.c; });
+  sortie(2, [](T t) { return V{t.alpha, t.C1}; });
+  sortie(2, [](T t) { return V{t.L, t.K_convergence}; });
+  sortie(1, [](T t) { return V{t.facteur_zoom}; });
 }
 
-}  // namespace cascade
+}  // namespace cascade::theorie_cascade

@@ -4,22 +4,23 @@
 //                                               parametres_loi, motif, angle, forme [, q [, n]])
 //   [K, lambda, moments, ...] = theorie_cascade(Z, r_min [, q [, n]])
 #include "hote/frontiere.h"
-#include "mex.h"
+#include "hote/interface.h"
 #include "theorie_plugin.h"
 
+namespace cascade::theorie_cascade {
 namespace {
-constexpr const char* identifiant = "cascade:theorie_cascade";
-}  // namespace
 
-void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
-  const char* refus = nullptr;
-  {
-    cascade::demande_theorie d;
-    refus = cascade::valider_entrees(nlhs, nrhs, prhs, d);
-    if (refus == nullptr) {
-      cascade::regler_fils();
-      cascade::executer_protege(identifiant, [&] { cascade::ecrire_theorie(d, nlhs, plhs); });
-    }
-  }
-  if (refus != nullptr) cascade::echouer(identifiant, refus);
+hote::issue_appel executer(const hote::appel& a) {
+  demande_theorie d;
+  if (const char* refus = valider_entrees(a.nlhs, a.nrhs, a.entrees, d)) return {refus};
+  regler_fils(*a.hote);
+  return executer_protege([&] { ecrire_theorie(d, a.nlhs, *a.hote); });
+}
+
+}  // namespace
+}  // namespace cascade::theorie_cascade
+
+const cascade::hote::plugin& cascade::hote::plugin_du_module() {
+  static const plugin p{"theorie_cascade", "cascade:theorie_cascade", &theorie_cascade::executer};
+  return p;
 }

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "analyse/theorie.h"
-#include "mex.h"
+#include "hote/interface.h"
 
-namespace cascade {
+namespace cascade::theorie_cascade {
 
 // The two call forms: the inputs of a simulation, or a zone list.
 enum class forme_appel { simulation, liste_zones };
@@ -24,9 +24,9 @@ inline constexpr int sorties_theorie = 10;
 
 // Checks the inputs in order and fills d. Returns the first failed check's message,
 // nullptr when every input is sound. Creates no output.
-const char* valider_entrees(int nlhs, int nrhs, const mxArray* prhs[], demande_theorie& d);
+const char* valider_entrees(int nlhs, int nrhs, const hote::vue_entree* prhs, demande_theorie& d);
 
 // Computes the theory of every model and creates the first max(nlhs, 1) outputs.
-void ecrire_theorie(const demande_theorie& d, int nlhs, mxArray* plhs[]);
+void ecrire_theorie(const demande_theorie& d, int nlhs, hote::hote_appel& hote);
 
-}  // namespace cascade
+}  // namespace cascade::theorie_cascade

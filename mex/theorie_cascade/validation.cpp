@@ -12,23 +12,24 @@
 #include "tirages/motifs.h"
 #include "zones/zones.h"
 
-namespace cascade {
+namespace cascade::theorie_cascade {
 namespace {
 
-const char* lire_r_min(const mxArray* a, double& r_min) {
+const char* lire_r_min(const hote::vue_entree& a, double& r_min) {
   if (const char* m = lire_positif(a, "r_min doit etre un scalaire strictement positif !", r_min))
     return m;
   if (!(r_min < 1.0)) return "r_min doit etre strictement inferieur a 1 !";
   return nullptr;
 }
 
-const char* lire_loi(const mxArray* type, const mxArray* parametres, loi& l) {
-  if (const char* m = lire_entier(type, premiere_loi, derniere_loi, "type_loi doit etre un scalaire !",
-                                  message_loi_inconnue, l.type_loi))
+const char* lire_loi(const hote::vue_entree& type, const hote::vue_entree& parametres, loi& l) {
+  if (const char* m =
+          lire_mode(type, premiere_loi, derniere_loi, "type_loi doit etre un scalaire !",
+                    message_loi_inconnue, l.type_loi))
     return m;
   if (!(est_reel_double(parametres) && est_vecteur_de(parametres, 3)))
     return "Mauvais nombre de parametres de loi !";
-  const double* v = mxGetPr(parametres);
+  const double* v = parametres.reels();
   l.a = v[0];
   l.b = v[1];
   l.densite = v[2];
@@ -40,17 +41,17 @@ const char* lire_loi(const mxArray* type, const mxArray* parametres, loi& l) {
 }
 
 // The orders q and the ensemble's size, both optional.
-const char* lire_options(int nrhs, int premiere, const mxArray* prhs[], demande_theorie& d) {
+const char* lire_options(int nrhs, int premiere, const hote::vue_entree* prhs, demande_theorie& d) {
   if (nrhs > premiere) {
-    const mxArray* q = prhs[premiere];
-    const std::size_t n = mxGetNumberOfElements(q);
-    if (!(est_reel_double(q) && n > 0 && std::min(mxGetM(q), mxGetN(q)) == 1 &&
-          valeurs_finies(mxGetPr(q), n)))
+    const hote::vue_entree& q = prhs[premiere];
+    const std::size_t n = q.n_elements();
+    if (!(est_reel_double(q) && n > 0 && std::min(q.lignes, q.colonnes) == 1 &&
+          valeurs_finies(q.reels(), n)))
       return "q doit etre un vecteur non vide d'ordres finis !";
-    d.q.assign(mxGetPr(q), mxGetPr(q) + n);
+    d.q.assign(q.reels(), q.reels() + n);
   }
   if (nrhs > premiere + 1) {
-    const mxArray* e = prhs[premiere + 1];
+    const hote::vue_entree& e = prhs[premiere + 1];
     if (!(scalaire_double(e) && premiere_valeur(e) >= 1.0 && std::isfinite(premiere_valeur(e))))
       return "n_echantillons doit etre un scalaire fini superieur ou egal a 1 !";
     d.n_echantillons = premiere_valeur(e);
@@ -58,7 +59,7 @@ const char* lire_options(int nrhs, int premiere, const mxArray* prhs[], demande_
   return nullptr;
 }
 
-const char* valider_simulation(int nrhs, const mxArray* prhs[], demande_theorie& d) {
+const char* valider_simulation(int nrhs, const hote::vue_entree* prhs, demande_theorie& d) {
   double x_max = 0.0, y_max = 0.0, dx = 0.0;
   if (const char* m = lire_positif(prhs[0], "x_max doit etre un scalaire strictement positif !", x_max))
     return m;
@@ -72,8 +73,9 @@ const char* valider_simulation(int nrhs, const mxArray* prhs[], demande_theorie&
   modele_cascade modele;
   if (const char* m = lire_loi(prhs[4], prhs[5], modele.l)) return m;
   motif_theorie& f = modele.forme;
-  if (const char* m = lire_entier(prhs[6], premier_motif, dernier_motif, "motif doit etre un scalaire !",
-                                  "type de motif inconnu !", f.motif))
+  if (const char* m =
+          lire_mode(prhs[6], premier_motif, dernier_motif, "motif doit etre un scalaire !",
+                    "type de motif inconnu !", f.motif))
     return m;
   if (const char* m = lire_entier(prhs[7], 0, 1, "angle doit etre un scalaire !",
                                   "angle doit etre egal a 0 ou 1 !", f.angle))
@@ -88,15 +90,15 @@ const char* valider_simulation(int nrhs, const mxArray* prhs[], demande_theorie&
 }
 
 // One model per zone of a sound list, with the zone's law and shape.
-const char* valider_liste(int nrhs, const mxArray* prhs[], demande_theorie& d) {
-  const mxArray* z = prhs[0];
-  if (!(est_reel_double(z) && mxGetM(z) == 1))
+const char* valider_liste(int nrhs, const hote::vue_entree* prhs, demande_theorie& d) {
+  const hote::vue_entree& z = prhs[0];
+  if (!(est_reel_double(z) && z.lignes == 1))
     return "La liste des zones doit etre un vecteur ligne reel de doubles !";
-  if (const char* m = verifier_liste_zones(mxGetPr(z), mxGetN(z))) return m;
+  if (const char* m = verifier_liste_zones(z.reels(), z.colonnes)) return m;
   if (const char* m = lire_r_min(prhs[1], d.r_min)) return m;
   if (const char* m = lire_options(nrhs, 2, prhs, d)) return m;
   d.forme = forme_appel::liste_zones;
-  std::vector<double> liste(mxGetPr(z), mxGetPr(z) + mxGetN(z));
+  std::vector<double> liste(z.reels(), z.reels() + z.colonnes);
   tables_zones tables;
   lire_liste_zones(liste.data(), tables);
   for (const zone& zn : tables.zones) {
@@ -130,7 +132,7 @@ const char* valider_liste(int nrhs, const mxArray* prhs[], demande_theorie& d) {
 
 }  // namespace
 
-const char* valider_entrees(int nlhs, int nrhs, const mxArray* prhs[], demande_theorie& d) {
+const char* valider_entrees(int nlhs, int nrhs, const hote::vue_entree* prhs, demande_theorie& d) {
   const bool liste = nrhs >= 2 && nrhs <= 4;
   if (!(liste || (nrhs >= 9 && nrhs <= 11)))
     return "Il faut deux a quatre arguments (liste de zones) ou neuf a onze arguments en entree !";
@@ -138,4 +140,4 @@ const char* valider_entrees(int nlhs, int nrhs, const mxArray* prhs[], demande_t
   return liste ? valider_liste(nrhs, prhs, d) : valider_simulation(nrhs, prhs, d);
 }
 
-}  // namespace cascade
+}  // namespace cascade::theorie_cascade

@@ -4,7 +4,7 @@
 
 #include "spline/spline.h"
 
-namespace cascade {
+namespace cascade::tracer_spline {
 
 namespace {
 
@@ -38,4 +38,4 @@ void echantillonner(const double* points, int32_t n, int32_t k, double* sortie) 
   colonne_y[ligne] = colonne_y[0];
 }
 
-}  // namespace cascade
+}  // namespace cascade::tracer_spline

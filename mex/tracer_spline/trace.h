@@ -3,15 +3,15 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "mex.h"
+#include "hote/interface.h"
 
-namespace cascade {
+namespace cascade::tracer_spline {
 
 // Checks the call in order (counts, outline, sampling count): nullptr when it is sound,
 // else the message that refuses it. Sets k, the number of samples per segment: the
 // first element of input 2 truncated when it exceeds 1, else 1 (also for a non-number
 // or an empty input).
-const char* valider_entrees(int nlhs, int nrhs, const mxArray* prhs[], int32_t& k);
+const char* valider_entrees(int nlhs, int nrhs, const hote::vue_entree* prhs, int32_t& k);
 
 // Rows of the samples of an outline of n points: k·(n − 1) + 1.
 inline std::size_t lignes_echantillons(int32_t n, int32_t k) {
@@ -22,4 +22,4 @@ inline std::size_t lignes_echantillons(int32_t n, int32_t k) {
 // result, column by column; its last row repeats row 0.
 void echantillonner(const double* points, int32_t n, int32_t k, double* sortie);
 
-}  // namespace cascade
+}  // namespace cascade::tracer_spline

@@ -4,22 +4,27 @@
 #include <cstdint>
 
 #include "hote/frontiere.h"
-#include "mex.h"
+#include "hote/interface.h"
 #include "trace.h"
 
+namespace cascade::tracer_spline {
 namespace {
-constexpr const char* identifiant = "cascade:tracer_spline";
-}  // namespace
 
-extern "C" void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
-  using namespace cascade;
+hote::issue_appel executer(const hote::appel& a) {
   int32_t k = 1;
-  if (const char* refus = valider_entrees(nlhs, nrhs, prhs, k)) cascade::echouer(identifiant, refus);
-  const mxArray* forme = prhs[0];
-  const int32_t n = static_cast<int32_t>(mxGetM(forme));
+  if (const char* refus = valider_entrees(a.nlhs, a.nrhs, a.entrees, k)) return {refus};
+  const hote::vue_entree& forme = a.entrees[0];
+  const int32_t n = static_cast<int32_t>(forme.lignes);
 
-  executer_protege(identifiant, [&] {
-    plhs[0] = mxCreateDoubleMatrix(lignes_echantillons(n, k), 2, mxREAL);
-    echantillonner(mxGetPr(forme), n, k, mxGetPr(plhs[0]));
+  return executer_protege([&] {
+    echantillonner(forme.reels(), n, k, a.hote->creer_doubles(0, lignes_echantillons(n, k), 2));
   });
+}
+
+}  // namespace
+}  // namespace cascade::tracer_spline
+
+const cascade::hote::plugin& cascade::hote::plugin_du_module() {
+  static const plugin p{"tracer_spline", "cascade:tracer_spline", &tracer_spline::executer};
+  return p;
 }

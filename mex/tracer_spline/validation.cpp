@@ -8,15 +8,15 @@
 #include "spline/spline.h"
 #include "trace.h"
 
-namespace cascade {
+namespace cascade::tracer_spline {
 
 namespace {
 
 constexpr int64_t plus_grand_entier32 = std::numeric_limits<int32_t>::max();
 
-const char* lire_nombre_par_segment(const mxArray* nombre, int64_t segments, int32_t* k) {
+const char* lire_nombre_par_segment(const hote::vue_entree& nombre, int64_t segments, int32_t* k) {
   *k = 1;
-  if (mxGetM(nombre) == 0 || mxGetN(nombre) == 0) return nullptr;
+  if (nombre.lignes == 0 || nombre.colonnes == 0) return nullptr;
   if (!est_reel_double(nombre)) return "Le nombre de points par segment doit etre un double reel !";
   const double v = premiere_valeur(nombre);
   if (!(v > 1.0)) return nullptr;
@@ -30,17 +30,17 @@ const char* lire_nombre_par_segment(const mxArray* nombre, int64_t segments, int
 
 }  // namespace
 
-const char* valider_entrees(int nlhs, int nrhs, const mxArray* prhs[], int32_t& k) {
+const char* valider_entrees(int nlhs, int nrhs, const hote::vue_entree* prhs, int32_t& k) {
   if (nrhs != 2) return "Il faut deux entrees !";
   if (nlhs > 1) return "Il faut au maximum une sortie !";
-  const mxArray* forme = prhs[0];
-  if (!est_reel_double(forme) || mxGetN(forme) != 2 || mxGetM(forme) < 3 ||
-      mxGetM(forme) > static_cast<std::size_t>(plus_grand_entier32)) {
+  const hote::vue_entree& forme = prhs[0];
+  if (!est_reel_double(forme) || forme.colonnes != 2 || forme.lignes < 3 ||
+      forme.lignes > static_cast<std::size_t>(plus_grand_entier32)) {
     return "La matrice des points de la forme est invalide !";
   }
-  if (const char* refus = verifier_contour(mxGetPr(forme), mxGetM(forme), nature_contour::spline))
+  if (const char* refus = verifier_contour(forme.reels(), forme.lignes, nature_contour::spline))
     return refus;
-  const std::size_t n = mxGetM(forme);
+  const std::size_t n = forme.lignes;
   if (const char* refus = lire_nombre_par_segment(prhs[1], static_cast<int64_t>(n) - 1, &k))
     return refus;
   // The curve and the coefficients of both axes.
@@ -51,4 +51,4 @@ const char* valider_entrees(int nlhs, int nrhs, const mxArray* prhs[], int32_t& 
   return nullptr;
 }
 
-}  // namespace cascade
+}  // namespace cascade::tracer_spline

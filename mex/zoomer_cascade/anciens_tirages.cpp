@@ -7,7 +7,7 @@
 #include "tirages/positions.h"
 #include "zoom.h"
 
-namespace cascade {
+namespace cascade::zoomer_cascade {
 
 namespace {
 
@@ -119,4 +119,4 @@ void garder_anciens_tirages(const demande_zoom& d, std::vector<tirage>& anciens,
     garder_par_blocs(d, e, anciens, zones, liste_anciens, n_shapers_courant);
 }
 
-}  // namespace cascade
+}  // namespace cascade::zoomer_cascade

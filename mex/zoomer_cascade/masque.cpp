@@ -2,7 +2,7 @@
 #include "tirages/positions.h"
 #include "zoom.h"
 
-namespace cascade {
+namespace cascade::zoomer_cascade {
 
 bool dans_zone_elargie(const zone& z, double m, double x, double y) {
   return z.x_min - m <= x && x <= z.x_max + m && z.y_min - m <= y && y <= z.y_max + m &&
@@ -19,4 +19,4 @@ void dans_masque(const std::vector<zone>& zones, double r_min_prec, int32_t k,
                    [&](const position_tiree& p) { return dans_zone_elargie(masque, m, p.x, p.y); });
 }
 
-}  // namespace cascade
+}  // namespace cascade::zoomer_cascade

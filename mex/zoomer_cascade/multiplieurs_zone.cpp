@@ -2,7 +2,7 @@
 #include "tirages/multiplieurs.h"
 #include "zoom.h"
 
-namespace cascade {
+namespace cascade::zoomer_cascade {
 
 void tirage_multiplieurs(const std::vector<liste_positions>& listes, position_tiree* fusion,
                          tirage* tirages, const std::vector<zone>& zones, int32_t j,
@@ -16,4 +16,4 @@ void tirage_multiplieurs(const std::vector<liste_positions>& listes, position_ti
   k += n;
 }
 
-}  // namespace cascade
+}  // namespace cascade::zoomer_cascade

@@ -7,7 +7,7 @@
 #include "tirages/positions.h"
 #include "zoom.h"
 
-namespace cascade {
+namespace cascade::zoomer_cascade {
 
 namespace {
 
@@ -102,4 +102,4 @@ void tirer_nouvelles_positions(const demande_zoom& d, const std::vector<zone>& z
   }
 }
 
-}  // namespace cascade
+}  // namespace cascade::zoomer_cascade

@@ -1,17 +1,17 @@
 // The road of one zoom after validation.
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 #include "alea/graine.h"
 #include "champ/champ.h"
 #include "hote/frontiere.h"
-#include "hote/horloge.h"
 #include "hote/memoire.h"
 #include "tirages/sorties.h"
 #include "zoom.h"
 
-namespace cascade {
+namespace cascade::zoomer_cascade {
 
 namespace {
 
@@ -36,7 +36,7 @@ int32_t nombre_de_tirages(const std::vector<liste_positions>& listes, std::size_
 
 }  // namespace
 
-void zoomer(const demande_zoom& d, int nlhs, mxArray* plhs[]) {
+void zoomer(const demande_zoom& d, int nlhs, hote::hote_appel& hote) {
   // Own copies: the tables point into the list copy, the framing and the removals
   // renumber the draw copy.
   const simulation_lue& s = d.simulation;
@@ -49,7 +49,7 @@ void zoomer(const demande_zoom& d, int nlhs, mxArray* plhs[]) {
   lire_liste_zones(liste.data(), tables);
   const std::vector<bool> zone_gardee = zones_gardees_par_le_cadre(d, tables, anciens);
 
-  semer_generateur(d.graine, horloge_secondes());
+  semer_generateur(d.graine, hote.horloge_secondes());
   std::vector<liste_positions> listes(tables.zones.size());
   tirer_nouvelles_positions(d, tables.zones, listes);
 
@@ -70,25 +70,27 @@ void zoomer(const demande_zoom& d, int nlhs, mxArray* plhs[]) {
   besoin.ajouter(static_cast<std::uint64_t>(T), sizeof(position_tiree));
   besoin.ajouter(longueur_liste_zones(tables), sizeof(double));
   if (!memoire_suffisante(besoin)) refuser(message_memoire);
-  mexPrintf("nombre de points tires : %d\n", T - n_anciens);
+  char ligne[64];
+  std::snprintf(ligne, sizeof ligne, "nombre de points tires : %d\n", T - n_anciens);
+  hote.afficher(ligne);
 
   liste_positions fusion(static_cast<std::size_t>(T));  // every record written below
   tirage* tirages = nullptr;
   double* Qr = nullptr;
-  allocation_sorties(plhs, nlhs, &tirages, T, &Qr, d.nx, d.ny, d.dx);
+  allocation_sorties(hote, nlhs, &tirages, T, &Qr, d.nx, d.ny, d.dx);
 
   // Shaper zones first, then the old draws (whose shapers lead), then the other zones.
   const int32_t n_zones = static_cast<int32_t>(tables.zones.size());
   int32_t k = 0;
   for (int32_t j = 0; j < n_zones; ++j)
-    if (est_shaper(static_cast<uint32_t>(tables.zones[j].motif)))
+    if (est_shaper(tables.zones[j].motif))
       tirage_multiplieurs(listes, fusion.data(), tirages, tables.zones, j, k);
   copier_enregistrements(anciens.data(), static_cast<std::size_t>(n_anciens), tirages + k);
   copier_enregistrements(liste_anciens.data(), liste_anciens.size(), fusion.data() + k);
   n_shapers_courant += k;
   k += n_anciens;
   for (int32_t j = 0; j < n_zones; ++j)
-    if (!est_shaper(static_cast<uint32_t>(tables.zones[j].motif)))
+    if (!est_shaper(tables.zones[j].motif))
       tirage_multiplieurs(listes, fusion.data(), tirages, tables.zones, j, k);
   listes.clear();
   liste_anciens.clear();
@@ -97,7 +99,7 @@ void zoomer(const demande_zoom& d, int nlhs, mxArray* plhs[]) {
             tables.shapers.data(), n_shapers_courant, fusion.data(), T, tirages);
 
   double* liste_sortie = nullptr;
-  construire_liste_zones(tables, n_shapers_courant, &plhs[2], &liste_sortie);
+  construire_liste_zones(tables, n_shapers_courant, hote, 2, &liste_sortie);
   for (zone& z : tables.zones) {
     z.coeffs_x.clear();
     z.coeffs_y.clear();
@@ -105,4 +107,4 @@ void zoomer(const demande_zoom& d, int nlhs, mxArray* plhs[]) {
   liberer_memoire_zones(tables, false);
 }
 
-}  // namespace cascade
+}  // namespace cascade::zoomer_cascade

@@ -9,12 +9,12 @@
 #include "tirages/sorties.h"
 #include "zoom.h"
 
-namespace cascade {
+namespace cascade::zoomer_cascade {
 
 namespace {
 
 // Inputs read as doubles must hold doubles: another class fails its step's check.
-bool est_scalaire_positif(const mxArray* a) {
+bool est_scalaire_positif(const hote::vue_entree& a) {
   return est_reel_double(a) && est_scalaire(a) && !(premiere_valeur(a) <= 0.0);
 }
 
@@ -36,13 +36,13 @@ besoin_memoire besoin_avant_tirage(int nlhs, const demande_zoom& d) {
 
 }  // namespace
 
-const char* valider_entrees(int nlhs, int nrhs, const mxArray* prhs[], demande_zoom& d) {
+const char* valider_entrees(int nlhs, int nrhs, const hote::vue_entree* prhs, demande_zoom& d) {
   if (nrhs != 6) return "Il faut six arguments en entree !";
   if (nlhs != 3 && nlhs != 5) return "Il faut trois ou cinq arguments en sortie !";
 
   if (!est_reel_double(prhs[0]) || !est_vecteur_de(prhs[0], 4))
     return "Le cadre du zoom doit avoir quatre parametres !";
-  const double* cadre = mxGetPr(prhs[0]);
+  const double* cadre = prhs[0].reels();
   d.x_cadre = cadre[0];
   d.y_cadre = cadre[1];
   d.largeur = cadre[2];
@@ -79,7 +79,7 @@ const char* valider_entrees(int nlhs, int nrhs, const mxArray* prhs[], demande_z
   if (static_cast<int64_t>(d.nx) * d.ny > INT32_MAX)
     return "La grille a trop de noeuds : nx*ny doit rester sous 2147483648 !";
   if (!memoire_suffisante(besoin_avant_tirage(nlhs, d))) return message_memoire;
-  return lire_graine(d.graine);
+  return nullptr;
 }
 
-}  // namespace cascade
+}  // namespace cascade::zoomer_cascade

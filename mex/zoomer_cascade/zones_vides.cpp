@@ -1,7 +1,7 @@
 // Zones of the zoom left without any pulse.
 #include "zoom.h"
 
-namespace cascade {
+namespace cascade::zoomer_cascade {
 
 void retirer_zones_vides(tables_zones& tables, std::vector<liste_positions>& listes,
                          std::vector<tirage>& anciens, int32_t n_anciens) {
@@ -27,4 +27,4 @@ void retirer_zones_vides(tables_zones& tables, std::vector<liste_positions>& lis
   }
 }
 
-}  // namespace cascade
+}  // namespace cascade::zoomer_cascade

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "alea/graine.h"
-#include "mex.h"
+#include "hote/interface.h"
 #include "parallele/parallele.h"
 #include "tirages/tirage.h"
 #include "zones/zones.h"
 
-namespace cascade {
+namespace cascade::zoomer_cascade {
 
 // What the checked inputs give the pipeline. The draws and the list are the caller's
 // arrays: the pipeline copies them before any change.
@@ -25,10 +25,11 @@ struct demande_zoom {
 };
 
 // Checks the inputs in order into d: the first failure's message, nullptr when sound.
-const char* valider_entrees(int nlhs, int nrhs, const mxArray* prhs[], demande_zoom& d);
+const char* valider_entrees(int nlhs, int nrhs, const hote::vue_entree* prhs, demande_zoom& d);
 
-// The whole zoom after validation: outputs 1, 2, 3 (and 4, 5 when nlhs is 5).
-void zoomer(const demande_zoom& demande, int nlhs, mxArray* plhs[]);
+// The whole zoom after validation: outputs 1, 2, 3 (and 4, 5 when nlhs is 5) created
+// through the host.
+void zoomer(const demande_zoom& demande, int nlhs, hote::hote_appel& hote);
 
 // Whether (x, y) lies in zone z's box widened by m on every side and inside its outline:
 // the test of the ancestor mask.
@@ -79,4 +80,4 @@ void garder_anciens_tirages(const demande_zoom& demande, std::vector<tirage>& an
 void retirer_zones_vides(tables_zones& tables, std::vector<liste_positions>& listes,
                          std::vector<tirage>& anciens, int32_t n_anciens);
 
-}  // namespace cascade
+}  // namespace cascade::zoomer_cascade

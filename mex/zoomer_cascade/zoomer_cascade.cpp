@@ -1,16 +1,25 @@
 // zoomer_cascade: refines a frame of a simulation zone by zone down to a smaller size.
+#include "alea/graine.h"
 #include "hote/frontiere.h"
-#include "mex.h"
+#include "hote/interface.h"
 #include "zoom.h"
 
+namespace cascade::zoomer_cascade {
 namespace {
-constexpr const char* identifiant = "cascade:zoomer_cascade";
-}  // namespace
 
-void mexFunction(int nlhs, mxArray* plhs[], int nrhs, const mxArray* prhs[]) {
-  cascade::demande_zoom demande;
-  if (const char* refus = cascade::valider_entrees(nlhs, nrhs, prhs, demande))
-    cascade::echouer(identifiant, refus);
-  cascade::regler_fils();
-  cascade::executer_protege(identifiant, [&] { cascade::zoomer(demande, nlhs, plhs); });
+hote::issue_appel executer(const hote::appel& a) {
+  demande_zoom demande;
+  const char* refus = valider_entrees(a.nlhs, a.nrhs, a.entrees, demande);
+  if (refus == nullptr) refus = lire_graine(a.hote->variable(variable_graine), demande.graine);
+  if (refus != nullptr) return {refus};
+  regler_fils(*a.hote);
+  return executer_protege([&] { zoomer(demande, a.nlhs, *a.hote); });
+}
+
+}  // namespace
+}  // namespace cascade::zoomer_cascade
+
+const cascade::hote::plugin& cascade::hote::plugin_du_module() {
+  static const plugin p{"zoomer_cascade", "cascade:zoomer_cascade", &zoomer_cascade::executer};
+  return p;
 }

@@ -1,6 +1,7 @@
 function lancer_tests ()
   % Runs the Octave suite of the toolbox: one test file per plug-in named in
-  % cmake/plugins.txt, on the modules of build/octave (or those already on the path),
+  % cmake/plugins.txt, on the modules of build/octave (or those already on the path:
+  % build/octave_natif's with CASCADE_MODULES_OCTAVE=natif),
   % then the thread setting, ecrire_netcdf_cascade, tracer_analyse_cascade and the seeds.
   % A listed plug-in without a module fails. Prints "N passed, N failed" and exits
   % with status 1 on failure.
@@ -9,7 +10,7 @@ function lancer_tests ()
   plugins = plugins_cascade ();
   for k = 1:numel (plugins)
     nom = plugins{k};
-    if (isempty (file_in_loadpath ([nom '.mex'])))
+    if (! module_construit (nom))
       verifier (false, sprintf ('%s: listed in cmake/plugins.txt but not built', nom));
       continue;
     end
@@ -41,6 +42,10 @@ function verifier_aide (nom)
   texte = evalc (sprintf ('help %s', nom));
   verifier (! isempty (strfind (texte, [upper(nom) '  '])) ...
             && ! isempty (strfind (texte, 'Example')), ['help ' nom]);
+  % The module's help is its help file's, as Octave reads it (a native module carries
+  % its own copy of the text).
+  verifier_egal (get_help_text (nom), get_help_text (file_in_loadpath ([nom '.m'])), ...
+                 ['help ' nom ' is the text of ' nom '.m']);
 end
 
 % A refused call carries the identifier "cascade:<plug-in>".

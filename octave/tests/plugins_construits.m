@@ -3,7 +3,7 @@ function noms = plugins_construits (suite)
   % listed plug-in without a module is a failure of the suite named by suite: a plug-in
   % of the toolbox is tested, never skipped.
   noms = plugins_cascade ();
-  construit = cellfun (@(nom) ! isempty (file_in_loadpath ([nom '.mex'])), noms);
+  construit = cellfun (@module_construit, noms);
   for k = find (! construit)
     verifier (false, sprintf ('%s: %s is listed in cmake/plugins.txt but not built', suite, noms{k}));
   end

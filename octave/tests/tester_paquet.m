@@ -1,9 +1,14 @@
-function tester_paquet (archive, fichier_version, modules_construits)
+function tester_paquet (archive, fichier_version, modules_construits, genre)
   % Installs the Octave package archive into a scratch package prefix, loads it,
   % calls every plug-in from the installed package, checks help texts and versions,
   % then unloads and uninstalls it. The installed modules must give the same results
   % as the build's modules (modules_construits) for the same seeded calls.
-  % Prints "N passed, N failed" and exits with status 1 on failure.
+  % genre: 'natif' (the default install, native modules) or 'mex' (installed with
+  % CASCADE_MODULES=mex). Prints "N passed, N failed" and exits with status 1 on failure.
+  if (nargin < 4)
+    genre = 'natif';
+  end
+  extension = struct ('natif', '.oct', 'mex', '.mex').(genre);
   global resultats_tests
   resultats_tests = struct ('passes', 0, 'echecs', 0);
   crash_dumps_octave_core (false);
@@ -14,7 +19,8 @@ function tester_paquet (archive, fichier_version, modules_construits)
   racine = tempname ();
   mkdir (racine);
   etat = struct ('dossier', pwd (), 'racine', racine, ...
-                 'graine', {graine_actuelle()}, 'fils', getenv ('OMP_NUM_THREADS'));
+                 'graine', {graine_actuelle()}, 'fils', getenv ('OMP_NUM_THREADS'), ...
+                 'modules', getenv ('CASCADE_MODULES'));
   pkg load netcdf   % from the real package lists, for ecrire_netcdf_cascade
   etat.liste_locale = pkg ('local_list');
   etat.liste_globale = pkg ('global_list');
@@ -27,8 +33,8 @@ function tester_paquet (archive, fichier_version, modules_construits)
     rmpath (modules_construits);
     clear -f;
 
-    installer (archive, racine);
-    section (@() verifier_installation (version_attendue, reference, racine), ...
+    installer (archive, racine, genre);
+    section (@() verifier_installation (version_attendue, reference, racine, extension), ...
              'installed package');
     section (@() verifier_contents_construit (modules_construits), 'build Contents.m');
     section (@desinstaller, 'unload and uninstall');
@@ -48,7 +54,7 @@ function noms = plugins ()
           'masquer_image', 'tracer_spline', 'pile_etats', 'convertir_image'};
 end
 
-function installer (archive, racine)
+function installer (archive, racine, genre)
   % A package prefix and package lists of our own: nothing outside racine is touched.
   % pkg keeps them for this Octave session only, which ends with the test.
   mkdir (fullfile (racine, 'paquets'));
@@ -57,11 +63,16 @@ function installer (archive, racine)
   pkg ('local_list', fullfile (racine, 'octave_packages'));
   pkg ('global_list', fullfile (racine, 'octave_packages_global'));
   setenv ('OMP_NUM_THREADS', '4');   % bounds the jobs of pkg's make
+  if (strcmp (genre, 'mex'))
+    setenv ('CASCADE_MODULES', 'mex');
+  else
+    unsetenv ('CASCADE_MODULES');   % the default: native modules
+  end
   pkg ('install', '-local', '-nodeps', archive);
   pkg ('load', 'cascade');
 end
 
-function verifier_installation (version_attendue, reference, racine)
+function verifier_installation (version_attendue, reference, racine, extension)
   liste = pkg ('list');
   verifier (numel (liste) == 1 && strcmp (liste{1}.name, 'cascade'), 'pkg list holds cascade');
   paquet = liste{1};
@@ -75,12 +86,14 @@ function verifier_installation (version_attendue, reference, racine)
     chemin = which (nom);
     charge = functions (str2func (nom)).file;
     verifier (strncmp (chemin, paquet.archprefix, numel (paquet.archprefix)) ...
-              && strcmp (chemin(end-3:end), '.mex') && strcmp (charge, chemin) ...
+              && strcmp (chemin(end-3:end), extension) && strcmp (charge, chemin) ...
               && exist (nom) == 3, sprintf ('%s runs the installed module (%s)', nom, charge));
     texte = evalc (sprintf ('help %s', nom));
     verifier (! isempty (strfind (texte, [upper(nom) '  '])) ...
               && ! isempty (strfind (texte, [nom '('])) ...
               && ! isempty (strfind (texte, 'Example')), ['help ' nom]);
+    verifier_egal (get_help_text (nom), get_help_text (file_in_loadpath ([nom '.m'])), ...
+                   ['help ' nom ' is the text of ' nom '.m']);
   end
 
   % Contents.m and DESCRIPTION carry VERSION, with the same date.
@@ -301,6 +314,11 @@ function nettoyer (etat)
     unsetenv ('OMP_NUM_THREADS');
   else
     setenv ('OMP_NUM_THREADS', etat.fils);
+  end
+  if (isempty (etat.modules))
+    unsetenv ('CASCADE_MODULES');
+  else
+    setenv ('CASCADE_MODULES', etat.modules);
   end
   confirm_recursive_rmdir (false, 'local');
   rmdir (etat.racine, 's');

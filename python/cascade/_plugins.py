@@ -3,9 +3,7 @@ errors, warnings and printed text as Octave shows them."""
 import contextlib
 import contextvars
 import operator
-import os
 import sys
-import threading
 import warnings
 from pathlib import Path
 
@@ -43,10 +41,6 @@ class CascadeWarning(UserWarning):
         super().__init__(texte)
         self.identifiant = identifiant
 
-
-# One call at a time in a process: the host's capture and the seed variable are
-# process-wide, as the plug-ins' own state is.
-_verrou = threading.Lock()
 
 # Whether the plug-ins' printed text (the zoom's information line) is dropped.
 _silence = contextvars.ContextVar("silence", default=False)
@@ -89,32 +83,23 @@ def vers_tableau(valeur):
     return np.asfortranarray(a)
 
 
-@contextlib.contextmanager
-def graine_fixee(graine):
-    """Sets CASCADE_GRAINE to `graine` for the duration of a call; None leaves the
-    environment alone. The plug-ins themselves judge the value."""
+def variables_de_l_appel(graine):
+    """The call's own settings: CASCADE_GRAINE set to `graine` for this call alone (the
+    environment is left alone, so that calls from several threads keep their own
+    seeds); None leaves the environment's value in charge. The plug-ins themselves judge
+    the value."""
     if graine is None:
-        yield
-        return
-    texte = graine if isinstance(graine, str) else str(operator.index(graine))
-    ancienne = os.environ.get(VARIABLE_GRAINE)
-    os.environ[VARIABLE_GRAINE] = texte
-    try:
-        yield
-    finally:
-        if ancienne is None:
-            del os.environ[VARIABLE_GRAINE]
-        else:
-            os.environ[VARIABLE_GRAINE] = ancienne
+        return {}
+    return {VARIABLE_GRAINE: graine if isinstance(graine, str) else str(operator.index(graine))}
 
 
 def appeler(nom, entrees, nargout, graine=None, silencieux=False):
     """Calls plug-in `nom` with `nargout` results; returns the list of results. The
     printed text goes to standard output unless `silencieux` or within silence()."""
     tableaux = [vers_tableau(e) for e in entrees]
-    with _verrou, graine_fixee(graine):
-        erreur, message, identifiant, avertissements, texte, sorties = _hote.appeler(
-            nom, nargout, tableaux)
+    # Calls from several threads run at once (those of one plug-in take turns).
+    erreur, message, identifiant, avertissements, texte, sorties = _hote.appeler(
+        nom, nargout, tableaux, variables_de_l_appel(graine))
     for a, id_avertissement in avertissements:
         warnings.warn(CascadeWarning(a, id_avertissement), stacklevel=3)
     if texte and not (silencieux or _silence.get()):
@@ -158,8 +143,8 @@ def _aide(nom):
 _NOTE_PYTHON = """
     From Python: the same inputs in the same order (NumPy arrays or array-likes,
     converted as Octave passes them), keywords nargout (the number of results,
-    by default {usuel}), graine (the seed: CASCADE_GRAINE during the call;
-    None leaves the environment alone) and silencieux (True drops the text the
+    by default {usuel}), graine (the seed: the call's own CASCADE_GRAINE;
+    None leaves the environment's in charge) and silencieux (True drops the text the
     plug-in prints, the zoom's information line). One result comes back as an array,
     several as a tuple. A refusal raises cascade.CascadeError with the message
     Octave shows; warnings come as cascade.CascadeWarning."""

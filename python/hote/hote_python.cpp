@@ -1,172 +1,313 @@
-// The cascade._hote extension: calls the plug-in modules through our own host, with
-// NumPy arrays in and out. Python decides the class of each input (double, complex
-// double, int32 or uint8); this layer copies the inputs' column-major data into host
-// arrays and hands the results to NumPy as they are, without a copy.
+// The cascade._hote extension: the Python glue of the plug-ins. Python decides the class
+// of each input (double, complex double, int32 or uint8); the inputs reach the plug-in
+// as views of the NumPy buffers themselves (a copy only for an array that is not
+// column-major of its class already), and each output is a zero-filled buffer that
+// becomes a NumPy array without a copy. The computation runs without the GIL, so calls
+// from several Python threads run at once; the calls of one plug-in module take turns,
+// as its state (the seed clock, the pile file, the thread settings) is the module's own.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <atomic>
 #include <chrono>
 #include <complex>
-#include <cstring>
+#include <cstdlib>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "hote/interface.h"
 #include "hote_local.h"
-#include "tableau.h"
 
 namespace py = pybind11;
 
 namespace {
 
+using cascade::hote::classe_element;
+using cascade::hote::vue_entree;
+
 // One loaded module per plug-in for the whole process, so each keeps its state across
-// calls, as it does in Octave; the count of loads lets callers check it.
+// calls, as it does in Octave; the count of loads lets callers check it. A call holds
+// its module while it runs, so unloading during a call takes effect once it ends.
 struct module_charge {
-  std::unique_ptr<hote_local::module> module;
-  int chargements = 0;
+  hote_local::module module;
+  std::mutex verrou;  // one call of this module at a time
+  explicit module_charge(const std::string& nom) : module(nom) {}
 };
 
-std::map<std::string, module_charge>& modules_charges() {
-  static std::map<std::string, module_charge> modules;
-  return modules;
+struct registre_modules {
+  std::map<std::string, std::shared_ptr<module_charge>> modules;
+  std::map<std::string, int> chargements;
+};
+registre_modules& registre() {  // touched with the GIL held only
+  static registre_modules r;
+  return r;
 }
 
-const hote_local::module& module_de(const std::string& nom) {
-  static std::map<std::string, int> comptes;
-  module_charge& m = modules_charges()[nom];
-  if (!m.module) {
-    m.module = std::make_unique<hote_local::module>(nom);
-    m.chargements = ++comptes[nom];
+std::shared_ptr<module_charge> module_de(const std::string& nom) {
+  std::shared_ptr<module_charge>& m = registre().modules[nom];
+  if (!m) {
+    m = std::make_shared<module_charge>(nom);
+    ++registre().chargements[nom];
   }
-  return *m.module;
+  return m;
 }
+
+// Output buffers alive: those NumPy still holds, and nothing else between calls.
+std::atomic<std::size_t> tampons_vivants{0};
+
+struct liberer_tampon {
+  void operator()(void* p) const {
+    std::free(p);
+    --tampons_vivants;
+  }
+};
+using tampon = std::unique_ptr<void, liberer_tampon>;
+
+// A zero-filled buffer of n elements of taille bytes (one byte at least, so that an
+// empty array still has an address); null when memory cannot hold it.
+tampon allouer(std::size_t n, std::size_t taille) {
+  void* p = std::calloc(n == 0 ? 1 : n, taille);
+  if (p == nullptr) return tampon();
+  ++tampons_vivants;
+  return tampon(p);
+}
+
+// One output a call made.
+struct sortie_creee {
+  tampon donnees;
+  classe_element classe = classe_element::reel_double;
+  std::size_t lignes = 0, colonnes = 0;
+};
+
+// The host's side of one call: outputs, warnings and text kept until the call returns,
+// the call's own CASCADE_GRAINE when the caller gives one. Touches no Python object, so
+// it runs without the GIL.
+class appel_python final : public cascade::hote::hote_appel {
+ public:
+  appel_python(int nlhs, const std::map<std::string, std::string>& variables)
+      : sorties(static_cast<std::size_t>(std::max(nlhs, 1))), variables_(variables) {}
+
+  double* creer_doubles(int position, std::size_t lignes, std::size_t colonnes) override {
+    return static_cast<double*>(
+        creer(position, lignes, colonnes, classe_element::reel_double, sizeof(double)));
+  }
+  std::int32_t* creer_entiers32(int position, std::size_t lignes, std::size_t colonnes) override {
+    return static_cast<std::int32_t*>(
+        creer(position, lignes, colonnes, classe_element::entier32, sizeof(std::int32_t)));
+  }
+  std::uint8_t* creer_octets(int position, std::size_t lignes, std::size_t colonnes) override {
+    return static_cast<std::uint8_t*>(
+        creer(position, lignes, colonnes, classe_element::non_signe8, 1));
+  }
+  void avertir(const char* identifiant, const char* message) override {
+    avertissements.emplace_back(message, identifiant != nullptr ? identifiant : "");
+  }
+  void afficher(const char* t) override { texte += t; }
+  const char* variable(const char* nom) override {
+    const auto v = variables_.find(nom);
+    return v != variables_.end() ? v->second.c_str() : std::getenv(nom);
+  }
+
+  std::vector<sortie_creee> sorties;
+  std::vector<std::pair<std::string, std::string>> avertissements;  // (text, identifier)
+  std::string texte;
+
+ private:
+  void* creer(int position, std::size_t lignes, std::size_t colonnes, classe_element classe,
+              std::size_t taille) {
+    sortie_creee& s = sorties.at(static_cast<std::size_t>(position));
+    if (s.donnees) throw std::logic_error("case de sortie deja remplie");
+    const bool trop = lignes != 0 && colonnes > SIZE_MAX / lignes / taille;
+    s.donnees = trop ? tampon() : allouer(lignes * colonnes, taille);
+    if (!s.donnees) throw hote_local::erreur_hote{hote_local::message_memoire_hote};
+    s.classe = classe;
+    s.lignes = lignes;
+    s.colonnes = colonnes;
+    return s.donnees.get();
+  }
+  const std::map<std::string, std::string>& variables_;
+};
+
+// The input views, and the converted arrays they view when NumPy had to make one.
+struct entrees_vues {
+  std::vector<vue_entree> vues;
+  std::vector<py::array> gardees;
+};
 
 template <typename T>
-hote_local::tableau copier_reel(const py::array& entree, mxClassID classe) {
+vue_entree vue_reelle(const py::array& entree, classe_element classe,
+                      std::vector<py::array>& gardees) {
   auto a = py::array_t<T, py::array::f_style | py::array::forcecast>::ensure(entree);
   if (!a || a.ndim() < 2 || a.ndim() > 3) throw std::invalid_argument("tableau a deux ou trois dimensions attendu");
-  const auto m = static_cast<std::size_t>(a.shape(0));
-  const auto pages = a.ndim() == 3 ? static_cast<std::size_t>(a.shape(2)) : std::size_t{1};
-  const auto n = static_cast<std::size_t>(a.shape(1)) * pages;
-  hote_local::tableau t = hote_local::de_classe(classe, m, n);
-  if (pages > 1) t->pages = pages;
-  if (m * n > 0) std::memcpy(mxGetData(t.get()), a.data(), m * n * sizeof(T));
-  return t;
+  vue_entree v;
+  v.classe = classe;
+  v.lignes = static_cast<std::size_t>(a.shape(0));
+  v.n_dimensions = static_cast<std::size_t>(a.ndim());
+  for (py::ssize_t k = 0; k < a.ndim(); ++k) v.dimensions[k] = static_cast<std::size_t>(a.shape(k));
+  v.colonnes = v.dimensions[1] * v.dimensions[2];
+  // A stack of one page is a matrix, as Octave sees it.
+  if (v.n_dimensions == 3 && v.dimensions[2] == 1) v.n_dimensions = 2;
+  v.donnees = a.data();
+  gardees.push_back(std::move(a));
+  return v;
 }
 
-hote_local::tableau copier_complexe(const py::array& entree) {
-  using complexe = std::complex<double>;
-  auto a = py::array_t<complexe, py::array::f_style | py::array::forcecast>::ensure(entree);
-  if (!a || a.ndim() != 2) throw std::invalid_argument("tableau a deux dimensions attendu");
-  const auto m = static_cast<std::size_t>(a.shape(0));
-  const auto n = static_cast<std::size_t>(a.shape(1));
-  hote_local::tableau t = hote_local::de_classe(mxDOUBLE_CLASS, m, n, true);
-  const complexe* z = a.data();
-  for (std::size_t k = 0; k < m * n; ++k) {
-    t->reel[k] = z[k].real();
-    t->imaginaire[k] = z[k].imag();
+vue_entree vue_complexe(const py::array& entree) {
+  if (entree.ndim() != 2) throw std::invalid_argument("tableau a deux dimensions attendu");
+  vue_entree v;
+  v.classe = classe_element::reel_double;
+  v.complexe = true;  // refused by every plug-in, which never reads its values
+  v.lignes = static_cast<std::size_t>(entree.shape(0));
+  v.colonnes = static_cast<std::size_t>(entree.shape(1));
+  v.dimensions[0] = v.lignes;
+  v.dimensions[1] = v.colonnes;
+  return v;
+}
+
+entrees_vues vues_de(const std::vector<py::array>& entrees) {
+  entrees_vues e;
+  e.vues.reserve(entrees.size());
+  for (const py::array& a : entrees) {
+    if (py::isinstance<py::array_t<double>>(a))
+      e.vues.push_back(vue_reelle<double>(a, classe_element::reel_double, e.gardees));
+    else if (py::isinstance<py::array_t<int32_t>>(a))
+      e.vues.push_back(vue_reelle<int32_t>(a, classe_element::entier32, e.gardees));
+    else if (py::isinstance<py::array_t<uint8_t>>(a))
+      e.vues.push_back(vue_reelle<uint8_t>(a, classe_element::non_signe8, e.gardees));
+    else if (py::isinstance<py::array_t<std::complex<double>>>(a))
+      e.vues.push_back(vue_complexe(a));
+    else
+      throw std::invalid_argument(
+          "classe d'entree non prise en charge (double, complexe, int32, uint8)");
   }
-  return t;
+  return e;
 }
 
-hote_local::tableau vers_tableau(const py::array& entree) {
-  if (py::isinstance<py::array_t<double>>(entree)) return copier_reel<double>(entree, mxDOUBLE_CLASS);
-  if (py::isinstance<py::array_t<int32_t>>(entree)) return copier_reel<int32_t>(entree, mxINT32_CLASS);
-  if (py::isinstance<py::array_t<uint8_t>>(entree)) return copier_reel<uint8_t>(entree, mxUINT8_CLASS);
-  if (py::isinstance<py::array_t<std::complex<double>>>(entree)) return copier_complexe(entree);
-  throw std::invalid_argument("classe d'entree non prise en charge (double, complexe, int32, uint8)");
+// The outcome of one call through the glue.
+struct issue_python {
+  bool erreur = false;
+  std::string message, identifiant;
+};
+
+// Runs the call without the GIL, its module's calls taking turns.
+issue_python executer(module_charge& m, appel_python& hote, int nlhs,
+                      const std::vector<vue_entree>& vues) {
+  issue_python r;
+  const cascade::hote::plugin& plugin = m.module.plugin();
+  py::gil_scoped_release sans_gil;
+  const std::lock_guard<std::mutex> tour(m.verrou);
+  try {
+    const cascade::hote::issue_appel issue =
+        plugin.executer({nlhs, static_cast<int>(vues.size()), vues.data(), &hote});
+    if (!issue.reussi()) {
+      r.erreur = true;
+      r.message = issue.message;
+      r.identifiant = plugin.identifiant;
+    }
+  } catch (const hote_local::erreur_hote& e) {
+    r.erreur = true;
+    r.message = e.message;
+  }
+  return r;
 }
 
-// A result handed to NumPy without a copy: the array views the host array's data and
-// owns it through a capsule, which destroys the host array when NumPy frees the last view.
 template <typename T>
-py::array vers_numpy_type(hote_local::tableau a) {
-  const std::size_t m = mxGetM(a.get());
-  const std::size_t n = mxGetN(a.get());
+py::array vers_numpy_type(sortie_creee& s) {
+  const std::size_t m = s.lignes, n = s.colonnes;
   if (m * n == 0) return py::array_t<T, py::array::f_style>({m, n});
-  T* donnees = static_cast<T*>(mxGetData(a.get()));
-  py::capsule proprietaire(a.get(), [](void* p) { mxDestroyArray(static_cast<mxArray*>(p)); });
-  a.release();
+  T* donnees = static_cast<T*>(s.donnees.get());
+  py::capsule proprietaire(s.donnees.release(), [](void* p) { liberer_tampon()(p); });
   return py::array_t<T>({m, n}, {sizeof(T), m * sizeof(T)}, donnees, proprietaire);
 }
 
-py::object vers_numpy(hote_local::tableau a) {
-  if (!a) return py::none();
-  if (mxIsComplex(a.get())) throw std::runtime_error("sortie complexe inattendue");
-  switch (mxGetClassID(a.get())) {
-    case mxDOUBLE_CLASS: return vers_numpy_type<double>(std::move(a));
-    case mxINT32_CLASS: return vers_numpy_type<int32_t>(std::move(a));
-    case mxUINT8_CLASS: return vers_numpy_type<uint8_t>(std::move(a));
+// An output handed to NumPy without a copy: the array owns the buffer through a capsule,
+// which frees it when NumPy frees the last view.
+py::object vers_numpy(sortie_creee& s) {
+  if (!s.donnees) return py::none();
+  switch (s.classe) {
+    case classe_element::reel_double:
+      return vers_numpy_type<double>(s);
+    case classe_element::entier32:
+      return vers_numpy_type<int32_t>(s);
+    case classe_element::non_signe8:
+      return vers_numpy_type<uint8_t>(s);
     default: throw std::runtime_error("classe de sortie inattendue");
   }
 }
 
-// Calls plug-in `nom` with `nlhs` results. Returns (erreur, message, identifiant,
+// Calls plug-in `nom` with `nlhs` results, `variables` giving the call's own settings
+// (CASCADE_GRAINE) over the environment. Returns (erreur, message, identifiant,
 // avertissements, texte, sorties), each warning as Octave shows it (a warning with an
-// identifier carries the plug-in's name); a defect (a foreign exception out of
-// mexFunction) raises.
-py::tuple appeler(const std::string& nom, int nlhs, const std::vector<py::array>& entrees) {
-  const hote_local::module& module = module_de(nom);
-  std::vector<hote_local::tableau> tableaux;
-  tableaux.reserve(entrees.size());
-  for (const py::array& e : entrees) tableaux.push_back(vers_tableau(e));
-  std::vector<const mxArray*> prhs;
-  for (const auto& t : tableaux) prhs.push_back(t.get());
-
-  hote_local::resultat r = module.appeler(nlhs, prhs);
-  if (r.exception_etrangere) throw std::runtime_error(nom + " : exception inattendue du module");
-  py::list sorties;
-  for (auto& s : r.sorties) sorties.append(vers_numpy(std::move(s)));
-  py::list avertissements;
-  for (std::size_t k = 0; k < r.avertissements.size(); ++k) {
-    const bool identifie = k < r.identifiants_avertissements.size() &&
-                           !r.identifiants_avertissements[k].empty();
-    avertissements.append(py::make_tuple(
-        identifie ? nom + ": " + r.avertissements[k] : r.avertissements[k],
-        identifie ? r.identifiants_avertissements[k] : std::string()));
+// identifier carries the plug-in's name); a defect (a foreign exception out of the
+// plug-in) raises.
+py::tuple appeler(const std::string& nom, int nlhs, const std::vector<py::array>& entrees,
+                  const std::map<std::string, std::string>& variables) {
+  const std::shared_ptr<module_charge> module = module_de(nom);
+  const entrees_vues e = vues_de(entrees);
+  appel_python hote(nlhs, variables);
+  issue_python r;
+  try {
+    r = executer(*module, hote, nlhs, e.vues);
+  } catch (const std::exception&) {
+    throw std::runtime_error(nom + " : exception inattendue du module");
+  } catch (...) {
+    throw std::runtime_error(nom + " : exception inattendue du module");
   }
-  return py::make_tuple(r.erreur, r.message, r.identifiant, avertissements,
-                        py::bytes(r.texte), sorties);
+  py::list sorties;
+  // After an error the outputs the call made are released with hote.
+  if (!r.erreur)
+    for (sortie_creee& s : hote.sorties) sorties.append(vers_numpy(s));
+  py::list avertissements;
+  for (const auto& [texte, identifiant] : hote.avertissements)
+    avertissements.append(
+        py::make_tuple(identifiant.empty() ? texte : nom + ": " + texte, identifiant));
+  return py::make_tuple(r.erreur, r.message, r.identifiant, avertissements, py::bytes(hote.texte),
+                        sorties);
 }
 
-// The seconds of one call of plug-in `nom` through our host alone, its results released
-// without reaching Python: the reference line of the Python benchmark.
-double chronometrer(const std::string& nom, int nlhs, const std::vector<py::array>& entrees) {
-  const hote_local::module& module = module_de(nom);
-  std::vector<hote_local::tableau> tableaux;
-  for (const py::array& e : entrees) tableaux.push_back(vers_tableau(e));
-  std::vector<const mxArray*> prhs;
-  for (const auto& t : tableaux) prhs.push_back(t.get());
+// The seconds of one call of plug-in `nom` through the glue alone, its results released
+// without reaching NumPy: the reference line of the Python benchmark.
+double chronometrer(const std::string& nom, int nlhs, const std::vector<py::array>& entrees,
+                    const std::map<std::string, std::string>& variables) {
+  const std::shared_ptr<module_charge> module = module_de(nom);
+  const entrees_vues e = vues_de(entrees);
   const auto debut = std::chrono::steady_clock::now();
-  const hote_local::resultat r = module.appeler(nlhs, prhs);
-  const std::chrono::duration<double> duree = std::chrono::steady_clock::now() - debut;
-  if (r.erreur || r.exception_etrangere) throw std::runtime_error(nom + " : " + r.message);
-  return duree.count();
-}
-
-std::map<std::string, int> chargements() {
-  std::map<std::string, int> comptes;
-  for (const auto& [nom, m] : modules_charges()) comptes[nom] = m.chargements;
-  return comptes;
+  double secondes = 0.0;
+  issue_python r;
+  {
+    appel_python hote(nlhs, variables);
+    r = executer(*module, hote, nlhs, e.vues);
+  }
+  secondes = std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
+  if (r.erreur) throw std::runtime_error(nom + " : " + r.message);
+  return secondes;
 }
 
 }  // namespace
 
 PYBIND11_MODULE(_hote, m) {
-  m.doc() = "Calls the cascade plug-in modules through the in-process MEX host.";
-  m.def("appeler", &appeler, py::arg("nom"), py::arg("nlhs"), py::arg("entrees"));
+  m.doc() = "Calls the cascade plug-in modules with NumPy arrays in and out.";
+  m.def("appeler", &appeler, py::arg("nom"), py::arg("nlhs"), py::arg("entrees"),
+        py::arg("variables") = std::map<std::string, std::string>{});
   m.def("chronometrer", &chronometrer, py::arg("nom"), py::arg("nlhs"), py::arg("entrees"),
-        "Seconds of one call through our host alone, its results released in C++.");
-  m.def("version_module", [](const std::string& nom) { return module_de(nom).version(); },
-        py::arg("nom"));
-  m.def("decharger", [](const std::string& nom) { modules_charges().erase(nom); }, py::arg("nom"),
-        "Unloads a plug-in module: its next call starts from a freshly loaded state.");
-  m.def("chargements", &chargements,
-        "Number of times each plug-in module was loaded in this process.");
-  m.def("tableaux_vivants", &hote_local::tableaux_vivants,
-        "Host arrays alive now: the results that NumPy still holds, and nothing else "
-        "between calls unless something leaks.");
+        py::arg("variables") = std::map<std::string, std::string>{},
+        "Seconds of one call through the glue alone, its results released in C++.");
+  m.def(
+      "version_module", [](const std::string& nom) { return module_de(nom)->module.version(); },
+      py::arg("nom"));
+  m.def(
+      "decharger", [](const std::string& nom) { registre().modules.erase(nom); }, py::arg("nom"),
+      "Unloads a plug-in module: its next call starts from a freshly loaded state.");
+  m.def(
+      "chargements", [] { return registre().chargements; },
+      "Number of times each plug-in module was loaded in this process.");
+  m.def(
+      "tableaux_vivants", [] { return tampons_vivants.load(); },
+      "Result arrays alive now: those that NumPy still holds, and nothing else "
+      "between calls unless something leaks.");
   m.attr("dossier_modules") = hote_local::dossier_modules();
 }

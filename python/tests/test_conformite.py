@@ -1,5 +1,6 @@
-"""The same table of calls through Python, our own host and Octave, each in a fresh
-process: every file of every call must be the same bytes."""
+"""The same table of calls through Python, our own host and Octave (its MEX modules and
+its native modules), each in a fresh process: every file of every call must be the same
+bytes."""
 import os
 import subprocess
 import sys
@@ -14,7 +15,9 @@ from table_conformite import LIGNES, REPRISES
 
 ICI = Path(__file__).parent
 OCTAVE = os.environ.get("CASCADE_OCTAVE_CLI")
-EXECUTANTS = ["python", "hote"] + (["octave"] if OCTAVE else [])
+# Octave's runners and the folder of the modules each one loads.
+MODULES_OCTAVE = {"octave": "CASCADE_OCTAVE_MODULES", "octave_natif": "CASCADE_OCTAVE_MODULES_NATIFS"}
+EXECUTANTS = ["python", "hote"] + (list(MODULES_OCTAVE) if OCTAVE else [])
 
 
 @pytest.fixture(scope="module")
@@ -25,11 +28,11 @@ def appels(tmp_path_factory):
         "python": [sys.executable, str(ICI / "conformite.py"), "python", str(liste)],
         "hote": [os.environ["CASCADE_EXECUTER_APPELS"], "hote", str(liste)],
     }
-    if OCTAVE:
-        commandes["octave"] = [
+    for executant, variable in MODULES_OCTAVE.items() if OCTAVE else ():
+        commandes[executant] = [
             OCTAVE, "--no-gui", "--norc", "--no-history", "--quiet", "--eval",
-            f"crash_dumps_octave_core(false); addpath('{os.environ['CASCADE_OCTAVE_MODULES']}');"
-            f" addpath('{ICI}'); executer_appels('octave', '{liste}');"]
+            f"crash_dumps_octave_core(false); addpath('{os.environ[variable]}');"
+            f" addpath('{ICI}'); executer_appels('{executant}', '{liste}');"]
     for executant, commande in commandes.items():
         cwd = racine / f"courant_{executant}"
         cwd.mkdir()
@@ -43,7 +46,7 @@ def contenu(dossier):
     return {f.name: f.read_bytes() for f in sorted(dossier.iterdir())}
 
 
-@pytest.mark.parametrize("executant", ["python", "octave"])
+@pytest.mark.parametrize("executant", ["python", *MODULES_OCTAVE])
 @pytest.mark.parametrize("ligne", LIGNES, ids=[l.nom for l in LIGNES])
 def test_memes_octets_partout(appels, ligne, executant):
     if executant not in EXECUTANTS:

@@ -51,3 +51,21 @@ def test_apres_d_autres_appels_les_octets_d_un_plugin_neuf(monkeypatch):
     _hote.decharger("simuler_cascade")
     neuve = cascade.simuler_cascade(*AUTRE, graine=45)
     assert octets(apres) == octets(neuve)
+
+
+def test_appels_simultanes_de_plusieurs_fils(monkeypatch, capsys):
+    # Simulations and zooms from several Python threads at once, each with its own seed,
+    # give the bytes of the same calls one after another: a call's seed is its own, not
+    # the process environment's, and the calls of one plug-in take turns on its state.
+    from concurrent.futures import ThreadPoolExecutor
+
+    monkeypatch.setenv("CASCADE_GRAINE", "7")  # the calls' own seeds take precedence
+    _, T, Z = cascade.simuler_cascade(1, 1, 0.2, 0.05, 1, [0, 0.1, 1], 2, 0, graine=12)
+    appels = [lambda g=g: cascade.simuler_cascade(*LOI_1, graine=g) for g in range(100, 112)]
+    appels += [lambda g=g: cascade.zoomer_cascade(*CADRE, T, Z, graine=g, silencieux=True)
+               for g in range(200, 212)]
+    seuls = [octets(appel()) for appel in appels]
+    with ThreadPoolExecutor(max_workers=4) as fils:
+        ensemble = list(fils.map(lambda appel: octets(appel()), appels))
+    assert ensemble == seuls
+    assert len({tuple(o) for o in seuls}) == len(seuls)

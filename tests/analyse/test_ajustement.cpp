@@ -12,6 +12,7 @@
 
 #include "analyse/ajustement.h"
 #include "hote_local.h"
+#include "modes_essai.h"
 #include "outils/aide.h"
 
 using namespace cascade;
@@ -32,15 +33,15 @@ struct cas_exact {
 // The exact Kn of the true law at the orders, with errors of 1 % of |Kn| (plus a floor).
 demande_ajustement demande_exacte(const cas_exact& c, const std::vector<double>& q) {
   demande_ajustement d;
-  d.type_loi = c.type_loi;
-  d.forme.motif = c.motif;
+  d.type_loi = essai::type_loi(c.type_loi);
+  d.forme.motif = essai::motif(c.motif);
   d.forme.angle = c.angle;
   d.forme.profil = c.profil;
   d.mu_libre = c.mu_libre;
   d.r_min = 1e-3;
   d.n_echantillons = 1e6;
   modele_cascade m;
-  m.l.type_loi = c.type_loi;
+  m.l.type_loi = essai::type_loi(c.type_loi);
   m.forme = d.forme;
   m.aire = aire_empreinte(d.forme);
   for (double ordre : q) {

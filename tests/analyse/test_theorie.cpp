@@ -15,6 +15,7 @@
 #include "hote_local.h"
 #include "oracle/champ_oracle.h"
 #include "outils/aide.h"
+#include "modes_essai.h"
 
 using namespace cascade;
 
@@ -26,7 +27,7 @@ const double pi = 3.141592653589793;
 
 loi une_loi(int32_t type, double a, double b, double densite = 1.0) {
   loi l;
-  l.type_loi = type;
+  l.type_loi = essai::type_loi(type);
   l.a = a;
   l.b = b;
   l.densite = densite;
@@ -36,7 +37,7 @@ loi une_loi(int32_t type, double a, double b, double densite = 1.0) {
 modele_cascade un_modele(const loi& l, int32_t motif, int32_t angle = 0) {
   modele_cascade m;
   m.l = l;
-  m.forme.motif = motif;
+  m.forme.motif = essai::motif(motif);
   m.forme.angle = angle;
   return m;
 }
@@ -47,7 +48,7 @@ modele_cascade un_modele(const loi& l, int32_t motif, int32_t angle = 0) {
 double moment_integre(const loi& l, double s) {
   const int n = 200000;
   double somme = 0.0;
-  if (l.type_loi == 1) {
+  if (l.type_loi == type_de_loi::log_normale) {
     const double sigma = std::sqrt(l.b), h = 24.0 / n;
     for (int k = 0; k <= n; ++k) {
       const double g = -12.0 + k * h;
@@ -78,7 +79,8 @@ TEST(Theorie, MomentsDesLoisContreIntegration) {
   for (const cas& c : table) {
     const double exact = moment_loi(c.l, c.s);
     // Quadrature error well below 1e-6 relative for these smooth integrands.
-    EXPECT_NEAR(moment_integre(c.l, c.s) / exact, 1.0, 1e-6) << c.l.type_loi << " s=" << c.s;
+    EXPECT_NEAR(moment_integre(c.l, c.s) / exact, 1.0, 1e-6)
+        << static_cast<int>(c.l.type_loi) << " s=" << c.s;
     // The derivative against a centred difference, error O(h²).
     const double h = 1e-5;
     const double difference = (moment_loi(c.l, c.s + h) - moment_loi(c.l, c.s - h)) / (2 * h);
@@ -125,7 +127,7 @@ TEST(Theorie, AiresDesEmpreintesContreMonteCarlo) {
   std::uniform_real_distribution<double> u(-0.5, 0.5), angle(0.0, 2 * pi);
   for (const cas& c : table) {
     motif_theorie f;
-    f.motif = c.motif;
+    f.motif = essai::motif(c.motif);
     f.angle = c.angle;
     f.x = c.x;
     f.y = c.y;
@@ -144,7 +146,7 @@ TEST(Theorie, AiresDesEmpreintesContreMonteCarlo) {
       t.theta = angle(alea);
       t.motif = static_cast<uint8_t>(c.motif);
       t.angle = static_cast<uint8_t>(c.angle);
-      t.code_noyau = static_cast<int16_t>(code_noyau_de(c.motif, c.angle));
+      t.code_noyau = static_cast<int16_t>(code_noyau_de(essai::motif(c.motif), c.angle));
       const oracle::impulsion p = oracle::preparer(t, formes);
       for (int j = 0; j < points; ++j) couverts += oracle::effet_noeud(p, formes, u(alea), u(alea)).couvre;
     }
@@ -154,17 +156,17 @@ TEST(Theorie, AiresDesEmpreintesContreMonteCarlo) {
   }
   // The closed forms themselves.
   motif_theorie carre;
-  carre.motif = 1;
+  carre.motif = motif_impulsion::carre;
   EXPECT_EQ(aire_empreinte(carre), 1.0);
   motif_theorie disque;
-  disque.motif = 2;
+  disque.motif = motif_impulsion::disque;
   EXPECT_DOUBLE_EQ(aire_empreinte(disque), pi / 4);
   // Outlines reaching far beyond the support (found by the fuzzer: the column range
   // overflowed int): the area is that of the part inside, here the whole support.
   for (int motif : {5, 6}) {
     for (int angle : {0, 1}) {
       motif_theorie grand;
-      grand.motif = motif;
+      grand.motif = essai::motif(motif);
       grand.angle = angle;
       grand.x = {-1e93, 1e93, 1e93, -1e93, -1e93};
       grand.y = {-1e93, -1e93, 1e93, 1e93, -1e93};

@@ -13,6 +13,7 @@
 
 #include "analyse/theorie.h"
 #include "simuler_cascade/simulation_essai.h"
+#include "modes_essai.h"
 
 using namespace cascade;
 
@@ -30,11 +31,11 @@ struct cas_ensemble {
 
 modele_cascade modele_de(const cas_ensemble& c) {
   modele_cascade m;
-  m.l.type_loi = static_cast<int32_t>(c.type_loi);
+  m.l.type_loi = essai::type_loi(static_cast<int>(c.type_loi));
   m.l.a = c.parametres[0];
   m.l.b = c.parametres[1];
   m.l.densite = c.parametres[2];
-  m.forme.motif = c.motif;
+  m.forme.motif = essai::motif(c.motif);
   m.forme.angle = c.angle;
   const std::size_t n = c.lignes_forme;
   if (c.motif == 5 || c.motif == 6) {

@@ -13,6 +13,7 @@
 #include "tirages/constantes.h"
 #include "champ/champ.h"
 #include "parallele/parallele.h"
+#include "modes_essai.h"
 
 namespace cascade {
 namespace {
@@ -40,7 +41,7 @@ struct scene {
       f.n_points = static_cast<int32_t>(x.size());
       f.x = x.data();
       f.y = y.data();
-      parametres_formes(motif, angle, f);
+      parametres_formes(essai::motif(motif), angle, f);
     };
     preparer(formes[0], carre_x, carre_y, 5, 0);
     preparer(formes[1], carre_x2, carre_y2, 5, 1);

@@ -10,6 +10,7 @@
 #include "champ/grille_essai.h"
 #include "spline/spline.h"
 #include "tirages/constantes.h"
+#include "modes_essai.h"
 
 using essai::grille;
 using namespace cascade;
@@ -28,9 +29,9 @@ struct contour {
     f.n_points = static_cast<int32_t>(x.size());
     f.x = x.data();
     f.y = y.data();
-    parametres_formes(motif, angle, f);
+    parametres_formes(essai::motif(motif), angle, f);
   }
-  ~contour() { liberer_forme(f, motif); }
+  ~contour() { liberer_forme(f, essai::motif(motif)); }
 };
 
 // One pulse of size 1 and multiplier 2 centred on node (16, 16) of a grid of step 1/32;

@@ -7,6 +7,7 @@
 
 #include "champ/formes.h"
 #include "tirages/constantes.h"
+#include "modes_essai.h"
 
 using namespace cascade;
 
@@ -27,7 +28,7 @@ struct contour {
 
 TEST(CalculAretes, TriangleAvecAreteHorizontale) {
   contour t({0, 0.3, -0.3}, {-0.3, 0.3, 0.3});
-  parametres_formes(5, 0, t.f);
+  parametres_formes(essai::motif(5), 0, t.f);
   ASSERT_EQ(t.f.aretes.size(), 3u);
   const auto& a = t.f.aretes;
   // Point 1 is lowered, in the caller's array: edge 1 is horizontal.
@@ -55,7 +56,7 @@ TEST(CalculAretes, TriangleAvecAreteHorizontale) {
 
 TEST(CalculAretes, AreteVerticaleEtPointsRepetes) {
   contour c({0.2, 0.2, -0.1, -0.1}, {-0.1, 0.3, 0.4, 0.4});
-  parametres_formes(5, 0, c.f);
+  parametres_formes(essai::motif(5), 0, c.f);
   const auto& a = c.f.aretes;
   EXPECT_EQ(a[0].pente, 1e12);
   EXPECT_EQ(a[0].ordonnee, -0.1 - 1e12 * 0.2);
@@ -67,7 +68,7 @@ TEST(CalculAretes, AreteVerticaleEtPointsRepetes) {
 
 TEST(ParametresFormes, PolygoneTournantTravailleSurLaCopie) {
   contour c({0, 0.3, -0.3}, {-0.3, 0.3, 0.3});
-  parametres_formes(5, 1, c.f);
+  parametres_formes(essai::motif(5), 1, c.f);
   EXPECT_TRUE(c.f.tourne);
   ASSERT_EQ(c.f.x_tourne.size(), 3u);
   ASSERT_EQ(c.f.y_tourne.size(), 3u);
@@ -77,7 +78,7 @@ TEST(ParametresFormes, PolygoneTournantTravailleSurLaCopie) {
   EXPECT_EQ(c.y[1], 0.3);  // the caller's points are untouched
   EXPECT_EQ(c.f.y_tourne[1], 0.3 - 1e-12);
   EXPECT_NEAR(c.f.aretes[0].pente, 2.0, 1e-15);
-  liberer_forme(c.f, 5);
+  liberer_forme(c.f, essai::motif(5));
   EXPECT_FALSE(c.f.tourne);
   EXPECT_TRUE(c.f.x_tourne.empty() && c.f.y_tourne.empty() && c.f.aretes.empty());
   EXPECT_EQ(c.f.x, c.x.data());
@@ -85,7 +86,7 @@ TEST(ParametresFormes, PolygoneTournantTravailleSurLaCopie) {
 
 TEST(ParametresFormes, SplineFixeEtTournante) {
   contour c({0.3, 0, -0.3, 0.3}, {0, 0.3, 0, 0});
-  parametres_formes(6, 0, c.f);
+  parametres_formes(essai::motif(6), 0, c.f);
   ASSERT_EQ(c.f.coeffs_x.size(), 3u);
   ASSERT_EQ(c.f.coeffs_y.size(), 3u);
   EXPECT_EQ(sizeof(coeffs_segment) * c.f.coeffs_x.size(), 72u);
@@ -96,17 +97,17 @@ TEST(ParametresFormes, SplineFixeEtTournante) {
     EXPECT_EQ(c.f.coeffs_x[k].d, attendus[k].d);
   }
   EXPECT_TRUE(c.f.aretes.empty());
-  liberer_forme(c.f, 6);
+  liberer_forme(c.f, essai::motif(6));
   EXPECT_TRUE(c.f.coeffs_x.empty() && c.f.coeffs_y.empty());
 
-  parametres_formes(6, 1, c.f);
+  parametres_formes(essai::motif(6), 1, c.f);
   EXPECT_TRUE(c.f.tourne);
   EXPECT_EQ(c.f.x_tourne.size(), 4u);
 }
 
 TEST(TournerForme, SensHoraire) {
   contour c({0.25, 0}, {0, 0.25});
-  parametres_formes(5, 1, c.f);
+  parametres_formes(essai::motif(5), 1, c.f);
   const double theta = pi_decimal / 2;
   tourner_forme(c.f, theta);
   // Clockwise: (0.25, 0) goes to (0, -0.25), (0, 0.25) to (0.25, 0).

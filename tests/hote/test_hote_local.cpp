@@ -32,7 +32,22 @@ TEST(HoteLocal, AvertissementTexteEtSorties) {
   EXPECT_EQ(r.texte, "valeur : 42\n");
   ASSERT_EQ(r.sorties.size(), 2u);
   EXPECT_EQ(valeurs(r.sorties[1].get()), (std::vector<double>{0.0, 1.0}));
+  EXPECT_EQ(r.tableaux_liberes, 0u);
+}
+
+// An output that memory cannot hold ends the call with our host's own error, and the
+// outputs made before it are released.
+TEST(HoteLocal, SortieTropGrandeDevientLErreurDeLHote) {
+  module m("essai_hote");
+  auto action = scalaire(8);
+  const std::size_t avant = tableaux_vivants();
+  resultat r = m.appeler(2, {action.get()});
+  EXPECT_FALSE(r.exception_etrangere);
+  EXPECT_TRUE(r.erreur);
+  EXPECT_EQ(r.message, message_memoire_hote);
+  EXPECT_EQ(r.identifiant, "");
   EXPECT_EQ(r.tableaux_liberes, 1u);
+  EXPECT_EQ(tableaux_vivants(), avant);
 }
 
 TEST(HoteLocal, MatriceEntiereRemplieDeZeros) {
@@ -90,7 +105,7 @@ TEST(HoteLocal, EtatDuModuleJusquAuDernierObjet) {
 }
 
 TEST(HoteLocal, RefusEtMemoireEpuiseeDeviennentDesErreurs) {
-  // executer_protege: a refusal or a failed allocation ends the call through the host's
+  // executer_protege: a refusal or a failed allocation ends the call with the plug-in's
   // error, and what the call created is released.
   module m("essai_hote");
   struct cas {

@@ -22,6 +22,7 @@
 #include "parallele/parallele.h"
 #include "parallele/processeur.h"
 #include "zoom/essai_zones.h"
+#include "modes_essai.h"
 
 using namespace hote_local;
 
@@ -278,7 +279,8 @@ TEST(CheminsPlugins, ZoomsDeZonesImbriquees) {
                                    zones[z].motif, z, 0, 0.5 + uniforme());
       if (zones[z].angle != 0) {
         t.angle = 1;
-        t.code_noyau = static_cast<int16_t>(cascade::code_noyau_de(zones[z].motif, 1));
+        t.code_noyau =
+            static_cast<int16_t>(cascade::code_noyau_de(essai::motif(zones[z].motif), 1));
         t.theta = 6.0 * uniforme();
       }
       anciens.push_back(t);

@@ -18,7 +18,6 @@
 #include <unistd.h>
 #endif
 
-#include "appel.h"
 #include "hote/environnement_essai.h"
 #include "hote/frontiere.h"
 #include "parallele/parallele.h"
@@ -153,16 +152,10 @@ TEST_F(EnvironnementFils, LaPremiereErreurFinitLaBoucleEtRevientAuCaller) {
                  std::bad_alloc);
 
     // executer_protege turns the rethrown failure into the memory message.
-    std::string message;
-    try {
-      executer_protege("cascade:essai", [] {
-        pour_chaque_tache(64, [](int32_t k) { if (k == 63) throw std::bad_alloc(); });
-      });
-    } catch (const hote_local::erreur_mex& e) {
-      message = e.message;
-      EXPECT_EQ(e.identifiant, "cascade:essai");
-    }
-    EXPECT_EQ(message, message_memoire);
+    const hote::issue_appel issue = executer_protege([] {
+      pour_chaque_tache(64, [](int32_t k) { if (k == 63) throw std::bad_alloc(); });
+    });
+    EXPECT_STREQ(issue.message, message_memoire);
   }
 }
 

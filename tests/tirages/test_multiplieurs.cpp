@@ -10,6 +10,7 @@
 #include "alea/alea.h"
 #include "alea/flux_reference.h"
 #include "tirages/multiplieurs.h"
+#include "modes_essai.h"
 
 using namespace cascade;
 using essai::gaussienne_reference;
@@ -35,7 +36,8 @@ TEST(Multiplieurs, SixiemeDoubleEnOrdreNatif) {
   const std::vector<position_tiree> p = positions_essai(1);
   tirage t{};
   rand_init(1u);
-  tirer_multiplieurs(p.data(), 1, &t, loi{3, 0.5, 0.0, 1.0}, 5, 1, 5, 1, 2);
+  tirer_multiplieurs(p.data(), 1, &t, loi{type_de_loi::constante, 0.5, 0.0, 1.0}, essai::motif(5),
+                     1, essai::noyau(5), 1, 2);
   unsigned char octets[8];
   std::memcpy(octets, reinterpret_cast<const unsigned char*>(&t) + 40, 8);
   const unsigned char attendu[8] = {0x05, 0x01, 0x05, 0x00, 0x02, 0x00, 0x01, 0x00};
@@ -53,7 +55,8 @@ TEST(Multiplieurs, AnglesPuisLoiPuissanceDUneUniforme) {
   std::vector<tirage> t(n);
   const double Temp = 2.5;
   rand_init(314u);
-  tirer_multiplieurs(p.data(), n, t.data(), loi{2, Temp, 0.0, 1.0}, 1, 1, 1, 0, 0);
+  tirer_multiplieurs(p.data(), n, t.data(), loi{type_de_loi::puissance_uniforme, Temp, 0.0, 1.0},
+                     essai::motif(1), 1, essai::noyau(1), 0, 0);
   std::mt19937 g(314u);
   for (int32_t k = 0; k < n; ++k) {
     EXPECT_EQ(t[k].x, p[k].x);
@@ -81,7 +84,8 @@ TEST(Multiplieurs, TempUnDonneDeuxFoisLUniforme) {
   const std::vector<position_tiree> p = positions_essai(10);
   std::vector<tirage> t(10);
   rand_init(8u);
-  tirer_multiplieurs(p.data(), 10, t.data(), loi{2, 1.0, 0.0, 1.0}, 2, 0, 2, 0, 0);
+  tirer_multiplieurs(p.data(), 10, t.data(), loi{type_de_loi::puissance_uniforme, 1.0, 0.0, 1.0},
+                     essai::motif(2), 0, essai::noyau(2), 0, 0);
   std::mt19937 g(8u);
   for (int k = 0; k < 10; ++k) uniforme(g);
   for (int k = 0; k < 10; ++k) EXPECT_EQ(t[k].W, 2.0 * uniforme(g));
@@ -94,7 +98,8 @@ TEST(Multiplieurs, LogNormaleAvecLeCacheGaussienPartage) {
   const double mu = -0.2, sigma2 = 0.3;
   vider_cache();
   rand_init(77u);
-  tirer_multiplieurs(p.data(), n, t.data(), loi{1, mu, sigma2, 1.0}, 2, 0, 2, 0, 0);
+  tirer_multiplieurs(p.data(), n, t.data(), loi{type_de_loi::log_normale, mu, sigma2, 1.0},
+                     essai::motif(2), 0, essai::noyau(2), 0, 0);
   std::mt19937 g(77u);
   for (int32_t k = 0; k < n; ++k) EXPECT_EQ(t[k].theta, uniforme(g) * cascade::deux_pi_decimal);
   gaussienne_reference G{g};
@@ -111,7 +116,8 @@ TEST(Multiplieurs, SigmaNulleConsommeQuandMemeUneGaussienneParTirage) {
   std::vector<tirage> t(n);
   vider_cache();
   rand_init(3u);
-  tirer_multiplieurs(p.data(), n, t.data(), loi{1, 0.7, 0.0, 1.0}, 7, 0, 7, 0, 0);
+  tirer_multiplieurs(p.data(), n, t.data(), loi{type_de_loi::log_normale, 0.7, 0.0, 1.0},
+                     essai::motif(7), 0, essai::noyau(7), 0, 0);
   for (const tirage& d : t) EXPECT_EQ(d.W, std::exp(0.7));
   std::mt19937 g(3u);
   for (int k = 0; k < n; ++k) uniforme(g);
@@ -128,7 +134,8 @@ TEST(Multiplieurs, ConstanteSansTirageEtLoiInconnueSansMultiplieur) {
     std::vector<tirage> t(n);
     for (tirage& d : t) d.W = -7.0;
     rand_init(11u);
-    tirer_multiplieurs(p.data(), n, t.data(), loi{type, 0.25, 9.0, 1.0}, 3, 0, 3, 0, 4);
+    tirer_multiplieurs(p.data(), n, t.data(), loi{essai::type_loi(type), 0.25, 9.0, 1.0},
+                       essai::motif(3), 0, essai::noyau(3), 0, 4);
     for (const tirage& d : t) {
       EXPECT_EQ(d.W, type == 3 ? 0.25 : -7.0);
       EXPECT_EQ(d.indice_zone, 4);
@@ -142,7 +149,8 @@ TEST(Multiplieurs, ConstanteSansTirageEtLoiInconnueSansMultiplieur) {
 TEST(Multiplieurs, AucunTirageNeConsommeRien) {
   vider_cache();
   rand_init(21u);
-  tirer_multiplieurs(nullptr, 0, nullptr, loi{1, 0.0, 1.0, 1.0}, 2, 0, 2, 0, 0);
+  tirer_multiplieurs(nullptr, 0, nullptr, loi{type_de_loi::log_normale, 0.0, 1.0, 1.0},
+                     essai::motif(2), 0, essai::noyau(2), 0, 0);
   EXPECT_FALSE(rand_valeur_disponible());
   std::mt19937 g(21u);
   EXPECT_EQ(randu(), uniforme(g));
@@ -153,8 +161,11 @@ TEST(Multiplieurs, DeuxPassagesDansUneMemeMatrice) {
   const std::vector<position_tiree> p = positions_essai(6);
   std::vector<tirage> t(6);
   rand_init(2u);
-  tirer_multiplieurs(p.data(), 4, t.data(), loi{3, 0.5, 0.0, 1.0}, 4, 0, 4, 0, 0);
-  tirer_multiplieurs(p.data() + 4, 2, t.data() + 4, loi{2, 1.0, 0.0, 1.0}, 6, 1, 6, 3, 1);
+  tirer_multiplieurs(p.data(), 4, t.data(), loi{type_de_loi::constante, 0.5, 0.0, 1.0},
+                     essai::motif(4), 0, essai::noyau(4), 0, 0);
+  tirer_multiplieurs(p.data() + 4, 2, t.data() + 4,
+                     loi{type_de_loi::puissance_uniforme, 1.0, 0.0, 1.0}, essai::motif(6), 1,
+                     essai::noyau(6), 3, 1);
   for (int k = 0; k < 6; ++k) {
     EXPECT_EQ(t[k].indice_zone, k < 4 ? 0 : 1);
     EXPECT_EQ(t[k].motif, k < 4 ? 4 : 6);

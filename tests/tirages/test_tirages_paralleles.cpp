@@ -12,6 +12,7 @@
 #include "parallele/parallele.h"
 #include "tirages/multiplieurs.h"
 #include "tirages/positions.h"
+#include "modes_essai.h"
 
 using namespace cascade;
 
@@ -145,10 +146,10 @@ struct cas_loi {
 // Gaussian cache empty or holding a value at the start.
 TEST_F(TiragesParalleles, MultiplieursIdentiquesAuCheminSimple) {
   const cas_loi lois[] = {
-      {"log-normale", loi{1, -0.05, 0.1, 1.0}},
-      {"log-normale sigma2 nul", loi{1, 0.2, 0.0, 1.0}},
-      {"puissance d'une uniforme", loi{2, 0.7, 0.0, 1.0}},
-      {"constante", loi{3, 0.25, 0.0, 1.0}},
+      {"log-normale", loi{type_de_loi::log_normale, -0.05, 0.1, 1.0}},
+      {"log-normale sigma2 nul", loi{type_de_loi::log_normale, 0.2, 0.0, 1.0}},
+      {"puissance d'une uniforme", loi{type_de_loi::puissance_uniforme, 0.7, 0.0, 1.0}},
+      {"constante", loi{type_de_loi::constante, 0.25, 0.0, 1.0}},
   };
   const int32_t comptes[] = {0, 1, 2, 3, 4992 + 7, 30001};
   for (const cas_loi& cl : lois) {
@@ -163,7 +164,8 @@ TEST_F(TiragesParalleles, MultiplieursIdentiquesAuCheminSimple) {
           for (int k = 0; k < 11; ++k) randu();
           regler(chemin, n_fils);
           t.assign(static_cast<std::size_t>(n) + 1, tirage{});
-          tirer_multiplieurs(p.data(), n, t.data(), cl.l, 4, 1, 4, 3, 2);
+          tirer_multiplieurs(p.data(), n, t.data(), cl.l, essai::motif(4), 1, essai::noyau(4), 3,
+                             2);
           return empreinte();
         };
         std::vector<tirage> attendu;
@@ -192,9 +194,11 @@ TEST_F(TiragesParalleles, DeuxSeriesDeLoiLogNormaleALaSuite) {
     rand_init(31u);
     regler(chemin, n_fils);
     t.assign(p.size(), tirage{});
-    tirer_multiplieurs(p.data(), 2501, t.data(), loi{1, 0.0, 0.3, 1.0}, 2, 0, 2, 0, 0);
-    tirer_multiplieurs(p.data() + 2501, 2500, t.data() + 2501, loi{1, -0.1, 0.05, 1.0}, 7, 0,
-                       7, 0, 1);
+    tirer_multiplieurs(p.data(), 2501, t.data(), loi{type_de_loi::log_normale, 0.0, 0.3, 1.0},
+                       essai::motif(2), 0, essai::noyau(2), 0, 0);
+    tirer_multiplieurs(p.data() + 2501, 2500, t.data() + 2501,
+                       loi{type_de_loi::log_normale, -0.1, 0.05, 1.0}, essai::motif(7), 0,
+                       essai::noyau(7), 0, 1);
     return empreinte();
   };
   std::vector<tirage> attendu, obtenu;

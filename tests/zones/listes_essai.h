@@ -12,12 +12,13 @@
 #include <vector>
 
 #include "zones/zones.h"
+#include "modes_essai.h"
 
 namespace essai_zones {
 
 using namespace cascade;
 
-inline loi loi_standard() { return loi{1, 0.1, 0.2, 2.0}; }
+inline loi loi_standard() { return loi{type_de_loi::log_normale, 0.1, 0.2, 2.0}; }
 
 // Assembles tables zone by zone; point arrays live in the builder.
 class constructeur_liste {
@@ -29,9 +30,9 @@ class constructeur_liste {
                            std::vector<double> donnees = {}, cascade::loi l = loi_standard(),
                            uint8_t vide = 0) {
     cascade::zone z;
-    z.motif = motif;
+    z.motif = essai::motif(motif);
     z.angle = angle;
-    z.code_noyau = code_noyau_de(motif, angle);
+    z.code_noyau = code_noyau_de(z.motif, angle);
     z.parent = parent;
     z.vide = vide;
     z.loi = l;

@@ -87,7 +87,7 @@ TEST(CadreZones, BoitesTranslateesEtZonesHorsDuCadreRetirees) {
   const std::vector<int> parents = {-1, -1, -1, -1, 3};
   const std::vector<double> centres_x = {0.0, 3.0, 1.0, 4.0, 4.0};
   for (int i = 0; i < 5; ++i) {
-    EXPECT_EQ(t.zones[i].motif, motifs[i]) << i;
+    EXPECT_EQ(static_cast<int32_t>(t.zones[i].motif), motifs[i]) << i;
     EXPECT_EQ(t.zones[i].parent, parents[i]) << i;
   }
   EXPECT_EQ(t.formes.size(), 2u);
@@ -154,7 +154,7 @@ TEST(CadreZones, ContourQuiToucheSeulementLeBordEstRetire) {
   lire_liste_zones(liste.data(), t);
   cadre_zones(t, 0.0, 0.0, largeur, hauteur, nullptr, 0);
   ASSERT_EQ(t.zones.size(), 2u);
-  EXPECT_EQ(t.zones[1].motif, 1);
+  EXPECT_EQ(t.zones[1].motif, motif_impulsion::carre);
   EXPECT_EQ(t.zones[1].x_min, 0.0);
   EXPECT_GT(t.zones[1].x_max, 0.0);
   liberer_memoire_zones(t, false);

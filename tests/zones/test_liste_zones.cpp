@@ -8,6 +8,7 @@
 
 #include "hote_local.h"
 #include "zones/listes_essai.h"
+#include "modes_essai.h"
 
 using namespace cascade;
 using namespace essai_zones;
@@ -26,9 +27,11 @@ constructeur_liste liste_complete() {
   c.zone(3, 0, -1)
       .zone(6, 1, -1, contour_zone_x, contour_zone_y, spline_impulsion)
       .zone(7, 0, 1, {0.3, 0.5, 0.5, 0.3}, {0.3, 0.3, 0.5, 0.3}, {0.5, 0.2, 0.7})
-      .zone(5, 0, 2, {0.35, 0.45, 0.4}, {0.35, 0.35, 0.45}, triangle, loi{2, 1.5, 0.0, 3.0})
+      .zone(5, 0, 2, {0.35, 0.45, 0.4}, {0.35, 0.35, 0.45}, triangle,
+            loi{type_de_loi::puissance_uniforme, 1.5, 0.0, 3.0})
       .zone(8, 0, 1, {0.6, 0.7, 0.7, 0.6}, {0.3, 0.3, 0.4, 0.3}, {1.0, 0.5, 0.0}, loi_standard(), 1)
-      .zone(1, 1, -1, {0.1, 0.15, 0.1}, {0.8, 0.85, 0.9}, {}, loi{3, 0.25, 0.0, 1.0})
+      .zone(1, 1, -1, {0.1, 0.15, 0.1}, {0.8, 0.85, 0.9}, {},
+            loi{type_de_loi::constante, 0.25, 0.0, 1.0})
       .zone(5, 1, 5, {0.1, 0.12, 0.11}, {0.8, 0.82, 0.85}, {0.0, 0.3, -0.3, 0.3, 0.3, -0.3});
   return c;
 }
@@ -64,8 +67,9 @@ TEST(ListeZones, OctetsAuxPositionsDuFormat) {
   // Base zone of a turning spline pulse with 4 points, then a disc zone with an outline.
   const std::vector<double> spline_4 = {0.3, -0.3, 0.0, 0.3, 0.0, 0.0, 0.3, 0.0};
   constructeur_liste c;
-  c.zone(6, 1, -1, {}, {}, spline_4, loi{1, -0.25, 0.5, 4.0})
-      .zone(2, 0, 0, {1.0, 2.0, 3.0}, {4.0, 5.0, 6.0}, {}, loi{3, 0.75, 0.0, 9.0}, 1);
+  c.zone(6, 1, -1, {}, {}, spline_4, loi{type_de_loi::log_normale, -0.25, 0.5, 4.0})
+      .zone(2, 0, 0, {1.0, 2.0, 3.0}, {4.0, 5.0, 6.0}, {},
+            loi{type_de_loi::constante, 0.75, 0.0, 9.0}, 1);
   const std::vector<double> l = c.emballer(7);
   ASSERT_EQ(l.size(), 1u + 14u + 12u);
   EXPECT_EQ(lire_octets<uint8_t>(l, 0), 2);
@@ -120,8 +124,8 @@ TEST(ListeZones, LectureDonneLesTablesQuiPointentDansLaListe) {
   const std::vector<int8_t> parents = {-1, -1, 1, 2, 1, -1, 5};
   for (int i = 0; i < 7; ++i) {
     const zone& z = t.zones[i];
-    EXPECT_EQ(z.motif, motifs[i]) << i;
-    EXPECT_EQ(z.code_noyau, codes[i]) << i;
+    EXPECT_EQ(static_cast<int32_t>(z.motif), motifs[i]) << i;
+    EXPECT_EQ(static_cast<int32_t>(z.code_noyau), codes[i]) << i;
     EXPECT_EQ(z.indice_forme, indices[i]) << i;
     EXPECT_EQ(z.parent, parents[i]) << i;
     // The outline points lie right after the block's first double.
@@ -131,10 +135,10 @@ TEST(ListeZones, LectureDonneLesTablesQuiPointentDansLaListe) {
   }
   EXPECT_EQ(t.zones[1].angle, 1);
   EXPECT_EQ(t.zones[4].vide, 1);
-  EXPECT_EQ(t.zones[3].loi.type_loi, 2);
+  EXPECT_EQ(t.zones[3].loi.type_loi, type_de_loi::puissance_uniforme);
   EXPECT_EQ(t.zones[3].loi.a, 1.5);
   EXPECT_EQ(t.zones[3].loi.densite, 3.0);
-  EXPECT_EQ(t.zones[5].loi.type_loi, 3);
+  EXPECT_EQ(t.zones[5].loi.type_loi, type_de_loi::constante);
   EXPECT_EQ(t.zones[1].n_points, 5);
   EXPECT_EQ(t.zones[1].x[2], 0.8);
 
@@ -222,24 +226,29 @@ TEST(ListeZones, PolygoneFixeRemetSonAreteHorizontaleAbaisseeDansLaListe) {
 TEST(ListeZones, TableauDeSortiePourLHote) {
   const std::size_t avant = hote_local::tableaux_vivants();
   tables_zones vides;
-  mxArray* sortie = nullptr;
   double* donnees = nullptr;
-  construire_liste_zones(vides, 3, &sortie, &donnees);
-  ASSERT_NE(sortie, nullptr);
-  EXPECT_EQ(mxGetM(sortie), 1u);
-  EXPECT_EQ(mxGetN(sortie), 1u);
-  EXPECT_EQ(donnees, mxGetPr(sortie));
-  const std::vector<double> entete = hote_local::valeurs(sortie);
-  EXPECT_EQ(lire_octets<uint32_t>(entete, 0), 0u);
-  EXPECT_EQ(lire_octets<int32_t>(entete, 4), 3);
-  mxDestroyArray(sortie);
+  {
+    hote_local::appel_local hote(2);
+    construire_liste_zones(vides, 3, hote, 1, &donnees);
+    const mxArray* sortie = hote.sorties[1].get();
+    ASSERT_NE(sortie, nullptr);
+    EXPECT_EQ(mxGetM(sortie), 1u);
+    EXPECT_EQ(mxGetN(sortie), 1u);
+    EXPECT_EQ(donnees, mxGetPr(sortie));
+    const std::vector<double> entete = hote_local::valeurs(sortie);
+    EXPECT_EQ(lire_octets<uint32_t>(entete, 0), 0u);
+    EXPECT_EQ(lire_octets<int32_t>(entete, 4), 3);
+  }
 
   constructeur_liste c = liste_complete();
   const std::vector<double> attendue = c.emballer(2);
-  construire_liste_zones(c.tables, 2, &sortie, &donnees);
-  EXPECT_EQ(mxGetM(sortie), 1u);
-  ASSERT_EQ(mxGetN(sortie), attendue.size());
-  EXPECT_EQ(std::memcmp(donnees, attendue.data(), 8 * attendue.size()), 0);
-  mxDestroyArray(sortie);
+  {
+    hote_local::appel_local hote(1);
+    construire_liste_zones(c.tables, 2, hote, 0, &donnees);
+    const mxArray* sortie = hote.sorties[0].get();
+    EXPECT_EQ(mxGetM(sortie), 1u);
+    ASSERT_EQ(mxGetN(sortie), attendue.size());
+    EXPECT_EQ(std::memcmp(donnees, attendue.data(), 8 * attendue.size()), 0);
+  }
   EXPECT_EQ(hote_local::tableaux_vivants(), avant);
 }

@@ -52,7 +52,7 @@ struct cinq_zones {
   }
   std::vector<int> motifs() const {
     std::vector<int> m;
-    for (const zone& z : t.zones) m.push_back(z.motif);
+    for (const zone& z : t.zones) m.push_back(static_cast<int>(z.motif));
     return m;
   }
   std::vector<int> parents() const {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "zones/listes_essai.h"
+#include "modes_essai.h"
 
 using namespace cascade;
 using namespace essai_zones;
@@ -31,8 +32,10 @@ const std::vector<double> triangle = {0.0, 0.3, -0.3, -0.3, 0.2, 0.25};
 constructeur_liste constructeur_sain(std::size_t s = 3) {
   constructeur_liste c;
   c.zone(3, 0, -1)
-      .zone(6, 1, -1, contour_4, contour_4y, spline_5, loi{2, 1.5, 0.0, 3.0})
-      .zone(7, 0, 1, contour_4, contour_4y, {0.5, 0.2, 0.7}, loi{3, 0.25, 0.0, 1.0})
+      .zone(6, 1, -1, contour_4, contour_4y, spline_5,
+            loi{type_de_loi::puissance_uniforme, 1.5, 0.0, 3.0})
+      .zone(7, 0, 1, contour_4, contour_4y, {0.5, 0.2, 0.7},
+            loi{type_de_loi::constante, 0.25, 0.0, 1.0})
       .zone(8, 0, -1, contour_3, contour_3y, std::vector<double>(s, 0.5))
       .zone(5, 0, 3, contour_3, contour_3y, triangle)
       .zone(1, 1, -1, contour_3, contour_3y);
@@ -117,17 +120,17 @@ TEST(VerificationListe, ListesQueLesPluginsEcriventSontAcceptees) {
   // Zero zones: a zoom that kept no pulse.
   EXPECT_EQ(verdict(constructeur_liste().emballer(0)), "");
   constructeur_liste simple;
-  simple.zone(2, 0, -1, {}, {}, {}, loi{1, -3.0, 0.0, 0.5});
+  simple.zone(2, 0, -1, {}, {}, {}, loi{type_de_loi::log_normale, -3.0, 0.0, 0.5});
   EXPECT_EQ(verdict(simple.emballer()), "");
   // The simulation checks only sigma2 for law 1: any mu, NaN included, reaches its list.
   for (double mu : {pas_un_nombre, infini, -infini}) {
     constructeur_liste libre;
-    libre.zone(2, 0, -1, {}, {}, {}, loi{1, mu, 0.0, 0.5});
+    libre.zone(2, 0, -1, {}, {}, {}, loi{type_de_loi::log_normale, mu, 0.0, 0.5});
     EXPECT_EQ(verdict(libre.emballer()), "") << mu;
   }
   // Cut mode: zone 0 carries the outline, its top-level zones have parent 0.
   constructeur_liste coupee;
-  coupee.zone(4, 1, -1, contour_3, contour_3y, {}, loi{3, 0.0, 0.0, 1.0})
+  coupee.zone(4, 1, -1, contour_3, contour_3y, {}, loi{type_de_loi::constante, 0.0, 0.0, 1.0})
       .zone(1, 0, 0, contour_3, contour_3y, {}, loi_standard(), 1)
       .zone(2, 0, 1, contour_3, contour_3y);
   EXPECT_EQ(verdict(coupee.emballer(5)), "");
@@ -318,7 +321,7 @@ TEST(VerificationLimites, TablesQuiDepassentLeFormat) {
   const auto base = [](std::size_t n_zones) {
     tables_zones t;
     t.zones.resize(n_zones);
-    for (zone& z : t.zones) z.motif = 2;
+    for (zone& z : t.zones) z.motif = motif_impulsion::disque;
     return t;
   };
   const auto message = [](const tables_zones& t) {

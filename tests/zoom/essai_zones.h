@@ -14,6 +14,7 @@
 #include "spline/spline.h"
 #include "tirages/tirage.h"
 #include "zones/zones.h"
+#include "modes_essai.h"
 
 namespace essai {
 
@@ -61,10 +62,10 @@ inline std::vector<double> liste_de(std::vector<zone_essai> zones, int32_t n_sha
     z.n_points = static_cast<int32_t>(e.x.size());
     z.x = e.x.empty() ? nullptr : e.x.data();
     z.y = e.y.empty() ? nullptr : e.y.data();
-    z.motif = e.motif;
+    z.motif = essai::motif(e.motif);
     z.angle = e.angle;
-    z.code_noyau = cascade::code_noyau_de(e.motif, e.angle);
-    z.loi.type_loi = e.type_loi;
+    z.code_noyau = cascade::code_noyau_de(z.motif, e.angle);
+    z.loi.type_loi = essai::type_loi(e.type_loi);
     z.loi.a = e.a;
     z.loi.b = e.b;
     z.loi.densite = e.densite;
@@ -95,7 +96,7 @@ inline tirage tir(double x, double y, double r, int motif, int zone, int forme =
   t.theta = 0.0;
   t.motif = static_cast<uint8_t>(motif);
   t.angle = 0;
-  t.code_noyau = static_cast<int16_t>(cascade::code_noyau_de(motif, 0));
+  t.code_noyau = static_cast<int16_t>(cascade::code_noyau_de(essai::motif(motif), 0));
   t.indice_zone = static_cast<int16_t>(zone);
   t.indice_forme = static_cast<int16_t>(forme);
   return t;
@@ -149,8 +150,8 @@ inline void verifier_coherence(const std::vector<tirage>& tirages, const liste_l
     ASSERT_GE(d.indice_zone, 0) << "draw " << k;
     ASSERT_LT(static_cast<std::size_t>(d.indice_zone), t.zones.size()) << "draw " << k;
     const cascade::zone& z = t.zones[d.indice_zone];
-    EXPECT_EQ(d.motif, z.motif) << "draw " << k;
-    EXPECT_EQ(d.code_noyau, z.code_noyau) << "draw " << k;
+    EXPECT_EQ(motif_de(d), z.motif) << "draw " << k;
+    EXPECT_EQ(noyau_de(d), z.code_noyau) << "draw " << k;
     if (d.motif >= 5) {
       EXPECT_EQ(d.indice_forme, z.indice_forme) << "draw " << k;
     }

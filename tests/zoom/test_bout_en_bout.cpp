@@ -101,7 +101,7 @@ TEST(BoutEnBout, SimulerDecouperInsererZoomerDeuxFois) {
     const liste_lue lue(r.liste);
     ASSERT_EQ(lue.zones().size(), 2u);
     EXPECT_EQ(lue.zones()[0].n_points, 0);
-    EXPECT_EQ(lue.zones()[1].motif, 8);
+    EXPECT_EQ(lue.zones()[1].motif, cascade::motif_impulsion::shaper_quelconque);
     EXPECT_EQ(lue.n_shapers, static_cast<int32_t>(cb.tirages.size()));
   }
 

@@ -12,6 +12,7 @@
 #include "tirages/multiplieurs.h"
 #include "tirages/positions.h"
 #include "zoom/essai_zones.h"
+#include "modes_essai.h"
 
 using namespace hote_local;
 using essai::tir;
@@ -140,13 +141,14 @@ TEST(FluxZones, NouveauxTiragesDeToutesLesZonesDansLOrdre) {
     const zone_attendue& z = za[j];
     std::vector<tirage> tj(listes[j].size());
     cascade::loi loi;
-    loi.type_loi = z.e.type_loi;
+    loi.type_loi = essai::type_loi(z.e.type_loi);
     loi.a = z.e.a;
     loi.b = 0.0;
     loi.densite = z.e.densite;
     cascade::tirer_multiplieurs(listes[j].data(), static_cast<int32_t>(tj.size()), tj.data(), loi,
-                                z.e.motif, 0, cascade::code_noyau_de(z.e.motif, 0),
-                                z.indice_forme, static_cast<int32_t>(j));
+                                essai::motif(z.e.motif), 0,
+                                cascade::code_noyau_de(essai::motif(z.e.motif), 0), z.indice_forme,
+                                static_cast<int32_t>(j));
     attendus.insert(attendus.end(), tj.begin(), tj.end());
   };
   ajouter(1);

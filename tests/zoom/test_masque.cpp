@@ -45,13 +45,13 @@ TEST(Masque, AncetresEtBordDeLaBoiteElargie) {
                position(2.4, 0.3),                      // inside all three: kept
                position(2.7, 0.0),                      // outside zone 2's outline
                position(1.5, 0.4)};
-  cascade::dans_masque(zones, r_prec, 2, listes, 3);
+  cascade::zoomer_cascade::dans_masque(zones, r_prec, 2, listes, 3);
   ASSERT_EQ(listes[3].size(), 3u);
   EXPECT_EQ(listes[3][0].y, 0.1);
   EXPECT_EQ(listes[3][1].y, 0.3);
   EXPECT_EQ(listes[3][2].y, 0.4);
 
   listes[2].clear();
-  cascade::dans_masque(zones, r_prec, 1, listes, 2);
+  cascade::zoomer_cascade::dans_masque(zones, r_prec, 1, listes, 2);
   EXPECT_TRUE(listes[2].empty());
 }

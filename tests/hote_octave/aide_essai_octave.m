@@ -1,0 +1,3 @@
+%ESSAI_OCTAVE  A plug-in that exercises the native Octave glue.
+%
+%   R = essai_octave(action, ...)
