@@ -29,7 +29,8 @@ void controle(const appel_fuzz& a, const hote_local::resultat& r) {
   if (!(dans(a, 0, 1e-3, 1e3) && dans(a, 6, -4.0, 4.0))) return;
   // Without held values, every parameter lies within its law's bounds.
   const bool sans_fixes = a.entrees.size() < 8 || a.entrees[7]->m * a.entrees[7]->n == 0;
-  const cascade::bornes_parametres b = cascade::bornes_loi(static_cast<int32_t>(a.entrees[2]->reel[0]));
+  const cascade::bornes_parametres b = cascade::bornes_loi(
+      static_cast<cascade::type_de_loi>(static_cast<int32_t>(a.entrees[2]->reel[0])));
   const mxArray* p = r.sorties[0].get();
   for (std::size_t k = 0; k < 3; ++k) {
     if (!std::isfinite(p->reel[k])) essai_fuzz::defaut("ajuster_cascade", "parametre non fini");
