@@ -308,6 +308,17 @@ moments_realisation moments_de_trace(const double* champ, std::size_t ny, std::s
   return m;
 }
 
+double erreur_jackknife(const std::vector<double>& valeurs) {
+  const std::size_t M = valeurs.size();
+  if (M < 2) return nan;
+  double s = 0.0;
+  for (double v : valeurs) s += v;
+  const double m = s / static_cast<double>(M);
+  double e = 0.0;
+  for (double v : valeurs) e += (v - m) * (v - m);
+  return std::sqrt(e * (static_cast<double>(M) - 1.0) / static_cast<double>(M));
+}
+
 grille_log etendue_log(const pile_champs& champs, int32_t cote, int32_t n_classes) {
   grille_log g{std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(), n_classes};
   for (std::size_t r = 0; r < champs.n_realisations; ++r) {
@@ -374,10 +385,18 @@ resultat_moments analyser_moments(const pile_champs& champs, const demande_analy
   res.K.pentes = e.pentes;
   res.K.moments_realisations = e.moments_realisations;
   res.K.boites_realisations = e.boites_realisations;
+  const std::size_t M = champs.n_realisations;
+  if (M > 1)
+    for (std::size_t r = 0; r < M; ++r) res.K.K_sans.push_back(K_des_moments(moments_sans(res.K, r), d));
   for (std::size_t k = 0; k < no; ++k) {
     res.K.K.push_back(e.droites[k].pente);
-    res.K.erreur_K.push_back(champs.n_realisations > 1 ? moyenne_et_erreur(e.pentes[k]).erreur
-                                                       : e.droites[k].erreur_pente);
+    if (M > 1) {
+      std::vector<double> repliques(M);
+      for (std::size_t r = 0; r < M; ++r) repliques[r] = res.K.K_sans[r][k];
+      res.K.erreur_K.push_back(erreur_jackknife(repliques));
+    } else {
+      res.K.erreur_K.push_back(e.droites[k].erreur_pente);
+    }
   }
   if (!d.distributions) return res;
   const double largeur = (g.haut - g.bas) / g.n_classes;

@@ -48,6 +48,10 @@ struct moyenne_erreur {
 };
 moyenne_erreur moyenne_et_erreur(const std::vector<double>& valeurs);
 
+// The jackknife standard error of an estimate from its M leave-one-out values:
+// sqrt((M - 1)/M · sum of (value - their mean)²). NaN below two values or when one is NaN.
+double erreur_jackknife(const std::vector<double>& valeurs);
+
 // The histogram grid of the log of the box ratios: n_classes classes over [bas, haut].
 struct grille_log {
   double bas;
@@ -79,6 +83,8 @@ struct estimation_K {
   std::vector<double> erreur_K;
   std::vector<double> moments;  // n_ordres x n_cotes, the moments over every realisation
   std::vector<std::vector<double>> pentes;  // per order, each realisation's own slope
+  // Per realisation left out, K of the moments of the others (empty for one field).
+  std::vector<std::vector<double>> K_sans;
   // Each realisation's moments (n_ordres x n_cotes) and boxes used (one per side).
   std::vector<std::vector<double>> moments_realisations, boites_realisations;
 };
@@ -114,7 +120,8 @@ struct resultat_moments {
 };
 
 // Trace moments, K(q) and (when asked) the distributions of every realisation. The error of K is the
-// regression's for one realisation, else the standard error of the realisations' slopes.
+// regression's for one realisation, else the jackknife's over the realisations: K refitted
+// from the moments pooled without each one in turn.
 resultat_moments analyser_moments(const pile_champs& champs, const demande_analyse& demande);
 
 // K(q, eta) for every eta (the field raised to eta, then trace moments of order q_dtm),

@@ -19,8 +19,7 @@ resultat_ajustement calibrer(demande_calibration& d) {
   // K of the ensemble less each realisation in turn, for the jackknife, with three or more.
   const std::size_t M = d.n_realisations;
   a.K_repliques.clear();
-  if (M >= 3)
-    for (std::size_t r = 0; r < M; ++r) a.K_repliques.push_back(K_des_moments(moments_sans(m.K, r), analyse));
+  if (M >= 3) a.K_repliques = m.K.K_sans;
   // The squares of side 1 (the largest pulse) the data covers.
   const double aire = (static_cast<double>(d.nx) - 1.0) * analyse.dx * (static_cast<double>(d.ny) - 1.0) * analyse.dx;
   a.n_echantillons = std::max(1.0, static_cast<double>(M) * aire);

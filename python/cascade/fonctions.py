@@ -330,7 +330,7 @@ theorie_zones.__doc__ += "\n    Help of the plug-in theorie_cascade:\n\n" + _plu
 class Analyse(NamedTuple):
     """The estimates of analyser_champ, in its output order."""
     K: np.ndarray          #: K(q), one per order
-    erreur_K: np.ndarray   #: standard error of each K(q)
+    erreur_K: np.ndarray   #: standard error of each K(q) (for a stack, the jackknife over its fields)
     moments: np.ndarray    #: trace moments M(q, l), orders x sides
     echelles: np.ndarray   #: the box sides l in units of length
     K_eta: np.ndarray      #: K(q_dtm, eta), one per eta
