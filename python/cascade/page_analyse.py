@@ -31,8 +31,11 @@ from .fonctions import ajuster, analyser, simuler, theorie, theorie_zones, zoome
 __all__ = ["generer_page", "valider_cas", "Cas", "Validation", "TAILLES_IMAGES"]
 
 # The validation ensembles: 50 fields of 1025 x 1025 nodes over the unit square (the
-# outer scale), pulses down to one grid step, seeds GRAINE_0 .. GRAINE_0 + 49.
+# outer scale), pulses down to one grid step, seeds GRAINE_0 .. GRAINE_0 + 49; 200 fields
+# (seeds GRAINE_0 .. GRAINE_0 + 199) for law 1, whose heavy tails leave the order-4
+# moments under-sampled at 50.
 N_REALISATIONS = 50
+N_REALISATIONS_LOI1 = 200
 NOEUDS = 1024
 DX = 1.0 / NOEUDS
 R_MIN = 1.0 / NOEUDS
@@ -69,13 +72,18 @@ MOTIFS = (("disc", 2, 0, None),
 CAS = tuple(Cas(l, t, p, m, mo, a, f) for (l, t, p) in LOIS for (m, mo, a, f) in MOTIFS)
 
 
+def n_realisations_de(cas: "Cas") -> int:
+    """The size of a case's validation ensemble."""
+    return N_REALISATIONS_LOI1 if cas.type_loi == 1 else N_REALISATIONS
+
+
 class Validation(NamedTuple):
     """The comparison of one case: per order, the theory, the estimate and its errors."""
     cas: Cas
+    n: int                     # realisations in the ensemble
     q: np.ndarray
     K_theorie: np.ndarray      # Kn(q) = K(q) - q K(1), the field divided by its mean
     K_estime: np.ndarray       # slope of the ensemble's trace moments (analyser_champ)
-    erreur_analyse: np.ndarray  # analyser_champ's error: spread of the realisations' slopes
     erreur: np.ndarray         # jackknife standard error of K_estime over the realisations
     courbure: np.ndarray       # half the spread of the local slopes within the fit range
     tolerance: np.ndarray
@@ -162,65 +170,50 @@ def _theorie_normalisee(cas: Cas, r_min: float, ordres, n_echantillons: float):
     return t.K[:-1] - ordres * t.K[-1], t.qD, t.qs
 
 
-def valider_cas(cas: Cas, n_realisations: int = N_REALISATIONS, noeuds: int = NOEUDS,
-                graine_0: int = GRAINE_0, cotes=(COTE_MIN, COTE_MAX),
-                ordres: np.ndarray = ORDRES) -> Validation:
-    """K(q) of an ensemble of seeded simulations of one case, analysed as a stack by
-    analyser_champ, against the theory."""
-    dx = 1.0 / noeuds
-    plage = _plage(cotes, dx)
-    pile = np.empty((noeuds + 1, noeuds + 1, n_realisations), order="F")
-    tables = _tables_realisations(cas, range(graine_0, graine_0 + n_realisations), noeuds,
-                                  plage, ordres, pile)
-    K, erreur_K, M_pile, l = _plugins.appeler("analyser_champ", [pile, dx, ordres, [], plage], 4)
-    del pile
-    K, erreur_K, l = K.reshape(-1), erreur_K.reshape(-1), l.reshape(-1)
-    K_moyen, erreur = _estimation_ensemble(tables, l, plage)
-    if not np.allclose(K_moyen, K, rtol=0, atol=1e-9):
-        raise RuntimeError("la pente des moments d'ensemble differe de celle d'analyser_champ !")
+def _validation_des_tables(cas: Cas, tables, l, plage, ordres, dx) -> Validation:
+    """The comparison from the realisations' moment tables (each with the same box
+    count, so the ensemble's moments are their mean)."""
+    K, erreur = _estimation_ensemble(tables, l, plage)
     # The local slopes between consecutive fitted sides: how far log M is from a line.
     garde = (l >= plage[0]) & (l <= plage[1])
     cotes_ajustes = l[garde]
+    T = np.array([t[:, garde] for t in tables])
     courbure = []
-    for ligne in M_pile[:, garde]:
+    for k in range(T.shape[1]):
+        ligne = [_moyenne(T[:, k, c]) for c in range(T.shape[2])]
         locales = [-(math.log(ligne[c + 1]) - math.log(ligne[c]))
                    / (math.log(cotes_ajustes[c + 1]) - math.log(cotes_ajustes[c]))
                    for c in range(len(cotes_ajustes) - 1)]
         courbure.append((max(locales) - min(locales)) / 2)
     courbure = np.array(courbure)
-    K_theorie, qD, qs = _theorie_normalisee(cas, dx, ordres, n_realisations)
+    K_theorie, qD, qs = _theorie_normalisee(cas, dx, ordres, len(tables))
     compares = ordres <= min(qD, qs)
-    return Validation(cas, ordres, K_theorie, K, erreur_K, erreur, courbure,
+    return Validation(cas, len(tables), ordres, K_theorie, K, erreur, courbure,
                       N_ERREURS * erreur + courbure, qD, qs, compares)
 
 
-class Reprise(NamedTuple):
-    """A missed case again, on a four times larger ensemble (its first 50 the same)."""
-    cas: Cas
-    n: int
-    q: np.ndarray          # the orders missed on 50 realisations
-    K_theorie: np.ndarray
-    K_50: np.ndarray
-    erreur_50: np.ndarray
-    K: np.ndarray
-    erreur: np.ndarray
-    qs: float
-
-
-def reprendre_cas(v: Validation, facteur: int = 4, noeuds: int = NOEUDS,
-                  graine_0: int = GRAINE_0, cotes=(COTE_MIN, COTE_MAX)) -> Reprise:
-    """The orders a case missed, estimated again from facteur times as many realisations
-    (the ensemble's moments from each field's, as analyser_champ gathers a stack)."""
+def valider_cas(cas: Cas, n_realisations: Optional[int] = None, noeuds: int = NOEUDS,
+                graine_0: int = GRAINE_0, cotes=(COTE_MIN, COTE_MAX),
+                ordres: np.ndarray = ORDRES, petit: int = N_REALISATIONS):
+    """K(q) of an ensemble of seeded simulations of one case, analysed as a stack by
+    analyser_champ, against the theory; with it, the same comparison on the ensemble's
+    first `petit` fields when the ensemble is larger (else None)."""
+    n = n_realisations_de(cas) if n_realisations is None else n_realisations
     dx = 1.0 / noeuds
     plage = _plage(cotes, dx)
-    n = facteur * N_REALISATIONS
-    manques = v.compares & (v.ecart > v.tolerance)
-    tables = _tables_realisations(v.cas, range(graine_0, graine_0 + n), noeuds, plage, v.q)
-    l = np.array([c * dx for c in (2 ** np.arange(int(math.log2(noeuds)) + 1))])
-    K, erreur = _estimation_ensemble(tables, l, plage)
-    _, _, qs = _theorie_normalisee(v.cas, dx, v.q, n)
-    return Reprise(v.cas, n, v.q[manques], v.K_theorie[manques], v.K_estime[manques],
-                   v.erreur[manques], K[manques], erreur[manques], qs)
+    pile = np.empty((noeuds + 1, noeuds + 1, n), order="F")
+    tables = _tables_realisations(cas, range(graine_0, graine_0 + n), noeuds, plage, ordres, pile)
+    K, erreur_K, _, l = _plugins.appeler("analyser_champ", [pile, dx, ordres, [], plage], 4)
+    del pile
+    K, erreur_K, l = K.reshape(-1), erreur_K.reshape(-1), l.reshape(-1)
+    v = _validation_des_tables(cas, tables, l, plage, ordres, dx)
+    # The page's own slope and jackknife are analyser_champ's.
+    if not (np.allclose(v.K_estime, K, rtol=0, atol=1e-9)
+            and np.allclose(v.erreur, erreur_K, rtol=1e-7, atol=1e-12)):
+        raise RuntimeError("la pente ou le jackknife de l'ensemble differe d'analyser_champ !")
+    petite = (_validation_des_tables(cas, tables[:petit], l, plage, ordres, dx)
+              if n > petit else None)
+    return v, petite
 
 
 def _figure_validation(resultats: List[Validation], chemin: Path):
@@ -323,7 +316,7 @@ def _essai_zoom(n: int = 40) -> tuple:
     return float(f), moyenne, ecart / math.sqrt(n)
 
 
-def _section_validation(resultats: List[Validation], reprises: List[Reprise]) -> List[str]:
+def _section_validation(resultats: List[Validation], petites: List[Validation]) -> List[str]:
     p = []
     p.append("## Validation: K(q) of simulated ensembles against the theory")
     p.append("")
@@ -331,18 +324,22 @@ def _section_validation(resultats: List[Validation], reprises: List[Reprise]) ->
              f"nodes over the unit square (the outer scale: pulse sizes from r_min to 1), "
              f"with `dx = r_min = 1/{NOEUDS}`, seeds {GRAINE_0} to "
              f"{GRAINE_0 + N_REALISATIONS - 1} (`graine=` in Python, `CASCADE_GRAINE` in "
-             "Octave), are analysed as one stack by `analyser_champ`, and its K(q) is "
-             "compared with `theorie_cascade` given the same inputs and "
-             f"`n_echantillons = {N_REALISATIONS}` (the ensemble covers {N_REALISATIONS} "
-             "squares of side 1). The call for the disc under law 1, realisation m:")
+             f"Octave); for law 1, {N_REALISATIONS_LOI1} fields, seeds {GRAINE_0} to "
+             f"{GRAINE_0 + N_REALISATIONS_LOI1 - 1}, since its multipliers' heavy tails leave "
+             f"the moments of order 4 under-sampled at {N_REALISATIONS} (what {N_REALISATIONS} "
+             "fields give for law 1 is shown after the details). Each ensemble is analysed as "
+             "one stack by `analyser_champ`, and its K(q) is compared with `theorie_cascade` "
+             "given the same inputs and `n_echantillons` the ensemble's size (the ensemble "
+             "covers that many squares of side 1). The call for the disc under law 1, "
+             "realisation m:")
     p.append("")
     p.append("```python")
     p.append(f"s = cascade.simuler(1, 1, 1/{NOEUDS}, 1/{NOEUDS}, 1, [0, 0.1, 1], 2, 0, "
              f"graine={GRAINE_0} + m)")
     p.append(f"a = cascade.analyser(pile, 1/{NOEUDS}, ordres=q, plage=[{COTE_MIN}/{NOEUDS}, "
-             f"{COTE_MAX}/{NOEUDS}])   # pile: the {N_REALISATIONS} fields, ny x nx x {N_REALISATIONS}")
+             f"{COTE_MAX}/{NOEUDS}])   # pile: the {N_REALISATIONS_LOI1} fields, ny x nx x {N_REALISATIONS_LOI1}")
     p.append(f"t = cascade.theorie(1, 1, 1/{NOEUDS}, 1/{NOEUDS}, 1, [0, 0.1, 1], 2, 0, q=q, "
-             f"n_echantillons={N_REALISATIONS})")
+             f"n_echantillons={N_REALISATIONS_LOI1})")
     p.append("```")
     p.append("")
     p.append("What is compared. `analyser_champ` divides every box average by the mean of "
@@ -367,13 +364,14 @@ def _section_validation(resultats: List[Validation], reprises: List[Reprise]) ->
     p.append(f"    tolerance(q) = {N_ERREURS:g} x s.e.(q) + B(q)")
     p.append("")
     p.append("- s.e.(q) is the jackknife standard error of the estimate over the "
-             "realisations: the estimate is the slope of the ensemble's trace moments, the "
-             "mean of the realisations' moments M(q, l), and it is recomputed "
-             f"{N_REALISATIONS} times with one realisation left out. (The error that "
-             "`analyser_champ` returns for a stack is the standard error of the mean of the "
-             "realisations' own slopes: an estimate of another quantity, which comes out "
-             "smaller than the jackknife's at high orders, where one realisation can carry "
-             "the ensemble's moment.)")
+             "realisations, the error `analyser_champ` returns for a stack: the estimate is "
+             "the slope of the ensemble's trace moments, the mean of the realisations' "
+             "moments M(q, l), and it is recomputed once per realisation with that one left "
+             "out. (The page recomputes both from each field's moments and checks them "
+             "against `analyser_champ`'s. The standard error of the mean of the "
+             "realisations' own slopes, which `analyser_champ` returned before, estimates "
+             "another quantity and comes out smaller at high orders, where one realisation "
+             "can carry the ensemble's moment.)")
     p.append("- B(q) is the curvature budget: half the spread of the local slopes "
              "-(log M(q, l2) - log M(q, l1)) / log(l2 / l1) between consecutive box sides of "
              "the fit range, measured on the same ensemble. The theory is a power law only "
@@ -386,8 +384,8 @@ def _section_validation(resultats: List[Validation], reprises: List[Reprise]) ->
              "[0, min(qD, qs)]: beyond qD the moments of box averages diverge, beyond qs the "
              "ensemble has not sampled the singularities that carry them.")
     p.append("")
-    p.append("| law | motif | qD | qs | orders compared | largest difference (at q) | tolerance there | largest difference / tolerance | tolerance / Kn at q = 2 | within |")
-    p.append("| --- | --- | ---: | ---: | --- | ---: | ---: | ---: | ---: | --- |")
+    p.append("| law | motif | fields | qD | qs | orders compared | largest difference (at q) | tolerance there | largest difference / tolerance | tolerance / Kn at q = 2 | within |")
+    p.append("| --- | --- | ---: | ---: | ---: | --- | ---: | ---: | ---: | ---: | --- |")
     for v in resultats:
         c = v.compares
         e = np.where(c, v.ecart, -np.inf)
@@ -395,7 +393,7 @@ def _section_validation(resultats: List[Validation], reprises: List[Reprise]) ->
         rapports = np.where(c & (v.tolerance > 0), v.ecart / np.where(v.tolerance > 0, v.tolerance, 1), 0.0)
         qmax = v.q[c][-1]
         i2 = int(np.argmin(np.abs(v.q - 2.0)))
-        p.append(f"| {v.cas.loi} | {v.cas.nom_motif} | {_f(v.qD, 2)} | {_f(v.qs, 2)} | "
+        p.append(f"| {v.cas.loi} | {v.cas.nom_motif} | {v.n} | {_f(v.qD, 2)} | {_f(v.qs, 2)} | "
                  f"0 to {qmax:g} | {v.ecart[k]:.5f} (q = {v.q[k]:g}) | {v.tolerance[k]:.5f} | "
                  f"{rapports.max():.2f} | {100 * v.tolerance[i2] / v.K_theorie[i2]:.1f} % | "
                  f"{'yes' if v.reussi else 'no'} |")
@@ -404,7 +402,8 @@ def _section_validation(resultats: List[Validation], reprises: List[Reprise]) ->
     p.append(f"{reussis} of {len(resultats)} cases lie within their tolerance at every order "
              "compared. The column before last is the tolerance at q = 2 as a share of the "
              "theory's Kn(2): a theory or an estimator wrong by more than that share at q = 2 "
-             "would fail." + (" The misses are examined below the details." if reprises else ""))
+             "would fail." + (f" Law 1 on {N_REALISATIONS} fields is examined below the details."
+                              if petites else ""))
     p.append("")
     p.append("![K(q) estimated against the theory](analyse/validation.png)")
     p.append("*K(q) estimated from each ensemble (points, ± one jackknife standard error) "
@@ -412,71 +411,73 @@ def _section_validation(resultats: List[Validation], reprises: List[Reprise]) ->
              "dotted line marks min(qD, qs) when it is below 4.*")
     p.append("")
     p.append("Details of each case, at every order (K_est the ensemble's estimate, s.e. its "
-             "jackknife error, e_a the error `analyser_champ` returns, B the curvature "
+             "jackknife error, the one `analyser_champ` returns, B the curvature "
              "budget; orders beyond min(qD, qs) are marked with a star and not judged):")
     p.append("")
     for v in resultats:
         p.append(f"<details><summary>{v.cas.loi}, {v.cas.nom_motif}</summary>")
         p.append("")
-        p.append("| q | Kn theory | K_est | difference | s.e. | e_a | B | tolerance |")
-        p.append("| ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: |")
+        p.append("| q | Kn theory | K_est | difference | s.e. | B | tolerance |")
+        p.append("| ---: | ---: | ---: | ---: | ---: | ---: | ---: |")
         for i, q in enumerate(v.q):
             marque = "" if v.compares[i] else " *"
             p.append(f"| {q:g}{marque} | {v.K_theorie[i]:.5f} | {v.K_estime[i]:.5f} | "
                      f"{v.K_estime[i] - v.K_theorie[i]:+.5f} | {v.erreur[i]:.5f} | "
-                     f"{v.erreur_analyse[i]:.5f} | {v.courbure[i]:.5f} | {v.tolerance[i]:.5f} |")
+                     f"{v.courbure[i]:.5f} | {v.tolerance[i]:.5f} |")
         p.append("")
         p.append("</details>")
         p.append("")
-    p += _section_reprises(reprises, resultats)
+    p += _section_petits_ensembles(petites, resultats)
     return p
 
 
-def _section_reprises(reprises: List[Reprise], resultats: List[Validation]) -> List[str]:
-    """What the missed orders become on a larger ensemble."""
-    if not reprises:
+def _section_petits_ensembles(petites: List[Validation], resultats: List[Validation]) -> List[str]:
+    """What the first 50 fields of each law 1 ensemble give, under the same rule."""
+    if not petites:
         return []
-    p = ["### The misses", ""]
-    p.append("A case that misses its tolerance is not loosened: it is run again on an "
-             f"ensemble four times larger (seeds {GRAINE_0} to "
-             f"{GRAINE_0 + 4 * N_REALISATIONS - 1}, the first {N_REALISATIONS} the same), its "
-             "moments gathered as `analyser_champ` gathers a stack, to tell a fault of the "
-             "theory or of the simulation (which a larger ensemble leaves in place) from "
-             "the sampling of the ensemble (which it shrinks):")
+    n, N = N_REALISATIONS, N_REALISATIONS_LOI1
+    p = [f"### Law 1 on {n} fields", ""]
+    p.append(f"The same rule on the first {n} fields of each law 1 ensemble (seeds {GRAINE_0} "
+             f"to {GRAINE_0 + n - 1}), its tolerance from the {n} fields' own jackknife error "
+             f"and curvature and qs for {n} squares:")
     p.append("")
-    p.append(f"| law | motif | q | Kn theory | K_est, {N_REALISATIONS} fields (s.e.) | "
-             f"K_est, {4 * N_REALISATIONS} fields (s.e.) | qs for {4 * N_REALISATIONS} |")
-    p.append("| --- | --- | ---: | ---: | ---: | ---: | ---: |")
-    for r in reprises:
-        for i, q in enumerate(r.q):
-            p.append(f"| {r.cas.loi} | {r.cas.nom_motif} | {q:g} | {r.K_theorie[i]:.4f} | "
-                     f"{r.K_50[i]:.4f} ({r.erreur_50[i]:.4f}) | {r.K[i]:.4f} ({r.erreur[i]:.4f}) "
-                     f"| {_f(r.qs, 2)} |")
+    p.append(f"| motif | orders compared on {n} | within on {n} | orders missed on {n} "
+             f"(K_est, s.e.; Kn theory) | K_est on {N} there (s.e.) |")
+    p.append("| --- | --- | --- | --- | --- |")
+    manques = []
+    for petite in petites:
+        v = next(v for v in resultats if v.cas == petite.cas)
+        hors = np.flatnonzero(petite.compares & (petite.ecart > petite.tolerance))
+        manques += [(petite, v, i) for i in hors]
+        texte = "; ".join(f"q = {petite.q[i]:g}: {petite.K_estime[i]:.4f} "
+                          f"({petite.erreur[i]:.4f}); {petite.K_theorie[i]:.4f}"
+                          for i in hors) or "none"
+        ailleurs = "; ".join(f"{v.K_estime[i]:.4f} ({v.erreur[i]:.4f})" for i in hors) or "-"
+        p.append(f"| {petite.cas.nom_motif} | 0 to {petite.q[petite.compares][-1]:g} "
+                 f"(qs = {_f(petite.qs, 2)}) | {'yes' if petite.reussi else 'no'} | {texte} | "
+                 f"{ailleurs} |")
     p.append("")
-    rapproches = all(abs(r.K[i] - r.K_theorie[i]) <= N_ERREURS * r.erreur[i]
-                     and r.erreur[i] > r.erreur_50[i]
-                     for r in reprises for i in range(r.q.size))
-    sous_theorie = all(r.K_50[i] < r.K_theorie[i] for r in reprises for i in range(r.q.size))
-    lois = sorted({r.cas.type_loi for r in reprises})
-    ecarts = ", ".join(f"q = {q:g} against qs = {_f(v.qs, 2)}" for r in reprises
-                       for v in [next(v for v in resultats if v.cas == r.cas)] for q in r.q)
-    p.append(f"The misses are at {ecarts}, in law {', '.join(map(str, lois))}.")
-    if rapproches and sous_theorie:
-        p.append("Each of the 50-field estimates lies below the theory; on the larger "
-                 "ensemble each agrees with the theory within three of its errors, and those "
-                 "errors are several times larger: the larger ensemble has drawn the rare "
-                 "realisations that carry the moment. The theory and the simulation hold, and "
-                 "the miss is the ensemble's. The moment of an order near qs is carried by "
-                 "rare, very high values, which an ensemble of 50 fields has mostly not drawn "
-                 "when the multipliers have heavy tails, as law 1's: the typical estimate "
-                 "then falls below the theory, and neither the jackknife nor "
-                 "`analyser_champ`'s error can see what was not drawn. qs marks where the "
-                 "estimate stops following the theory altogether; the bias sets in before "
-                 "it: read estimates of K(q) near qs from a small ensemble as lower bounds, "
-                 "and their errors as too small.")
+    if not manques:
+        p.append(f"On {n} fields every law 1 case lies within its tolerance too.")
+        p.append("")
+        return p
+    sous_theorie = all(pt.K_estime[i] < pt.K_theorie[i] for pt, _, i in manques)
+    rapproches = all(v.compares[i] and v.ecart[i] <= v.tolerance[i] and v.erreur[i] > pt.erreur[i]
+                     for pt, v, i in manques)
+    if sous_theorie and rapproches:
+        p.append(f"Each missed estimate on {n} fields lies below the theory "
+                 f"(near the qs of {n} fields in the table); on {N} fields the same orders lie within their tolerance, "
+                 "with larger errors: the larger ensemble has drawn more of the rare "
+                 "realisations that carry the moment. The moment of an order near qs is "
+                 "carried by rare, very high values, which an ensemble of 50 fields has mostly "
+                 "not drawn when the multipliers have heavy tails, as law 1's: the typical "
+                 "estimate then falls below the theory, and the jackknife cannot see what was "
+                 "not drawn. qs marks where the estimate stops following the theory "
+                 "altogether; the bias sets in before it: read estimates of K(q) near qs from "
+                 "a small ensemble as lower bounds, and their errors as too small.")
     else:
-        p.append("On the larger ensemble the estimates do not all move to the theory "
-                 "within three of their errors: a fault of the theory, the simulation or the "
+        p.append(f"The misses on {n} fields are not all below the theory, or not all within "
+                 f"their tolerance on {N} fields: a fault of the theory, the simulation or the "
                  "estimator, to be found before this page is trusted.")
     p.append("")
     return p
@@ -681,17 +682,14 @@ def generer_page(dossier, journal=sys.stderr) -> List[Validation]:
     dossier = Path(dossier)
     (dossier / "analyse").mkdir(parents=True, exist_ok=True)
     debut = time.monotonic()
-    resultats = []
+    resultats, petites = [], []
     for cas in CAS:
-        resultats.append(valider_cas(cas))
-        print(f"{cas.loi}, {cas.nom_motif}: {'yes' if resultats[-1].reussi else 'no'} "
+        v, petite = valider_cas(cas)
+        resultats.append(v)
+        if petite is not None:
+            petites.append(petite)
+        print(f"{cas.loi}, {cas.nom_motif}, {v.n} fields: {'yes' if v.reussi else 'no'} "
               f"({time.monotonic() - debut:.0f} s)", file=journal)
-    reprises = []
-    for v in resultats:
-        if not v.reussi:
-            reprises.append(reprendre_cas(v))
-            print(f"{v.cas.loi}, {v.cas.nom_motif} on {reprises[-1].n} fields "
-                  f"({time.monotonic() - debut:.0f} s)", file=journal)
     _figure_validation(resultats, dossier / "analyse" / "validation.png")
     zeros = _figure_zeros(dossier / "analyse" / "zeros.png", graine=2024)
     part_non_nulle = int(np.count_nonzero(zeros)) / zeros.size
@@ -702,7 +700,7 @@ def generer_page(dossier, journal=sys.stderr) -> List[Validation]:
     p = []
     p += _introduction()
     p += _section_parametres(part_non_nulle, f_zoom, moyenne_zoom, erreur_zoom)
-    p += _section_validation(resultats, reprises)
+    p += _section_validation(resultats, petites)
     p += _section_recuperation(recuperation)
     p += _section_calibration(dossier)
     (dossier / "analyse.md").write_text("\n".join(p).rstrip("\n") + "\n", encoding="utf-8")
