@@ -3,6 +3,7 @@ set(CASCADE_SOURCES_COMMUN
   alea/alea.cpp
   alea/graine.cpp
 
+  analyse/ajustement.cpp
   analyse/estimateurs.cpp
   analyse/spectre.cpp
   analyse/theorie.cpp
@@ -43,6 +44,7 @@ set(CASCADE_SOURCES_COMMUN
   spline/contour.cpp
   spline/racines.cpp
 
+  hote/entrees_analyse.cpp
   hote/memoire.cpp
 
   zones/cadre.cpp

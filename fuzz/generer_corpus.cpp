@@ -308,5 +308,31 @@ int main(int argc, char** argv) {
                        un.get()});
     ecrire("analyser_champ", "nan_et_refus", t.octets);
   }
+  // Calibration: a simulated field with a fit range, a stack of two with every option,
+  // a refusal.
+  {
+    const mxArray* champ = sims[0].sorties[0].get();
+    const std::size_t m = champ->m, n = champ->n;
+    std::vector<double> deux(champ->reel.begin(), champ->reel.end());
+    deux.insert(deux.end(), sims[1].sorties[0]->reel.begin(),
+                sims[1].sorties[0]->reel.begin() + static_cast<std::ptrdiff_t>(m * n));
+    const tableau pile = hote_local::pile_doubles(m, n, 2, deux);
+    const tableau pas = hote_local::scalaire(0.05), vide = hote_local::doubles(0, 0);
+    const tableau loi = hote_local::scalaire(2.0), motif = hote_local::scalaire(1.0), angle = hote_local::scalaire(0.0);
+    const tableau loi1 = hote_local::scalaire(1.0), un = hote_local::scalaire(1.0);
+    const tableau ordres = hote_local::ligne({-1.0, 0.5, 2.0, 3.0}), fixes = hote_local::ligne({NAN, NAN, 1.0});
+    const tableau r_min = hote_local::scalaire(0.1), plage = hote_local::ligne({0.05, 1.0});
+    appeler("ajuster_cascade", 8, {champ, pas.get(), loi.get(), motif.get(), angle.get(), vide.get(), vide.get(),
+                                   vide.get(), vide.get(), plage.get()});
+    ecrivain w;
+    noter_appel(w, 8, {champ, pas.get(), loi.get(), motif.get(), angle.get(), vide.get(), vide.get(), vide.get(),
+                       vide.get(), plage.get()});
+    ecrire("ajuster_cascade", "champ", w.octets);
+    ecrivain p;
+    noter_appel(p, 8, {pile.get(), pas.get(), loi1.get(), motif.get(), angle.get(), vide.get(), ordres.get(),
+                       fixes.get(), r_min.get(), plage.get(), un.get()});
+    noter_appel(p, 2, {pile.get(), pas.get(), loi.get(), motif.get(), angle.get(), vide.get()});
+    ecrire("ajuster_cascade", "pile_et_refus", p.octets);
+  }
   return 0;
 }

@@ -151,6 +151,7 @@ struct ensemble_moments {
   std::vector<std::vector<double>> pentes;     // per order, the realisations' slopes
   std::vector<droite_ajustee> droites;         // per order, the line of the ensemble moments
   std::vector<double> comptes;
+  std::vector<std::vector<double>> moments_realisations, boites_realisations;
 };
 
 // Trace moments of every realisation of champs (or of its values through transformer,
@@ -170,11 +171,15 @@ ensemble_moments moments_ensemble(const pile_champs& champs, const demande_analy
     const double* champ = transformer(champs.realisation(r), copie);
     const moments_realisation m = moments_de_trace(champ, champs.ny, champs.nx, d.cotes, ordres, grille);
     for (std::size_t c = 0; c < nc; ++c) {
+      // A realisation without a usable box at this side (NaN moments) adds nothing.
+      if (m.n_boites[c] == 0.0) continue;
       boites_total[c] += m.n_boites[c];
       for (std::size_t k = 0; k < no; ++k) somme[k + no * c] += m.moments[k + no * c] * m.n_boites[c];
     }
     for (std::size_t k = 0; k < e.comptes.size(); ++k) e.comptes[k] += m.comptes[k];
     for (std::size_t k = 0; k < no; ++k) e.pentes[k].push_back(pente_ordre(x, m.moments, k, no, d.garder).pente);
+    e.moments_realisations.push_back(m.moments);
+    e.boites_realisations.push_back(m.n_boites);
   }
   e.moments.resize(no * nc);
   for (std::size_t c = 0; c < nc; ++c)
@@ -303,6 +308,17 @@ moments_realisation moments_de_trace(const double* champ, std::size_t ny, std::s
   return m;
 }
 
+double erreur_jackknife(const std::vector<double>& valeurs) {
+  const std::size_t M = valeurs.size();
+  if (M < 2) return nan;
+  double s = 0.0;
+  for (double v : valeurs) s += v;
+  const double m = s / static_cast<double>(M);
+  double e = 0.0;
+  for (double v : valeurs) e += (v - m) * (v - m);
+  return std::sqrt(e * (static_cast<double>(M) - 1.0) / static_cast<double>(M));
+}
+
 grille_log etendue_log(const pile_champs& champs, int32_t cote, int32_t n_classes) {
   grille_log g{std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(), n_classes};
   for (std::size_t r = 0; r < champs.n_realisations; ++r) {
@@ -312,6 +328,32 @@ grille_log etendue_log(const pile_champs& champs, int32_t cote, int32_t n_classe
     g.haut = std::max(g.haut, std::log(b.maximum / b.moyenne));
   }
   return g;
+}
+
+std::vector<double> K_des_moments(const std::vector<double>& moments, const demande_analyse& d) {
+  const std::vector<double> x = abscisses(d.cotes, d.dx);
+  const std::size_t no = d.ordres.size();
+  std::vector<double> K(no);
+  for (std::size_t k = 0; k < no; ++k) K[k] = pente_ordre(x, moments, k, no, d.garder).pente;
+  return K;
+}
+
+std::vector<double> moments_sans(const estimation_K& e, std::size_t exclue) {
+  const std::size_t n = e.moments.size(), nc = e.boites_realisations.empty() ? 0 : e.boites_realisations[0].size();
+  const std::size_t no = nc == 0 ? 0 : n / nc;
+  std::vector<double> somme(n, 0.0), boites(nc, 0.0);
+  for (std::size_t r = 0; r < e.moments_realisations.size(); ++r) {
+    if (r == exclue) continue;
+    for (std::size_t c = 0; c < nc; ++c) {
+      if (e.boites_realisations[r][c] == 0.0) continue;
+      boites[c] += e.boites_realisations[r][c];
+      for (std::size_t k = 0; k < no; ++k)
+        somme[k + no * c] += e.moments_realisations[r][k + no * c] * e.boites_realisations[r][c];
+    }
+  }
+  for (std::size_t c = 0; c < nc; ++c)
+    for (std::size_t k = 0; k < no; ++k) somme[k + no * c] = boites[c] > 0.0 ? somme[k + no * c] / boites[c] : nan;
+  return somme;
 }
 
 std::vector<int32_t> cotes_par_defaut(std::size_t ny, std::size_t nx) {
@@ -340,10 +382,21 @@ resultat_moments analyser_moments(const pile_champs& champs, const demande_analy
   const ensemble_moments e =
       moments_ensemble(champs, d, d.ordres, d.distributions ? &g : nullptr, sans_transformation);
   res.K.moments = e.moments;
+  res.K.pentes = e.pentes;
+  res.K.moments_realisations = e.moments_realisations;
+  res.K.boites_realisations = e.boites_realisations;
+  const std::size_t M = champs.n_realisations;
+  if (M > 1)
+    for (std::size_t r = 0; r < M; ++r) res.K.K_sans.push_back(K_des_moments(moments_sans(res.K, r), d));
   for (std::size_t k = 0; k < no; ++k) {
     res.K.K.push_back(e.droites[k].pente);
-    res.K.erreur_K.push_back(champs.n_realisations > 1 ? moyenne_et_erreur(e.pentes[k]).erreur
-                                                       : e.droites[k].erreur_pente);
+    if (M > 1) {
+      std::vector<double> repliques(M);
+      for (std::size_t r = 0; r < M; ++r) repliques[r] = res.K.K_sans[r][k];
+      res.K.erreur_K.push_back(erreur_jackknife(repliques));
+    } else {
+      res.K.erreur_K.push_back(e.droites[k].erreur_pente);
+    }
   }
   if (!d.distributions) return res;
   const double largeur = (g.haut - g.bas) / g.n_classes;

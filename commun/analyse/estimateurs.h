@@ -48,6 +48,10 @@ struct moyenne_erreur {
 };
 moyenne_erreur moyenne_et_erreur(const std::vector<double>& valeurs);
 
+// The jackknife standard error of an estimate from its M leave-one-out values:
+// sqrt((M - 1)/M · sum of (value - their mean)²). NaN below two values or when one is NaN.
+double erreur_jackknife(const std::vector<double>& valeurs);
+
 // The histogram grid of the log of the box ratios: n_classes classes over [bas, haut].
 struct grille_log {
   double bas;
@@ -78,6 +82,11 @@ struct estimation_K {
   std::vector<double> K;
   std::vector<double> erreur_K;
   std::vector<double> moments;  // n_ordres x n_cotes, the moments over every realisation
+  std::vector<std::vector<double>> pentes;  // per order, each realisation's own slope
+  // Per realisation left out, K of the moments of the others (empty for one field).
+  std::vector<std::vector<double>> K_sans;
+  // Each realisation's moments (n_ordres x n_cotes) and boxes used (one per side).
+  std::vector<std::vector<double>> moments_realisations, boites_realisations;
 };
 
 // What an analysis asks for. Sides in nodes; garder[c] says whether side c is in the
@@ -111,7 +120,8 @@ struct resultat_moments {
 };
 
 // Trace moments, K(q) and (when asked) the distributions of every realisation. The error of K is the
-// regression's for one realisation, else the standard error of the realisations' slopes.
+// regression's for one realisation, else the jackknife's over the realisations: K refitted
+// from the moments pooled without each one in turn.
 resultat_moments analyser_moments(const pile_champs& champs, const demande_analyse& demande);
 
 // K(q, eta) for every eta (the field raised to eta, then trace moments of order q_dtm),
@@ -122,6 +132,14 @@ estimation_dtm analyser_double_trace(const pile_champs& champs, const demande_an
 // The C1 of a line fitted to (log eta, log K(q, eta)); q log q stands for
 // (q^alpha - q) / (alpha - 1) at alpha = 1.
 double C1_de_droite(double alpha, double ordonnee, double q);
+
+// K(q) of each order from a moment table (n_ordres x n_cotes), fitted over the sides
+// kept as analyser_moments fits them.
+std::vector<double> K_des_moments(const std::vector<double>& moments, const demande_analyse& d);
+
+// The moments of every realisation but the one excluded, pooled as analyser_moments
+// pools them (each side's moments weighted by its boxes).
+std::vector<double> moments_sans(const estimation_K& e, std::size_t exclue);
 
 // The sides 1, 2, 4, ... up to min(ny, nx).
 std::vector<int32_t> cotes_par_defaut(std::size_t ny, std::size_t nx);

@@ -17,8 +17,11 @@
 %   of the two), the mean removed and NaN nodes taken as the mean. E(k) ~ k^-beta;
 %   a conservative cascade has beta = 1 - K(2) (2-D independent noise: beta = -1).
 %   For a stack (ny x nx x M), every realisation is divided by its own means; M and
-%   E are taken over all realisations, and each error is the standard error of the
-%   M realisations' own estimates (with one field, the error of the fitted line).
+%   E are taken over all realisations. The error of K is the jackknife's: K refitted
+%   from the moments of the stack less each realisation in turn, sqrt((M-1)/M times
+%   the sum of their squared departures from their mean); the other errors are the
+%   standard errors of the M realisations' own estimates. With one field, every
+%   error is that of the fitted line.
 %   The box sums of a side are made from those of the largest smaller side that
 %   divides it, and a ratio x to the power q is exp(q log(x)). A call computes only
 %   what its outputs need (with four outputs or fewer: no double trace moments,

@@ -30,6 +30,7 @@ analyse_complete analyser(const demande_champ& d, int nlhs) {
     a.moments.K.moments = moments;
     a.moments.K.K.pop_back();
     a.moments.K.erreur_K.pop_back();
+    for (std::vector<double>& K : a.moments.K.K_sans) K.pop_back();
   }
   if (demandee(sortie_analyse::K_eta)) a.dtm = analyser_double_trace(champs, analyse);
   if (demandee(sortie_analyse::nombres_onde)) {

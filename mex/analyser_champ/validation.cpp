@@ -5,6 +5,7 @@
 
 #include "analyse.h"
 #include "hote/entrees.h"
+#include "hote/entrees_analyse.h"
 #include "hote/frontiere.h"
 #include "hote/memoire.h"
 
@@ -33,22 +34,13 @@ bool est_vecteur(const hote::vue_entree& a) {
   return est_reel_double(a) && std::min(a.lignes, a.colonnes) == 1;
 }
 
-const char* lire_champ(const hote::vue_entree& champ, demande_champ& d) {
-  if (!est_reel_double(champ)) return "Le champ doit etre un tableau reel de doubles !";
-  const std::size_t n_dimensions = champ.n_dimensions;
-  const std::size_t* dimensions = champ.dimensions;
-  if (n_dimensions > 3) return "Le champ doit etre une matrice ny x nx ou une pile ny x nx x M !";
-  d.ny = dimensions[0];
-  d.nx = dimensions[1];
-  d.n_realisations = n_dimensions == 3 ? dimensions[2] : 1;
-  if (d.ny < 2 || d.nx < 2 || d.n_realisations < 1) return "Le champ doit avoir au moins 2 x 2 noeuds !";
-  d.valeurs = champ.reels();
-  const std::size_t n = d.ny * d.nx * d.n_realisations;
-  for (std::size_t k = 0; k < n; ++k) {
-    const double v = d.valeurs[k];
-    if (!std::isnan(v) && !(v >= 0.0 && std::isfinite(v)))
-      return "Les valeurs du champ doivent etre positives ou nulles et finies (NaN hors de la region) !";
-  }
+const char* lire_champ_analyse(const hote::vue_entree& champ, demande_champ& d) {
+  champ_lu c;
+  if (const char* refus = lire_champ(champ, c)) return refus;
+  d.valeurs = c.valeurs;
+  d.ny = c.ny;
+  d.nx = c.nx;
+  d.n_realisations = c.n_realisations;
   return nullptr;
 }
 
@@ -136,7 +128,7 @@ const char* valider_entrees(int nlhs, int nrhs, const hote::vue_entree* prhs, de
   // An absent optional input reads as [], its default.
   static const hote::vue_entree absente;
   auto entree = [&](int k) -> const hote::vue_entree& { return k < nrhs ? prhs[k] : absente; };
-  if (const char* refus = lire_champ(prhs[0], d)) return refus;
+  if (const char* refus = lire_champ_analyse(prhs[0], d)) return refus;
   const hote::vue_entree& dx = prhs[1];
   if (!est_reel_double(dx) || !est_scalaire(dx) || !(premiere_valeur(dx) > 0.0) ||
       !std::isfinite(premiere_valeur(dx)))

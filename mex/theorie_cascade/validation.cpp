@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "hote/entrees.h"
-#include "spline/contour.h"
+#include "hote/entrees_analyse.h"
 #include "theorie_plugin.h"
 #include "tirages/motifs.h"
 #include "zones/zones.h"
@@ -37,47 +37,6 @@ const char* lire_loi(const hote::vue_entree& type, const hote::vue_entree& param
   if (const char* m = refus_parametres_non_finis(l)) return m;
   // The simulation refuses an infinite density with its candidate count.
   if (!std::isfinite(l.densite)) return "La densite doit etre finie !";
-  return nullptr;
-}
-
-// The shape data of the motif, as the simulation reads its ninth input.
-const char* lire_forme(const hote::vue_entree& a, motif_theorie& f) {
-  const std::size_t m = a.lignes, n = a.colonnes;
-  switch (classe_de(f.motif)) {
-    case classe_forme::contour: {
-      if (!(est_reel_double(a) && n == 2 && m >= static_cast<std::size_t>(points_minimum_contour(f.motif))))
-        return "La matrice des points de la forme est invalide !";
-      const double* p = a.reels();
-      if (const char* refus = verifier_contour(p, m, nature_du_contour(f.motif))) return refus;
-      f.x.assign(p, p + m);
-      f.y.assign(p + m, p + 2 * m);
-      // The closed spline's last point is its first, as the simulation closes its copy.
-      if (est_spline(f.motif)) {
-        f.x.back() = f.x.front();
-        f.y.back() = f.y.front();
-      }
-      return nullptr;
-    }
-    case classe_forme::ellipse: {
-      if (!(est_reel_double(a) && a.n_elements() >= static_cast<std::size_t>(valeurs_ellipse)))
-        return "Il faut au moins trois valeurs pour definir l'ellipse !";
-      const double* e = a.reels();
-      if (!valeurs_finies(e, valeurs_ellipse)) return "Les valeurs de l'ellipse doivent etre finies !";
-      f.ellipse_motif = ellipse{e[0], e[1], e[2]};
-      return nullptr;
-    }
-    case classe_forme::profil: {
-      if (!(est_reel_double(a) && std::min(m, n) == 1 &&
-            std::max(m, n) >= static_cast<std::size_t>(valeurs_minimum_profil)))
-        return "Les points du shaper doivent etre dans un vecteur de longueur au moins 2 !";
-      const double* p = a.reels();
-      if (!valeurs_finies(p, std::max(m, n))) return "Les points du shaper doivent etre finis !";
-      f.profil.assign(p, p + std::max(m, n));
-      return nullptr;
-    }
-    case classe_forme::aucune:
-      break;
-  }
   return nullptr;
 }
 
@@ -121,7 +80,7 @@ const char* valider_simulation(int nrhs, const hote::vue_entree* prhs, demande_t
   if (const char* m = lire_entier(prhs[7], 0, 1, "angle doit etre un scalaire !",
                                   "angle doit etre egal a 0 ou 1 !", f.angle))
     return m;
-  if (const char* m = lire_forme(prhs[8], f)) return m;
+  if (const char* m = lire_forme_motif(prhs[8], f)) return m;
   if (const char* m = lire_options(nrhs, 9, prhs, d)) return m;
   // One realisation covers x_max·y_max squares of side 1 unless told otherwise.
   if (nrhs < 11) d.n_echantillons = std::max(1.0, x_max * y_max);

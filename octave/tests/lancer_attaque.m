@@ -173,6 +173,8 @@ function [saine, m] = accueillir (m, nom, nlhs, args, sorties)
       end
     case 'analyser_champ'
       saine = isa (sorties{1}, 'double') && columns (sorties{1}) == 1;
+    case 'ajuster_cascade'
+      saine = isa (sorties{1}, 'double') && isequal (size (sorties{1}), [1 3]);
   end
 end
 
@@ -395,6 +397,9 @@ function c = cas_cibles (m)
     {'theorie_cascade', 10, {1e300, 1e300, 0.1, 1/16, 1, [0 100 1], 7, 1, [1e10 1 0], 1}}
     {'theorie_cascade', 10, {1, 1, 0.1, 1/16, 1, [0 0.1 1], 5, 1, [0 0; 1e300 0; 0 1e300], 1}}
     {'theorie_cascade', 3, {p.Z, 0.5, 1e10}}
+    {'ajuster_cascade', 8, {2 * ones(16), 1/16, 1, 2, 0, [], [0.5 2], [NaN 1e300 NaN], [], [1/16 1]}}
+    {'ajuster_cascade', 8, {rand(16) + 0.1, 1e-300, 3, 8, 0, [1e300 -1e300], [-1e300 1e300]}}
+    {'ajuster_cascade', 8, {rand(16, 16, 3) + 0.1, 1/16, 2, 5, 1, m.formes{5}, -3:3, [NaN 0 1e-300], 0.999, [1e-300 1e300], 1}}
     {'tracer_spline', 1, {m.contours{1}, 2^31}}
     {'tracer_spline', 1, {m.contours{1}, 1e300}}
     {'pile_etats', 1, {zeros(5, 0, 'int32'), p.Q, p.T, 1, 2, 3, 4, 5, 6, p.Z}}
@@ -554,6 +559,14 @@ function [nlhs, args, genres] = appel_valide (nom, m)
       args = {rand(entre(2, 9), entre(2, 9), entre(1, 3)) + 0.1, choisir({1, 0.1, 1/64})};
       genres = {'champ', 'scalaire'};
       nlhs = entre (0, 11);
+    case 'ajuster_cascade'
+      motif = au_hasard (8);
+      loi = au_hasard (3);
+      args = {rand(entre(2, 33), entre(2, 33), entre(1, 3)) + 0.1, choisir({1/16, 1/32}), loi, motif, ...
+              entre(0, 1), m.formes{motif}, choisir({[0.5 2], -1:0.5:3, 2.5}), [], [], [1/32 1]};
+      genres = {'champ', 'scalaire', 'entier', 'entier', 'entier', 'forme', 'vecteur', 'vecteur', ...
+                'vecteur', 'vecteur'};
+      nlhs = entre (0, 8);
   end
 end
 

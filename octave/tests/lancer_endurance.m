@@ -212,6 +212,20 @@ function [cle, sorties, attendu, etat] = appel (nom, k, b, etat)
       sorties = cell (1, 11);
       [sorties{:}] = analyser_champ (b.Q{1 + j}, 1/16);
       cle = sprintf ('analysis %d', j);
+    case 'ajuster_cascade'
+      % The fit of each base field with the law and motif it was made with.
+      j = mod (k - 1, 24);
+      args = b.args{1 + j};
+      forme = [];
+      if (numel (args) == 9)
+        forme = args{9};
+      end
+      sorties = cell (1, 8);
+      avant = warning ('off', 'cascade:ajustement');
+      [sorties{:}] = ajuster_cascade (b.Q{1 + j}, 1/16, args{5}, args{7}, args{8}, forme, [0.5 2 3], ...
+                                      [NaN NaN 1], [], [1/16 1]);
+      warning (avant);
+      cle = sprintf ('fit %d', j);
   end
 end
 

@@ -22,9 +22,9 @@ fields as NetCDF (CF 1.8) and Zarr files with the provenance of their call.
 """
 from ._plugins import CascadeError, CascadeWarning, NOMS, fabriquer, vers_tableau
 from ._version import __version__
-from .fonctions import (Analyse, Theorie, analyser, convertir, decouper, depiler, empiler,
-                        fenetre, inserer, masquer, plage_grise, simuler, theorie, theorie_zones,
-                        tracer, zoomer)
+from .fonctions import (Ajustement, Analyse, Theorie, ajuster, analyser, convertir, decouper,
+                        depiler, empiler, fenetre, inserer, masquer, plage_grise, simuler, theorie,
+                        theorie_zones, tracer, zoomer)
 from .simulation import Composition, Pile, Simulation
 
 simuler_cascade = fabriquer("simuler_cascade")
@@ -37,8 +37,9 @@ tracer_spline = fabriquer("tracer_spline")
 theorie_cascade = fabriquer("theorie_cascade")
 analyser_champ = fabriquer("analyser_champ")
 simuler_fenetre = fabriquer("simuler_fenetre")
+ajuster_cascade = fabriquer("ajuster_cascade")
 
 __all__ = ["CascadeError", "CascadeWarning", "__version__", "vers_tableau", *NOMS,
            "simuler", "fenetre", "zoomer", "decouper", "inserer", "empiler", "depiler", "convertir",
            "plage_grise", "masquer", "tracer", "theorie", "theorie_zones", "Theorie",
-           "analyser", "Analyse", "Simulation", "Composition", "Pile"]
+           "analyser", "Analyse", "ajuster", "Ajustement", "Simulation", "Composition", "Pile"]

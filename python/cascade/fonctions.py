@@ -26,7 +26,7 @@ from . import _plugins
 __all__ = ["ResultatSimulation", "ResultatComposition", "EtatDepile", "PlageGrise",
            "simuler", "fenetre", "zoomer", "decouper", "inserer", "empiler", "depiler", "convertir",
            "plage_grise", "masquer", "tracer", "Theorie", "theorie", "theorie_zones",
-           "Analyse", "analyser"]
+           "Analyse", "analyser", "Ajustement", "ajuster"]
 
 
 class ResultatSimulation(NamedTuple):
@@ -355,7 +355,7 @@ theorie_zones.__doc__ += "\n    Help of the plug-in theorie_cascade:\n\n" + _plu
 class Analyse(NamedTuple):
     """The estimates of analyser_champ, in its output order."""
     K: np.ndarray          #: K(q), one per order
-    erreur_K: np.ndarray   #: standard error of each K(q)
+    erreur_K: np.ndarray   #: standard error of each K(q) (for a stack, the jackknife over its fields)
     moments: np.ndarray    #: trace moments M(q, l), orders x sides
     echelles: np.ndarray   #: the box sides l in units of length
     K_eta: np.ndarray      #: K(q_dtm, eta), one per eta
@@ -399,3 +399,52 @@ def analyser(champ: ArrayLike, dx: float, ordres: Optional[ArrayLike] = None,
     return Analyse(K.reshape(-1), erreur_K.reshape(-1), moments, echelles.reshape(-1),
                    K_eta.reshape(-1), alpha, erreur_alpha, C1, erreur_C1, k.reshape(-1),
                    E.reshape(-1), b, erreur_b, b_theorique, densites, bornes.reshape(-1))
+
+
+class Ajustement(NamedTuple):
+    """The fit of ajuster_cascade, in its output order."""
+    parametres_loi: np.ndarray  #: [a, b, densite], ready for simuler(...)'s parametres_loi
+    erreurs: np.ndarray         #: their standard errors (0 held or tied, NaN on a bound, inf unidentified)
+    residu: float               #: chi-square per degree of freedom
+    seuil_residu: float         #: its 0.99 quantile, beyond which the fit is poor
+    ddl: int                    #: degrees of freedom
+    ordres: np.ndarray          #: the orders fitted
+    K_estime: np.ndarray        #: K(q) estimated at those orders
+    K_ajuste: np.ndarray        #: Kn(q) of the fitted law
+    erreur_K: np.ndarray        #: the standard errors of K_estime
+    qD: float                   #: divergence order of the fitted law
+    qs: float                   #: sampling order of the fitted law for the data
+
+
+@_avec_aide("ajuster_cascade")
+def ajuster(champ: ArrayLike, dx: float, type_loi: int, motif: int, angle: int = 0,
+            forme: Optional[ArrayLike] = None, ordres: Optional[ArrayLike] = None,
+            fixes: Optional[ArrayLike] = None, r_min: Optional[float] = None,
+            plage: Optional[ArrayLike] = None, mu_libre: bool = False) -> Ajustement:
+    """The law and density whose theory's K(q) is closest to the K(q) estimated from a
+    field (ny x nx) or a stack of realisations (ny x nx x M). fixes is [a, b, densite]
+    with NaN for each free parameter; None gives each option's default. Warnings (poor
+    fit, parameter on its bound, parameters not identifiable) come as CascadeWarning
+    with identifiant "cascade:ajustement".
+
+    Example:
+
+        >>> pile = np.stack([cascade.simuler(2, 2, 1/256, 1/256, 3, [0.6, 0, 1], 2,
+        ...                                  graine=g).Qr for g in range(8)], axis=2)
+        >>> a = cascade.ajuster(pile, dx=1/256, type_loi=3, motif=2)
+        >>> bool(abs(a.parametres_loi[0] - 0.6) < 4 * a.erreurs[0])
+        True
+    """
+    options = [ordres, None if fixes is None else np.asarray(fixes, dtype=float), r_min, plage,
+               1.0 if mu_libre else None]
+    while options and options[-1] is None:
+        options.pop()
+    entrees = [champ, dx, type_loi, motif, angle, [] if forme is None else forme]
+    entrees += [[] if o is None else o for o in options]
+    (parametres, erreurs, residu, ordres_ajustes, K_estime, K_ajuste, erreur_K,
+     qD_qs) = _plugins.appeler("ajuster_cascade", entrees, 8)
+    r, seuil, ddl = (float(v) for v in residu.reshape(-1))
+    qD, qs = (float(v) for v in qD_qs.reshape(-1))
+    return Ajustement(parametres.reshape(-1), erreurs.reshape(-1), r, seuil, int(ddl),
+                      ordres_ajustes.reshape(-1), K_estime.reshape(-1), K_ajuste.reshape(-1),
+                      erreur_K.reshape(-1), qD, qs)

@@ -125,6 +125,18 @@ LIGNES = [
     Ligne("analyse_cotes_egaux", "analyser_champ", 1, None, [PILE, 1, [], [2, 2]]),
     Ligne("analyse_q_dtm_un", "analyser_champ", 5, None, [PILE, 1, [], [], [], [], 1]),
     Ligne("analyse_entiers", "analyser_champ", 1, None, [np.ones((4, 4), np.int32), 1]),
+    # Calibration: a simulated field, an outline's field with its shape, a stack with
+    # every option (mu freed, densite held), and refusals.
+    Ligne("ajuste_champ", "ajuster_cascade", 8, None,
+          [Ref("sim_disque", 1), 1 / 32, 1, 2, 0, [], [0.5, 1.5, 2], [], 0.05, [1 / 16, 1]]),
+    Ligne("ajuste_ellipse", "ajuster_cascade", 3, None,
+          [Ref("sim_ellipse", 1), 1 / 16, 1, 7, 1, [0.5, 0.2, 0.3], [], [], 0.1, [1 / 16, 1]]),
+    Ligne("ajuste_pile", "ajuster_cascade", 8, None,
+          [PILE, 0.5, 1, 2, 0, [], [-1, 0.5, 2, 3], [np.nan, np.nan, 1], 0.1, [1, 8], 1]),
+    Ligne("ajuste_une_entree", "ajuster_cascade", 1, None, [PILE]),
+    Ligne("ajuste_rien_de_libre", "ajuster_cascade", 1, None, [PILE, 0.5, 3, 2, 0, [], [], [0.5, 0, 1]]),
+    Ligne("ajuste_constant", "ajuster_cascade", 1, None,
+          [np.ones((16, 16)), 1 / 16, 3, 2, 0, [], [], [], [], [1 / 16, 1]]),
 ]
 
 

@@ -117,3 +117,19 @@ def test_analyse_de_la_pile_finie_ou_il_le_faut(appels):
     hote = appels / "analyse_pile" / "hote"
     for k in (1, 2, 3, 6, 9):
         assert np.isfinite(np.frombuffer((hote / f"sortie_{k}.bin").read_bytes())).all(), k
+
+
+@pytest.mark.parametrize("nom, message", [
+    ("ajuste_une_entree", "ajuster_cascade: Il faut six a onze arguments en entree !"),
+    ("ajuste_rien_de_libre", "ajuster_cascade: Il faut au moins un parametre libre !"),
+    ("ajuste_constant", "ajuster_cascade: Trop peu d'ordres ajustables (hors 0 et 1, sous "
+                        "min(q_D, q_s)) pour les parametres libres !"),
+])
+def test_ajustements_refuses(appels, nom, message):
+    assert (appels / nom / "hote" / "erreur.txt").read_text() == message
+
+
+def test_ajustements_faits_avec_des_parametres_finis(appels):
+    for nom in ("ajuste_champ", "ajuste_ellipse", "ajuste_pile"):
+        hote = appels / nom / "hote"
+        assert np.isfinite(np.frombuffer((hote / "sortie_1.bin").read_bytes())).all(), nom

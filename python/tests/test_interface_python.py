@@ -37,12 +37,15 @@ SIGNATURES = {
                 "forme", "q", "n_echantillons"],
     "theorie_zones": ["zones", "r_min", "q", "n_echantillons"],
     "analyser": ["champ", "dx", "ordres", "cotes", "plage", "eta", "q_dtm"],
+    "ajuster": ["champ", "dx", "type_loi", "motif", "angle", "forme", "ordres", "fixes", "r_min",
+                "plage", "mu_libre"],
 }
 PLUGINS = {"simuler": "simuler_cascade", "fenetre": "simuler_fenetre", "zoomer": "zoomer_cascade", "decouper": "composer_zones",
            "inserer": "composer_zones", "empiler": "pile_etats", "depiler": "pile_etats",
            "convertir": "convertir_image", "plage_grise": "convertir_image",
            "masquer": "masquer_image", "tracer": "tracer_spline", "theorie": "theorie_cascade",
-           "theorie_zones": "theorie_cascade", "analyser": "analyser_champ"}
+           "theorie_zones": "theorie_cascade", "analyser": "analyser_champ",
+           "ajuster": "ajuster_cascade"}
 
 
 def octets(resultats):
@@ -306,3 +309,18 @@ def test_fichiers_d_une_simulation_et_de_ses_zooms(tmp_path, capsys, format):
     with ouvrir(seul) as d:
         np.testing.assert_array_equal(d.x.values, zz.coordonnees[0])
         assert "fichier_parent" not in d.attrs
+
+
+def test_ajuster_comme_le_plugin_et_ses_avertissements():
+    pile = np.stack([cascade.simuler(2, 2, 1 / 128, 1 / 128, 3, [0.6, 0, 1], 2, graine=g).Qr
+                     for g in range(4)], axis=2)
+    a = cascade.ajuster(pile, dx=1 / 128, type_loi=3, motif=2, fixes=[np.nan, 0, 1])
+    positionnel = cascade.ajuster_cascade(pile, 1 / 128, 3, 2, 0, [], [], [np.nan, 0, 1], nargout=8)
+    assert a.parametres_loi.tobytes() == positionnel[0].reshape(-1).tobytes()
+    assert a.parametres_loi[2] == 1 and a.erreurs[2] == 0 and a.ddl == len(a.ordres) - 1
+    # densite held far from the truth: W0 cannot make up for it.
+    with pytest.warns(cascade.CascadeWarning) as avertissements:
+        b = cascade.ajuster(pile, dx=1 / 128, type_loi=3, motif=2, fixes=[np.nan, 0, 20])
+    assert avertissements[0].message.identifiant == "cascade:ajustement"
+    assert str(avertissements[0].message).startswith("ajuster_cascade: L'ajustement est mediocre")
+    assert b.residu > b.seuil_residu

@@ -108,7 +108,8 @@ TEST_F(Estimateurs, PileDeRealisations) {
   const resultat_moments r = analyser_moments(p, demande_pour(cote, cote, {2.0, 3.0}));
   EXPECT_NEAR(r.K.K[0], analyse_essai::K_binomial(2.0, poids), 1e-12);
   EXPECT_LT(r.K.erreur_K[0], 1e-12);
-  // A stack of a field and noise: the error is the standard error of the two slopes.
+  // A stack of a field and noise: with two fields the jackknife of the pooled K is half
+  // the difference of the two fields' slopes.
   std::vector<double> melange = analyse_essai::cascade_binomiale(n, poids);
   const std::vector<double> b = analyse_essai::bruit(cote * cote, 3);
   melange.insert(melange.end(), b.begin(), b.end());
@@ -117,6 +118,60 @@ TEST_F(Estimateurs, PileDeRealisations) {
   const double K0 = analyser_moments(pile_champs{melange.data(), cote, cote, 1}, d).K.K[0];
   const double K1 = analyser_moments(pile_champs{melange.data() + cote * cote, cote, cote, 1}, d).K.K[0];
   EXPECT_NEAR(m.K.erreur_K[0], std::fabs(K0 - K1) / 2.0, 1e-12);
+}
+
+TEST_F(Estimateurs, MomentsSansUneRealisation) {
+  // A stack of three noise fields, one with a NaN node: the moments pooled without the
+  // middle one, and K from them, are those of the stack of the other two.
+  const std::size_t cote = 16, n = cote * cote;
+  std::vector<double> pile;
+  for (uint32_t g = 1; g <= 3; ++g) {
+    const std::vector<double> b = analyse_essai::bruit(n, g);
+    pile.insert(pile.end(), b.begin(), b.end());
+  }
+  pile[2 * n + 5] = nan_;
+  const demande_analyse d = demande_pour(cote, cote, {0.5, 2.0, 3.0});
+  const resultat_moments tout = analyser_moments(pile_champs{pile.data(), cote, cote, 3}, d);
+  std::vector<double> deux(pile.begin(), pile.begin() + n);
+  deux.insert(deux.end(), pile.begin() + 2 * n, pile.end());
+  const resultat_moments r = analyser_moments(pile_champs{deux.data(), cote, cote, 2}, d);
+  const std::vector<double> M = moments_sans(tout.K, 1);
+  ASSERT_EQ(M.size(), r.K.moments.size());
+  for (std::size_t k = 0; k < M.size(); ++k) EXPECT_NEAR(M[k], r.K.moments[k], 1e-13 * r.K.moments[k]);
+  const std::vector<double> K = K_des_moments(M, d);
+  for (std::size_t k = 0; k < K.size(); ++k) EXPECT_NEAR(K[k], r.K.K[k], 1e-12);
+  EXPECT_EQ(K_des_moments(tout.K.moments, d), tout.K.K);
+}
+
+TEST_F(Estimateurs, ErreurDeKPourUnePileEstLeJackknife) {
+  // Three fields of unlike intermittency: the error of the pooled K is the jackknife of
+  // K over the stacks less one field, each recomputed from its own fields; at order 3
+  // it is well away from the standard error of the fields' own slopes.
+  const int n = 5;
+  const std::size_t cote = std::size_t{1} << n, nn = cote * cote;
+  const double calme[4] = {0.9, 1.1, 1.0, 1.0};
+  std::vector<double> pile = analyse_essai::cascade_binomiale(n, poids);
+  const std::vector<double> b = analyse_essai::cascade_binomiale(n, calme);
+  const std::vector<double> c = analyse_essai::bruit(nn, 7);
+  pile.insert(pile.end(), b.begin(), b.end());
+  pile.insert(pile.end(), c.begin(), c.end());
+  const demande_analyse d = demande_pour(cote, cote, {0.5, 2.0, 3.0});
+  const resultat_moments r = analyser_moments(pile_champs{pile.data(), cote, cote, 3}, d);
+  std::vector<std::vector<double>> K_sans;
+  for (std::size_t exclue = 0; exclue < 3; ++exclue) {
+    std::vector<double> deux;
+    for (std::size_t k = 0; k < 3; ++k)
+      if (k != exclue) deux.insert(deux.end(), pile.begin() + k * nn, pile.begin() + (k + 1) * nn);
+    K_sans.push_back(analyser_moments(pile_champs{deux.data(), cote, cote, 2}, d).K.K);
+  }
+  for (std::size_t q = 0; q < d.ordres.size(); ++q) {
+    const double m = (K_sans[0][q] + K_sans[1][q] + K_sans[2][q]) / 3.0;
+    double s = 0.0;
+    for (const std::vector<double>& K : K_sans) s += (K[q] - m) * (K[q] - m);
+    EXPECT_NEAR(r.K.erreur_K[q], std::sqrt(2.0 / 3.0 * s), 1e-12) << "q = " << d.ordres[q];
+  }
+  const double e_pentes = moyenne_et_erreur(r.K.pentes[2]).erreur;
+  EXPECT_GT(std::fabs(r.K.erreur_K[2] - e_pentes), 0.1 * e_pentes);
 }
 
 TEST_F(Estimateurs, BoitesAvecNaNLaisseesDeCote) {

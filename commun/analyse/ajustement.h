@@ -1,0 +1,106 @@
+#pragma once
+// The law fitted to estimated scaling exponents: the parameters of a law and its
+// density that bring the theory's K(q) closest to the K(q) estimated from a field's trace
+// moments, in weighted least squares, with their standard errors and the quality of the
+// fit.
+//
+// What is fitted. The trace moments divide every box by the mean of the boxes, so they
+// see the field divided by its mean: its K(q) is Kn(q) = K(q) - q·K(1), K_normalise of
+// the theory, and K(1) = 0. The term q·L of the normalisation and the linear term of an
+// unnormalised motif are invisible to them; Kn is what is fitted. For a multiplicative
+// motif of area A and lambda = 4·densite·A/pi, Kn(q) = lambda·(E[W^q] - 1 - q·(E[W] - 1)):
+//   law 1, mu tied (mu = -sigma2/2): lambda·(exp(sigma2·(q² - q)/2) - 1);
+//   law 1, mu free: lambda·(exp(q·mu + q²·sigma2/2) - 1 - q·(exp(mu + sigma2/2) - 1));
+//   law 2: lambda·((Temp + 1)^q/(q·Temp + 1) - 1);
+//   law 3: lambda·(W0^q - 1 - q·(W0 - 1)).
+// Kn is proportional to densite, and the law's parameter sets its shape in q: both are
+// identifiable, but when the multipliers are close to 1 (small sigma2, Temp, 1 - W0)
+// Kn is close to lambda·Var(W)·(q² - q)/2 and only that product is well determined: the
+// two errors then grow large together, with a strong negative correlation, which the
+// errors returned show (they are not hidden). mu freed enters only at second order
+// (the first-order term of Kn is sigma2·(q² - q)/2 whatever mu), so its error is large
+// unless the multipliers are strongly intermittent. When the normal matrix is singular
+// (an order set that cannot tell the free parameters apart), the free parameters' errors
+// are infinite and non_identifiable is set.
+//
+// Orders. Orders 0 and 1 (where Kn is 0 whatever the law) and orders without a finite
+// estimate and positive error are left out; of the others, those below min(qD, qs) of the
+// fitted law are kept, qs for the ensemble's size n_echantillons at the observation's
+// r_min, and the fit is made again on them until the set no longer changes (at most five
+// rounds). Negative orders are kept as given.
+//
+// Optimiser. A grid over the law's parameter (densite solved for in closed form at each
+// node, as Kn is linear in it) gives the start; Levenberg-Marquardt with central
+// differences, each step projected on the bounds, then converges. Deterministic.
+//
+// Errors. With the K of the ensemble less each realisation in turn (K_repliques, M >= 3
+// of them), the jackknife: each replicate fitted on the same orders with the same
+// weights from the fit's parameters, the covariance (M - 1)/M · sum of the products of
+// the replicates' departures from their mean. It follows the fit's non-linearity and
+// the orders' correlations as the realisations show them. Without replicates (one
+// field), (J'WJ)^-1, W = diag(1/erreur_K²), the orders taken as independent. Neither is
+// scaled by the reduced chi-square: a misfit is reported, not absorbed into the errors.
+// A parameter ending on its bound is held there for the covariance and its error is NaN.
+//
+// Quality. residu = chi²/(n - p), chi² = sum of ((K_est - K_fit)/erreur_K)²; the fit is
+// poor (mediocre) when it exceeds the 0.99 quantile of chi²_(n-p)/(n-p) (Wilson-Hilferty),
+// which treats the orders as independent: neighbouring orders' errors are positively
+// correlated, so this is a guide, not an exact test.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "analyse/theorie.h"
+
+namespace cascade {
+
+// Bounds of the parameters [a, b, densite] of each law.
+struct bornes_parametres {
+  std::array<double, 3> bas, haut;
+};
+bornes_parametres bornes_loi(type_de_loi type_loi);
+
+struct demande_ajustement {
+  type_de_loi type_loi = type_de_loi::log_normale;
+  motif_theorie forme;
+  std::vector<double> ordres, K, erreur_K;
+  // K at the same orders of the ensemble less one realisation, one vector per
+  // realisation left out; empty for one field.
+  std::vector<std::vector<double>> K_repliques;
+  // [a, b, densite] held at these values; NaN marks a free parameter. For law 1, a NaN
+  // mu is tied to the normalisation (mu = -sigma2/2) unless mu_libre; laws 2 and 3
+  // ignore b (returned as 0).
+  std::array<double, 3> fixes;
+  bool mu_libre = false;
+  double r_min = 0.0;           // the observation's smallest scale, for qs
+  double n_echantillons = 1.0;  // squares of side 1 covered by the data, for qs
+  demande_ajustement();
+};
+
+struct resultat_ajustement {
+  std::array<double, 3> parametres{};  // [a, b, densite], as simuler_cascade takes them
+  std::array<double, 3> erreurs{};     // 0 for a held or tied parameter
+  double residu = 0.0;                 // chi² per degree of freedom (NaN with none)
+  double seuil_residu = 0.0;           // its 0.99 quantile
+  int32_t ddl = 0;
+  std::vector<double> ordres, K_estime, erreur_K, K_ajuste;
+  double qD = 0.0, qs = 0.0;
+  bool mediocre = false;
+  std::array<bool, 3> sur_borne{};
+  bool non_identifiable = false;
+  const char* refus = nullptr;  // set when too few orders remain: nothing else is
+};
+
+inline constexpr const char* message_trop_peu_d_ordres =
+    "Trop peu d'ordres ajustables (hors 0 et 1, sous min(q_D, q_s)) pour les parametres libres !";
+
+// Kn(q) of the law [a, b, densite] of type type_loi with the pulse shape of m (its area
+// computed once by the caller when m.aire >= 0).
+double K_normalise_de(const modele_cascade& m, const std::array<double, 3>& p, double q);
+
+resultat_ajustement ajuster_loi(const demande_ajustement& d);
+
+// The 0.99 quantile of chi²_nu / nu (Wilson-Hilferty), NaN for nu < 1.
+double quantile_chi2_reduit(int32_t nu);
+
+}  // namespace cascade

@@ -1,0 +1,45 @@
+#pragma once
+// ajuster_cascade: the law and density whose theory's K(q) is closest to the K(q)
+// estimated from an observed field or stack of fields.
+#include <cstddef>
+#include <vector>
+
+#include "analyse/ajustement.h"
+#include "analyse/estimateurs.h"
+#include "hote/interface.h"
+
+namespace cascade::ajuster_cascade {
+
+// The outputs, in their order; nlhs of them are created (at least the first).
+enum class sortie_ajustement {
+  parametres, erreurs, residu, ordres, K_estime, K_ajuste, erreur_K, qD_qs, nombre
+};
+
+inline constexpr const char* identifiant_ajustement = "cascade:ajustement";
+
+// What a checked call gives the work.
+struct demande_calibration {
+  const double* valeurs = nullptr;
+  std::size_t ny = 0, nx = 0, n_realisations = 0;
+  demande_analyse analyse;  // orders, box sides and the fit range, dx
+  demande_ajustement ajustement;
+};
+
+// The default orders of the fit.
+std::vector<double> ordres_ajustement_par_defaut();
+
+// Checks the call: counts, the field, dx, type_loi, motif, angle and shape data, then
+// the optional orders, held parameters, r_min, fit range and mu_libre, [] giving each
+// default. nullptr when the call is sound, else the message that refuses it.
+const char* valider_entrees(int nlhs, int nrhs, const hote::vue_entree* prhs, demande_calibration& d);
+
+// Estimates K(q) with its errors and the correlations between orders, then fits the law.
+resultat_ajustement calibrer(demande_calibration& d);
+
+// Raises the warnings of the fit through the host (identifier cascade:ajustement).
+void avertir(const resultat_ajustement& r, type_de_loi type_loi, hote::hote_appel& hote);
+
+// Creates the nlhs outputs (at least one) through the host and writes them.
+void ecrire_sorties(const resultat_ajustement& r, int nlhs, hote::hote_appel& hote);
+
+}  // namespace cascade::ajuster_cascade

@@ -1,0 +1,30 @@
+// ajuster_cascade: the law fitted to an observed field or stack of fields.
+//   [parametres_loi, erreurs, residu, ordres, K_estime, K_ajuste, erreur_K, qD_qs] =
+//       ajuster_cascade(champ, dx, type_loi, motif, angle, forme
+//                       [, ordres [, fixes [, r_min [, plage [, mu_libre]]]]])
+#include "ajustement_plugin.h"
+#include "hote/frontiere.h"
+#include "hote/interface.h"
+
+namespace cascade::ajuster_cascade {
+namespace {
+
+hote::issue_appel executer(const hote::appel& a) {
+  demande_calibration demande;
+  if (const char* refus = valider_entrees(a.nlhs, a.nrhs, a.entrees, demande)) return {refus};
+  regler_fils(*a.hote);
+  return executer_protege([&] {
+    const resultat_ajustement r = calibrer(demande);
+    if (r.refus != nullptr) refuser(r.refus);
+    avertir(r, demande.ajustement.type_loi, *a.hote);
+    ecrire_sorties(r, a.nlhs, *a.hote);
+  });
+}
+
+}  // namespace
+}  // namespace cascade::ajuster_cascade
+
+const cascade::hote::plugin& cascade::hote::plugin_du_module() {
+  static const plugin p{"ajuster_cascade", "cascade:ajuster_cascade", &ajuster_cascade::executer};
+  return p;
+}

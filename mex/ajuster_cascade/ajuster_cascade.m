@@ -1,0 +1,108 @@
+%AJUSTER_CASCADE  Fit a law and its density to an observed field or stack of fields.
+%
+%   [parametres_loi, erreurs, residu, ordres, K_estime, K_ajuste, erreur_K, qD_qs] = ...
+%       ajuster_cascade(champ, dx, type_loi, motif, angle, forme ...
+%                       [, ordres [, fixes [, r_min [, plage [, mu_libre]]]]])
+%
+%   Estimates K(q) from the trace moments of champ, as analyser_champ does over
+%   the box sides 1, 2, 4, ... nodes within the fit range, and finds the law's
+%   parameters and density whose theory (theorie_cascade) is closest to it in
+%   weighted least squares, the weights 1/erreur_K^2. The trace moments see the
+%   field divided by its mean, so the K fitted is Kn(q) = K(q) - q*K(1) of the
+%   theory: for a multiplicative motif lambda*(E[W^q] - 1 - q*(E[W] - 1)),
+%   lambda = 4*densite*area/pi. Law 1 fits sigma2 and densite with mu tied to
+%   the normalisation, mu = -sigma2/2 (E[W] = 1), unless mu_libre; law 2 Temp
+%   and densite; law 3 W0 and densite. Orders 0 and 1 (where Kn is 0 for every
+%   law) are left out, and so are the orders at or beyond min(qD, qs) of the
+%   fitted law, qs for the squares of side 1 the data covers at r_min: the fit
+%   is made again until that set no longer changes. A grid over the law's
+%   parameter (densite solved for at each node) starts Levenberg-Marquardt,
+%   whose steps keep the parameters within their bounds.
+%
+%   The errors come, for a stack of three fields or more, from the jackknife
+%   over the realisations: K estimated from the stack less each field in turn,
+%   each fitted on the same orders with the same weights, the covariance
+%   (M-1)/M times the sum of the products of their departures from their mean;
+%   it follows the fit's non-linearity and the correlations between orders as
+%   the realisations show them. For one field, (J'WJ)^-1 with W = 1/erreur_K^2,
+%   the orders taken as independent, and the errors of K those of its fitted
+%   lines, which measure how straight its moments are rather than the spread
+%   between realisations: the parameters' errors are then only indicative.
+%   Neither is scaled by the residual. When the multipliers are close to 1
+%   (small sigma2, Temp or 1 - W0), Kn is close to lambda*Var(W)*(q^2 - q)/2
+%   and only that product is well determined: the two errors are then large
+%   together.
+%
+%   The scaling of box averages follows the theory between a few r_min and a
+%   fraction of the largest pulse (of size 1): the default fit range is
+%   [4*max(dx, r_min), 1/16]. Beyond it the slopes of log M depart from the
+%   theory's K by a few percent (above the theory below 4*r_min, below it from
+%   about 1/8 up), which biases the fit.
+%
+%   Inputs ([] gives the default):
+%     champ      ny x nx or ny x nx x M real double (as analyser_champ): values
+%                finite and >= 0, NaN outside the region of interest.
+%     dx         grid step (scalar > 0), in units of the largest pulse.
+%     type_loi   1, 2 or 3, the law of the multipliers.
+%     motif, angle, forme  the pulse shape as simuler_cascade's inputs 7 to 9
+%                ([] for motifs 1 to 4).
+%     ordres     vector of finite orders (default [0.25 0.5 0.75 1.25 1.5]:
+%                the estimates of higher orders are biased low well before qs
+%                when the multipliers have heavy tails, as law 1's, which
+%                biases its sigma2 low).
+%     fixes      1 x 3 [a b densite] as parametres_loi: NaN marks a free
+%                parameter, a value holds it (default all free; b is unused by
+%                laws 2 and 3). A held mu is not tied.
+%     r_min      the observation's smallest scale, for qs (default dx).
+%     plage      [l_min l_max], the box sides fitted (default above).
+%     mu_libre   0 or 1: law 1 fits mu too (default 0, mu = -sigma2/2).
+%
+%   Outputs:
+%     parametres_loi  1 x 3 [a b densite], ready for simuler_cascade's sixth
+%                input or a zone of the same law and motif.
+%     erreurs    1 x 3 standard errors: 0 for a held or tied parameter, NaN
+%                for one on its bound, Inf when not identifiable.
+%     residu     1 x 3 [chi2/ddl, its 0.99 quantile, ddl], chi2 the sum over
+%                the fitted orders of ((K_estime - K_ajuste)/erreur_K)^2.
+%     ordres     1 x n, the orders fitted.
+%     K_estime   1 x n, K(q) estimated at those orders.
+%     K_ajuste   1 x n, Kn(q) of the fitted law.
+%     erreur_K   1 x n, the standard errors of K_estime.
+%     qD_qs      1 x 2, qD and qs of the fitted law.
+%
+%   Warnings (identifier cascade:ajustement):
+%     "L'ajustement est mediocre : residu <r> au-dela de son quantile 0.99 (<s>) !"
+%       chi2/ddl beyond the 0.99 quantile of chi2_ddl/ddl (Wilson-Hilferty), the
+%       orders taken as independent: a guide, since neighbouring orders' errors
+%       are correlated.
+%     "Le parametre <nom> est sur sa borne : son erreur n'est pas estimee !"
+%     "Les parametres libres ne sont pas identifiables separement sur ces
+%      ordres : erreurs infinies !"
+%
+%   Messages (beyond those of analyser_champ for champ, dx and plage and of
+%   simuler_cascade for type_loi, motif, angle, forme and held values):
+%     "Il faut six a onze arguments en entree !"
+%     "Il faut au plus huit arguments en sortie !"
+%     "Les ordres q doivent etre un vecteur de reels finis !"
+%     "Les parametres fixes doivent etre un vecteur de trois valeurs (NaN pour
+%      un parametre libre) !"
+%     "Il faut au moins un parametre libre !"
+%     "r_min doit etre un scalaire strictement positif !"
+%     "r_min doit etre strictement inferieur a 1 !"
+%     "mu_libre doit etre egal a 0 ou 1 !"
+%     "Trop peu d'ordres ajustables (hors 0 et 1, sous min(q_D, q_s)) pour les
+%      parametres libres !"
+%
+%   Example:
+%     S = zeros(513, 513, 8);
+%     for k = 1:8
+%       setenv('CASCADE_GRAINE', num2str(k));
+%       [Qr, T, Z] = simuler_cascade(2, 2, 1/256, 1/256, 3, [0.6 0 1], 2, 0);
+%       S(:, :, k) = Qr;
+%     end
+%     unsetenv('CASCADE_GRAINE');
+%     [p, e] = ajuster_cascade(S, 1/256, 3, 2, 0, [])   % near [0.6 0 1]
+%
+%   Errors arrive as "ajuster_cascade: <message>", identifier cascade:ajuster_cascade.
+%
+%   See also ANALYSER_CHAMP, THEORIE_CASCADE, SIMULER_CASCADE.

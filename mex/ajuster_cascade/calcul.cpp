@@ -1,0 +1,84 @@
+// The estimate and the fit of one call, its warnings and its outputs.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "ajustement_plugin.h"
+
+namespace cascade::ajuster_cascade {
+
+resultat_ajustement calibrer(demande_calibration& d) {
+  const pile_champs champs{d.valeurs, d.ny, d.nx, d.n_realisations};
+  demande_analyse analyse = d.analyse;
+  analyse.distributions = false;
+  const resultat_moments m = analyser_moments(champs, analyse);
+  demande_ajustement& a = d.ajustement;
+  a.ordres = analyse.ordres;
+  a.K = m.K.K;
+  a.erreur_K = m.K.erreur_K;
+  // K of the ensemble less each realisation in turn, for the jackknife, with three or more.
+  const std::size_t M = d.n_realisations;
+  a.K_repliques.clear();
+  if (M >= 3) a.K_repliques = m.K.K_sans;
+  // The squares of side 1 (the largest pulse) the data covers.
+  const double aire = (static_cast<double>(d.nx) - 1.0) * analyse.dx * (static_cast<double>(d.ny) - 1.0) * analyse.dx;
+  a.n_echantillons = std::max(1.0, static_cast<double>(M) * aire);
+  return ajuster_loi(a);
+}
+
+void avertir(const resultat_ajustement& r, type_de_loi type_loi, hote::hote_appel& hote) {
+  char texte[256];
+  if (r.mediocre) {
+    std::snprintf(texte, sizeof texte,
+                  "L'ajustement est mediocre : residu %g au-dela de son quantile 0.99 (%g) !",
+                  r.residu, r.seuil_residu);
+    hote.avertir(identifiant_ajustement, texte);
+  }
+  const char* noms_loi1[3] = {"mu", "sigma2", "densite"};
+  const char* noms_loi2[3] = {"Temp", "", "densite"};
+  const char* noms_loi3[3] = {"W0", "", "densite"};
+  const char** noms = type_loi == type_de_loi::log_normale
+                          ? noms_loi1
+                          : (type_loi == type_de_loi::puissance_uniforme ? noms_loi2 : noms_loi3);
+  for (int k = 0; k < 3; ++k)
+    if (r.sur_borne[k]) {
+      std::snprintf(texte, sizeof texte,
+                    "Le parametre %s est sur sa borne : son erreur n'est pas estimee !", noms[k]);
+      hote.avertir(identifiant_ajustement, texte);
+    }
+  if (r.non_identifiable)
+    hote.avertir(identifiant_ajustement,
+                 "Les parametres libres ne sont pas identifiables separement sur ces ordres : erreurs infinies !");
+}
+
+namespace {
+
+// Output s: a row holding v.
+void ligne(hote::hote_appel& hote, int s, const std::vector<double>& v) {
+  double* sortie = hote.creer_doubles(s, 1, v.size());
+  std::copy(v.begin(), v.end(), sortie);
+}
+
+}  // namespace
+
+void ecrire_sorties(const resultat_ajustement& r, int nlhs, hote::hote_appel& hote) {
+  for (int s = 0; s < std::max(nlhs, 1); ++s) {
+    switch (static_cast<sortie_ajustement>(s)) {
+      case sortie_ajustement::parametres:
+        ligne(hote, s, {r.parametres.begin(), r.parametres.end()});
+        break;
+      case sortie_ajustement::erreurs: ligne(hote, s, {r.erreurs.begin(), r.erreurs.end()}); break;
+      case sortie_ajustement::residu:
+        ligne(hote, s, {r.residu, r.seuil_residu, static_cast<double>(r.ddl)});
+        break;
+      case sortie_ajustement::ordres: ligne(hote, s, r.ordres); break;
+      case sortie_ajustement::K_estime: ligne(hote, s, r.K_estime); break;
+      case sortie_ajustement::K_ajuste: ligne(hote, s, r.K_ajuste); break;
+      case sortie_ajustement::erreur_K: ligne(hote, s, r.erreur_K); break;
+      case sortie_ajustement::qD_qs: ligne(hote, s, {r.qD, r.qs}); break;
+      case sortie_ajustement::nombre: break;
+    }
+  }
+}
+
+}  // namespace cascade::ajuster_cascade

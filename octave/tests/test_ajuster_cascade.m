@@ -1,0 +1,46 @@
+function test_ajuster_cascade ()
+  % Calibration in Octave: a seeded ensemble of law 3 fields gives back W0 and densite
+  % within a few errors, a held densite stays held, the warning on a parameter on its
+  % bound, the outputs' shapes and the messages.
+  S = zeros (257, 257, 6);
+  for k = 1:6
+    setenv ('CASCADE_GRAINE', num2str (500 + k));
+    [Qr, T, Z] = simuler_cascade (1, 1, 1/256, 1/256, 3, [0.6 0 1], 2, 0);
+    S(:, :, k) = Qr;
+  end
+  unsetenv ('CASCADE_GRAINE');
+  sorties = cell (1, 8);
+  [sorties{:}] = ajuster_cascade (S, 1/256, 3, 2, 0, []);
+  [p, e, r, o, Ke, Ka, eK, qq] = sorties{:};
+  verifier (all (abs (p([1 3]) - [0.6 1]) <= 4 * e([1 3])), 'law 3 recovered within four errors');
+  verifier (p(2) == 0 && e(2) == 0, 'b unused by law 3');
+  verifier_egal (o, [0.25 0.5 0.75 1.25 1.5], 'default orders fitted');
+  tailles = {[1 3], [1 3], [1 3], [1 5], [1 5], [1 5], [1 5], [1 2]};
+  verifier (isequal (cellfun (@size, sorties, 'UniformOutput', false), tailles), 'output shapes');
+  verifier (r(3) == 3 && abs (r(1) - sum (((Ke - Ka) ./ eK) .^ 2) / 3) < 1e-12, 'residual per degree of freedom');
+
+  [p, e] = ajuster_cascade (S, 1/256, 3, 2, 0, [], [], [NaN 0 1]);
+  verifier (p(3) == 1 && e(3) == 0 && e(1) > 0, 'densite held');
+
+  % Law 1 with mu free on a law 3 field: sigma2 goes to its bound 0.
+  lastwarn ('');
+  [p, e] = ajuster_cascade (S, 1/256, 1, 2, 0, [], [], [], [], [], 1);
+  [texte, identifiant] = lastwarn ();
+  verifier_egal (identifiant, 'cascade:ajustement', 'warning identifier');
+  verifier_egal (texte, 'ajuster_cascade: Le parametre sigma2 est sur sa borne : son erreur n''est pas estimee !', ...
+                 'warning text');
+  verifier (p(2) == 0 && isnan (e(2)), 'sigma2 on its bound');
+
+  verifier_erreur (@() appeler (1, 'ajuster_cascade', S, 1/256), ...
+                   'ajuster_cascade: Il faut six a onze arguments en entree !', 'two inputs');
+  verifier_erreur (@() appeler (1, 'ajuster_cascade', S, 1/256, 3, 2, 0, [], [], [0.5 0 1]), ...
+                   'ajuster_cascade: Il faut au moins un parametre libre !', 'nothing free');
+  verifier_erreur (@() appeler (1, 'ajuster_cascade', ones (16), 1/16, 3, 2, 0, [], [], [], [], [1/16 1]), ...
+                   'ajuster_cascade: Trop peu d''ordres ajustables (hors 0 et 1, sous min(q_D, q_s)) pour les parametres libres !', ...
+                   'constant field');
+  try
+    ajuster_cascade (S, 1/256, 4, 2, 0, []);
+  catch err
+    verifier_egal (err.identifier, 'cascade:ajuster_cascade', 'identifier');
+  end
+end
