@@ -124,7 +124,7 @@ TEST(Ajustement, OrdresRetenusEtIdentifiabilite) {
   EXPECT_EQ(r.ordres, (std::vector<double>{0.5, 1.5, 2}));
   EXPECT_NEAR(r.parametres[0], 3.0, 1e-8);
   // One order for two free parameters: refused.
-  EXPECT_EQ(ajuster_loi(demande_exacte(c, {0, 1, 2})).refus, message_trop_peu_d_ordres);
+  EXPECT_STREQ(ajuster_loi(demande_exacte(c, {0, 1, 2})).refus, message_trop_peu_d_ordres);
   // Two orders of the same value cannot separate Temp from densite: errors infinite.
   const resultat_ajustement s = ajuster_loi(demande_exacte(c, {2, 2}));
   EXPECT_TRUE(s.non_identifiable);
