@@ -8,20 +8,13 @@
 namespace {
 
 using essai_fuzz::appel_fuzz;
+using essai_fuzz::dans;
 
 bool raisonnable(const appel_fuzz& a) {
   if (a.entrees.empty()) return true;
   const std::size_t noeuds = a.entrees[0]->m * a.entrees[0]->n;
   const std::size_t ordres = a.entrees.size() > 6 ? a.entrees[6]->m * a.entrees[6]->n : 6;
   return noeuds <= 4096 && ordres <= 16;
-}
-
-bool dans(const appel_fuzz& a, std::size_t i, double bas, double haut) {
-  if (i >= a.entrees.size()) return true;
-  const mxArray* t = a.entrees[i].get();
-  for (std::size_t k = 0; k < t->m * t->n; ++k)
-    if (!(t->reel[k] >= bas && t->reel[k] <= haut)) return false;
-  return true;
 }
 
 void controle(const appel_fuzz& a, const hote_local::resultat& r) {

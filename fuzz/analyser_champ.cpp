@@ -6,6 +6,7 @@
 namespace {
 
 using essai_fuzz::appel_fuzz;
+using essai_fuzz::dans;
 
 std::size_t elements(const appel_fuzz& a, std::size_t i, std::size_t defaut) {
   if (i >= a.entrees.size() || a.entrees[i]->m * a.entrees[i]->n == 0) return defaut;
@@ -16,14 +17,6 @@ bool raisonnable(const appel_fuzz& a) {
   if (a.entrees.empty()) return true;
   const std::size_t noeuds = a.entrees[0]->m * a.entrees[0]->n;
   return noeuds <= 4096 && elements(a, 2, 6) + elements(a, 5, 7) <= 64 && elements(a, 3, 16) <= 64;
-}
-
-bool dans(const appel_fuzz& a, std::size_t i, double bas, double haut) {
-  if (i >= a.entrees.size()) return true;
-  const mxArray* t = a.entrees[i].get();
-  for (std::size_t k = 0; k < t->m * t->n; ++k)
-    if (!(t->reel[k] >= bas && t->reel[k] <= haut)) return false;
-  return true;
 }
 
 void controle(const appel_fuzz& a, const hote_local::resultat& r) {

@@ -168,4 +168,13 @@ struct ecrivain {
   }
 };
 
+// Whether every value of input i lies in [bas, haut] (true for an input not given).
+inline bool dans(const appel_fuzz& a, std::size_t i, double bas, double haut) {
+  if (i >= a.entrees.size()) return true;
+  const mxArray* t = a.entrees[i].get();
+  for (std::size_t k = 0; k < t->m * t->n; ++k)
+    if (!(t->reel[k] >= bas && t->reel[k] <= haut)) return false;
+  return true;
+}
+
 }  // namespace essai_fuzz
