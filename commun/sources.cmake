@@ -13,6 +13,8 @@ set(CASCADE_SOURCES_COMMUN
 
   fenetre/fenetre.cpp
 
+  geant/geant.cpp
+
   tirages/loi.cpp
   tirages/motifs.cpp
   tirages/multiplieurs.cpp

@@ -221,11 +221,11 @@ void lognormale_fenetre(etat_mt& e, tirages_fenetre& t, double mu, double s) {
         if (static_cast<std::size_t>(t.rangs[v]) > k + 1) continue;
         const double f = facteur_polaire(p.s);
         if (static_cast<std::size_t>(t.rangs[v]) == k) {
-          t.tirages[v].W = std::exp(mu + s * (p.b * f));
+          t.tirages[v].W = multiplicateur_lognormal(mu, s, p.b * f);
           if (++v == t.rangs.size()) break;
         }
         if (static_cast<std::size_t>(t.rangs[v]) == k + 1) {
-          t.tirages[v].W = std::exp(mu + s * (p.a * f));
+          t.tirages[v].W = multiplicateur_lognormal(mu, s, p.a * f);
           ++v;
         }
       }
@@ -264,10 +264,10 @@ void tirer_fenetre(const parametres_simulation& p, uint32_t graine, const fenetr
       lognormale_fenetre(e, t, l.a, std::sqrt(l.b));
       break;
     case type_de_loi::puissance_uniforme: {
-      const double q = std::pow(l.a + 1.0, 1.0 / l.a);
+      const double q = base_puissance(l.a);
       const std::vector<uint32_t> mots = mots_aux_rangs(e, t.rangs, n_total);
       for (std::size_t k = 0; k < n; ++k)
-        t.tirages[k].W = std::pow(q * uniforme_de_mot(mots[k]), l.a);
+        t.tirages[k].W = multiplicateur_puissance(q, uniforme_de_mot(mots[k]), l.a);
       break;
     }
     case type_de_loi::constante:

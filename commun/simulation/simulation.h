@@ -37,12 +37,18 @@ struct parametres_simulation {
 
 inline constexpr const char* message_convergence = "La convergence n'est pas guarantie !";
 
+// What the grid of a request may hold: one call's field (its node and candidate counts
+// within 32 bits), or a field made tile by tile (each side within 32 bits).
+enum class portee_simulation { appel, par_tuiles };
+
 // The checks of the simulation's eight or nine inputs alone (nrhs of them; their count is
 // the caller's), in order, with the derived values and the grid's and candidates' limits
 // (validation.cpp). message_sans_forme refuses a motif with shape data given no shape
-// input. p.avertir_convergence is set once the law has been checked.
+// input. p.avertir_convergence is set once the law has been checked. Under par_tuiles,
+// p.N is left 0 (candidats_geant counts them).
 const char* valider_entrees_simulation(int nrhs, const hote::vue_entree* entrees,
-                                       parametres_simulation& p, const char* message_sans_forme);
+                                       parametres_simulation& p, const char* message_sans_forme,
+                                       portee_simulation portee = portee_simulation::appel);
 
 // What a call needs before any pulse is drawn: outputs of an nx × ny field with no draw
 // yet, and the copy of p's outline with its tables (at most ten doubles per point). The

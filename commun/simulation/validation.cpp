@@ -55,12 +55,19 @@ const char* lire_donnees_forme(const hote::vue_entree& forme, parametres_simulat
   return nullptr;
 }
 
-// Limits of the 32-bit grid and candidate counts: nx, ny and N.
-const char* calculer_grille(double colonnes, double lignes, parametres_simulation& p) {
+// Limits of the 32-bit grid and candidate counts: nx, ny and N. A field made by tiles
+// keeps the limit of each side only, and its candidates must stay exact in a double.
+const char* calculer_grille(double colonnes, double lignes, portee_simulation portee,
+                            parametres_simulation& p) {
   if (!(colonnes < 2147483647.0 && lignes < 2147483647.0))
     return "La grille est trop grande : x_max/dx et y_max/dx doivent rester sous 2147483647 !";
   p.nx = static_cast<int32_t>(colonnes) + 1;
   p.ny = static_cast<int32_t>(lignes) + 1;
+  if (portee == portee_simulation::par_tuiles) {
+    if (!(candidats_simulation(p.loi.densite, p.c, p.x_max, p.y_max) < 9007199254740992.0))
+      return "Le nombre de points a tirer est trop grand : il doit rester sous 9007199254740992 !";
+    return nullptr;
+  }
   if (static_cast<int64_t>(p.nx) * p.ny > INT32_MAX)
     return "La grille a trop de noeuds : nx*ny doit rester sous 2147483648 !";
   const double candidats = candidats_simulation(p.loi.densite, p.c, p.x_max, p.y_max);
@@ -73,7 +80,8 @@ const char* calculer_grille(double colonnes, double lignes, parametres_simulatio
 }  // namespace
 
 const char* valider_entrees_simulation(int nrhs, const hote::vue_entree* prhs,
-                                       parametres_simulation& p, const char* message_sans_forme) {
+                                       parametres_simulation& p, const char* message_sans_forme,
+                                       portee_simulation portee) {
   if (const char* m = lire_positif(prhs[0], "x_max doit etre un scalaire strictement positif !",
                                    p.x_max))
     return m;
@@ -127,7 +135,7 @@ const char* valider_entrees_simulation(int nrhs, const hote::vue_entree* prhs,
   p.code_noyau = code_noyau_de(p.motif, p.angle);
 
   // Limits of the 32-bit grid and candidate counts, before anything is allocated.
-  return calculer_grille(colonnes, lignes, p);
+  return calculer_grille(colonnes, lignes, portee, p);
 }
 
 besoin_memoire besoin_avant_tirage(int nlhs, int32_t nx, int32_t ny,

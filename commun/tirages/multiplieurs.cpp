@@ -25,13 +25,13 @@ void tirer_multiplieurs_simple(const position_tiree* positions, int32_t n, tirag
       const double s = std::sqrt(l.b);
       for (int32_t k = 0; k < n; ++k) {
         const double G = randn();
-        tirages[k].W = std::exp(l.a + s * G);
+        tirages[k].W = multiplicateur_lognormal(l.a, s, G);
       }
       break;
     }
     case type_de_loi::puissance_uniforme: {
-      const double q = std::pow(l.a + 1.0, 1.0 / l.a);
-      for (int32_t k = 0; k < n; ++k) tirages[k].W = std::pow(q * randu(), l.a);
+      const double q = base_puissance(l.a);
+      for (int32_t k = 0; k < n; ++k) tirages[k].W = multiplicateur_puissance(q, randu(), l.a);
       break;
     }
     case type_de_loi::constante:
@@ -72,7 +72,7 @@ void lognormale_par_blocs(int32_t n, const blocs_tirages& angles, double mu, dou
     cache.valeur_disponible = 0;
     uint32_t mot;
     mots_d_angle(angles, 0, 1, &mot);
-    ecrire(0, uniforme_de_mot(mot), std::exp(mu + s * cache.autre_valeur));
+    ecrire(0, uniforme_de_mot(mot), multiplicateur_lognormal(mu, s, cache.autre_valeur));
     premier = 1;
   }
   const std::size_t valeurs = static_cast<std::size_t>(n) - premier;
@@ -124,10 +124,10 @@ void lognormale_par_blocs(int32_t n, const blocs_tirages& angles, double mu, dou
       if (!(p.s < 1.0)) continue;
       const double f = facteur_polaire(p.s);
       const std::size_t k = premier + 2 * q;
-      ecrire(k, uniforme_de_mot(mots_angles[k - debut]), std::exp(mu + s * (p.b * f)));
+      ecrire(k, uniforme_de_mot(mots_angles[k - debut]), multiplicateur_lognormal(mu, s, p.b * f));
       const double autre = p.a * f;
       if (k + 1 < n_tirages)
-        ecrire(k + 1, uniforme_de_mot(mots_angles[k + 1 - debut]), std::exp(mu + s * autre));
+        ecrire(k + 1, uniforme_de_mot(mots_angles[k + 1 - debut]), multiplicateur_lognormal(mu, s, autre));
       if (++q == paires_voulues) {
         paires_du_dernier = j + 1;
         derniere_autre = autre;
@@ -171,7 +171,7 @@ void tirer_multiplieurs_par_blocs(const position_tiree* positions, int32_t n, ti
       lognormale_par_blocs(n, angles, l.a, std::sqrt(l.b), ecrire);
       break;
     case type_de_loi::puissance_uniforme: {
-      const double q = std::pow(l.a + 1.0, 1.0 / l.a);
+      const double q = base_puissance(l.a);
       const double Temp = l.a;
       // The law's words follow the angles' in blocks of the same draws.
       blocs_tirages valeurs;
@@ -182,7 +182,7 @@ void tirer_multiplieurs_par_blocs(const position_tiree* positions, int32_t n, ti
         tirer_mots(etat, mots_loi, nombre);
         for (std::size_t k = 0; k < nombre; ++k)
           ecrire(debut + k, uniforme_de_mot(mots[k]),
-                 std::pow(q * uniforme_de_mot(mots_loi[k]), Temp));
+                 multiplicateur_puissance(q, uniforme_de_mot(mots_loi[k]), Temp));
       });
       break;
     }

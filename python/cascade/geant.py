@@ -1,0 +1,498 @@
+"""Fields larger than one machine: a simulation made tile by tile, in this process or on
+a Dask cluster, written to a Zarr store with the bytes a whole simuler_cascade call with
+the same seed would give, whatever its size (node and candidate counts past 2**31).
+
+    >>> import cascade, cascade.geant
+    >>> g = cascade.geant.geant("champ.zarr", 4, 4, 1/64, 1/256, 1, [0, 0.1, 1], 2,
+    ...                         graine=7, tuile=512)
+    >>> g.dataset().Qr           # xarray, lazy (dask)
+    >>> z = g.zoomer([1, 1, 0.5, 0.5], 1/1024, 1/256, graine=8)
+
+The work, linear in the candidates and the nodes (no tile redraws the whole stream):
+
+1. The driver walks the generator's stream once, skipping words without tempering
+   them (about a nanosecond a word), and notes the state where each block of
+   candidates starts; each block is a task that counts the candidates the whole grid
+   keeps. The prefix sums give each block the rank of its first kept pulse, hence
+   where its angle words and its law words start in the stream.
+2. Law 1 only: blocks of polar pairs are counted the same way (accepted pairs per
+   block), so that each block of candidates knows the state before its first pair.
+3. Each block of candidates is drawn again, with its angles and multipliers, and each
+   kept pulse is routed to the tiles whose nodes it reaches; the block's routed pulses
+   are written, ordered by tile, to a scratch file beside the store.
+4. Each tile is a task that reads its pulses from every block's file (in block order,
+   hence in the whole call's order), computes its block of the field and writes it as
+   one chunk of Qr, with its draws (draw matrix and ranks) under tirages/ and rangs/.
+
+The store holds Qr(y, x) with the node coordinates x and y, the CF-style attributes of
+cascade.fichiers (the inputs, the seed, the version), the tile sides, the counts, and
+the zone list of the whole call (when its pulse count fits in 32 bits). The scratch
+files are removed at the end. On a cluster the store's folder must be one that every
+worker sees.
+"""
+import hashlib
+import json
+import math
+import os
+import shutil
+import warnings
+from pathlib import Path
+
+import numpy as np
+
+from . import _geant, fichiers, fonctions
+from ._plugins import CascadeError, CascadeWarning, vers_tableau
+from ._version import __version__
+
+__all__ = ["geant", "essai_a_blanc", "ChampGeant", "ouvrir", "DTYPE_IMPULSION", "Plan", "plan"]
+
+# A routed pulse as the native passes write it: its rank in the whole call, its draw
+# record (one column of the draw matrix) and its node ranges on the whole grid.
+DTYPE_IMPULSION = np.dtype([("rang", "<i8"), ("tirage", "<f8", (6,)), ("bornes", "<i4", (4,))])
+assert DTYPE_IMPULSION.itemsize == _geant.OCTETS_IMPULSION
+
+NOMS_ENTREES = ("x_max", "y_max", "r_min", "dx", "type_loi", "parametres_loi", "motif",
+                "angle", "forme")
+GRAINE_MAX = 4294967295
+# Attempted polar pairs per counting task (law 1) and candidates per task by default.
+PAIRES_PAR_TACHE = 1 << 22
+CANDIDATS_PAR_TACHE = 1 << 22
+# Words of a polar pair, and the share of pairs accepted (pi / 4).
+ACCEPTATION = math.pi / 4
+
+
+def _erreur(message):
+    return CascadeError("geant", message, "cascade:geant")
+
+
+def _entrees(x_max, y_max, r_min, dx, type_loi, parametres_loi, motif, angle, forme):
+    valeurs = [x_max, y_max, r_min, dx, type_loi, parametres_loi, motif, angle]
+    if forme is not None:
+        valeurs.append(forme)
+    entrees = []
+    for v in valeurs:
+        a = vers_tableau(v)
+        if a.dtype != np.float64:
+            raise _erreur("les entrees doivent etre des reels !")
+        entrees.append(np.asfortranarray(a))
+    return entrees
+
+
+# The checked request of each set of inputs, once per process.
+_REQUETES = {}
+
+
+def _cle(entrees):
+    h = hashlib.sha256()
+    for a in entrees:
+        h.update(repr(a.shape).encode())
+        h.update(np.asfortranarray(a).tobytes("F"))
+    return h.hexdigest()
+
+
+def _requete(entrees):
+    cle = _cle(entrees)
+    r = _REQUETES.get(cle)
+    if r is None:
+        try:
+            r = _geant.Requete(entrees)
+        except ValueError as e:
+            raise _erreur(str(e)) from None
+        if len(_REQUETES) > 16:
+            _REQUETES.clear()
+        _REQUETES[cle] = r
+    return r
+
+
+class Plan:
+    """The cut of a giant field's work: its blocks of candidates (their counts) and its
+    tiles (their sides); n_candidats, the whole call's candidate count."""
+
+    def __init__(self, requete, tuile, candidats_par_tache):
+        self.nx, self.ny = requete.nx, requete.ny
+        self.cote_x, self.cote_y = tuile
+        self.n_candidats = int(requete.candidats)
+        taille = int(candidats_par_tache)
+        self.blocs = [min(taille, self.n_candidats - d) for d in range(0, self.n_candidats, taille)]
+        self.tuiles_x = -(-self.nx // self.cote_x)
+        self.tuiles_y = -(-self.ny // self.cote_y)
+
+    @property
+    def n_tuiles(self):
+        return self.tuiles_x * self.tuiles_y
+
+    def fenetre(self, t):
+        """The nodes of tile t: first column, first row, columns, rows (0-based)."""
+        a, b = t % self.tuiles_x, t // self.tuiles_x
+        i0, j0 = a * self.cote_x, b * self.cote_y
+        return i0, j0, min(self.cote_x, self.nx - i0), min(self.cote_y, self.ny - j0)
+
+    def __repr__(self):
+        return (f"Plan({self.ny} x {self.nx} nodes ({self.nx * self.ny} in all), "
+                f"{self.n_candidats} candidates in {len(self.blocs)} blocks, "
+                f"{self.tuiles_y} x {self.tuiles_x} tiles of {self.cote_y} x {self.cote_x})")
+
+
+def _tuile(tuile):
+    cotes = (tuile, tuile) if np.isscalar(tuile) else tuple(tuile)
+    if len(cotes) != 2 or not all(isinstance(c, (int, np.integer)) and 1 <= c < 2**31
+                                  for c in cotes):
+        raise _erreur("tuile doit etre un entier (ou deux : colonnes, lignes) de 1 a 2147483647 !")
+    return int(cotes[0]), int(cotes[1])
+
+
+def plan(x_max, y_max, r_min, dx, type_loi, parametres_loi, motif, angle=0, forme=None, *,
+         tuile=1024, candidats_par_tache=CANDIDATS_PAR_TACHE):
+    """The Plan of a giant field of these inputs, checked, without drawing anything."""
+    entrees = _entrees(x_max, y_max, r_min, dx, type_loi, parametres_loi, motif, angle, forme)
+    if not (isinstance(candidats_par_tache, (int, np.integer)) and candidats_par_tache >= 1):
+        raise _erreur("candidats_par_tache doit etre un entier strictement positif !")
+    return Plan(_requete(entrees), _tuile(tuile), candidats_par_tache)
+
+
+# --- the tasks (each one runs on a worker, or in this process) ---------------------------
+
+def _tache_compter(entrees, etat, n):
+    return int(_requete(entrees).compter_gardes(etat, n))
+
+
+def _tache_compter_paires(etat, n):
+    return int(_geant.compter_paires(etat, n))
+
+
+def _ecrire_atomique(chemin, tableau):
+    provisoire = chemin.with_name(chemin.name + f".{os.getpid()}.tmp")
+    with open(provisoire, "wb") as f:
+        np.save(f, tableau, allow_pickle=False)
+    os.replace(provisoire, chemin)
+
+
+def _tache_router(entrees, cotes, depart, chemin):
+    """Routes one block and writes its pulses, ordered by tile, to chemin; returns the
+    tiles it reaches with the first record and the count of each."""
+    octets, tuiles = _requete(entrees).router(*depart, *cotes)
+    routees = octets.view(DTYPE_IMPULSION)
+    uniques, debuts, comptes = np.unique(tuiles, return_index=True, return_counts=True)
+    _ecrire_atomique(Path(chemin), routees)
+    return uniques, debuts, comptes
+
+
+def _lire_routees(morceaux):
+    """A tile's routed pulses from its slices of the blocks' files, in block order."""
+    parts = []
+    for chemin, debut, compte in morceaux:
+        routees = np.load(chemin, mmap_mode="r", allow_pickle=False)
+        parts.append(np.array(routees[debut:debut + compte]))
+    return np.concatenate(parts) if parts else np.empty(0, DTYPE_IMPULSION)
+
+
+def _nom_tuile(plan_, t):
+    return f"{t % plan_.tuiles_x}_{t // plan_.tuiles_x}"
+
+
+def _tache_tuile(entrees, plan_, t, morceaux, chemin):
+    """Computes tile t and writes its chunk of Qr, its draw matrix and its ranks."""
+    import zarr
+    routees = _lire_routees(morceaux)
+    Qr = _requete(entrees).champ_tuile(t, plan_.cote_x, plan_.cote_y,
+                                       routees.view(np.uint8).reshape(-1))
+    i0, j0, nx, ny = plan_.fenetre(t)
+    groupe = zarr.open_group(str(chemin), mode="r+")
+    groupe["Qr"][j0:j0 + ny, i0:i0 + nx] = Qr
+    nom = _nom_tuile(plan_, t)
+    tirages = np.ascontiguousarray(routees["tirage"])  # n x 6: the draw matrix's bytes
+    groupe["tirages"].create_dataset(nom, data=tirages, chunks=(max(1, min(len(tirages), 1 << 16)), 6),
+                                     overwrite=True, fill_value=None)
+    groupe["rangs"].create_dataset(nom, data=routees["rang"], overwrite=True, fill_value=None,
+                                   chunks=(max(1, min(len(routees), 1 << 16)),))
+    return t, len(routees)
+
+
+# --- the driver ---------------------------------------------------------------------------
+
+class _Execution:
+    """Runs tasks on a Dask client, or one after another in this process."""
+
+    def __init__(self, client, progression):
+        self.client = client
+        self.progression = progression
+
+    def soumettre(self, fonction, *arguments):
+        if self.client is None:
+            resultat = fonction(*arguments)
+            if self.progression is not None:
+                self.progression()
+            return resultat
+        f = self.client.submit(fonction, *arguments, pure=False)
+        if self.progression is not None:
+            f.add_done_callback(lambda _: self.progression())
+        return f
+
+    def resultats(self, taches):
+        return list(taches) if self.client is None else self.client.gather(list(taches))
+
+
+def _paires(execution, etat, paires_voulues):
+    """States and accepted-pair prefix counts of the blocks of pairs from etat until
+    paires_voulues pairs are accepted: (departs, acceptees_avant)."""
+    departs, avant = [], [0]
+    while avant[-1] < paires_voulues:
+        manque = paires_voulues - avant[-1]
+        blocs = max(1, -(-int(manque / ACCEPTATION * 1.01 + 64) // PAIRES_PAR_TACHE))
+        taches = []
+        for _ in range(blocs):
+            departs.append(etat)
+            taches.append(execution.soumettre(_tache_compter_paires, etat, PAIRES_PAR_TACHE))
+            etat = _geant.sauter(etat, 2 * PAIRES_PAR_TACHE)
+        for c in execution.resultats(taches):
+            avant.append(avant[-1] + c)
+    return departs, avant
+
+
+def _attributs(entrees, graine, plan_, n_impulsions, commande):
+    attributs = fichiers.attributs_provenance("simuler_cascade", entrees, graine=graine,
+                                              commande=commande)
+    attributs.update({
+        "title": "giant compound Poisson cascade field, made tile by tile",
+        "source": f"cascade {__version__}, cascade.geant",
+        "geant_entrees": [{"taille": list(a.shape), "valeurs": a.ravel("F").tolist()}
+                          for a in entrees],
+        "geant_tuile": [plan_.cote_x, plan_.cote_y],
+        "geant_candidats_par_tache": plan_.blocs[0] if plan_.blocs else 0,
+        "n_candidats": plan_.n_candidats,
+        "n_impulsions": int(n_impulsions),
+        "origine": [0.0, 0.0],
+    })
+    return {k: fichiers._pour_json(v) for k, v in attributs.items()}
+
+
+def _creer_store(chemin, plan_, dx):
+    import zarr
+    groupe = zarr.open_group(str(chemin), mode="w")
+    x, y = fichiers.coordonnees_grille(dx, plan_.ny, plan_.nx)
+    for nom, valeurs, attributs in (("x", x, fichiers.ATTRIBUTS_X), ("y", y, fichiers.ATTRIBUTS_Y)):
+        t = groupe.create_dataset(nom, data=valeurs, fill_value=None)
+        t.attrs.update({"_ARRAY_DIMENSIONS": [nom], **attributs})
+    q = groupe.create_dataset("Qr", shape=(plan_.ny, plan_.nx), dtype="f8", fill_value=None,
+                              chunks=(plan_.cote_y, plan_.cote_x))
+    q.attrs.update({"_ARRAY_DIMENSIONS": ["y", "x"], **fichiers.ATTRIBUTS_QR})
+    groupe.create_group("tirages")
+    groupe.create_group("rangs")
+    return groupe
+
+
+def _verifier(graine, entrees, candidats_par_tache, tuile):
+    if not (isinstance(graine, (int, np.integer)) and 0 <= graine <= GRAINE_MAX):
+        raise _erreur("graine doit etre un entier de 0 a 4294967295 !")
+    if not (isinstance(candidats_par_tache, (int, np.integer)) and candidats_par_tache >= 1):
+        raise _erreur("candidats_par_tache doit etre un entier strictement positif !")
+    requete = _requete(entrees)
+    cotes = _tuile(tuile)
+    if requete.avertir_convergence:
+        warnings.warn(CascadeWarning("La convergence n'est pas guarantie !", "cascade:convergence"),
+                      stacklevel=3)
+    return requete, Plan(requete, cotes, candidats_par_tache)
+
+
+def _router(execution, entrees, requete, plan_, graine, dossier):
+    """Passes 1 to 3: returns the kept count and, for each tile, the slices of the
+    blocks' files that hold its pulses: (file, first record, count)."""
+    # 1. The blocks' states and kept counts.
+    etat = _geant.semer(int(graine))
+    departs_candidats, comptes = [], []
+    for n in plan_.blocs:
+        departs_candidats.append(etat)
+        comptes.append(execution.soumettre(_tache_compter, entrees, etat, n))
+        etat = _geant.sauter(etat, 3 * n)
+    comptes = execution.resultats(comptes)
+    rangs = [0]
+    for c in comptes:
+        rangs.append(rangs[-1] + c)
+    n_total = rangs[-1]
+    # The angle words, then the law's, from each block's first kept pulse on.
+    departs_angles = []
+    for c in comptes:
+        departs_angles.append(etat)
+        etat = _geant.sauter(etat, c)
+    if requete.type_loi == 2:
+        departs_loi, paires_avant = [], [0] * len(comptes)
+        for c in comptes:
+            departs_loi.append(etat)
+            etat = _geant.sauter(etat, c)
+    elif requete.type_loi == 1 and n_total > 0:
+        # 2. The block of pairs holding each block's first pair, and the pairs before it.
+        blocs_paires, avant = _paires(execution, etat, (n_total + 1) // 2)
+        departs_loi, paires_avant = [], []
+        for r in rangs[:-1]:
+            j = min(int(np.searchsorted(avant, r // 2, side="right")) - 1, len(blocs_paires) - 1)
+            departs_loi.append(blocs_paires[j])
+            paires_avant.append(avant[j])
+    else:
+        departs_loi, paires_avant = [etat] * len(comptes), [0] * len(comptes)
+    # 3. Routing, block by block.
+    fichiers_blocs = [str(Path(dossier) / f"bloc_{b:06d}.npy") for b in range(len(comptes))]
+    routages = [execution.soumettre(
+        _tache_router, entrees, (plan_.cote_x, plan_.cote_y),
+        (departs_candidats[b], plan_.blocs[b], rangs[b], departs_angles[b], departs_loi[b],
+         paires_avant[b]), fichiers_blocs[b]) for b in range(len(comptes))]
+    morceaux = [[] for _ in range(plan_.n_tuiles)]
+    for b, (uniques, debuts, nombres) in enumerate(execution.resultats(routages)):
+        for t, d, c in zip(uniques.tolist(), debuts.tolist(), nombres.tolist()):
+            morceaux[t].append((fichiers_blocs[b], d, c))
+    return n_total, morceaux
+
+
+def _dossier_routage(chemin, routage):
+    dossier = Path(routage) if routage is not None else Path(str(chemin) + ".routage")
+    if dossier.exists():
+        shutil.rmtree(dossier)
+    dossier.mkdir(parents=True)
+    return dossier
+
+
+def geant(chemin, x_max, y_max, r_min, dx, type_loi, parametres_loi, motif, angle=0, forme=None,
+          *, graine, tuile=1024, candidats_par_tache=CANDIDATS_PAR_TACHE, client=None,
+          progression=None, commande=None, routage=None):
+    """Makes the field of simuler_cascade(x_max, ..., angle[, forme]) seeded with graine,
+    tile by tile, into the Zarr store chemin (replaced if it exists); returns its
+    ChampGeant. Its bytes are those of the whole call, which need not fit in memory or
+    within 32-bit counts.
+
+    tuile: the tiles' sides in nodes (one int, or columns and rows); they are the
+    chunks of Qr and need not divide the grid. candidats_par_tache: candidates per
+    block of the stream. client: a distributed.Client (None: this process, one task
+    after the other). progression: called once per finished task. routage: the folder
+    of the scratch files (default chemin + ".routage"), seen by every worker; removed
+    at the end."""
+    entrees = _entrees(x_max, y_max, r_min, dx, type_loi, parametres_loi, motif, angle, forme)
+    requete, plan_ = _verifier(graine, entrees, candidats_par_tache, tuile)
+    chemin = Path(chemin)
+    dossier = _dossier_routage(chemin, routage)
+    execution = _Execution(client, progression)
+    try:
+        _creer_store(chemin, plan_, float(entrees[3][0, 0]))
+        n_total, morceaux = _router(execution, entrees, requete, plan_, graine, dossier)
+        # 4. The tiles.
+        taches = [execution.soumettre(_tache_tuile, entrees, plan_, t, morceaux[t], str(chemin))
+                  for t in range(plan_.n_tuiles)]
+        execution.resultats(taches)
+        import zarr
+        groupe = zarr.open_group(str(chemin), mode="r+")
+        groupe.attrs.update(_attributs(entrees, int(graine), plan_, n_total, commande))
+        if n_total < 2**31:
+            z = groupe.create_dataset("zones", data=requete.liste_zones(n_total), fill_value=None)
+            z.attrs.update({"_ARRAY_DIMENSIONS": ["un", "longueur_zones"],
+                            "long_name": "zone list of the whole call"})
+        zarr.consolidate_metadata(groupe.store)
+    finally:
+        shutil.rmtree(dossier, ignore_errors=True)
+    return ChampGeant(chemin)
+
+
+def essai_a_blanc(x_max, y_max, r_min, dx, type_loi, parametres_loi, motif, angle=0,
+                  forme=None, *, graine, routage, tuile=1024,
+                  candidats_par_tache=CANDIDATS_PAR_TACHE, client=None, progression=None):
+    """Passes 1 to 3 of geant (counting and routing) without computing the tiles, for a
+    field too large for the disk: the routed pulses go to the folder routage, removed
+    at the end. Returns the plan, the kept count, the routed records in all and the
+    most records of one tile."""
+    entrees = _entrees(x_max, y_max, r_min, dx, type_loi, parametres_loi, motif, angle, forme)
+    requete, plan_ = _verifier(graine, entrees, candidats_par_tache, tuile)
+    dossier = _dossier_routage(None, routage)
+    try:
+        n_total, morceaux = _router(_Execution(client, progression), entrees, requete, plan_,
+                                    graine, dossier)
+    finally:
+        shutil.rmtree(dossier, ignore_errors=True)
+    par_tuile = [sum(c for _, _, c in m) for m in morceaux]
+    return {"plan": plan_, "n_impulsions": n_total, "n_routees": sum(par_tuile),
+            "max_par_tuile": max(par_tuile, default=0)}
+
+
+class ChampGeant:
+    """A giant field's Zarr store, opened for reading: its field lazily (xarray or dask),
+    its draws by tile, and zooms of a frame that read only the tiles under it."""
+
+    def __init__(self, chemin):
+        import zarr
+        self.chemin = Path(chemin)
+        self.groupe = zarr.open_consolidated(str(self.chemin), mode="r")
+        a = self.groupe.attrs
+        self.entrees = [np.asfortranarray(np.array(e["valeurs"], np.float64).reshape(e["taille"], order="F"))
+                        for e in a["geant_entrees"]]
+        self.graine = int(a["graine"])
+        self.cote_x, self.cote_y = (int(c) for c in a["geant_tuile"])
+        self.n_impulsions = int(a["n_impulsions"])
+        self.n_candidats = int(a["n_candidats"])
+        self.ny, self.nx = self.groupe["Qr"].shape
+        self.dx = float(self.entrees[3][0, 0])
+        self.r_min = float(self.entrees[2][0, 0])
+
+    @property
+    def tuiles_x(self):
+        return -(-self.nx // self.cote_x)
+
+    @property
+    def tuiles_y(self):
+        return -(-self.ny // self.cote_y)
+
+    def dataset(self):
+        """The store as an xarray.Dataset, its Qr a lazy dask array chunked by tile."""
+        import xarray
+        return xarray.open_zarr(str(self.chemin), consolidated=True)
+
+    def dask(self):
+        """Qr as a lazy dask.array, one chunk per tile."""
+        import dask.array
+        return dask.array.from_zarr(str(self.chemin), component="Qr")
+
+    def tuiles_sous(self, colonnes, lignes):
+        """The tiles holding the nodes of columns colonnes[0] .. colonnes[1] and rows
+        lignes[0] .. lignes[1] (0-based, inclusive, clipped to the grid)."""
+        i0, i1 = max(0, colonnes[0]), min(self.nx - 1, colonnes[1])
+        j0, j1 = max(0, lignes[0]), min(self.ny - 1, lignes[1])
+        if i0 > i1 or j0 > j1:
+            return []
+        return [b * self.tuiles_x + a for b in range(j0 // self.cote_y, j1 // self.cote_y + 1)
+                for a in range(i0 // self.cote_x, i1 // self.cote_x + 1)]
+
+    def tirages_des_tuiles(self, tuiles):
+        """The draws reaching any of the tiles, once each, in the whole call's order:
+        the draw matrix (6 x n) and the ranks."""
+        parts, rangs = [], []
+        for t in tuiles:
+            nom = f"{t % self.tuiles_x}_{t // self.tuiles_x}"
+            parts.append(self.groupe["tirages"][nom][:])
+            rangs.append(self.groupe["rangs"][nom][:])
+        if not parts:
+            return np.zeros((6, 0), order="F"), np.zeros(0, np.int64)
+        tirages, rangs = np.concatenate(parts), np.concatenate(rangs)
+        rangs, premiers = np.unique(rangs, return_index=True)  # sorted by rank
+        return np.asfortranarray(tirages[premiers].T), rangs
+
+    def tirages_cadre(self, cadre):
+        """The draws a zoom of the frame cadre = [x, y, largeur, hauteur] can keep, with
+        the zone list that goes with them: those reaching the tiles under the frame
+        widened by two nodes (a pulse whose support meets the frame covers a node there)."""
+        x, y, largeur, hauteur = (float(v) for v in vers_tableau(cadre).ravel("F")[:4])
+        colonnes = (math.floor(x / self.dx) - 2, math.ceil((x + largeur) / self.dx) + 2)
+        lignes = (math.floor(y / self.dx) - 2, math.ceil((y + hauteur) / self.dx) + 2)
+        tirages, _ = self.tirages_des_tuiles(self.tuiles_sous(colonnes, lignes))
+        zones = _requete(self.entrees).liste_zones(tirages.shape[1])
+        return tirages, zones
+
+    def zoomer(self, cadre, dx, r_min, *, r_min_prec=None, graine=None):
+        """The zoom of a frame of the field (cascade.zoomer), from the draws of the
+        tiles under it only: the same bytes as the zoom of the whole call's draws."""
+        tirages, zones = self.tirages_cadre(cadre)
+        return fonctions.zoomer(cadre, dx, r_min, self.r_min if r_min_prec is None else r_min_prec,
+                                tirages, zones, graine=graine)
+
+    def __repr__(self):
+        return (f"ChampGeant({self.ny} x {self.nx} nodes, {self.n_impulsions} pulses, "
+                f"tiles {self.cote_y} x {self.cote_x}, seed {self.graine}, {self.chemin})")
+
+
+def ouvrir(chemin):
+    """The ChampGeant of a store written by geant."""
+    return ChampGeant(chemin)

@@ -1,0 +1,208 @@
+// The cascade._geant extension: the Python glue of the passes that make a field tile by
+// tile (cascade.geant). A Requete is a simulation's checked inputs with its shape tables;
+// its methods run one pass each without the GIL, on the threads CASCADE_THREADS allows.
+// A generator state travels as the bytes of its record, so that a Dask task can carry it.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "alea/alea.h"
+#include "geant/geant.h"
+#include "parallele/parallele.h"
+#include "simulation/simulation.h"
+#include "tirages/motifs.h"
+#include "zones/tables_zones.h"
+
+namespace py = pybind11;
+
+namespace {
+
+using cascade::etat_mt;
+
+etat_mt etat_de(const py::bytes& octets) {
+  const std::string s = octets;
+  if (s.size() != sizeof(etat_mt)) throw std::invalid_argument("etat de generateur invalide");
+  etat_mt e;
+  std::memcpy(&e, s.data(), sizeof e);
+  if (e.mti < 0 || e.mti > cascade::mots_etat_mt)
+    throw std::invalid_argument("etat de generateur invalide");
+  return e;
+}
+
+py::bytes octets_de(const etat_mt& e) {
+  return py::bytes(reinterpret_cast<const char*>(&e), sizeof e);
+}
+
+// The thread setting of the environment, as each plug-in call reads it.
+void regler_fils() { cascade::fixer_reglage_fils(cascade::lire_reglage_fils()); }
+
+// A simulation's inputs (2-D float64 arrays, as cascade's functions pass them), checked
+// for a field made by tiles, with the arrays they view and the shape tables.
+class Requete {
+ public:
+  explicit Requete(const std::vector<py::array_t<double, py::array::f_style>>& entrees)
+      : entrees_(entrees), formes_(std::make_unique<cascade::formes_simulation>()) {
+    if (entrees_.size() != 8 && entrees_.size() != 9)
+      throw std::invalid_argument("Il faut huit ou neuf entrees de simulation !");
+    std::vector<cascade::hote::vue_entree> vues;
+    for (const auto& a : entrees_) {
+      if (a.ndim() != 2) throw std::invalid_argument("tableau a deux dimensions attendu");
+      cascade::hote::vue_entree v;
+      v.classe = cascade::hote::classe_element::reel_double;
+      v.lignes = static_cast<std::size_t>(a.shape(0));
+      v.colonnes = static_cast<std::size_t>(a.shape(1));
+      v.dimensions[0] = v.lignes;
+      v.dimensions[1] = v.colonnes;
+      v.donnees = a.data();
+      vues.push_back(v);
+    }
+    const char* refus = cascade::valider_entrees_simulation(
+        static_cast<int>(vues.size()), vues.data(), p_, "Il faut neuf arguments en entree !",
+        cascade::portee_simulation::par_tuiles);
+    avertir_convergence_ = p_.avertir_convergence;
+    if (refus != nullptr) throw std::invalid_argument(refus);
+    cascade::preparer_formes(p_, *formes_);
+  }
+
+  const cascade::parametres_simulation& parametres() const { return p_; }
+  bool avertir_convergence() const { return avertir_convergence_; }
+  uint64_t candidats() const { return cascade::candidats_geant(p_); }
+
+  uint64_t compter_gardes(const py::bytes& depart, uint64_t n) const {
+    const etat_mt e = etat_de(depart);
+    py::gil_scoped_release sans_gil;
+    regler_fils();
+    return cascade::compter_gardes(p_, e, n);
+  }
+
+  // The routed pulses as a 1-D uint8 array of 72-byte records, and their tiles.
+  py::tuple router(const py::bytes& candidats, uint64_t n_candidats, uint64_t rang,
+                   const py::bytes& angles, const py::bytes& loi, uint64_t paires_avant,
+                   int32_t cote_x, int32_t cote_y) const {
+    cascade::departs_bloc d;
+    d.candidats = etat_de(candidats);
+    d.n_candidats = n_candidats;
+    d.rang = rang;
+    d.angles = etat_de(angles);
+    d.loi = etat_de(loi);
+    d.paires_avant = paires_avant;
+    const cascade::pavage_grille pavage = pavage_de(cote_x, cote_y);
+    std::vector<cascade::impulsion_routee> routees;
+    std::vector<int64_t> tuiles;
+    {
+      py::gil_scoped_release sans_gil;
+      regler_fils();
+      cascade::router_bloc(p_, pavage, d, routees, tuiles);
+    }
+    const std::size_t n = routees.size();
+    py::array_t<uint8_t> octets(static_cast<py::ssize_t>(n * sizeof(cascade::impulsion_routee)));
+    py::array_t<int64_t> t(static_cast<py::ssize_t>(n));
+    if (n > 0) {
+      std::memcpy(octets.mutable_data(), routees.data(), n * sizeof(cascade::impulsion_routee));
+      std::memcpy(t.mutable_data(), tuiles.data(), n * sizeof(int64_t));
+    }
+    return py::make_tuple(octets, t);
+  }
+
+  // Tile t's field (rows × columns, column-major) from its routed pulses in rank order.
+  py::array_t<double, py::array::f_style> champ_tuile(int64_t t, int32_t cote_x, int32_t cote_y,
+                                                       const py::array_t<uint8_t>& routees) {
+    const cascade::pavage_grille pavage = pavage_de(cote_x, cote_y);
+    if (t < 0 || t >= pavage.n_tuiles()) throw std::invalid_argument("tuile hors du pavage");
+    const std::size_t octets = static_cast<std::size_t>(routees.size());
+    if (octets % sizeof(cascade::impulsion_routee) != 0)
+      throw std::invalid_argument("impulsions routees invalides");
+    const std::size_t n = octets / sizeof(cascade::impulsion_routee);
+    if (n > 2147483647u) throw std::invalid_argument("trop d'impulsions pour une tuile");
+    std::vector<cascade::impulsion_routee> r(n);
+    if (n > 0) std::memcpy(r.data(), routees.data(), octets);
+    const cascade::fenetre_grille f = cascade::fenetre_tuile(pavage, t);
+    py::array_t<double, py::array::f_style> Qr({static_cast<py::ssize_t>(f.ny),
+                                                static_cast<py::ssize_t>(f.nx)});
+    double* sortie = Qr.mutable_data();
+    {
+      py::gil_scoped_release sans_gil;
+      std::lock_guard<std::mutex> un_a_la_fois(verrou_);  // the shape tables' scratch
+      regler_fils();
+      std::fill(sortie, sortie + static_cast<std::size_t>(f.nx) * f.ny, 0.0);
+      cascade::champ_tuile(p_, *formes_, f, r.data(), n, sortie);
+    }
+    return Qr;
+  }
+
+  // The one-zone list of the simulation for n draws (all shapers for a shaper motif).
+  py::array_t<double, py::array::f_style> liste_zones(int64_t n) const {
+    if (n < 0 || n > 2147483647) throw std::invalid_argument("nombre de tirages invalide");
+    const std::size_t l = cascade::longueur_liste_zones(formes_->tables);
+    py::array_t<double, py::array::f_style> liste({py::ssize_t{1}, static_cast<py::ssize_t>(l)});
+    std::fill(liste.mutable_data(), liste.mutable_data() + l, 0.0);
+    const int32_t shapers = cascade::est_shaper(p_.motif) ? static_cast<int32_t>(n) : 0;
+    cascade::ecrire_liste_zones(formes_->tables, shapers, liste.mutable_data());
+    return liste;
+  }
+
+ private:
+  cascade::pavage_grille pavage_de(int32_t cote_x, int32_t cote_y) const {
+    cascade::pavage_grille p{p_.nx, p_.ny, cote_x, cote_y};
+    if (!cascade::pavage_valide(p)) throw std::invalid_argument("cote de tuile invalide");
+    return p;
+  }
+
+  std::vector<py::array_t<double, py::array::f_style>> entrees_;
+  cascade::parametres_simulation p_;
+  std::unique_ptr<cascade::formes_simulation> formes_;
+  bool avertir_convergence_ = false;
+  std::mutex verrou_;
+};
+
+}  // namespace
+
+PYBIND11_MODULE(_geant, m) {
+  m.doc() = "The passes of a field made tile by tile (see cascade.geant).";
+  m.attr("OCTETS_ETAT") = py::int_(sizeof(etat_mt));
+  m.attr("OCTETS_IMPULSION") = py::int_(sizeof(cascade::impulsion_routee));
+  m.def("semer", [](uint32_t graine) {
+    etat_mt e;
+    cascade::semer_etat(e, graine);
+    return octets_de(e);
+  }, "The generator's state seeded with graine, before its first word.");
+  m.def("sauter", [](const py::bytes& etat, uint64_t n) {
+    etat_mt e = etat_de(etat);
+    {
+      py::gil_scoped_release sans_gil;
+      cascade::sauter_mots(e, n);
+    }
+    return octets_de(e);
+  }, "The state n words further on.");
+  m.def("compter_paires", [](const py::bytes& etat, uint64_t n) {
+    const etat_mt e = etat_de(etat);
+    py::gil_scoped_release sans_gil;
+    regler_fils();
+    return cascade::compter_paires_acceptees(e, n);
+  }, "The polar pairs accepted among the n attempted from the state.");
+  py::class_<Requete>(m, "Requete")
+      .def(py::init<const std::vector<py::array_t<double, py::array::f_style>>&>())
+      .def_property_readonly("nx", [](const Requete& r) { return r.parametres().nx; })
+      .def_property_readonly("ny", [](const Requete& r) { return r.parametres().ny; })
+      .def_property_readonly("dx", [](const Requete& r) { return r.parametres().dx; })
+      .def_property_readonly("type_loi", [](const Requete& r) {
+        return static_cast<int>(r.parametres().loi.type_loi);
+      })
+      .def_property_readonly("shaper", [](const Requete& r) {
+        return cascade::est_shaper(r.parametres().motif);
+      })
+      .def_property_readonly("avertir_convergence", &Requete::avertir_convergence)
+      .def_property_readonly("candidats", &Requete::candidats)
+      .def("compter_gardes", &Requete::compter_gardes)
+      .def("router", &Requete::router)
+      .def("champ_tuile", &Requete::champ_tuile)
+      .def("liste_zones", &Requete::liste_zones);
+}
