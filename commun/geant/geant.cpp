@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "alea/blocs_mots.h"
+#include "parallele/memoire_travail.h"
+#include "parallele/parallele.h"
 #include "tirages/loi.h"
 #include "tirages/multiplieurs.h"
 #include "tirages/positions.h"
@@ -22,6 +24,7 @@ constexpr std::size_t mots_par_bloc_paires = static_cast<std::size_t>(mots_etat_
 constexpr std::size_t paires_par_bloc = mots_par_bloc_paires / 2;
 using blocs_paires = blocs_de_mots<mots_par_bloc_paires>;
 
+
 // Candidates walked at a time: the starting states of one round are all that is held.
 std::size_t candidats_par_tour() {
   return static_cast<std::size_t>(std::max<int32_t>(64, 8 * reglage_courant().n_fils)) *
@@ -32,42 +35,60 @@ nuage_candidats nuage_de(const parametres_simulation& p) {
   return preparer_nuage(0.0, p.x_max, 0.0, p.y_max, p.c, p.r_min, 1.0, p.dx, p.nx, p.ny);
 }
 
-// The kept candidates of a block, in order, with their node ranges.
-liste_positions positions_gardees(const parametres_simulation& p, const etat_mt& depart,
-                                  uint64_t n_candidats) {
+// The kept candidates of a block, in order, with their node ranges: each round of
+// blocks is marked on threads, then each block writes its kept candidates at its place,
+// drawing its words again, so that the list's pages are first touched on every thread.
+void positions_gardees(const parametres_simulation& p, const etat_mt& depart,
+                       uint64_t n_candidats, liste_positions& gardees) {
   const nuage_candidats g = nuage_de(p);
   etat_mt e = depart;
-  liste_positions gardees;
+  gardees.clear();
   blocs_candidats tour;
-  std::vector<std::vector<position_tiree>> par_bloc;
+  std::vector<uint8_t> masques;
+  std::vector<std::size_t> places;
   const std::size_t par_tour = candidats_par_tour();
   for (uint64_t premier = 0; premier < n_candidats; premier += par_tour) {
     const std::size_t n = static_cast<std::size_t>(std::min<uint64_t>(par_tour, n_candidats - premier));
     tour.vider();
     reperer_blocs_de_mots(e, 3 * n, tour);
-    par_bloc.assign(tour.departs.size(), {});
+    masques.assign(tour.departs.size() * octets_masque, 0);
+    places.assign(tour.departs.size() + 1, 0);
     pour_chaque_bloc_de_mots(tour, 0, [&](int32_t b, const uint32_t* mots, std::size_t nombre) {
-      const std::size_t m = nombre / 3;
-      uint8_t masque[octets_masque] = {};
-      std::vector<position_tiree>& sortie = par_bloc[static_cast<std::size_t>(b)];
-      sortie.resize(marquer_candidats(g, mots, m, masque));
-      std::size_t place = 0;
-      for (std::size_t octet = 0; octet < (m + 7) / 8; ++octet)
+      places[static_cast<std::size_t>(b) + 1] =
+          marquer_candidats(g, mots, nombre / 3, masques.data() + static_cast<std::size_t>(b) * octets_masque);
+    });
+    places[0] = gardees.size();
+    for (std::size_t b = 0; b < tour.departs.size(); ++b) places[b + 1] += places[b];
+    gardees.resize(places.back());
+    pour_chaque_bloc_de_mots(tour, 0, [&](int32_t b, const uint32_t* mots, std::size_t nombre) {
+      const uint8_t* masque = masques.data() + static_cast<std::size_t>(b) * octets_masque;
+      std::size_t place = places[static_cast<std::size_t>(b)];
+      for (std::size_t octet = 0; octet < (nombre / 3 + 7) / 8; ++octet)
         for (unsigned bits = masque[octet]; bits != 0; bits &= bits - 1)
           position_candidat(g, mots, 8 * octet + static_cast<std::size_t>(__builtin_ctz(bits)),
-                            sortie[place++]);
+                            gardees[place++]);
     });
-    for (const std::vector<position_tiree>& s : par_bloc)
-      gardees.insert(gardees.end(), s.begin(), s.end());
   }
-  return gardees;
+}
+
+// The next m words of e, by blocks on threads: faire(k, mot) for word k.
+template <class Faire>
+void pour_chaque_mot(const etat_mt& depart, std::size_t m, Faire&& faire) {
+  using blocs_mots = blocs_de_mots<static_cast<std::size_t>(mots_etat_mt) * 16>;
+  blocs_mots blocs;
+  etat_mt e = depart;
+  reperer_blocs_de_mots(e, m, blocs);
+  pour_chaque_bloc_de_mots(blocs, 0, [&](int32_t b, const uint32_t* mots, std::size_t nombre) {
+    const std::size_t premier = static_cast<std::size_t>(b) * static_cast<std::size_t>(mots_etat_mt) * 16;
+    for (std::size_t j = 0; j < nombre; ++j) faire(premier + j, mots[j]);
+  });
 }
 
 // The multipliers of law 1 for draws rang .. rang + W.size() - 1: draw k takes b·f
 // (k even) or a·f (k odd) of the accepted pair k/2, the pairs attempted from d.loi,
 // d.paires_avant accepted before it.
 void multiplicateurs_lognormaux(const departs_bloc& d, double mu, double s,
-                                std::vector<tirage>& tirages) {
+                                std::vector<tirage, allocateur_sans_zero<tirage>>& tirages) {
   if (tirages.empty()) return;
   etat_mt e = d.loi;
   uint32_t mots[mots_par_bloc_paires];
@@ -161,63 +182,93 @@ uint64_t compter_paires_acceptees(const etat_mt& depart, uint64_t n_paires) {
 }
 
 void router_bloc(const parametres_simulation& p, const pavage_grille& pavage,
-                 const departs_bloc& d, std::vector<impulsion_routee>& routees,
-                 std::vector<int64_t>& tuiles) {
-  const liste_positions gardees = positions_gardees(p, d.candidats, d.n_candidats);
+                 const departs_bloc& d, memoire_routage& memoire, routage_bloc& r) {
+  liste_positions& gardees = memoire.gardees;
+  positions_gardees(p, d.candidats, d.n_candidats, gardees);
   const std::size_t m = gardees.size();
 
   // The draw records: an angle word for each, then the law's words.
-  std::vector<tirage> tirages(m);
-  {
-    std::vector<uint32_t> mots(m);
-    etat_mt e = d.angles;
-    tirer_mots(e, mots.data(), m);
-    for (std::size_t k = 0; k < m; ++k)
-      ecrire_tirage(gardees[k], uniforme_de_mot(mots[k]), p.motif, p.angle, p.code_noyau, 0, 0,
-                    tirages[k]);
-    const loi& l = p.loi;
-    switch (l.type_loi) {
-      case type_de_loi::log_normale:
-        multiplicateurs_lognormaux(d, l.a, std::sqrt(l.b), tirages);
-        break;
-      case type_de_loi::puissance_uniforme: {
-        const double q = base_puissance(l.a);
-        etat_mt e_loi = d.loi;
-        tirer_mots(e_loi, mots.data(), m);
-        for (std::size_t k = 0; k < m; ++k)
-          tirages[k].W = multiplicateur_puissance(q, uniforme_de_mot(mots[k]), l.a);
-        break;
-      }
-      case type_de_loi::constante:
-        for (tirage& t : tirages) t.W = l.a;
-        break;
-      default:
-        break;
+  auto& tirages = memoire.tirages;
+  tirages.resize(m);
+  pour_chaque_mot(d.angles, m, [&](std::size_t k, uint32_t mot) {
+    ecrire_tirage(gardees[k], uniforme_de_mot(mot), p.motif, p.angle, p.code_noyau, 0, 0,
+                  tirages[k]);
+  });
+  const loi& l = p.loi;
+  switch (l.type_loi) {
+    case type_de_loi::log_normale:
+      multiplicateurs_lognormaux(d, l.a, std::sqrt(l.b), tirages);
+      break;
+    case type_de_loi::puissance_uniforme: {
+      const double q = base_puissance(l.a);
+      pour_chaque_mot(d.loi, m, [&](std::size_t k, uint32_t mot) {
+        tirages[k].W = multiplicateur_puissance(q, uniforme_de_mot(mot), l.a);
+      });
+      break;
     }
+    case type_de_loi::constante:
+      pour_chaque_bloc(m, 4096, [&](std::size_t debut, std::size_t fin) {
+        for (std::size_t k = debut; k < fin; ++k) tirages[k].W = l.a;
+      });
+      break;
+    default:
+      break;
   }
 
-  // Each pulse once per tile its node ranges reach, then ordered by tile (stable: the
-  // ranks stay increasing within a tile).
-  std::vector<std::pair<int64_t, std::size_t>> paires;
-  paires.reserve(m);
+  // Each pulse once per tile its node ranges reach, grouped by tile in rank order: the
+  // pulses cut into slices, each slice's count of each tile on threads, then each
+  // (tile, slice) its first record, and each slice writes its records on its thread.
   const int64_t tx = pavage.tuiles_x();
-  for (std::size_t k = 0; k < m; ++k) {
-    const position_tiree& g = gardees[k];
+  const std::size_t n_tuiles = static_cast<std::size_t>(pavage.n_tuiles());
+  const auto pour_chaque_tuile = [&](const position_tiree& g, auto&& faire) {
     for (int64_t b = g.j_min / pavage.cote_y; b <= g.j_max / pavage.cote_y; ++b)
       for (int64_t a = g.i_min / pavage.cote_x; a <= g.i_max / pavage.cote_x; ++a)
-        paires.emplace_back(b * tx + a, k);
+        faire(static_cast<std::size_t>(b * tx + a));
+  };
+  // Slices: about four a thread, their counts within 2^24 entries in all.
+  const std::size_t voulues = std::min<std::size_t>(
+      static_cast<std::size_t>(4 * reglage_courant().n_fils),
+      std::max<std::size_t>(1, (std::size_t(1) << 24) / std::max<std::size_t>(1, n_tuiles)));
+  const std::size_t taille = std::max<std::size_t>(1, (m + voulues - 1) / voulues);
+  const int32_t n_tranches = static_cast<int32_t>(m == 0 ? 0 : (m + taille - 1) / taille);
+  std::vector<int64_t>& places = memoire.places;
+  places.assign(static_cast<std::size_t>(n_tranches) * n_tuiles, 0);
+  const auto tranche = [&](int32_t c, auto&& faire) {
+    const std::size_t debut = static_cast<std::size_t>(c) * taille;
+    const std::size_t fin = std::min(m, debut + taille);
+    int64_t* ici = places.data() + static_cast<std::size_t>(c) * n_tuiles;
+    for (std::size_t k = debut; k < fin; ++k) faire(k, ici);
+  };
+  pour_chaque_tache(n_tranches, [&](int32_t c) {
+    tranche(c, [&](std::size_t k, int64_t* ici) {
+      pour_chaque_tuile(gardees[k], [&](std::size_t t) { ++ici[t]; });
+    });
+  });
+  r = routage_bloc{};
+  int64_t place = 0;
+  for (std::size_t t = 0; t < n_tuiles; ++t) {
+    const int64_t debut = place;
+    for (int32_t c = 0; c < n_tranches; ++c) {
+      int64_t& compte = places[static_cast<std::size_t>(c) * n_tuiles + t];
+      const int64_t n = compte;
+      compte = place;  // from here on, the slice's next record of tile t
+      place += n;
+    }
+    if (place == debut) continue;
+    r.tuiles.push_back(static_cast<int64_t>(t));
+    r.debuts.push_back(debut);
+    r.nombres.push_back(place - debut);
   }
-  std::stable_sort(paires.begin(), paires.end(),
-                   [](const auto& u, const auto& v) { return u.first < v.first; });
-  routees.resize(paires.size());
-  tuiles.resize(paires.size());
-  for (std::size_t r = 0; r < paires.size(); ++r) {
-    const std::size_t k = paires[r].second;
-    const position_tiree& g = gardees[k];
-    routees[r] = impulsion_routee{static_cast<int64_t>(d.rang + k), tirages[k], g.i_min,
-                                  g.i_max, g.j_min, g.j_max};
-    tuiles[r] = paires[r].first;
-  }
+  memoire.routees.resize(static_cast<std::size_t>(place));
+  impulsion_routee* sortie = memoire.routees.data();
+  pour_chaque_tache(n_tranches, [&](int32_t c) {
+    tranche(c, [&](std::size_t k, int64_t* ici) {
+      const position_tiree& g = gardees[k];
+      const impulsion_routee e{static_cast<int64_t>(d.rang + k), tirages[k], g.i_min, g.i_max,
+                               g.j_min, g.j_max};
+      pour_chaque_tuile(g, [&](std::size_t t) { sortie[ici[t]++] = e; });
+    });
+  });
 }
 
 void champ_tuile(const parametres_simulation& p, formes_simulation& formes,

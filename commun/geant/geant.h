@@ -21,6 +21,7 @@
 
 #include "alea/alea.h"
 #include "fenetre/fenetre.h"
+#include "parallele/memoire_travail.h"
 #include "simulation/simulation.h"
 #include "tirages/tirage.h"
 
@@ -74,11 +75,26 @@ struct departs_bloc {
   uint64_t paires_avant = 0;
 };
 
+// The tiles a block's routed pulses reach, in increasing order, with the first record
+// and the count of each.
+struct routage_bloc {
+  std::vector<int64_t> tuiles, debuts, nombres;
+};
+
+// The working memory of the routing, kept from one block to the next by its caller: a
+// process that routes block after block then touches its pages once.
+struct memoire_routage {
+  liste_positions gardees;
+  std::vector<tirage, allocateur_sans_zero<tirage>> tirages;
+  std::vector<int64_t> places;
+  std::vector<impulsion_routee, allocateur_sans_zero<impulsion_routee>> routees;
+};
+
 // Pass 3: the block's kept pulses with their draw records, each once for every tile it
-// reaches, ordered by tile then by rank; tuiles[k] is the tile of routees[k].
+// reaches, into m.routees: grouped by tile in increasing order, by rank within a tile;
+// r tells where each tile's records lie.
 void router_bloc(const parametres_simulation& p, const pavage_grille& pavage,
-                 const departs_bloc& d, std::vector<impulsion_routee>& routees,
-                 std::vector<int64_t>& tuiles);
+                 const departs_bloc& d, memoire_routage& m, routage_bloc& r);
 
 // Pass 4: the tile's block of the whole call's normalised field, column by column
 // (f.ny × f.nx doubles), from the routed pulses that reach it in rank order. formes are

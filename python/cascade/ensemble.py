@@ -248,21 +248,23 @@ def coeurs_disponibles():
 ALLOCATEUR_WORKERS = {"MALLOC_MMAP_THRESHOLD_": 1 << 25, "MALLOC_TRIM_THRESHOLD_": 1 << 28}
 
 
-def grappe_locale(n_workers, fils=None, **options):
-    """A distributed.LocalCluster of `n_workers` processes of one Dask thread each, the
-    plug-ins of each worker on `fils` threads (CASCADE_THREADS in its environment):
-    by default the value of CASCADE_THREADS here, or else the cores shared among the
-    workers, so that the workers' calls do not compete for the same cores. The workers
-    keep the memory they free for their next fields (ALLOCATEUR_WORKERS)."""
+def grappe_locale(n_workers, fils=None, taches_par_worker=1, **options):
+    """A distributed.LocalCluster of `n_workers` processes of `taches_par_worker` Dask
+    threads each (one by default), the plug-ins of each worker on `fils` threads
+    (CASCADE_THREADS in its environment): by default the value of CASCADE_THREADS here,
+    or else the cores shared among the workers' Dask threads, so that the workers' calls
+    do not compete for the same cores. The workers keep the memory they free for their
+    next fields (ALLOCATEUR_WORKERS)."""
     import dask
     from distributed import LocalCluster
     if fils is None:
-        fils = os.environ.get(VARIABLE_FILS) or str(max(1, coeurs_disponibles() // n_workers))
+        fils = os.environ.get(VARIABLE_FILS) or str(
+            max(1, coeurs_disponibles() // (n_workers * taches_par_worker)))
     options.setdefault("dashboard_address", ":0")
     avant_le_lancement = {f"distributed.nanny.pre-spawn-environ.{cle}": valeur
                           for cle, valeur in ALLOCATEUR_WORKERS.items()}
     with dask.config.set(avant_le_lancement):
-        return LocalCluster(n_workers=n_workers, threads_per_worker=1, processes=True,
+        return LocalCluster(n_workers=n_workers, threads_per_worker=taches_par_worker, processes=True,
                             env={VARIABLE_FILS: str(fils)}, **options)
 
 

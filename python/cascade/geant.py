@@ -35,6 +35,7 @@ import json
 import math
 import os
 import shutil
+import time
 import warnings
 from pathlib import Path
 
@@ -44,7 +45,7 @@ from . import _geant, fichiers, fonctions
 from ._plugins import CascadeError, CascadeWarning, vers_tableau
 from ._version import __version__
 
-__all__ = ["geant", "essai_a_blanc", "ChampGeant", "ouvrir", "DTYPE_IMPULSION", "Plan", "plan"]
+__all__ = ["geant", "essai_a_blanc", "grappe_locale", "ChampGeant", "ouvrir", "DTYPE_IMPULSION", "Plan", "plan"]
 
 # A routed pulse as the native passes write it: its rank in the whole call, its draw
 # record (one column of the draw matrix) and its node ranges on the whole grid.
@@ -57,6 +58,8 @@ GRAINE_MAX = 4294967295
 # Attempted polar pairs per counting task (law 1) and candidates per task by default.
 PAIRES_PAR_TACHE = 1 << 22
 CANDIDATS_PAR_TACHE = 1 << 22
+# By default, at least two blocks of candidates per Dask thread, of at least this many.
+CANDIDATS_MINIMUM = 1 << 17
 # Words of a polar pair, and the share of pairs accepted (pi / 4).
 ACCEPTATION = math.pi / 4
 
@@ -108,10 +111,13 @@ class Plan:
     """The cut of a giant field's work: its blocks of candidates (their counts) and its
     tiles (their sides); n_candidats, the whole call's candidate count."""
 
-    def __init__(self, requete, tuile, candidats_par_tache):
+    def __init__(self, requete, tuile, candidats_par_tache, taches_simultanees=1):
         self.nx, self.ny = requete.nx, requete.ny
         self.cote_x, self.cote_y = tuile
         self.n_candidats = int(requete.candidats)
+        if candidats_par_tache is None:
+            voulus = -(-self.n_candidats // max(1, 2 * taches_simultanees))
+            candidats_par_tache = max(CANDIDATS_MINIMUM, min(CANDIDATS_PAR_TACHE, voulus))
         taille = int(candidats_par_tache)
         self.blocs = [min(taille, self.n_candidats - d) for d in range(0, self.n_candidats, taille)]
         self.tuiles_x = -(-self.nx // self.cote_x)
@@ -141,13 +147,22 @@ def _tuile(tuile):
     return int(cotes[0]), int(cotes[1])
 
 
+def _verifier_candidats(candidats_par_tache):
+    if not (candidats_par_tache is None or (isinstance(candidats_par_tache, (int, np.integer))
+                                            and candidats_par_tache >= 1)):
+        raise _erreur("candidats_par_tache doit etre un entier strictement positif !")
+
+
+def _taches_simultanees(client):
+    return 1 if client is None else max(1, sum(client.nthreads().values()))
+
+
 def plan(x_max, y_max, r_min, dx, type_loi, parametres_loi, motif, angle=0, forme=None, *,
-         tuile=1024, candidats_par_tache=CANDIDATS_PAR_TACHE):
+         tuile=1024, candidats_par_tache=None, client=None):
     """The Plan of a giant field of these inputs, checked, without drawing anything."""
     entrees = _entrees(x_max, y_max, r_min, dx, type_loi, parametres_loi, motif, angle, forme)
-    if not (isinstance(candidats_par_tache, (int, np.integer)) and candidats_par_tache >= 1):
-        raise _erreur("candidats_par_tache doit etre un entier strictement positif !")
-    return Plan(_requete(entrees), _tuile(tuile), candidats_par_tache)
+    _verifier_candidats(candidats_par_tache)
+    return Plan(_requete(entrees), _tuile(tuile), candidats_par_tache, _taches_simultanees(client))
 
 
 # --- the tasks (each one runs on a worker, or in this process) ---------------------------
@@ -160,29 +175,22 @@ def _tache_compter_paires(etat, n):
     return int(_geant.compter_paires(etat, n))
 
 
-def _ecrire_atomique(chemin, tableau):
-    provisoire = chemin.with_name(chemin.name + f".{os.getpid()}.tmp")
-    with open(provisoire, "wb") as f:
-        np.save(f, tableau, allow_pickle=False)
-    os.replace(provisoire, chemin)
-
-
 def _tache_router(entrees, cotes, depart, chemin):
-    """Routes one block and writes its pulses, ordered by tile, to chemin; returns the
-    tiles it reaches with the first record and the count of each."""
-    octets, tuiles = _requete(entrees).router(*depart, *cotes)
-    routees = octets.view(DTYPE_IMPULSION)
-    uniques, debuts, comptes = np.unique(tuiles, return_index=True, return_counts=True)
-    _ecrire_atomique(Path(chemin), routees)
-    return uniques, debuts, comptes
+    """Routes one block and writes its pulses, grouped by tile, to chemin (raw records
+    of DTYPE_IMPULSION, the file replaced whole once written); returns the tiles it
+    reaches with the first record and the count of each."""
+    provisoire = f"{chemin}.{os.getpid()}.tmp"
+    resultat = _requete(entrees).router(*depart, *cotes, provisoire)
+    os.replace(provisoire, chemin)
+    return resultat
 
 
 def _lire_routees(morceaux):
     """A tile's routed pulses from its slices of the blocks' files, in block order."""
     parts = []
     for chemin, debut, compte in morceaux:
-        routees = np.load(chemin, mmap_mode="r", allow_pickle=False)
-        parts.append(np.array(routees[debut:debut + compte]))
+        parts.append(np.fromfile(chemin, DTYPE_IMPULSION, count=compte,
+                                 offset=debut * DTYPE_IMPULSION.itemsize))
     return np.concatenate(parts) if parts else np.empty(0, DTYPE_IMPULSION)
 
 
@@ -273,31 +281,32 @@ def _creer_store(chemin, plan_, dx):
     for nom, valeurs, attributs in (("x", x, fichiers.ATTRIBUTS_X), ("y", y, fichiers.ATTRIBUTS_Y)):
         t = groupe.create_dataset(nom, data=valeurs, fill_value=None)
         t.attrs.update({"_ARRAY_DIMENSIONS": [nom], **attributs})
+    # Each chunk column by column, as the tiles are computed: written without a copy.
     q = groupe.create_dataset("Qr", shape=(plan_.ny, plan_.nx), dtype="f8", fill_value=None,
-                              chunks=(plan_.cote_y, plan_.cote_x))
+                              chunks=(plan_.cote_y, plan_.cote_x), order="F")
     q.attrs.update({"_ARRAY_DIMENSIONS": ["y", "x"], **fichiers.ATTRIBUTS_QR})
     groupe.create_group("tirages")
     groupe.create_group("rangs")
     return groupe
 
 
-def _verifier(graine, entrees, candidats_par_tache, tuile):
+def _verifier(graine, entrees, candidats_par_tache, tuile, client):
     if not (isinstance(graine, (int, np.integer)) and 0 <= graine <= GRAINE_MAX):
         raise _erreur("graine doit etre un entier de 0 a 4294967295 !")
-    if not (isinstance(candidats_par_tache, (int, np.integer)) and candidats_par_tache >= 1):
-        raise _erreur("candidats_par_tache doit etre un entier strictement positif !")
+    _verifier_candidats(candidats_par_tache)
     requete = _requete(entrees)
     cotes = _tuile(tuile)
     if requete.avertir_convergence:
         warnings.warn(CascadeWarning("La convergence n'est pas guarantie !", "cascade:convergence"),
                       stacklevel=3)
-    return requete, Plan(requete, cotes, candidats_par_tache)
+    return requete, Plan(requete, cotes, candidats_par_tache, _taches_simultanees(client))
 
 
-def _router(execution, entrees, requete, plan_, graine, dossier):
+def _router(execution, entrees, requete, plan_, graine, dossier, mesures=None):
     """Passes 1 to 3: returns the kept count and, for each tile, the slices of the
     blocks' files that hold its pulses: (file, first record, count)."""
     # 1. The blocks' states and kept counts.
+    debut = time.perf_counter()
     etat = _geant.semer(int(graine))
     departs_candidats, comptes = [], []
     for n in plan_.blocs:
@@ -329,8 +338,11 @@ def _router(execution, entrees, requete, plan_, graine, dossier):
             paires_avant.append(avant[j])
     else:
         departs_loi, paires_avant = [etat] * len(comptes), [0] * len(comptes)
+    if mesures is not None:
+        mesures["comptage"] = time.perf_counter() - debut
     # 3. Routing, block by block.
-    fichiers_blocs = [str(Path(dossier) / f"bloc_{b:06d}.npy") for b in range(len(comptes))]
+    debut = time.perf_counter()
+    fichiers_blocs = [str(Path(dossier) / f"bloc_{b:06d}.bin") for b in range(len(comptes))]
     routages = [execution.soumettre(
         _tache_router, entrees, (plan_.cote_x, plan_.cote_y),
         (departs_candidats[b], plan_.blocs[b], rangs[b], departs_angles[b], departs_loi[b],
@@ -339,6 +351,8 @@ def _router(execution, entrees, requete, plan_, graine, dossier):
     for b, (uniques, debuts, nombres) in enumerate(execution.resultats(routages)):
         for t, d, c in zip(uniques.tolist(), debuts.tolist(), nombres.tolist()):
             morceaux[t].append((fichiers_blocs[b], d, c))
+    if mesures is not None:
+        mesures["routage"] = time.perf_counter() - debut
     return n_total, morceaux
 
 
@@ -351,8 +365,8 @@ def _dossier_routage(chemin, routage):
 
 
 def geant(chemin, x_max, y_max, r_min, dx, type_loi, parametres_loi, motif, angle=0, forme=None,
-          *, graine, tuile=1024, candidats_par_tache=CANDIDATS_PAR_TACHE, client=None,
-          progression=None, commande=None, routage=None):
+          *, graine, tuile=1024, candidats_par_tache=None, client=None,
+          progression=None, commande=None, routage=None, mesures=None):
     """Makes the field of simuler_cascade(x_max, ..., angle[, forme]) seeded with graine,
     tile by tile, into the Zarr store chemin (replaced if it exists); returns its
     ChampGeant. Its bytes are those of the whole call, which need not fit in memory or
@@ -360,22 +374,27 @@ def geant(chemin, x_max, y_max, r_min, dx, type_loi, parametres_loi, motif, angl
 
     tuile: the tiles' sides in nodes (one int, or columns and rows); they are the
     chunks of Qr and need not divide the grid. candidats_par_tache: candidates per
-    block of the stream. client: a distributed.Client (None: this process, one task
-    after the other). progression: called once per finished task. routage: the folder
-    of the scratch files (default chemin + ".routage"), seen by every worker; removed
-    at the end."""
+    block of the stream (default: two blocks per Dask thread at least, from 2**17 to
+    2**22 candidates a block); the bytes do not depend on it. client: a
+    distributed.Client (None: this process, one task after the other). progression:
+    called once per finished task. routage: the folder of the scratch files (default
+    chemin + ".routage"), seen by every worker; removed at the end. mesures: a dict
+    that receives the seconds of each pass (comptage, routage, tuiles)."""
     entrees = _entrees(x_max, y_max, r_min, dx, type_loi, parametres_loi, motif, angle, forme)
-    requete, plan_ = _verifier(graine, entrees, candidats_par_tache, tuile)
+    requete, plan_ = _verifier(graine, entrees, candidats_par_tache, tuile, client)
     chemin = Path(chemin)
     dossier = _dossier_routage(chemin, routage)
     execution = _Execution(client, progression)
     try:
         _creer_store(chemin, plan_, float(entrees[3][0, 0]))
-        n_total, morceaux = _router(execution, entrees, requete, plan_, graine, dossier)
+        n_total, morceaux = _router(execution, entrees, requete, plan_, graine, dossier, mesures)
         # 4. The tiles.
+        debut = time.perf_counter()
         taches = [execution.soumettre(_tache_tuile, entrees, plan_, t, morceaux[t], str(chemin))
                   for t in range(plan_.n_tuiles)]
         execution.resultats(taches)
+        if mesures is not None:
+            mesures["tuiles"] = time.perf_counter() - debut
         import zarr
         groupe = zarr.open_group(str(chemin), mode="r+")
         groupe.attrs.update(_attributs(entrees, int(graine), plan_, n_total, commande))
@@ -391,13 +410,13 @@ def geant(chemin, x_max, y_max, r_min, dx, type_loi, parametres_loi, motif, angl
 
 def essai_a_blanc(x_max, y_max, r_min, dx, type_loi, parametres_loi, motif, angle=0,
                   forme=None, *, graine, routage, tuile=1024,
-                  candidats_par_tache=CANDIDATS_PAR_TACHE, client=None, progression=None):
+                  candidats_par_tache=None, client=None, progression=None):
     """Passes 1 to 3 of geant (counting and routing) without computing the tiles, for a
     field too large for the disk: the routed pulses go to the folder routage, removed
     at the end. Returns the plan, the kept count, the routed records in all and the
     most records of one tile."""
     entrees = _entrees(x_max, y_max, r_min, dx, type_loi, parametres_loi, motif, angle, forme)
-    requete, plan_ = _verifier(graine, entrees, candidats_par_tache, tuile)
+    requete, plan_ = _verifier(graine, entrees, candidats_par_tache, tuile, client)
     dossier = _dossier_routage(None, routage)
     try:
         n_total, morceaux = _router(_Execution(client, progression), entrees, requete, plan_,
@@ -407,6 +426,19 @@ def essai_a_blanc(x_max, y_max, r_min, dx, type_loi, parametres_loi, motif, angl
     par_tuile = [sum(c for _, _, c in m) for m in morceaux]
     return {"plan": plan_, "n_impulsions": n_total, "n_routees": sum(par_tuile),
             "max_par_tuile": max(par_tuile, default=0)}
+
+
+def grappe_locale(n_workers, memoire=None, taches_par_worker=None):
+    """A local Dask cluster for giant fields: n_workers processes, each running
+    taches_par_worker tasks at a time (default: the cores shared among the workers),
+    each task's passes on one thread, so that a task's writes overlap the others'
+    computing; memoire, each worker's memory limit ("3GB", bytes; None: Dask's
+    default share)."""
+    from . import ensemble
+    if taches_par_worker is None:
+        taches_par_worker = max(1, ensemble.coeurs_disponibles() // n_workers)
+    options = {} if memoire is None else {"memory_limit": memoire}
+    return ensemble.grappe_locale(n_workers, fils=1, taches_par_worker=taches_par_worker, **options)
 
 
 class ChampGeant:
@@ -487,6 +519,30 @@ class ChampGeant:
         tirages, zones = self.tirages_cadre(cadre)
         return fonctions.zoomer(cadre, dx, r_min, self.r_min if r_min_prec is None else r_min_prec,
                                 tirages, zones, graine=graine)
+
+    def verifier(self, tuiles=None):
+        """Checks tiles of the store against windows of the whole call (cascade.fenetre,
+        which draws the whole stream once per window): their field, draws and zone list,
+        byte for byte. tuiles: the tiles' numbers (default: all). Returns the tiles that
+        differ (empty when the store is sound). The windows need a field within one
+        call's limits."""
+        tuiles = range(self.tuiles_x * self.tuiles_y) if tuiles is None else tuiles
+        entrees = list(self.entrees)
+        forme = entrees[8] if len(entrees) == 9 else None
+        fausses = []
+        for t in tuiles:
+            i0 = (t % self.tuiles_x) * self.cote_x
+            j0 = (t // self.tuiles_x) * self.cote_y
+            nx, ny = min(self.cote_x, self.nx - i0), min(self.cote_y, self.ny - j0)
+            w = fonctions.fenetre([i0 + 1, j0 + 1, nx, ny], *entrees[:8], forme, graine=self.graine)
+            tirages, _ = self.tirages_des_tuiles([t])
+            Qr = self.groupe["Qr"][j0:j0 + ny, i0:i0 + nx]
+            zones = _requete(self.entrees).liste_zones(tirages.shape[1])
+            if not (Qr.tobytes() == np.ascontiguousarray(w.Qr).tobytes()
+                    and tirages.tobytes("F") == w.tirages.tobytes("F")
+                    and zones.tobytes("F") == w.zones.tobytes("F")):
+                fausses.append(t)
+        return fausses
 
     def __repr__(self):
         return (f"ChampGeant({self.ny} x {self.nx} nodes, {self.n_impulsions} pulses, "

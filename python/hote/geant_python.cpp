@@ -7,9 +7,9 @@
 #include <pybind11/stl.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -41,11 +41,24 @@ py::bytes octets_de(const etat_mt& e) {
   return py::bytes(reinterpret_cast<const char*>(&e), sizeof e);
 }
 
+// Writes n bytes to the file chemin (replaced); an OSError when it cannot.
+void ecrire_fichier(const std::string& chemin, const void* donnees, std::size_t n) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(chemin.c_str(), "wb"), &std::fclose);
+  bool bon = f != nullptr && (n == 0 || std::fwrite(donnees, 1, n, f.get()) == n);
+  if (f != nullptr) bon = std::fclose(f.release()) == 0 && bon;
+  if (!bon) {
+    py::gil_scoped_acquire avec_gil;
+    PyErr_SetFromErrnoWithFilename(PyExc_OSError, chemin.c_str());
+    throw py::error_already_set();
+  }
+}
+
 // The thread setting of the environment, as each plug-in call reads it.
 void regler_fils() { cascade::fixer_reglage_fils(cascade::lire_reglage_fils()); }
 
 // A simulation's inputs (2-D float64 arrays, as cascade's functions pass them), checked
-// for a field made by tiles, with the arrays they view and the shape tables.
+// for a field made by tiles, with the arrays they view and the shape tables. Its passes
+// only read it: several threads may run them at once.
 class Requete {
  public:
   explicit Requete(const std::vector<py::array_t<double, py::array::f_style>>& entrees)
@@ -83,10 +96,12 @@ class Requete {
     return cascade::compter_gardes(p_, e, n);
   }
 
-  // The routed pulses as a 1-D uint8 array of 72-byte records, and their tiles.
+  // Routes a block and writes its pulses (72-byte records, grouped by tile) to the file
+  // chemin; returns the tiles they reach with the first record and count of each. The
+  // working memory is kept for the next block.
   py::tuple router(const py::bytes& candidats, uint64_t n_candidats, uint64_t rang,
                    const py::bytes& angles, const py::bytes& loi, uint64_t paires_avant,
-                   int32_t cote_x, int32_t cote_y) const {
+                   int32_t cote_x, int32_t cote_y, const std::string& chemin) const {
     cascade::departs_bloc d;
     d.candidats = etat_de(candidats);
     d.n_candidats = n_candidats;
@@ -95,26 +110,24 @@ class Requete {
     d.loi = etat_de(loi);
     d.paires_avant = paires_avant;
     const cascade::pavage_grille pavage = pavage_de(cote_x, cote_y);
-    std::vector<cascade::impulsion_routee> routees;
-    std::vector<int64_t> tuiles;
+    cascade::routage_bloc r;
     {
       py::gil_scoped_release sans_gil;
+      // Each thread's working memory, kept for its next block.
+      static thread_local cascade::memoire_routage memoire;
       regler_fils();
-      cascade::router_bloc(p_, pavage, d, routees, tuiles);
+      cascade::router_bloc(p_, pavage, d, memoire, r);
+      ecrire_fichier(chemin, memoire.routees.data(),
+                     memoire.routees.size() * sizeof(cascade::impulsion_routee));
     }
-    const std::size_t n = routees.size();
-    py::array_t<uint8_t> octets(static_cast<py::ssize_t>(n * sizeof(cascade::impulsion_routee)));
-    py::array_t<int64_t> t(static_cast<py::ssize_t>(n));
-    if (n > 0) {
-      std::memcpy(octets.mutable_data(), routees.data(), n * sizeof(cascade::impulsion_routee));
-      std::memcpy(t.mutable_data(), tuiles.data(), n * sizeof(int64_t));
-    }
-    return py::make_tuple(octets, t);
+    return py::make_tuple(py::array_t<int64_t>(r.tuiles.size(), r.tuiles.data()),
+                          py::array_t<int64_t>(r.debuts.size(), r.debuts.data()),
+                          py::array_t<int64_t>(r.nombres.size(), r.nombres.data()));
   }
 
   // Tile t's field (rows × columns, column-major) from its routed pulses in rank order.
   py::array_t<double, py::array::f_style> champ_tuile(int64_t t, int32_t cote_x, int32_t cote_y,
-                                                       const py::array_t<uint8_t>& routees) {
+                                                       const py::array_t<uint8_t>& routees) const {
     const cascade::pavage_grille pavage = pavage_de(cote_x, cote_y);
     if (t < 0 || t >= pavage.n_tuiles()) throw std::invalid_argument("tuile hors du pavage");
     const std::size_t octets = static_cast<std::size_t>(routees.size());
@@ -130,10 +143,12 @@ class Requete {
     double* sortie = Qr.mutable_data();
     {
       py::gil_scoped_release sans_gil;
-      std::lock_guard<std::mutex> un_a_la_fois(verrou_);  // the shape tables' scratch
+      // Shape tables of the call's own: their turning scratch is rewritten.
+      cascade::formes_simulation formes;
+      cascade::preparer_formes(p_, formes);
       regler_fils();
       std::fill(sortie, sortie + static_cast<std::size_t>(f.nx) * f.ny, 0.0);
-      cascade::champ_tuile(p_, *formes_, f, r.data(), n, sortie);
+      cascade::champ_tuile(p_, formes, f, r.data(), n, sortie);
     }
     return Qr;
   }
@@ -160,7 +175,6 @@ class Requete {
   cascade::parametres_simulation p_;
   std::unique_ptr<cascade::formes_simulation> formes_;
   bool avertir_convergence_ = false;
-  std::mutex verrou_;
 };
 
 }  // namespace
