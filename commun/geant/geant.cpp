@@ -42,7 +42,7 @@ void positions_gardees(const parametres_simulation& p, const etat_mt& depart,
                        uint64_t n_candidats, liste_positions& gardees) {
   const nuage_candidats g = nuage_de(p);
   etat_mt e = depart;
-  gardees.clear();
+  gardees.clear();  // its room is kept from the last block
   blocs_candidats tour;
   std::vector<uint8_t> masques;
   std::vector<std::size_t> places;
@@ -59,6 +59,8 @@ void positions_gardees(const parametres_simulation& p, const etat_mt& depart,
     });
     places[0] = gardees.size();
     for (std::size_t b = 0; b < tour.departs.size(); ++b) places[b + 1] += places[b];
+    if (places.back() > gardees.capacity())
+      gardees.reserve(std::max(places.back(), 2 * gardees.capacity()));
     gardees.resize(places.back());
     pour_chaque_bloc_de_mots(tour, 0, [&](int32_t b, const uint32_t* mots, std::size_t nombre) {
       const uint8_t* masque = masques.data() + static_cast<std::size_t>(b) * octets_masque;

@@ -38,8 +38,9 @@ struct parametres_simulation {
 inline constexpr const char* message_convergence = "La convergence n'est pas guarantie !";
 
 // What the grid of a request may hold: one call's field (its node and candidate counts
-// within 32 bits), or a field made tile by tile (each side within 32 bits).
-enum class portee_simulation { appel, par_tuiles };
+// within 32 bits), a window of it (its candidates within 32 bits, each side too), or a
+// field made tile by tile (each side within 32 bits).
+enum class portee_simulation { appel, fenetre, par_tuiles };
 
 // The checks of the simulation's eight or nine inputs alone (nrhs of them; their count is
 // the caller's), in order, with the derived values and the grid's and candidates' limits

@@ -55,8 +55,9 @@ const char* lire_donnees_forme(const hote::vue_entree& forme, parametres_simulat
   return nullptr;
 }
 
-// Limits of the 32-bit grid and candidate counts: nx, ny and N. A field made by tiles
-// keeps the limit of each side only, and its candidates must stay exact in a double.
+// Limits of the 32-bit grid and candidate counts: nx, ny and N. A window of the field
+// holds its own nodes only, so the whole grid's node count is not limited; a field made
+// by tiles keeps the limit of each side only, its candidates exact in a double.
 const char* calculer_grille(double colonnes, double lignes, portee_simulation portee,
                             parametres_simulation& p) {
   if (!(colonnes < 2147483647.0 && lignes < 2147483647.0))
@@ -68,7 +69,7 @@ const char* calculer_grille(double colonnes, double lignes, portee_simulation po
       return "Le nombre de points a tirer est trop grand : il doit rester sous 9007199254740992 !";
     return nullptr;
   }
-  if (static_cast<int64_t>(p.nx) * p.ny > INT32_MAX)
+  if (portee == portee_simulation::appel && static_cast<int64_t>(p.nx) * p.ny > INT32_MAX)
     return "La grille a trop de noeuds : nx*ny doit rester sous 2147483648 !";
   const double candidats = candidats_simulation(p.loi.densite, p.c, p.x_max, p.y_max);
   if (!(candidats < 2147483648.0))

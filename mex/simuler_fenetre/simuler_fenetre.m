@@ -21,7 +21,9 @@
 %     graine    1x1 integer from 0 to 4294967295: the seed of the whole simulation,
 %               as CASCADE_GRAINE would give it (CASCADE_GRAINE itself is not read).
 %     x_max ... forme   the inputs of simuler_cascade, checked as it checks them
-%               (help simuler_cascade).
+%               (help simuler_cascade), except that the whole grid may hold more
+%               than 2147483647 nodes (each side and the candidate count keep their
+%               limits): a window of a field that no single call could make.
 %
 %   Outputs:
 %     Qr  nl x nc double: the window's block of the whole normalised field.

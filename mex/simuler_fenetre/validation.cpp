@@ -62,7 +62,8 @@ const char* valider_entrees(int nlhs, int nrhs, const hote::vue_entree* prhs,
   if (const char* m = lire_graine_explicite(prhs[1], d.graine)) return m;
   if (const char* m =
           valider_entrees_simulation(nrhs - entrees_propres, prhs + entrees_propres, d.simulation,
-                                     "Il faut onze arguments en entree !"))
+                                     "Il faut onze arguments en entree !",
+                                     portee_simulation::fenetre))
     return m;
   if (const char* m = placer_fenetre(fenetre, d.simulation, d.fenetre)) return m;
   if (!memoire_suffisante(besoin_avant_tirage(nlhs, d.fenetre.nx, d.fenetre.ny, d.simulation)))

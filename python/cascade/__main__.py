@@ -1,10 +1,14 @@
-"""Command line of the toolbox: simulations and zooms, one realisation per seed.
+"""Command line of the toolbox: simulations and zooms, one realisation per seed, and
+giant fields made tile by tile.
 
     python3 -m cascade simuler --x-max 1 --y-max 1 --r-min 0.01 --dx 0.00390625 \\
         --loi 1 --parametres-loi 0 0.1 1 --motif 2 --angle 0 --graine 7 --png
     python3 -m cascade zoomer --cadre 0.25 0.25 0.5 0.5 --dx 0.001953125 --r-min 0.002 \\
         --r-min-prec 0.01 --tirages sortie/simulation_7_T.npy \\
         --zones sortie/simulation_7_Z.npy --graine 8 --png
+    python3 -m cascade geant --x-max 32 --y-max 32 --r-min 0.00390625 --dx 0.0009765625 \\
+        --loi 1 --parametres-loi 0 0.1 1 --motif 2 --graine 7 --dask local:4 \\
+        --memoire-worker 3GB --sortie champ.zarr --verifier 4
 
 A user error ends with one line on standard error, "erreur : ...", and the exit
 status 2 (the command line: options, values, files to read) or 1 (the call could not
@@ -98,17 +102,8 @@ def _options_communes(p, prefixe):
     p.add_argument("--sans-progression", action="store_true", help="no progress bar")
 
 
-def analyser(arguments=None):
-    p = _Analyseur(
-        prog="python3 -m cascade",
-        description="Multifractal random fields as compound Poisson cascades: simulate, "
-                    "zoom, one realisation per seed.", epilog=STATUTS)
-    p.add_argument("--version", action="version", version=f"cascade {__version__}")
-    sous = p.add_subparsers(dest="commande", required=True, metavar="{simuler,zoomer}")
-
-    s = sous.add_parser("simuler", help="simulate a field over [0, x_max] x [0, y_max]",
-                        description="Simulate with simuler_cascade (help(cascade.simuler_cascade)).",
-                        epilog=STATUTS)
+def _options_simulation(s):
+    """The inputs of simuler_cascade."""
     s.add_argument("--x-max", type=float, required=True, help="width of the domain, > 0")
     s.add_argument("--y-max", type=float, required=True, help="height of the domain, > 0")
     s.add_argument("--r-min", type=float, required=True, help="smallest pulse size, 0 < r_min < 1")
@@ -126,6 +121,20 @@ def analyser(arguments=None):
     s.add_argument("--forme", metavar="FICHIER.npy", default=None,
                    help="shape data, needed by motifs 5 to 8 (outline M x 2, ellipse values, "
                         "or profile)")
+
+
+def analyser(arguments=None):
+    p = _Analyseur(
+        prog="python3 -m cascade",
+        description="Multifractal random fields as compound Poisson cascades: simulate, "
+                    "zoom, one realisation per seed.", epilog=STATUTS)
+    p.add_argument("--version", action="version", version=f"cascade {__version__}")
+    sous = p.add_subparsers(dest="commande", required=True, metavar="{simuler,zoomer,geant}")
+
+    s = sous.add_parser("simuler", help="simulate a field over [0, x_max] x [0, y_max]",
+                        description="Simulate with simuler_cascade (help(cascade.simuler_cascade)).",
+                        epilog=STATUTS)
+    _options_simulation(s)
     _options_communes(s, "simulation")
 
     z = sous.add_parser("zoomer", help="refine a frame of a simulation down to a smaller scale",
@@ -138,18 +147,56 @@ def analyser(arguments=None):
                    help="lower-left corner and size of the frame, in the simulation's coordinates")
     z.add_argument("--dx", type=float, required=True, help="grid step of the new grid, > 0")
     z.add_argument("--r-min", type=float, required=True, help="new smallest pulse size, <= r_min_prec")
-    z.add_argument("--r-min-prec", type=float, required=True,
-                   help="smallest pulse size of the simulation being refined, < 1")
-    z.add_argument("--tirages", metavar="T.npy", required=True,
-                   help="draw matrix of the simulation being refined (a _T.npy file)")
-    z.add_argument("--zones", metavar="Z.npy", required=True,
-                   help="its zone list (the matching _Z.npy file)")
+    z.add_argument("--r-min-prec", type=float, default=None,
+                   help="smallest pulse size of the simulation being refined, < 1 (required "
+                        "with --tirages; with --geant, that of the stored field by default)")
+    source = z.add_mutually_exclusive_group(required=True)
+    source.add_argument("--tirages", metavar="T.npy",
+                        help="draw matrix of the simulation being refined (a _T.npy file)")
+    source.add_argument("--geant", metavar="CHAMP.zarr",
+                        help="a giant field's store (made by the geant command) instead of "
+                             "--tirages and --zones: only the tiles under the frame are read")
+    z.add_argument("--zones", metavar="Z.npy", default=None,
+                   help="its zone list (the matching _Z.npy file), with --tirages")
     z.add_argument("--parent", metavar="FICHIER", default=None,
                    help="the parent's file, recorded in the NetCDF and Zarr files (default: "
                         "the --tirages file); a .nc or .zarr file written by cascade also "
                         "lends its origin, so that a zoom of a zoom overlays it; needs "
                         "--netcdf or --zarr")
     _options_communes(z, "zoom")
+
+    g = sous.add_parser(
+        "geant", help="make a field larger than one call, tile by tile, into a Zarr store",
+        description="Make the field of simuler_cascade with one seed tile by tile, in this "
+                    "process or on a Dask cluster, into a Zarr store: the same bytes as one "
+                    "whole call (cascade.geant). The store opens with xarray.open_zarr; zoom "
+                    "a frame of it with: zoomer --geant CHAMP.zarr.", epilog=STATUTS)
+    _options_simulation(g)
+    g.add_argument("--graine", type=int, default=None,
+                   help="seed, 0..4294967295 (default: the current time in seconds)")
+    g.add_argument("--sortie", default="geant.zarr", metavar="CHAMP.zarr",
+                   help="the Zarr store to write (default ./geant.zarr), replaced if it exists")
+    g.add_argument("--tuile", type=int, nargs="+", default=[1024], metavar="COTE",
+                   help="tile side in nodes, or columns and rows (default 1024): the chunks of "
+                        "Qr, one task each")
+    g.add_argument("--candidats-par-tache", type=int, default=None, metavar="N",
+                   help="candidates per block of the stream, one task each (default: two "
+                        "blocks per Dask thread at least, 2^17 to 2^22 candidates)")
+    g.add_argument("--dask", metavar="ADRESSE", default=None,
+                   help="run the tasks on Dask: the address of a running scheduler "
+                        "(tcp://host:8786), or local:N for N local worker processes (default: "
+                        "one task after the other in this process)")
+    g.add_argument("--memoire-worker", metavar="TAILLE", default=None,
+                   help="memory limit of each local worker, as Dask reads it (3GB, 3e9); "
+                        "needs --dask local:N")
+    g.add_argument("--verifier", type=int, default=None, metavar="K",
+                   help="then check K tiles (the four corners first, then drawn with the seed) "
+                        "against windows of the whole call (simuler_fenetre), byte for byte; "
+                        "exit status 1 if one differs")
+    g.add_argument("--essai-a-blanc", action="store_true",
+                   help="count and route only, without the tiles: prints the plan and the "
+                        "counts (the scratch files go beside --sortie and are removed)")
+    g.add_argument("--sans-progression", action="store_true", help="no progress bar")
     return p.parse_args(arguments)
 
 
@@ -172,6 +219,13 @@ def _lire_npy(option, chemin):
 
 
 def _verifier_options(a, graine):
+    if a.commande == "zoomer":
+        if a.tirages is not None and a.zones is None:
+            raise ErreurUsage("--tirages demande --zones Z.npy !")
+        if a.tirages is not None and a.r_min_prec is None:
+            raise ErreurUsage("--r-min-prec est requis avec --tirages !")
+        if a.geant is not None and a.zones is not None:
+            raise ErreurUsage("--zones ne sert qu'avec --tirages !")
     if a.nombre < 1:
         raise ErreurUsage("--nombre doit etre un entier strictement positif !")
     if not 0 <= graine <= GRAINE_MAX:
@@ -188,11 +242,8 @@ def _verifier_options(a, graine):
         raise ErreurUsage("--parent ne sert qu'avec --netcdf ou --zarr !")
     if a.dask is not None:
         _grappe_locale(a.dask)
-    if a.commande == "simuler" and a.forme is None and math.isfinite(a.motif):
-        motif = math.trunc(a.motif)
-        if motif in FORMES_DEMANDEES:
-            raise ErreurUsage(f"le motif {motif} demande --forme FICHIER.npy : "
-                              f"{FORMES_DEMANDEES[motif]} !")
+    if a.commande == "simuler":
+        _forme_demandee(a)
     sortie = Path(a.sortie).absolute()
     existant = next(p for p in (sortie, *sortie.parents) if p.exists())
     if not existant.is_dir() or not os.access(existant, os.W_OK | os.X_OK):
@@ -215,8 +266,21 @@ def _recette(a):
         forme = _lire_npy("--forme", a.forme) if a.forme else None
         return recette_simulation(a.x_max, a.y_max, a.r_min, a.dx, a.loi, a.parametres_loi,
                                   a.motif, a.angle, forme)
+    if a.geant is not None:
+        g = _ouvrir_geant(a.geant)
+        tirages, zones = g.tirages_cadre(a.cadre)
+        r_min_prec = g.r_min if a.r_min_prec is None else a.r_min_prec
+        return recette_zoom(a.cadre, a.dx, a.r_min, r_min_prec, tirages, zones)
     return recette_zoom(a.cadre, a.dx, a.r_min, a.r_min_prec, _lire_npy("--tirages", a.tirages),
                         _lire_npy("--zones", a.zones))
+
+
+def _ouvrir_geant(chemin):
+    from . import geant
+    try:
+        return geant.ouvrir(chemin)
+    except (OSError, KeyError, ValueError, TypeError):
+        raise ErreurUsage(f"--geant : {chemin} n'est pas un champ geant ecrit par cascade !") from None
 
 
 def _parent(a):
@@ -225,7 +289,7 @@ def _parent(a):
     if a.commande != "zoomer":
         return None
     if a.parent is None:
-        return a.tirages
+        return a.tirages if a.geant is None else a.geant
     if Path(a.parent).suffix in (".nc", ".zarr"):
         try:
             fichiers.origine_du_fichier(a.parent)
@@ -326,10 +390,95 @@ def executer(a, travail):
             client.close()
 
 
+def _forme_demandee(a):
+    if a.forme is None and math.isfinite(a.motif):
+        motif = math.trunc(a.motif)
+        if motif in FORMES_DEMANDEES:
+            raise ErreurUsage(f"le motif {motif} demande --forme FICHIER.npy : "
+                              f"{FORMES_DEMANDEES[motif]} !")
+
+
+def executer_geant(a, arguments):
+    """The geant command: makes the store (or routes only), then checks tiles; returns
+    the lines to print and whether every check passed."""
+    from . import geant
+    graine = int(time.time()) if a.graine is None else a.graine
+    if not 0 <= graine <= GRAINE_MAX:
+        raise ErreurUsage("--graine doit etre un entier de 0 a 4294967295 !")
+    if len(a.tuile) > 2:
+        raise ErreurUsage("--tuile attend un cote, ou les colonnes et les lignes !")
+    if a.memoire_worker is not None and (a.dask is None or _grappe_locale(a.dask) is None):
+        raise ErreurUsage("--memoire-worker ne sert qu'avec --dask local:N !")
+    if a.verifier is not None and (a.verifier < 0 or a.essai_a_blanc):
+        raise ErreurUsage("--verifier attend un entier >= 0 et ne sert pas avec --essai-a-blanc !")
+    _forme_demandee(a)
+    if a.dask is not None:
+        _grappe_locale(a.dask)
+        for module, paquet in (("distributed", "python3-distributed"), ("zarr", "python3-zarr")):
+            try:
+                __import__(module)
+            except ImportError:
+                raise ErreurAppel(f"--dask demande le paquet Debian {paquet} !") from None
+    sortie = Path(a.sortie).absolute()
+    existant = next(p for p in (sortie.parent, *sortie.parents) if p.exists())
+    if not existant.is_dir() or not os.access(existant, os.W_OK | os.X_OK):
+        raise ErreurUsage(f"--sortie : impossible d'ecrire dans {sortie.parent} !")
+    forme = _lire_npy("--forme", a.forme) if a.forme else None
+    entrees = (a.x_max, a.y_max, a.r_min, a.dx, a.loi, a.parametres_loi, a.motif, a.angle, forme)
+    tuile = tuple(a.tuile) if len(a.tuile) == 2 else a.tuile[0]
+    options = dict(graine=graine, tuile=tuile, candidats_par_tache=a.candidats_par_tache)
+    plan = geant.plan(*entrees, tuile=tuile, candidats_par_tache=a.candidats_par_tache)
+    client = None
+    if a.dask is not None:
+        from distributed import Client
+        n = _grappe_locale(a.dask)
+        client = Client(geant.grappe_locale(n, memoire=a.memoire_worker)) if n else Client(a.dask)
+        plan = geant.plan(*entrees, tuile=tuile, candidats_par_tache=a.candidats_par_tache,
+                          client=client)
+    # Tasks: one count and one routing per block, one per tile, and law 1's pair counts.
+    taches = 2 * len(plan.blocs) + (0 if a.essai_a_blanc else plan.n_tuiles)
+    barre = None
+    if not a.sans_progression:
+        try:
+            from tqdm import tqdm
+            barre = tqdm(total=taches, unit="tache", file=sys.stderr)
+        except ImportError:
+            pass
+    progression = None if barre is None else barre.update
+    lignes, bon = [], True
+    try:
+        if a.essai_a_blanc:
+            r = geant.essai_a_blanc(*entrees, **options, client=client, progression=progression,
+                                    routage=str(sortie) + ".routage")
+            lignes.append(f"{r['plan']!r}: {r['n_impulsions']} pulses, {r['n_routees']} routed "
+                          f"records, at most {r['max_par_tuile']} a tile")
+        else:
+            g = geant.geant(sortie, *entrees, **options, client=client, progression=progression,
+                            commande=shlex.join(["python3", "-m", "cascade", *arguments]))
+            lignes.append(str(sortie))
+            if a.verifier:
+                tuiles = geant.tuiles_a_verifier(g, a.verifier, graine)
+                fausses = g.verifier(tuiles)
+                bon = not fausses
+                lignes.append(f"verification of {len(tuiles)} tiles against windows of the whole "
+                              f"call: " + ("identical" if bon else f"tiles {fausses} differ"))
+    finally:
+        if barre is not None:
+            barre.close()
+        if client is not None:
+            client.close()
+    return lignes, bon
+
+
 def main(arguments=None):
     arguments = sys.argv[1:] if arguments is None else list(arguments)
     try:
         a = analyser(arguments)
+        if a.commande == "geant":
+            lignes, bon = executer_geant(a, arguments)
+            for ligne in lignes:
+                print(ligne)
+            return 0 if bon else 1
         travail = preparer(a, arguments)
         for chemin in executer(a, travail):
             print(chemin)

@@ -45,7 +45,7 @@ from . import _geant, fichiers, fonctions
 from ._plugins import CascadeError, CascadeWarning, vers_tableau
 from ._version import __version__
 
-__all__ = ["geant", "essai_a_blanc", "grappe_locale", "ChampGeant", "ouvrir", "DTYPE_IMPULSION", "Plan", "plan"]
+__all__ = ["geant", "essai_a_blanc", "grappe_locale", "tuiles_a_verifier", "ChampGeant", "ouvrir", "DTYPE_IMPULSION", "Plan", "plan"]
 
 # A routed pulse as the native passes write it: its rank in the whole call, its draw
 # record (one column of the draw matrix) and its node ranges on the whole grid.
@@ -409,23 +409,44 @@ def geant(chemin, x_max, y_max, r_min, dx, type_loi, parametres_loi, motif, angl
 
 
 def essai_a_blanc(x_max, y_max, r_min, dx, type_loi, parametres_loi, motif, angle=0,
-                  forme=None, *, graine, routage, tuile=1024,
-                  candidats_par_tache=None, client=None, progression=None):
-    """Passes 1 to 3 of geant (counting and routing) without computing the tiles, for a
+                  forme=None, *, graine, routage, tuile=1024, candidats_par_tache=None,
+                  client=None, progression=None, tuiles=()):
+    """Passes 1 to 3 of geant (counting and routing) without writing the field, for a
     field too large for the disk: the routed pulses go to the folder routage, removed
-    at the end. Returns the plan, the kept count, the routed records in all and the
-    most records of one tile."""
+    at the end. The tiles named in tuiles are computed here from them, as geant would
+    store them. Returns a dict: the plan, the kept count (n_impulsions), the routed
+    records in all (n_routees), the most records of one tile (max_par_tuile) and, for
+    each tile of tuiles, its (Qr, tirages, zones) (tuiles)."""
     entrees = _entrees(x_max, y_max, r_min, dx, type_loi, parametres_loi, motif, angle, forme)
     requete, plan_ = _verifier(graine, entrees, candidats_par_tache, tuile, client)
+    if not all(isinstance(t, (int, np.integer)) and 0 <= t < plan_.n_tuiles for t in tuiles):
+        raise _erreur(f"les tuiles doivent etre des entiers de 0 a {plan_.n_tuiles - 1} !")
     dossier = _dossier_routage(None, routage)
+    calculees = {}
     try:
         n_total, morceaux = _router(_Execution(client, progression), entrees, requete, plan_,
                                     graine, dossier)
+        for t in tuiles:
+            routees = _lire_routees(morceaux[t])
+            Qr = requete.champ_tuile(t, plan_.cote_x, plan_.cote_y, routees.view(np.uint8).reshape(-1))
+            tirages = np.asfortranarray(routees["tirage"].T)
+            calculees[int(t)] = (Qr, tirages, requete.liste_zones(tirages.shape[1]))
     finally:
         shutil.rmtree(dossier, ignore_errors=True)
     par_tuile = [sum(c for _, _, c in m) for m in morceaux]
     return {"plan": plan_, "n_impulsions": n_total, "n_routees": sum(par_tuile),
-            "max_par_tuile": max(par_tuile, default=0)}
+            "max_par_tuile": max(par_tuile, default=0), "tuiles": calculees}
+
+
+def tuiles_a_verifier(champ, nombre, graine=0):
+    """nombre tiles of the store to check: its four corners first, then tiles drawn
+    with the seed graine (distinct, in increasing order)."""
+    total = champ.tuiles_x * champ.tuiles_y
+    coins = [0, champ.tuiles_x - 1, total - champ.tuiles_x, total - 1]
+    choisies = list(dict.fromkeys(coins))[:nombre]
+    reste = [t for t in range(total) if t not in choisies]
+    tirees = np.random.default_rng(graine).permutation(len(reste))[:max(0, nombre - len(choisies))]
+    return sorted(choisies + [reste[k] for k in tirees])
 
 
 def grappe_locale(n_workers, memoire=None, taches_par_worker=None):
