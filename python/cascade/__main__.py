@@ -313,12 +313,22 @@ def _grappe_locale(adresse):
     return int(n)
 
 
-def _client(adresse):
+def _client(adresse, grappe_locale=ensemble.grappe_locale):
+    """The Dask client of --dask, and the local cluster it started (None for a
+    scheduler's address): fermer closes both."""
     from distributed import Client
     n = _grappe_locale(adresse)
     if n is not None:
-        return Client(ensemble.grappe_locale(n))
-    return Client(adresse)
+        grappe = grappe_locale(n)
+        return Client(grappe), grappe
+    return Client(adresse), None
+
+
+def _fermer(client, grappe):
+    if client is not None:
+        client.close()
+    if grappe is not None:
+        grappe.close()
 
 
 def _barre(total, sans):
@@ -369,7 +379,7 @@ def _ecrire_statistiques(a, travail, stats):
 
 def executer(a, travail):
     """Makes the realisations and writes their files; returns the paths written."""
-    client = _client(a.dask) if a.dask else None
+    client, grappe = _client(a.dask) if a.dask else (None, None)
     barre, progression = _barre(a.nombre, a.sans_progression)
     try:
         if a.statistiques is not None:
@@ -386,8 +396,7 @@ def executer(a, travail):
     finally:
         if barre is not None:
             barre.close()
-        if client is not None:
-            client.close()
+        _fermer(client, grappe)
 
 
 def _forme_demandee(a):
@@ -428,11 +437,9 @@ def executer_geant(a, arguments):
     tuile = tuple(a.tuile) if len(a.tuile) == 2 else a.tuile[0]
     options = dict(graine=graine, tuile=tuile, candidats_par_tache=a.candidats_par_tache)
     plan = geant.plan(*entrees, tuile=tuile, candidats_par_tache=a.candidats_par_tache)
-    client = None
+    client = grappe = None
     if a.dask is not None:
-        from distributed import Client
-        n = _grappe_locale(a.dask)
-        client = Client(geant.grappe_locale(n, memoire=a.memoire_worker)) if n else Client(a.dask)
+        client, grappe = _client(a.dask, lambda n: geant.grappe_locale(n, memoire=a.memoire_worker))
         plan = geant.plan(*entrees, tuile=tuile, candidats_par_tache=a.candidats_par_tache,
                           client=client)
     # Tasks: one count and one routing per block, one per tile, and law 1's pair counts.
@@ -465,8 +472,7 @@ def executer_geant(a, arguments):
     finally:
         if barre is not None:
             barre.close()
-        if client is not None:
-            client.close()
+        _fermer(client, grappe)
     return lignes, bon
 
 

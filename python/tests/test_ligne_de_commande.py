@@ -11,6 +11,7 @@ import numpy as np
 import pytest
 
 import cascade
+import cascade.geant
 from cascade import ensemble, images
 from cascade.__main__ import ErreurUsage, _grappe_locale
 from cascade.realisations import recette_zoom
@@ -20,6 +21,9 @@ from test_cli import SIMULER, lire_png
 # Law 3 with W0 = 0: every node that a disc covers is 0, the others keep one value.
 ZEROS = ["simuler", "--x-max", "1", "--y-max", "0.5", "--r-min", "0.1", "--dx", "0.03125",
          "--loi", "3", "--parametres-loi", "0", "0", "0.3", "--motif", "2", "--angle", "0"]
+
+
+GEANT = ["geant", *SIMULER[1:], "--graine", "5"]
 
 
 def lancer(*arguments, cwd):
@@ -74,6 +78,15 @@ def cas_d_erreur(d):
         ([*SIMULER, "--graine", "abc"], 2, "argument --graine: invalid int value"),
         (["simuler", "--x-max", "1"], 2, "the following arguments are required"),
         (loi_7, 1, "simuler_cascade: Loi inconnue !"),
+        (zoom(T, Z)[:-2], 2, "--tirages demande --zones Z.npy !"),
+        ([*zoom(T, Z)[:10], "--geant", T], 2, f"--geant : {T} n'est pas un champ geant"),
+        ([*GEANT, "--memoire-worker", "3GB"], 2, "--memoire-worker ne sert qu'avec --dask local:N !"),
+        ([*GEANT, "--tuile", "1", "2", "3"], 2, "--tuile attend un cote"),
+        ([*GEANT, "--verifier", "2", "--essai-a-blanc"], 2, "--verifier attend"),
+        ([*GEANT, "--dask", "local:x"], 2, "--dask attend"),
+        ([*GEANT, "--sortie", str(d / "T.npy" / "dessous" / "g.zarr")], 2, "--sortie : impossible"),
+        ([a if a != "2" or GEANT[i - 1] != "--loi" else "7" for i, a in enumerate(GEANT)], 1,
+         "geant: Loi inconnue !"),
     ]
 
 
@@ -190,3 +203,35 @@ def test_adresse_dask():
     for mauvaise in ("local:0", "local:", "local:x"):
         with pytest.raises(ErreurUsage):
             _grappe_locale(mauvaise)
+
+
+def test_geant_verifie_et_zoome_comme_l_appel_entier(tmp_path):
+    # A store made tile by tile on two local workers, its tiles checked against windows,
+    # and a zoom of a frame of it: the files of the zoom of the whole simulation.
+    # Warnings are errors there too, but for the deprecations that Dask's own loop raises.
+    fini = subprocess.run(
+        [sys.executable, "-W", "error", "-W", "ignore::DeprecationWarning", "-m", "cascade",
+         *GEANT, "--tuile", "9", "7", "--dask", "local:2", "--memoire-worker", "1GB",
+         "--verifier", "5", "--sortie", "g.zarr", "--sans-progression"], cwd=tmp_path,
+        env=environnement_python(), capture_output=True, text=True, timeout=300)
+    assert fini.returncode == 0, fini.stderr
+    assert fini.stdout.splitlines() == [
+        str(tmp_path / "g.zarr"),
+        "verification of 5 tiles against windows of the whole call: identical"]
+    entier = lancer(*SIMULER, "--graine", "5", "--sortie", "s", "--sans-progression", cwd=tmp_path)
+    assert entier.returncode == 0, entier.stderr
+    assert np.load(tmp_path / "s" / "simulation_5_Qr.npy").tobytes() == \
+        cascade.geant.ouvrir(tmp_path / "g.zarr").groupe["Qr"][:].tobytes()
+    cadre = ["--cadre", "0.3", "0.1", "0.25", "0.2", "--dx", "0.0078125", "--r-min", "0.02",
+             "--graine", "8", "--silencieux", "--sans-progression"]
+    z1 = lancer("zoomer", *cadre, "--geant", "g.zarr", "--sortie", "z1", cwd=tmp_path)
+    z2 = lancer("zoomer", *cadre, "--r-min-prec", "0.05", "--tirages", "s/simulation_5_T.npy",
+                "--zones", "s/simulation_5_Z.npy", "--sortie", "z2", cwd=tmp_path)
+    assert z1.returncode == 0 and z2.returncode == 0, (z1.stderr, z2.stderr)
+    for suffixe in ("Qr", "T", "Z"):
+        assert (tmp_path / "z1" / f"zoom_8_{suffixe}.npy").read_bytes() == \
+            (tmp_path / "z2" / f"zoom_8_{suffixe}.npy").read_bytes()
+    essai = lancer(*GEANT, "--essai-a-blanc", "--tuile", "16", "--sortie", "e.zarr",
+                   "--sans-progression", cwd=tmp_path)
+    assert essai.returncode == 0 and "pulses" in essai.stdout, essai.stderr
+    assert not (tmp_path / "e.zarr").exists() and not (tmp_path / "e.zarr.routage").exists()
