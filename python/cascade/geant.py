@@ -304,7 +304,7 @@ def _verifier(graine, entrees, candidats_par_tache, tuile, client):
 
 def _router(execution, entrees, requete, plan_, graine, dossier, mesures=None):
     """Passes 1 to 3: returns the kept count and, for each tile, the slices of the
-    blocks' files that hold its pulses: (file, first record, count)."""
+    blocks' files that hold its pulses (an IndexRoutage)."""
     # 1. The blocks' states and kept counts.
     debut = time.perf_counter()
     etat = _geant.semer(int(graine))
@@ -347,13 +347,37 @@ def _router(execution, entrees, requete, plan_, graine, dossier, mesures=None):
         _tache_router, entrees, (plan_.cote_x, plan_.cote_y),
         (departs_candidats[b], plan_.blocs[b], rangs[b], departs_angles[b], departs_loi[b],
          paires_avant[b]), fichiers_blocs[b]) for b in range(len(comptes))]
-    morceaux = [[] for _ in range(plan_.n_tuiles)]
-    for b, (uniques, debuts, nombres) in enumerate(execution.resultats(routages)):
-        for t, d, c in zip(uniques.tolist(), debuts.tolist(), nombres.tolist()):
-            morceaux[t].append((fichiers_blocs[b], d, c))
+    index = IndexRoutage(fichiers_blocs, execution.resultats(routages), plan_.n_tuiles)
     if mesures is not None:
         mesures["routage"] = time.perf_counter() - debut
-    return n_total, morceaux
+    return n_total, index
+
+
+class IndexRoutage:
+    """Where each tile's pulses lie in the blocks' files: for every (block, tile) pair
+    with pulses, 24 bytes, held as arrays ordered by tile then block."""
+
+    def __init__(self, fichiers_blocs, routages, n_tuiles):
+        self.fichiers = fichiers_blocs
+        parts = list(routages)
+        tuiles = np.concatenate([r[0] for r in parts] + [np.zeros(0, np.int64)])
+        ordre = np.argsort(tuiles, kind="stable")  # blocks stay in order within a tile
+        self.blocs = np.concatenate([np.full(len(r[0]), b, np.int64) for b, r in enumerate(parts)]
+                                    + [np.zeros(0, np.int64)])[ordre]
+        self.debuts = np.concatenate([r[1] for r in parts] + [np.zeros(0, np.int64)])[ordre]
+        self.nombres = np.concatenate([r[2] for r in parts] + [np.zeros(0, np.int64)])[ordre]
+        self.bornes = np.searchsorted(tuiles[ordre], np.arange(n_tuiles + 1))
+
+    def morceaux(self, t):
+        """Tile t's slices: (file, first record, count), in block order."""
+        k = slice(self.bornes[t], self.bornes[t + 1])
+        return [(self.fichiers[b], d, c) for b, d, c in
+                zip(self.blocs[k].tolist(), self.debuts[k].tolist(), self.nombres[k].tolist())]
+
+    def par_tuile(self):
+        """The routed records of each tile."""
+        return np.add.reduceat(np.append(self.nombres, 0), self.bornes[:-1]) * \
+            (self.bornes[1:] > self.bornes[:-1])
 
 
 def _dossier_routage(chemin, routage):
@@ -387,10 +411,10 @@ def geant(chemin, x_max, y_max, r_min, dx, type_loi, parametres_loi, motif, angl
     execution = _Execution(client, progression)
     try:
         _creer_store(chemin, plan_, float(entrees[3][0, 0]))
-        n_total, morceaux = _router(execution, entrees, requete, plan_, graine, dossier, mesures)
+        n_total, index = _router(execution, entrees, requete, plan_, graine, dossier, mesures)
         # 4. The tiles.
         debut = time.perf_counter()
-        taches = [execution.soumettre(_tache_tuile, entrees, plan_, t, morceaux[t], str(chemin))
+        taches = [execution.soumettre(_tache_tuile, entrees, plan_, t, index.morceaux(t), str(chemin))
                   for t in range(plan_.n_tuiles)]
         execution.resultats(taches)
         if mesures is not None:
@@ -424,18 +448,18 @@ def essai_a_blanc(x_max, y_max, r_min, dx, type_loi, parametres_loi, motif, angl
     dossier = _dossier_routage(None, routage)
     calculees = {}
     try:
-        n_total, morceaux = _router(_Execution(client, progression), entrees, requete, plan_,
-                                    graine, dossier)
+        n_total, index = _router(_Execution(client, progression), entrees, requete, plan_,
+                                 graine, dossier)
+        par_tuile = index.par_tuile()
         for t in tuiles:
-            routees = _lire_routees(morceaux[t])
+            routees = _lire_routees(index.morceaux(t))
             Qr = requete.champ_tuile(t, plan_.cote_x, plan_.cote_y, routees.view(np.uint8).reshape(-1))
             tirages = np.asfortranarray(routees["tirage"].T)
             calculees[int(t)] = (Qr, tirages, requete.liste_zones(tirages.shape[1]))
     finally:
         shutil.rmtree(dossier, ignore_errors=True)
-    par_tuile = [sum(c for _, _, c in m) for m in morceaux]
-    return {"plan": plan_, "n_impulsions": n_total, "n_routees": sum(par_tuile),
-            "max_par_tuile": max(par_tuile, default=0), "tuiles": calculees}
+    return {"plan": plan_, "n_impulsions": n_total, "n_routees": int(par_tuile.sum()),
+            "max_par_tuile": int(par_tuile.max(initial=0)), "tuiles": calculees}
 
 
 def tuiles_a_verifier(champ, nombre, graine=0):
