@@ -297,7 +297,7 @@ def _verifier(graine, entrees, candidats_par_tache, tuile, client):
     requete = _requete(entrees)
     cotes = _tuile(tuile)
     if requete.avertir_convergence:
-        warnings.warn(CascadeWarning("La convergence n'est pas guarantie !", "cascade:convergence"),
+        warnings.warn(CascadeWarning("geant: La convergence n'est pas guarantie !", "cascade:convergence"),
                       stacklevel=3)
     return requete, Plan(requete, cotes, candidats_par_tache, _taches_simultanees(client))
 
