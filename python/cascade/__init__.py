@@ -1,4 +1,4 @@
-"""Multifractal random fields as compound Poisson cascades: the ten plug-ins of
+"""Multifractal random fields as compound Poisson cascades: the eleven plug-ins of
 the toolbox, called from Python through the same modules as the C++ tests.
 
     Qr, T, Z = cascade.simuler_cascade(1, 1, 0.01, 1/256, 1, [0, 0.1, 1], 2, 0, graine=7)
@@ -19,6 +19,10 @@ CascadeError (a ValueError) with the text Octave shows, a warning comes as a
 CascadeWarning, the zoom's printed line goes to standard output. Each plug-in keeps
 its state across calls in one process, as it does in Octave. cascade.fichiers writes
 fields as NetCDF (CF 1.8) and Zarr files with the provenance of their call.
+cascade.geant makes a field larger than one call, tile by tile on a Dask cluster, into
+a Zarr store with the bytes of the whole call:
+
+    g = cascade.geant.geant("champ.zarr", 32, 32, 1/256, 1/1024, 1, [0, 0.1, 1], 2, graine=7)
 """
 from ._plugins import CascadeError, CascadeWarning, NOMS, fabriquer, vers_tableau
 from ._version import __version__
@@ -26,6 +30,7 @@ from .fonctions import (Ajustement, Analyse, Theorie, ajuster, analyser, convert
                         depiler, empiler, fenetre, inserer, masquer, plage_grise, simuler, theorie,
                         theorie_zones, tracer, zoomer)
 from .simulation import Composition, Pile, Simulation
+from . import geant  # noqa: E402  (the module; its functions need zarr only when called)
 
 simuler_cascade = fabriquer("simuler_cascade")
 zoomer_cascade = fabriquer("zoomer_cascade")

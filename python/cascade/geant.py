@@ -2,11 +2,18 @@
 a Dask cluster, written to a Zarr store with the bytes a whole simuler_cascade call with
 the same seed would give, whatever its size (node and candidate counts past 2**31).
 
-    >>> import cascade, cascade.geant
+    >>> import cascade
     >>> g = cascade.geant.geant("champ.zarr", 4, 4, 1/64, 1/256, 1, [0, 0.1, 1], 2,
     ...                         graine=7, tuile=512)
-    >>> g.dataset().Qr           # xarray, lazy (dask)
-    >>> z = g.zoomer([1, 1, 0.5, 0.5], 1/1024, 1/256, graine=8)
+    >>> g
+    ChampGeant(1025 x 1025 nodes, 42296 pulses, tiles 512 x 512, seed 7, champ.zarr)
+    >>> s = cascade.simuler(4, 4, 1/64, 1/256, 1, [0, 0.1, 1], 2, graine=7)
+    >>> g.dataset().Qr.values.tobytes() == s.Qr.tobytes()    # xarray, lazy (dask)
+    True
+    >>> z = g.zoomer([1, 1, 0.5, 0.5], 1/1024, 1/256, graine=8)   # reads 4 tiles
+    nombre de points tires : 10021
+    >>> z.Qr.shape
+    (513, 513)
 
 The work, linear in the candidates and the nodes (no tile redraws the whole stream):
 
@@ -31,7 +38,6 @@ files are removed at the end. On a cluster the store's folder must be one that e
 worker sees.
 """
 import hashlib
-import json
 import math
 import os
 import shutil
@@ -111,13 +117,16 @@ class Plan:
     """The cut of a giant field's work: its blocks of candidates (their counts) and its
     tiles (their sides); n_candidats, the whole call's candidate count."""
 
-    def __init__(self, requete, tuile, candidats_par_tache, taches_simultanees=1):
+    def __init__(self, requete, tuile, candidats_par_tache, taches_simultanees=1,
+                 plafond_memoire=None):
         self.nx, self.ny = requete.nx, requete.ny
         self.cote_x, self.cote_y = tuile
         self.n_candidats = int(requete.candidats)
         if candidats_par_tache is None:
             voulus = -(-self.n_candidats // max(1, 2 * taches_simultanees))
-            candidats_par_tache = max(CANDIDATS_MINIMUM, min(CANDIDATS_PAR_TACHE, voulus))
+            plafond = CANDIDATS_PAR_TACHE if plafond_memoire is None else \
+                min(CANDIDATS_PAR_TACHE, plafond_memoire)
+            candidats_par_tache = max(CANDIDATS_MINIMUM, min(plafond, voulus))
         taille = int(candidats_par_tache)
         self.blocs = [min(taille, self.n_candidats - d) for d in range(0, self.n_candidats, taille)]
         self.tuiles_x = -(-self.nx // self.cote_x)
@@ -157,15 +166,35 @@ def _taches_simultanees(client):
     return 1 if client is None else max(1, sum(client.nthreads().values()))
 
 
+# Working memory of the routing per candidate of a block, bytes (its kept positions,
+# draw records and routed records, with room for pulses reaching two tiles).
+OCTETS_PAR_CANDIDAT = 200
+
+
+def _candidats_par_memoire(client):
+    """The most candidates a block may have so that the routings a worker runs at once
+    hold at most half its memory limit (None: no limit known)."""
+    if client is None:
+        return None
+    plafonds = [w["memory_limit"] // max(1, w["nthreads"]) for w in
+                client.scheduler_info()["workers"].values() if w.get("memory_limit")]
+    return max(CANDIDATS_MINIMUM, min(plafonds) // (2 * OCTETS_PAR_CANDIDAT)) if plafonds else None
+
+
 def plan(x_max, y_max, r_min, dx, type_loi, parametres_loi, motif, angle=0, forme=None, *,
          tuile=1024, candidats_par_tache=None, client=None):
     """The Plan of a giant field of these inputs, checked, without drawing anything."""
     entrees = _entrees(x_max, y_max, r_min, dx, type_loi, parametres_loi, motif, angle, forme)
     _verifier_candidats(candidats_par_tache)
-    return Plan(_requete(entrees), _tuile(tuile), candidats_par_tache, _taches_simultanees(client))
+    return Plan(_requete(entrees), _tuile(tuile), candidats_par_tache, _taches_simultanees(client),
+                _candidats_par_memoire(client))
 
 
 # --- the tasks (each one runs on a worker, or in this process) ---------------------------
+
+def _liberer_memoire():
+    _geant.liberer_memoire()
+
 
 def _tache_compter(entrees, etat, n):
     return int(_requete(entrees).compter_gardes(etat, n))
@@ -239,6 +268,13 @@ class _Execution:
     def resultats(self, taches):
         return list(taches) if self.client is None else self.client.gather(list(taches))
 
+    def partout(self, fonction):
+        """Runs fonction in this process, or once in every worker."""
+        if self.client is None:
+            fonction()
+        else:
+            self.client.run(fonction)
+
 
 def _paires(execution, etat, paires_voulues):
     """States and accepted-pair prefix counts of the blocks of pairs from etat until
@@ -299,7 +335,8 @@ def _verifier(graine, entrees, candidats_par_tache, tuile, client):
     if requete.avertir_convergence:
         warnings.warn(CascadeWarning("geant: La convergence n'est pas guarantie !", "cascade:convergence"),
                       stacklevel=3)
-    return requete, Plan(requete, cotes, candidats_par_tache, _taches_simultanees(client))
+    return requete, Plan(requete, cotes, candidats_par_tache, _taches_simultanees(client),
+                         _candidats_par_memoire(client))
 
 
 def _router(execution, entrees, requete, plan_, graine, dossier, mesures=None):
@@ -348,6 +385,8 @@ def _router(execution, entrees, requete, plan_, graine, dossier, mesures=None):
         (departs_candidats[b], plan_.blocs[b], rangs[b], departs_angles[b], departs_loi[b],
          paires_avant[b]), fichiers_blocs[b]) for b in range(len(comptes))]
     index = IndexRoutage(fichiers_blocs, execution.resultats(routages), plan_.n_tuiles)
+    # The routing's working memory is kept from block to block; the tiles do not need it.
+    execution.partout(_liberer_memoire)
     if mesures is not None:
         mesures["routage"] = time.perf_counter() - debut
     return n_total, index
@@ -399,7 +438,8 @@ def geant(chemin, x_max, y_max, r_min, dx, type_loi, parametres_loi, motif, angl
     tuile: the tiles' sides in nodes (one int, or columns and rows); they are the
     chunks of Qr and need not divide the grid. candidats_par_tache: candidates per
     block of the stream (default: two blocks per Dask thread at least, from 2**17 to
-    2**22 candidates a block); the bytes do not depend on it. client: a
+    2**22 candidates a block, and few enough that the routings a worker runs at once
+    hold at most half its memory limit); the bytes do not depend on it. client: a
     distributed.Client (None: this process, one task after the other). progression:
     called once per finished task. routage: the folder of the scratch files (default
     chemin + ".routage"), seen by every worker; removed at the end. mesures: a dict

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -52,6 +53,52 @@ void ecrire_fichier(const std::string& chemin, const void* donnees, std::size_t 
     throw py::error_already_set();
   }
 }
+
+// The routing's working memory, kept in the process from one block to the next (its
+// pages are then touched once), one record per routing running at a time; liberer
+// releases what no routing holds.
+class reserve_memoires {
+ public:
+  std::unique_ptr<cascade::memoire_routage> prendre() {
+    std::lock_guard<std::mutex> garde(verrou_);
+    if (libres_.empty()) return std::make_unique<cascade::memoire_routage>();
+    std::unique_ptr<cascade::memoire_routage> m = std::move(libres_.back());
+    libres_.pop_back();
+    return m;
+  }
+  void rendre(std::unique_ptr<cascade::memoire_routage> m) {
+    std::lock_guard<std::mutex> garde(verrou_);
+    libres_.push_back(std::move(m));
+  }
+  void liberer() {
+    std::vector<std::unique_ptr<cascade::memoire_routage>> liberes;
+    std::lock_guard<std::mutex> garde(verrou_);
+    liberes.swap(libres_);
+  }
+
+ private:
+  std::mutex verrou_;
+  std::vector<std::unique_ptr<cascade::memoire_routage>> libres_;
+};
+
+reserve_memoires& reserve() {
+  static reserve_memoires r;
+  return r;
+}
+
+// A working memory lent for one routing, given back on every path.
+class memoire_pretee {
+ public:
+  memoire_pretee() : m_(reserve().prendre()) {}
+  ~memoire_pretee() { reserve().rendre(std::move(m_)); }
+  memoire_pretee(const memoire_pretee&) = delete;
+  memoire_pretee& operator=(const memoire_pretee&) = delete;
+  cascade::memoire_routage* operator->() { return m_.get(); }
+  cascade::memoire_routage& operator*() { return *m_; }
+
+ private:
+  std::unique_ptr<cascade::memoire_routage> m_;
+};
 
 // The thread setting of the environment, as each plug-in call reads it.
 void regler_fils() { cascade::fixer_reglage_fils(cascade::lire_reglage_fils()); }
@@ -113,12 +160,11 @@ class Requete {
     cascade::routage_bloc r;
     {
       py::gil_scoped_release sans_gil;
-      // Each thread's working memory, kept for its next block.
-      static thread_local cascade::memoire_routage memoire;
+      memoire_pretee memoire;
       regler_fils();
-      cascade::router_bloc(p_, pavage, d, memoire, r);
-      ecrire_fichier(chemin, memoire.routees.data(),
-                     memoire.routees.size() * sizeof(cascade::impulsion_routee));
+      cascade::router_bloc(p_, pavage, d, *memoire, r);
+      ecrire_fichier(chemin, memoire->routees.data(),
+                     memoire->routees.size() * sizeof(cascade::impulsion_routee));
     }
     return py::make_tuple(py::array_t<int64_t>(r.tuiles.size(), r.tuiles.data()),
                           py::array_t<int64_t>(r.debuts.size(), r.debuts.data()),
@@ -196,6 +242,8 @@ PYBIND11_MODULE(_geant, m) {
     }
     return octets_de(e);
   }, "The state n words further on.");
+  m.def("liberer_memoire", [] { reserve().liberer(); },
+        "Releases the routing's working memory that no routing holds.");
   m.def("compter_paires", [](const py::bytes& etat, uint64_t n) {
     const etat_mt e = etat_de(etat);
     py::gil_scoped_release sans_gil;
