@@ -13,9 +13,13 @@
 # Octave's ones, modules that only create and fill the same arrays and the plain path).
 # --cas and --liste skip the ensemble and analysis lines; --cas keeps the host's cost
 # of the cases it names. --deux-coeurs runs them all pinned to cores 0 and 1 (taskset).
+# --geant adds the giant fields' benchmark (bench/banc_geant.py --complet: fields of
+# 16385, 32769 and 46341 nodes a side on four local workers, about 40 GB of disk at
+# its peak in a temporary folder).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 deux_coeurs=0
+geant=0
 ensemble=1
 options=()
 options_python=()
@@ -28,6 +32,7 @@ cas_hote="'carre', 'disque', 'cos_carre', 'ellipse'"
 for a in "$@"; do
   case "$a" in
     --deux-coeurs) deux_coeurs=1 ;;
+    --geant) geant=1 ;;
     --ensemble=non) ensemble=0 ;;
     --repetitions=*) options+=("$a"); options_python+=("--repetitions=$((2 * ${a#*=}))")
                      repetitions_octave=$((2 * ${a#*=})); options_analyse+=("$a") ;;
@@ -77,4 +82,7 @@ fi
 if [ "$hote_octave" = 1 ]; then
   lancer octave-cli --no-gui -q --eval \
       "addpath('bench'); banc_octave($repetitions_octave / 2, 2, '$PWD/build-banc/octave_natif', '$PWD/build-banc/octave', '$PWD/build-banc/octave_banc', {$cas_hote})"
+fi
+if [ "$geant" = 1 ]; then
+  PYTHONPATH=build-banc/python lancer /usr/bin/python3 bench/banc_geant.py --complet
 fi
