@@ -16,19 +16,20 @@
 #include "hote_local.h"
 #include "parallele/parallele.h"
 #include "simuler_cascade/simulation.h"
+#include "simuler_cascade/requete_essai.h"
 #include "simuler_cascade/simulation_essai.h"
 #include "tirages/positions.h"
 #include "zones/format_liste.h"
 
 using namespace cascade;
 using essai_simulation::demande;
+using essai_simulation::deriver;
+using essai_simulation::requete;
+using essai_simulation::simulation_entiere;
+using essai_simulation::simuler_entier;
 using hote_local::tableau;
 
 namespace {
-
-struct simulation_entiere {
-  std::vector<double> Qr, T, Z, x, y;
-};
 
 struct simulation_fenetre {
   std::vector<double> Qr, Z, x, y;
@@ -36,34 +37,6 @@ struct simulation_fenetre {
   std::vector<int32_t> rangs;
   int32_t n_total = 0;
 };
-
-simulation_entiere simuler_entier(const demande& d, uint32_t graine) {
-  const hote_local::module m("simuler_cascade");
-  const hote_local::resultat r = essai_simulation::appeler(m, d, 5, graine);
-  EXPECT_FALSE(r.erreur) << r.message;
-  simulation_entiere s;
-  if (r.erreur) return s;
-  s.Qr = hote_local::valeurs(r.sorties[0].get());
-  s.T = hote_local::valeurs(r.sorties[1].get());
-  s.Z = hote_local::valeurs(r.sorties[2].get());
-  s.x = hote_local::valeurs(r.sorties[3].get());
-  s.y = hote_local::valeurs(r.sorties[4].get());
-  return s;
-}
-
-// The request the simulation entry derives from the inputs of d.
-struct requete {
-  std::vector<tableau> entrees;  // the outline and profile the record points into
-  parametres_simulation p;
-};
-
-void deriver(const demande& d, requete& q) {
-  q.entrees = d.entrees();
-  std::vector<hote::vue_entree> vues;
-  for (const tableau& t : q.entrees) vues.push_back(hote_local::vue(t.get()));
-  ASSERT_EQ(simuler_cascade::valider_entrees(5, static_cast<int>(vues.size()), vues.data(), q.p),
-            nullptr);
-}
 
 simulation_fenetre calculer_fenetre(const parametres_simulation& p, uint32_t graine,
                                     const fenetre_grille& f) {

@@ -6,6 +6,8 @@
 #include <random>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "alea/flux_reference.h"
 #include "hote/graine_essai.h"
 #include "hote_local.h"
@@ -53,5 +55,24 @@ inline std::vector<cascade::tirage> tirages_de(const mxArray* matrice) {
 }
 
 using essai::uniforme;
+
+// A whole seeded simulation's five outputs, as doubles.
+struct simulation_entiere {
+  std::vector<double> Qr, T, Z, x, y;
+};
+
+inline simulation_entiere simuler_entier(const demande& d, uint32_t graine) {
+  const hote_local::module m("simuler_cascade");
+  const hote_local::resultat r = appeler(m, d, 5, graine);
+  EXPECT_FALSE(r.erreur) << r.message;
+  simulation_entiere s;
+  if (r.erreur) return s;
+  s.Qr = hote_local::valeurs(r.sorties[0].get());
+  s.T = hote_local::valeurs(r.sorties[1].get());
+  s.Z = hote_local::valeurs(r.sorties[2].get());
+  s.x = hote_local::valeurs(r.sorties[3].get());
+  s.y = hote_local::valeurs(r.sorties[4].get());
+  return s;
+}
 
 }  // namespace essai_simulation
