@@ -40,13 +40,18 @@ def entrees(cote):
     return (etendue, etendue, R_MIN, DX, LOI[0], LOI[1], MOTIF, 0)
 
 
-def pic_memoire():
-    """This process's peak resident memory, bytes (VmHWM)."""
-    with open("/proc/self/status") as f:
+def lire_kio(fichier, cle):
+    """The value in kiB of the line cle of a /proc file, in bytes (0 when absent)."""
+    with open(fichier) as f:
         for ligne in f:
-            if ligne.startswith("VmHWM:"):
+            if ligne.startswith(cle + ":"):
                 return int(ligne.split()[1]) * 1024
     return 0
+
+
+def pic_memoire():
+    """This process's peak resident memory, bytes (VmHWM)."""
+    return lire_kio("/proc/self/status", "VmHWM")
 
 
 def remettre_pic():
@@ -63,11 +68,7 @@ def taille_dossier(chemin):
 
 
 def memoire_libre():
-    with open("/proc/meminfo") as f:
-        for ligne in f:
-            if ligne.startswith("MemAvailable:"):
-                return int(ligne.split()[1]) * 1024
-    return 0
+    return lire_kio("/proc/meminfo", "MemAvailable")
 
 
 def main():

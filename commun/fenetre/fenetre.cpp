@@ -9,6 +9,7 @@
 #include "alea/blocs_mots.h"
 #include "champ/champ.h"
 #include "parallele/parallele.h"
+#include "tirages/blocs_flux.h"
 #include "tirages/motifs.h"
 #include "tirages/sorties.h"
 #include "tirages/multiplieurs.h"
@@ -18,18 +19,7 @@
 namespace cascade {
 namespace {
 
-// The candidates in the blocks of the whole call's threaded draw, three words each.
-constexpr std::size_t candidats_par_bloc = positions_marquees::candidats_par_bloc;
-constexpr std::size_t octets_masque = candidats_par_bloc / 8;
-using blocs_candidats = blocs_de_mots<3 * candidats_par_bloc>;
-
-// Blocks of polar pairs, two words per attempted pair.
-constexpr std::size_t mots_par_bloc_paires = static_cast<std::size_t>(mots_etat_mt) * 8;
-constexpr std::size_t paires_par_bloc = mots_par_bloc_paires / 2;
-using blocs_paires = blocs_de_mots<mots_par_bloc_paires>;
-
-// Blocks placed at a time: the starting states of one round are all that is held.
-int32_t blocs_par_tour() { return std::max<int32_t>(64, 8 * reglage_courant().n_fils); }
+using namespace blocs_flux;
 
 int32_t derniere_colonne(const fenetre_grille& f) { return f.i0 + (f.nx - 1); }
 int32_t derniere_ligne(const fenetre_grille& f) { return f.j0 + (f.ny - 1); }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "alea/blocs_mots.h"
+#include "tirages/blocs_flux.h"
 #include "parallele/memoire_travail.h"
 #include "parallele/parallele.h"
 #include "tirages/loi.h"
@@ -16,19 +17,32 @@
 namespace cascade {
 namespace {
 
-constexpr std::size_t candidats_par_bloc = positions_marquees::candidats_par_bloc;
-constexpr std::size_t octets_masque = candidats_par_bloc / 8;
-using blocs_candidats = blocs_de_mots<3 * candidats_par_bloc>;
+using namespace blocs_flux;
 
-constexpr std::size_t mots_par_bloc_paires = static_cast<std::size_t>(mots_etat_mt) * 8;
-constexpr std::size_t paires_par_bloc = mots_par_bloc_paires / 2;
-using blocs_paires = blocs_de_mots<mots_par_bloc_paires>;
-
-
-// Candidates walked at a time: the starting states of one round are all that is held.
+// Candidates walked at a time.
 std::size_t candidats_par_tour() {
-  return static_cast<std::size_t>(std::max<int32_t>(64, 8 * reglage_courant().n_fils)) *
-         candidats_par_bloc;
+  return static_cast<std::size_t>(blocs_par_tour()) * candidats_par_bloc;
+}
+
+// The sum of compter(mots, nombre) over the blocks of MotsParBloc words covering the
+// next n_mots words from depart, a round of blocks at a time on threads.
+template <std::size_t MotsParBloc, class Compter>
+uint64_t compter_par_blocs(const etat_mt& depart, uint64_t n_mots, Compter&& compter) {
+  etat_mt e = depart;
+  blocs_de_mots<MotsParBloc> tour;
+  std::vector<std::size_t> comptes;
+  uint64_t total = 0;
+  const uint64_t par_tour = static_cast<uint64_t>(blocs_par_tour()) * MotsParBloc;
+  for (uint64_t premier = 0; premier < n_mots; premier += par_tour) {
+    tour.vider();
+    reperer_blocs_de_mots(e, static_cast<std::size_t>(std::min(par_tour, n_mots - premier)), tour);
+    comptes.assign(tour.departs.size(), 0);
+    pour_chaque_bloc_de_mots(tour, 0, [&](int32_t b, const uint32_t* mots, std::size_t nombre) {
+      comptes[static_cast<std::size_t>(b)] = compter(mots, nombre);
+    });
+    total += std::accumulate(comptes.begin(), comptes.end(), uint64_t{0});
+  }
+  return total;
 }
 
 nuage_candidats nuage_de(const parametres_simulation& p) {
@@ -142,45 +156,20 @@ uint64_t candidats_geant(const parametres_simulation& p) {
 uint64_t compter_gardes(const parametres_simulation& p, const etat_mt& depart,
                         uint64_t n_candidats) {
   const nuage_candidats g = nuage_de(p);
-  etat_mt e = depart;
-  blocs_candidats tour;
-  std::vector<std::size_t> comptes;
-  uint64_t gardes = 0;
-  const std::size_t par_tour = candidats_par_tour();
-  for (uint64_t premier = 0; premier < n_candidats; premier += par_tour) {
-    const std::size_t n = static_cast<std::size_t>(std::min<uint64_t>(par_tour, n_candidats - premier));
-    tour.vider();
-    reperer_blocs_de_mots(e, 3 * n, tour);
-    comptes.assign(tour.departs.size(), 0);
-    pour_chaque_bloc_de_mots(tour, 0, [&](int32_t b, const uint32_t* mots, std::size_t nombre) {
-      uint8_t masque[octets_masque] = {};
-      comptes[static_cast<std::size_t>(b)] = marquer_candidats(g, mots, nombre / 3, masque);
-    });
-    gardes += std::accumulate(comptes.begin(), comptes.end(), uint64_t{0});
-  }
-  return gardes;
+  return compter_par_blocs<3 * candidats_par_bloc>(
+      depart, 3 * n_candidats, [&](const uint32_t* mots, std::size_t nombre) {
+        uint8_t masque[octets_masque] = {};
+        return marquer_candidats(g, mots, nombre / 3, masque);
+      });
 }
 
 uint64_t compter_paires_acceptees(const etat_mt& depart, uint64_t n_paires) {
-  etat_mt e = depart;
-  blocs_paires tour;
-  std::vector<std::size_t> comptes;
-  uint64_t acceptees = 0;
-  const std::size_t par_tour =
-      static_cast<std::size_t>(std::max<int32_t>(64, 8 * reglage_courant().n_fils)) * paires_par_bloc;
-  for (uint64_t premiere = 0; premiere < n_paires; premiere += par_tour) {
-    const std::size_t n = static_cast<std::size_t>(std::min<uint64_t>(par_tour, n_paires - premiere));
-    tour.vider();
-    reperer_blocs_de_mots(e, 2 * n, tour);
-    comptes.assign(tour.departs.size(), 0);
-    pour_chaque_bloc_de_mots(tour, 0, [&](int32_t b, const uint32_t* mots, std::size_t nombre) {
-      std::size_t compte = 0;
-      for (std::size_t j = 0; j < nombre / 2; ++j) compte += paire(mots, j).s < 1.0;
-      comptes[static_cast<std::size_t>(b)] = compte;
-    });
-    acceptees += std::accumulate(comptes.begin(), comptes.end(), uint64_t{0});
-  }
-  return acceptees;
+  return compter_par_blocs<mots_par_bloc_paires>(
+      depart, 2 * n_paires, [](const uint32_t* mots, std::size_t nombre) {
+        std::size_t compte = 0;
+        for (std::size_t j = 0; j < nombre / 2; ++j) compte += paire(mots, j).s < 1.0;
+        return compte;
+      });
 }
 
 void router_bloc(const parametres_simulation& p, const pavage_grille& pavage,
