@@ -195,7 +195,8 @@ def analyser(arguments=None):
                         "exit status 1 if one differs")
     g.add_argument("--essai-a-blanc", action="store_true",
                    help="count and route only, without the tiles: prints the plan and the "
-                        "counts (the scratch files go beside --sortie and are removed)")
+                        "counts (the scratch files go into a new folder beside --sortie, "
+                        "removed at the end)")
     g.add_argument("--sans-progression", action="store_true", help="no progress bar")
     return p.parse_args(arguments)
 
@@ -456,7 +457,7 @@ def executer_geant(a, arguments):
     try:
         if a.essai_a_blanc:
             r = geant.essai_a_blanc(*entrees, **options, client=client, progression=progression,
-                                    routage=str(sortie) + ".routage")
+                                    routage=str(sortie.parent))
             lignes.append(f"{r['plan']!r}: {r['n_impulsions']} pulses, {r['n_routees']} routed "
                           f"records, at most {r['max_par_tuile']} a tile")
         else:

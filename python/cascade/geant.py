@@ -420,19 +420,37 @@ class IndexRoutage:
 
 
 def _dossier_routage(chemin, routage):
-    dossier = Path(routage) if routage is not None else Path(str(chemin) + ".routage")
-    if dossier.exists():
-        shutil.rmtree(dossier)
-    dossier.mkdir(parents=True)
-    return dossier
+    """A new scratch folder of this run's own: in routage when given, else beside the
+    store; nothing that was there before is touched."""
+    import tempfile
+    if routage is not None:
+        Path(routage).mkdir(parents=True, exist_ok=True)
+        return Path(tempfile.mkdtemp(prefix="routage-", dir=routage))
+    chemin = Path(chemin)
+    return Path(tempfile.mkdtemp(prefix=chemin.name + ".routage-", dir=chemin.parent))
+
+
+def _verifier_destination(chemin):
+    """The store may replace a giant field's store, never anything else."""
+    chemin = Path(chemin)
+    if not chemin.exists():
+        return
+    if chemin.is_dir() and (chemin / ".zgroup").is_file():
+        try:
+            import zarr
+            if "geant_entrees" in zarr.open_group(str(chemin), mode="r").attrs:
+                return
+        except (OSError, ValueError, KeyError):
+            pass
+    raise _erreur(f"{chemin} existe et n'est pas un champ geant : il ne sera pas remplace !")
 
 
 def geant(chemin, x_max, y_max, r_min, dx, type_loi, parametres_loi, motif, angle=0, forme=None,
           *, graine, tuile=1024, candidats_par_tache=None, client=None,
           progression=None, commande=None, routage=None, mesures=None):
     """Makes the field of simuler_cascade(x_max, ..., angle[, forme]) seeded with graine,
-    tile by tile, into the Zarr store chemin (replaced if it exists); returns its
-    ChampGeant. Its bytes are those of the whole call, which need not fit in memory or
+    tile by tile, into the Zarr store chemin (a store of geant's there is replaced;
+    anything else there is refused); returns its ChampGeant. Its bytes are those of the whole call, which need not fit in memory or
     within 32-bit counts.
 
     tuile: the tiles' sides in nodes (one int, or columns and rows); they are the
@@ -441,12 +459,14 @@ def geant(chemin, x_max, y_max, r_min, dx, type_loi, parametres_loi, motif, angl
     2**22 candidates a block, and few enough that the routings a worker runs at once
     hold at most half its memory limit); the bytes do not depend on it. client: a
     distributed.Client (None: this process, one task after the other). progression:
-    called once per finished task. routage: the folder of the scratch files (default
-    chemin + ".routage"), seen by every worker; removed at the end. mesures: a dict
+    called once per finished task. routage: the folder in which the scratch files get a
+    new folder of their own (default: beside the store), seen by every worker; that
+    folder is removed at the end. mesures: a dict
     that receives the seconds of each pass (comptage, routage, tuiles)."""
     entrees = _entrees(x_max, y_max, r_min, dx, type_loi, parametres_loi, motif, angle, forme)
     requete, plan_ = _verifier(graine, entrees, candidats_par_tache, tuile, client)
     chemin = Path(chemin)
+    _verifier_destination(chemin)
     dossier = _dossier_routage(chemin, routage)
     execution = _Execution(client, progression)
     try:
@@ -476,8 +496,8 @@ def essai_a_blanc(x_max, y_max, r_min, dx, type_loi, parametres_loi, motif, angl
                   forme=None, *, graine, routage, tuile=1024, candidats_par_tache=None,
                   client=None, progression=None, tuiles=()):
     """Passes 1 to 3 of geant (counting and routing) without writing the field, for a
-    field too large for the disk: the routed pulses go to the folder routage, removed
-    at the end. The tiles named in tuiles are computed here from them, as geant would
+    field too large for the disk: the routed pulses go to a new folder in routage,
+    removed at the end. The tiles named in tuiles are computed here from them, as geant would
     store them. Returns a dict: the plan, the kept count (n_impulsions), the routed
     records in all (n_routees), the most records of one tile (max_par_tuile) and, for
     each tile of tuiles, its (Qr, tirages, zones) (tuiles)."""

@@ -81,6 +81,20 @@ def test_zoom_ne_lit_que_les_tuiles_sous_le_cadre(tmp_path):
     assert colonnes == {3, 4} and lignes == {1, 2}
 
 
+def test_rien_d_autre_n_est_remplace(tmp_path):
+    # A folder of the user's at the store's path, or as the scratch folder, is left whole.
+    e = (1.0, 1.0, 0.05, 1 / 64, 1, [0, 0.1, 1], 2, 0)
+    donnees = tmp_path / "donnees"
+    donnees.mkdir()
+    (donnees / "precieux.txt").write_text("a garder")
+    with pytest.raises(cascade.CascadeError, match="n'est pas un champ geant"):
+        G.geant(donnees, *e, graine=1)
+    g = G.geant(tmp_path / "g.zarr", *e, graine=1, routage=donnees)
+    g = G.geant(tmp_path / "g.zarr", *e, graine=2, routage=donnees)  # a store replaced
+    assert g.graine == 2 and [p.name for p in donnees.iterdir()] == ["precieux.txt"]
+    assert (donnees / "precieux.txt").read_text() == "a garder"
+
+
 @pytest.mark.parametrize("appel, message", [
     (dict(graine=-1), "graine doit etre un entier de 0 a 4294967295 !"),
     (dict(graine=1.5), "graine doit etre un entier de 0 a 4294967295 !"),
@@ -115,7 +129,7 @@ def test_au_dela_de_2_31_noeuds_les_tuiles_egalent_les_fenetres(tmp_path):
         cascade.simuler(*e, graine=9)
     dernier = plan.n_tuiles - 1
     r = G.essai_a_blanc(*e, graine=9, tuile=4096, routage=tmp_path / "r", tuiles=[0, dernier])
-    assert not (tmp_path / "r").exists()
+    assert list((tmp_path / "r").iterdir()) == []
     for t in (0, dernier):
         i0, j0, nx, ny = plan.fenetre(t)
         w = cascade.fenetre([i0 + 1, j0 + 1, nx, ny], *e, graine=9)

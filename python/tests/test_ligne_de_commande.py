@@ -234,4 +234,4 @@ def test_geant_verifie_et_zoome_comme_l_appel_entier(tmp_path):
     essai = lancer(*GEANT, "--essai-a-blanc", "--tuile", "16", "--sortie", "e.zarr",
                    "--sans-progression", cwd=tmp_path)
     assert essai.returncode == 0 and "pulses" in essai.stdout, essai.stderr
-    assert not (tmp_path / "e.zarr").exists() and not (tmp_path / "e.zarr.routage").exists()
+    assert not (tmp_path / "e.zarr").exists() and not list(tmp_path.glob("*routage*"))
