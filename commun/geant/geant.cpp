@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "alea/blocs_mots.h"
-#include "tirages/blocs_flux.h"
 #include "parallele/memoire_travail.h"
 #include "parallele/parallele.h"
+#include "tirages/blocs_flux.h"
 #include "tirages/loi.h"
 #include "tirages/multiplieurs.h"
 #include "tirages/positions.h"
