@@ -1,10 +1,14 @@
 % The zoom of a one-zone simulation (turning ellipses, sizes 1/256 down to 1/2048,
 % 1025 x 1025 nodes) timed in Octave on the plain path (CASCADE_CHEMIN=simple) and on
 % the threaded path, calls alternating, with the same seed; stops if any output differs.
-% Run by scripts/banc.sh: octave-cli --eval "addpath(dossier); banc_zoom_octave(n)".
-function banc_zoom_octave (repetitions)
+% Run by scripts/banc.sh: octave-cli --eval "addpath(dossier); banc_zoom_octave(n, nom)",
+% once with the native modules and once with the MEX modules; nom names them.
+function banc_zoom_octave (repetitions, nom)
   if nargin < 1
     repetitions = 6;
+  end
+  if nargin < 2
+    nom = 'modules';
   end
   setenv ('CASCADE_GRAINE', '310');
   [~, T, Z] = simuler_cascade (1, 1, 1/256, 1/512, 1, [-0.05 0.1 1], 7, 1, [0.4 0.2 0.5]);
@@ -28,7 +32,7 @@ function banc_zoom_octave (repetitions)
   end
   unsetenv ('CASCADE_CHEMIN'); unsetenv ('CASCADE_GRAINE');
   charge = fileread ('/proc/loadavg');
-  printf ('Octave: zoom of a one-zone simulation (turning ellipses), 1025 x 1025 nodes, best of %d\n', repetitions);
+  printf ('Octave (%s): zoom of a one-zone simulation (turning ellipses), 1025 x 1025 nodes, best of %d\n', nom, repetitions);
   printf ('   plain %.3f s, threaded %.3f s (%d cores), ratio %.2fx (target 8x on 16 cores); load average %s', ...
           meilleur(1), meilleur(2), nproc (), meilleur(1) / meilleur(2), charge);
 end

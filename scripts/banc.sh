@@ -4,7 +4,8 @@
 # --fils=defaut,2,1, --repetitions=N, --liste), then the Python lines of the cases that
 # have them (bench/banc_python.py: our host's call against the positional call, the
 # keyword function, the object layer and its xarray view), then, when Octave is there,
-# the one-zone zoom in Octave on the plain and threaded paths (bench/banc_zoom_octave.m),
+# the one-zone zoom in Octave on the plain and threaded paths (bench/banc_zoom_octave.m,
+# through the native modules, then the MEX modules),
 # the ensemble line (bench/banc_ensemble.py: 64 fields in one process against a local
 # cluster of four workers; --ensemble=non skips it) and bench/banc_analyse.py
 # (analyser_champ's trace moments, threaded and plain, beside NumPy's), and last the
@@ -54,7 +55,8 @@ octave=OFF
 cibles_octave=()
 if [ "$zoom_octave" = 1 ]; then
   octave=ON
-  cibles_octave=(simuler_cascade_octave zoomer_cascade_octave)
+  cibles_octave=(simuler_cascade_octave zoomer_cascade_octave simuler_cascade_natif
+                 zoomer_cascade_natif)
 fi
 if [ "$hote_octave" = 1 ]; then
   octave=ON
@@ -70,8 +72,10 @@ lancer() {
 lancer build-banc/bench/banc_cascade "${options[@]}"
 PYTHONPATH=build-banc/python lancer /usr/bin/python3 bench/banc_python.py "${options_python[@]}"
 if [ "$zoom_octave" = 1 ]; then
-  lancer octave-cli --no-gui -q --eval \
-      "addpath('build-banc/octave'); addpath('bench'); banc_zoom_octave($repetitions_octave)"
+  for modules in octave_natif:natives octave:MEX; do
+    lancer octave-cli --no-gui -q --eval \
+        "addpath('build-banc/${modules%%:*}'); addpath('bench'); banc_zoom_octave($repetitions_octave, '${modules#*:}')"
+  done
 fi
 if [ "$analyse" = 1 ]; then
   PYTHONPATH=build-banc/python lancer /usr/bin/python3 bench/banc_analyse.py "${options_analyse[@]}"
