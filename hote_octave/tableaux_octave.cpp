@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "parallele/memoire_travail.h"
+
 namespace cascade::hote_octave {
 
 namespace {
@@ -27,6 +29,8 @@ void mettre_a_zero(void* p, std::size_t n) {
     std::memset(p, 0, n);
     return;
   }
+  // The dropped pages come back as large pages where the system has them.
+  conseiller_grandes_pages(p, n);
   std::memset(p, 0, debut_pages - debut);
   std::memset(reinterpret_cast<void*>(fin_pages), 0, fin - fin_pages);
 }

@@ -3,11 +3,33 @@
 // the threads write every one of them, and large ones are mapped on their own, asking
 // the system for large pages, so that filling them costs few page faults.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <utility>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace cascade {
+
+// Asks the system for large pages over the 2 MiB-aligned part of [p, p + octets), whose
+// pages have not been touched yet (fresh from the system, or just dropped): the threads
+// that write it first then take a few faults instead of one per page, and do not queue
+// on the page tables' locks. A hint, for the hosts' output arrays: without large pages
+// nothing changes.
+inline void conseiller_grandes_pages(void* p, std::size_t octets) noexcept {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  constexpr std::uintptr_t grande = std::uintptr_t{2} << 20;
+  const std::uintptr_t debut = (reinterpret_cast<std::uintptr_t>(p) + grande - 1) / grande * grande;
+  const std::uintptr_t fin = (reinterpret_cast<std::uintptr_t>(p) + octets) / grande * grande;
+  if (fin > debut) madvise(reinterpret_cast<void*>(debut), fin - debut, MADV_HUGEPAGE);
+#else
+  (void)p;
+  (void)octets;
+#endif
+}
 
 // From this size on, a working block is mapped on its own.
 inline constexpr std::size_t taille_grand_bloc = std::size_t(4) << 20;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "hote/interface.h"
+#include "parallele/memoire_travail.h"
 #include "hote_local.h"
 
 namespace py = pybind11;
@@ -72,6 +73,8 @@ using tampon = std::unique_ptr<void, liberer_tampon>;
 tampon allouer(std::size_t n, std::size_t taille) {
   void* p = std::calloc(n == 0 ? 1 : n, taille);
   if (p == nullptr) return tampon();
+  // A large buffer comes untouched from the system: large pages for the plug-in's threads.
+  if (n * taille >= cascade::taille_grand_bloc) cascade::conseiller_grandes_pages(p, n * taille);
   ++tampons_vivants;
   return tampon(p);
 }
