@@ -30,13 +30,6 @@ bool atteint_fenetre(const position_tiree& p, const fenetre_grille& f) {
          p.j_min <= derniere_ligne(f);
 }
 
-void borner_a_la_fenetre(position_tiree& p, const fenetre_grille& f) {
-  p.i_min = std::max(p.i_min, f.i0);
-  p.i_max = std::min(p.i_max, derniere_colonne(f));
-  p.j_min = std::max(p.j_min, f.j0);
-  p.j_max = std::min(p.j_max, derniere_ligne(f));
-}
-
 // The centres of the pulses that may reach the window: within half the largest size
 // (1) of its nodes, and one step more for the rounding of the node ranges.
 struct abords_fenetre {
@@ -225,6 +218,13 @@ void lognormale_fenetre(etat_mt& e, tirages_fenetre& t, double mu, double s) {
 }
 
 }  // namespace
+
+void borner_a_la_fenetre(position_tiree& p, const fenetre_grille& f) {
+  p.i_min = std::max(p.i_min, f.i0);
+  p.i_max = std::min(p.i_max, derniere_colonne(f));
+  p.j_min = std::max(p.j_min, f.j0);
+  p.j_max = std::min(p.j_max, derniere_ligne(f));
+}
 
 bool fenetre_valide(const parametres_simulation& p, const fenetre_grille& f) {
   return f.i0 >= 0 && f.j0 >= 0 && f.nx >= 1 && f.ny >= 1 && f.nx <= p.nx - f.i0 &&

@@ -27,6 +27,9 @@ struct fenetre_grille {
   int32_t i0 = 0, j0 = 0, nx = 0, ny = 0;
 };
 
+// A pulse's node ranges clamped to the window's nodes.
+void borner_a_la_fenetre(position_tiree& p, const fenetre_grille& f);
+
 // Whether the window lies in the request's grid and holds a node.
 bool fenetre_valide(const parametres_simulation& p, const fenetre_grille& f);
 

@@ -270,14 +270,8 @@ void champ_tuile(const parametres_simulation& p, formes_simulation& formes,
   t.tirages.resize(n);
   for (std::size_t k = 0; k < n; ++k) {
     const impulsion_routee& r = routees[k];
-    position_tiree& q = t.positions[k];
-    q.x = r.t.x;
-    q.y = r.t.y;
-    q.r = r.t.r;
-    q.i_min = std::max(r.i_min, f.i0);
-    q.i_max = std::min(r.i_max, f.i0 + (f.nx - 1));
-    q.j_min = std::max(r.j_min, f.j0);
-    q.j_max = std::min(r.j_max, f.j0 + (f.ny - 1));
+    t.positions[k] = position_tiree{r.t.x, r.t.y, r.t.r, r.i_min, r.i_max, r.j_min, r.j_max};
+    borner_a_la_fenetre(t.positions[k], f);
     t.tirages[k] = r.t;
   }
   t.n_shapers = est_shaper(p.motif) ? static_cast<int32_t>(n) : 0;

@@ -51,22 +51,21 @@ from . import _geant, fichiers, fonctions
 from ._plugins import CascadeError, CascadeWarning, vers_tableau
 from ._version import __version__
 
-__all__ = ["geant", "essai_a_blanc", "grappe_locale", "tuiles_a_verifier", "ChampGeant", "ouvrir", "DTYPE_IMPULSION", "Plan", "plan"]
+__all__ = ["geant", "essai_a_blanc", "grappe_locale", "tuiles_a_verifier", "ChampGeant", "ouvrir",
+           "DTYPE_IMPULSION", "Pavage", "Plan", "plan"]
 
 # A routed pulse as the native passes write it: its rank in the whole call, its draw
 # record (one column of the draw matrix) and its node ranges on the whole grid.
 DTYPE_IMPULSION = np.dtype([("rang", "<i8"), ("tirage", "<f8", (6,)), ("bornes", "<i4", (4,))])
 assert DTYPE_IMPULSION.itemsize == _geant.OCTETS_IMPULSION
 
-NOMS_ENTREES = ("x_max", "y_max", "r_min", "dx", "type_loi", "parametres_loi", "motif",
-                "angle", "forme")
 GRAINE_MAX = 4294967295
 # Attempted polar pairs per counting task (law 1) and candidates per task by default.
 PAIRES_PAR_TACHE = 1 << 22
 CANDIDATS_PAR_TACHE = 1 << 22
 # By default, at least two blocks of candidates per Dask thread, of at least this many.
 CANDIDATS_MINIMUM = 1 << 17
-# Words of a polar pair, and the share of pairs accepted (pi / 4).
+# The share of the polar pairs accepted (pi / 4).
 ACCEPTATION = math.pi / 4
 
 
@@ -113,24 +112,14 @@ def _requete(entrees):
     return r
 
 
-class Plan:
-    """The cut of a giant field's work: its blocks of candidates (their counts) and its
-    tiles (their sides); n_candidats, the whole call's candidate count."""
+class Pavage:
+    """The tiles of an ny x nx grid: cote_x columns and cote_y rows each, the last ones
+    shorter; tile t is column t % tuiles_x, row t // tuiles_x."""
 
-    def __init__(self, requete, tuile, candidats_par_tache, taches_simultanees=1,
-                 plafond_memoire=None):
-        self.nx, self.ny = requete.nx, requete.ny
-        self.cote_x, self.cote_y = tuile
-        self.n_candidats = int(requete.candidats)
-        if candidats_par_tache is None:
-            voulus = -(-self.n_candidats // max(1, 2 * taches_simultanees))
-            plafond = CANDIDATS_PAR_TACHE if plafond_memoire is None else \
-                min(CANDIDATS_PAR_TACHE, plafond_memoire)
-            candidats_par_tache = max(CANDIDATS_MINIMUM, min(plafond, voulus))
-        taille = int(candidats_par_tache)
-        self.blocs = [min(taille, self.n_candidats - d) for d in range(0, self.n_candidats, taille)]
-        self.tuiles_x = -(-self.nx // self.cote_x)
-        self.tuiles_y = -(-self.ny // self.cote_y)
+    def __init__(self, nx, ny, cote_x, cote_y):
+        self.nx, self.ny, self.cote_x, self.cote_y = nx, ny, cote_x, cote_y
+        self.tuiles_x = -(-nx // cote_x)
+        self.tuiles_y = -(-ny // cote_y)
 
     @property
     def n_tuiles(self):
@@ -141,6 +130,27 @@ class Plan:
         a, b = t % self.tuiles_x, t // self.tuiles_x
         i0, j0 = a * self.cote_x, b * self.cote_y
         return i0, j0, min(self.cote_x, self.nx - i0), min(self.cote_y, self.ny - j0)
+
+    def nom(self, t):
+        """The name of tile t's draws in a store: <column>_<row>."""
+        return f"{t % self.tuiles_x}_{t // self.tuiles_x}"
+
+
+class Plan(Pavage):
+    """The cut of a giant field's work: its blocks of candidates (their counts) and its
+    tiles (their sides); n_candidats, the whole call's candidate count."""
+
+    def __init__(self, requete, tuile, candidats_par_tache, taches_simultanees=1,
+                 plafond_memoire=None):
+        super().__init__(requete.nx, requete.ny, *tuile)
+        self.n_candidats = int(requete.candidats)
+        if candidats_par_tache is None:
+            voulus = -(-self.n_candidats // max(1, 2 * taches_simultanees))
+            plafond = CANDIDATS_PAR_TACHE if plafond_memoire is None else \
+                min(CANDIDATS_PAR_TACHE, plafond_memoire)
+            candidats_par_tache = max(CANDIDATS_MINIMUM, min(plafond, voulus))
+        taille = int(candidats_par_tache)
+        self.blocs = [min(taille, self.n_candidats - d) for d in range(0, self.n_candidats, taille)]
 
     def __repr__(self):
         return (f"Plan({self.ny} x {self.nx} nodes ({self.nx * self.ny} in all), "
@@ -181,13 +191,18 @@ def _candidats_par_memoire(client):
     return max(CANDIDATS_MINIMUM, min(plafonds) // (2 * OCTETS_PAR_CANDIDAT)) if plafonds else None
 
 
+def _plan(requete, tuile, candidats_par_tache, client):
+    """The Plan of a checked request for the client's cluster (None: this process)."""
+    _verifier_candidats(candidats_par_tache)
+    return Plan(requete, _tuile(tuile), candidats_par_tache, _taches_simultanees(client),
+                _candidats_par_memoire(client))
+
+
 def plan(x_max, y_max, r_min, dx, type_loi, parametres_loi, motif, angle=0, forme=None, *,
          tuile=1024, candidats_par_tache=None, client=None):
     """The Plan of a giant field of these inputs, checked, without drawing anything."""
     entrees = _entrees(x_max, y_max, r_min, dx, type_loi, parametres_loi, motif, angle, forme)
-    _verifier_candidats(candidats_par_tache)
-    return Plan(_requete(entrees), _tuile(tuile), candidats_par_tache, _taches_simultanees(client),
-                _candidats_par_memoire(client))
+    return _plan(_requete(entrees), tuile, candidats_par_tache, client)
 
 
 # --- the tasks (each one runs on a worker, or in this process) ---------------------------
@@ -223,20 +238,20 @@ def _lire_routees(morceaux):
     return np.concatenate(parts) if parts else np.empty(0, DTYPE_IMPULSION)
 
 
-def _nom_tuile(plan_, t):
-    return f"{t % plan_.tuiles_x}_{t // plan_.tuiles_x}"
+def _calculer_tuile(requete, plan_, t, morceaux):
+    """Tile t's field from its slices of the blocks' files, and its routed pulses."""
+    routees = _lire_routees(morceaux)
+    return requete.champ_tuile(t, plan_.cote_x, plan_.cote_y, routees.view(np.uint8).reshape(-1)), routees
 
 
 def _tache_tuile(entrees, plan_, t, morceaux, chemin):
     """Computes tile t and writes its chunk of Qr, its draw matrix and its ranks."""
     import zarr
-    routees = _lire_routees(morceaux)
-    Qr = _requete(entrees).champ_tuile(t, plan_.cote_x, plan_.cote_y,
-                                       routees.view(np.uint8).reshape(-1))
+    Qr, routees = _calculer_tuile(_requete(entrees), plan_, t, morceaux)
     i0, j0, nx, ny = plan_.fenetre(t)
     groupe = zarr.open_group(str(chemin), mode="r+")
     groupe["Qr"][j0:j0 + ny, i0:i0 + nx] = Qr
-    nom = _nom_tuile(plan_, t)
+    nom = plan_.nom(t)
     tirages = np.ascontiguousarray(routees["tirage"])  # n x 6: the draw matrix's bytes
     groupe["tirages"].create_dataset(nom, data=tirages, chunks=(max(1, min(len(tirages), 1 << 16)), 6),
                                      overwrite=True, fill_value=None)
@@ -331,12 +346,11 @@ def _verifier(graine, entrees, candidats_par_tache, tuile, client):
         raise _erreur("graine doit etre un entier de 0 a 4294967295 !")
     _verifier_candidats(candidats_par_tache)
     requete = _requete(entrees)
-    cotes = _tuile(tuile)
+    plan_ = _plan(requete, tuile, candidats_par_tache, client)
     if requete.avertir_convergence:
         warnings.warn(CascadeWarning("geant: La convergence n'est pas guarantie !", "cascade:convergence"),
                       stacklevel=3)
-    return requete, Plan(requete, cotes, candidats_par_tache, _taches_simultanees(client),
-                         _candidats_par_memoire(client))
+    return requete, plan_
 
 
 def _router(execution, entrees, requete, plan_, graine, dossier, mesures=None):
@@ -450,8 +464,8 @@ def geant(chemin, x_max, y_max, r_min, dx, type_loi, parametres_loi, motif, angl
           progression=None, commande=None, routage=None, mesures=None):
     """Makes the field of simuler_cascade(x_max, ..., angle[, forme]) seeded with graine,
     tile by tile, into the Zarr store chemin (a store of geant's there is replaced;
-    anything else there is refused); returns its ChampGeant. Its bytes are those of the whole call, which need not fit in memory or
-    within 32-bit counts.
+    anything else there is refused); returns its ChampGeant. Its bytes are those of the
+    whole call, which need not fit in memory or within 32-bit counts.
 
     tuile: the tiles' sides in nodes (one int, or columns and rows); they are the
     chunks of Qr and need not divide the grid. candidats_par_tache: candidates per
@@ -461,8 +475,8 @@ def geant(chemin, x_max, y_max, r_min, dx, type_loi, parametres_loi, motif, angl
     distributed.Client (None: this process, one task after the other). progression:
     called once per finished task. routage: the folder in which the scratch files get a
     new folder of their own (default: beside the store), seen by every worker; that
-    folder is removed at the end. mesures: a dict
-    that receives the seconds of each pass (comptage, routage, tuiles)."""
+    folder is removed at the end. mesures: a dict that receives the seconds of each
+    pass (comptage, routage, tuiles)."""
     entrees = _entrees(x_max, y_max, r_min, dx, type_loi, parametres_loi, motif, angle, forme)
     requete, plan_ = _verifier(graine, entrees, candidats_par_tache, tuile, client)
     chemin = Path(chemin)
@@ -497,8 +511,8 @@ def essai_a_blanc(x_max, y_max, r_min, dx, type_loi, parametres_loi, motif, angl
                   client=None, progression=None, tuiles=()):
     """Passes 1 to 3 of geant (counting and routing) without writing the field, for a
     field too large for the disk: the routed pulses go to a new folder in routage,
-    removed at the end. The tiles named in tuiles are computed here from them, as geant would
-    store them. Returns a dict: the plan, the kept count (n_impulsions), the routed
+    removed at the end. The tiles named in tuiles are computed here from them, as geant
+    would store them. Returns a dict: the plan, the kept count (n_impulsions), the routed
     records in all (n_routees), the most records of one tile (max_par_tuile) and, for
     each tile of tuiles, its (Qr, tirages, zones) (tuiles)."""
     entrees = _entrees(x_max, y_max, r_min, dx, type_loi, parametres_loi, motif, angle, forme)
@@ -512,8 +526,7 @@ def essai_a_blanc(x_max, y_max, r_min, dx, type_loi, parametres_loi, motif, angl
                                  graine, dossier)
         par_tuile = index.par_tuile()
         for t in tuiles:
-            routees = _lire_routees(index.morceaux(t))
-            Qr = requete.champ_tuile(t, plan_.cote_x, plan_.cote_y, routees.view(np.uint8).reshape(-1))
+            Qr, routees = _calculer_tuile(requete, plan_, t, index.morceaux(t))
             tirages = np.asfortranarray(routees["tirage"].T)
             calculees[int(t)] = (Qr, tirages, requete.liste_zones(tirages.shape[1]))
     finally:
@@ -525,7 +538,7 @@ def essai_a_blanc(x_max, y_max, r_min, dx, type_loi, parametres_loi, motif, angl
 def tuiles_a_verifier(champ, nombre, graine=0):
     """nombre tiles of the store to check: its four corners first, then tiles drawn
     with the seed graine (distinct, in increasing order)."""
-    total = champ.tuiles_x * champ.tuiles_y
+    total = champ.n_tuiles
     coins = [0, champ.tuiles_x - 1, total - champ.tuiles_x, total - 1]
     choisies = list(dict.fromkeys(coins))[:nombre]
     reste = [t for t in range(total) if t not in choisies]
@@ -546,7 +559,7 @@ def grappe_locale(n_workers, memoire=None, taches_par_worker=None):
     return ensemble.grappe_locale(n_workers, fils=1, taches_par_worker=taches_par_worker, **options)
 
 
-class ChampGeant:
+class ChampGeant(Pavage):
     """A giant field's Zarr store, opened for reading: its field lazily (xarray or dask),
     its draws by tile, and zooms of a frame that read only the tiles under it."""
 
@@ -558,20 +571,17 @@ class ChampGeant:
         self.entrees = [np.asfortranarray(np.array(e["valeurs"], np.float64).reshape(e["taille"], order="F"))
                         for e in a["geant_entrees"]]
         self.graine = int(a["graine"])
-        self.cote_x, self.cote_y = (int(c) for c in a["geant_tuile"])
+        ny, nx = self.groupe["Qr"].shape
+        super().__init__(nx, ny, *(int(c) for c in a["geant_tuile"]))
         self.n_impulsions = int(a["n_impulsions"])
         self.n_candidats = int(a["n_candidats"])
-        self.ny, self.nx = self.groupe["Qr"].shape
         self.dx = float(self.entrees[3][0, 0])
         self.r_min = float(self.entrees[2][0, 0])
 
-    @property
-    def tuiles_x(self):
-        return -(-self.nx // self.cote_x)
-
-    @property
-    def tuiles_y(self):
-        return -(-self.ny // self.cote_y)
+    def zones(self, n):
+        """The zone list for n draws of this field (the whole call's with n shapers for a
+        shaper motif)."""
+        return _requete(self.entrees).liste_zones(n)
 
     def dataset(self):
         """The store as an xarray.Dataset, its Qr a lazy dask array chunked by tile."""
@@ -598,7 +608,7 @@ class ChampGeant:
         the draw matrix (6 x n) and the ranks."""
         parts, rangs = [], []
         for t in tuiles:
-            nom = f"{t % self.tuiles_x}_{t // self.tuiles_x}"
+            nom = self.nom(t)
             parts.append(self.groupe["tirages"][nom][:])
             rangs.append(self.groupe["rangs"][nom][:])
         if not parts:
@@ -615,8 +625,7 @@ class ChampGeant:
         colonnes = (math.floor(x / self.dx) - 2, math.ceil((x + largeur) / self.dx) + 2)
         lignes = (math.floor(y / self.dx) - 2, math.ceil((y + hauteur) / self.dx) + 2)
         tirages, _ = self.tirages_des_tuiles(self.tuiles_sous(colonnes, lignes))
-        zones = _requete(self.entrees).liste_zones(tirages.shape[1])
-        return tirages, zones
+        return tirages, self.zones(tirages.shape[1])
 
     def zoomer(self, cadre, dx, r_min, *, r_min_prec=None, graine=None):
         """The zoom of a frame of the field (cascade.zoomer), from the draws of the
@@ -631,18 +640,16 @@ class ChampGeant:
         byte for byte. tuiles: the tiles' numbers (default: all). Returns the tiles that
         differ (empty when the store is sound). The windows need a field within one
         call's limits."""
-        tuiles = range(self.tuiles_x * self.tuiles_y) if tuiles is None else tuiles
-        entrees = list(self.entrees)
-        forme = entrees[8] if len(entrees) == 9 else None
+        tuiles = range(self.n_tuiles) if tuiles is None else tuiles
+        forme = self.entrees[8] if len(self.entrees) == 9 else None
         fausses = []
         for t in tuiles:
-            i0 = (t % self.tuiles_x) * self.cote_x
-            j0 = (t // self.tuiles_x) * self.cote_y
-            nx, ny = min(self.cote_x, self.nx - i0), min(self.cote_y, self.ny - j0)
-            w = fonctions.fenetre([i0 + 1, j0 + 1, nx, ny], *entrees[:8], forme, graine=self.graine)
+            i0, j0, nx, ny = self.fenetre(t)
+            w = fonctions.fenetre([i0 + 1, j0 + 1, nx, ny], *self.entrees[:8], forme,
+                                  graine=self.graine)
             tirages, _ = self.tirages_des_tuiles([t])
             Qr = self.groupe["Qr"][j0:j0 + ny, i0:i0 + nx]
-            zones = _requete(self.entrees).liste_zones(tirages.shape[1])
+            zones = self.zones(tirages.shape[1])
             if not (Qr.tobytes() == np.ascontiguousarray(w.Qr).tobytes()
                     and tirages.tobytes("F") == w.tirages.tobytes("F")
                     and zones.tobytes("F") == w.zones.tobytes("F")):

@@ -7,6 +7,7 @@
 #include <pybind11/stl.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -172,8 +173,9 @@ class Requete {
   }
 
   // Tile t's field (rows × columns, column-major) from its routed pulses in rank order.
+  using octets_contigus = py::array_t<uint8_t, py::array::c_style | py::array::forcecast>;
   py::array_t<double, py::array::f_style> champ_tuile(int64_t t, int32_t cote_x, int32_t cote_y,
-                                                       const py::array_t<uint8_t>& routees) const {
+                                                       const octets_contigus& routees) const {
     const cascade::pavage_grille pavage = pavage_de(cote_x, cote_y);
     if (t < 0 || t >= pavage.n_tuiles()) throw std::invalid_argument("tuile hors du pavage");
     const std::size_t octets = static_cast<std::size_t>(routees.size());
@@ -181,8 +183,16 @@ class Requete {
       throw std::invalid_argument("impulsions routees invalides");
     const std::size_t n = octets / sizeof(cascade::impulsion_routee);
     if (n > 2147483647u) throw std::invalid_argument("trop d'impulsions pour une tuile");
-    std::vector<cascade::impulsion_routee> r(n);
-    if (n > 0) std::memcpy(r.data(), routees.data(), octets);
+    // The records are read in place when their buffer is aligned for them (NumPy's
+    // always is), else from a copy.
+    const void* donnees = routees.data();
+    std::vector<cascade::impulsion_routee> copie;
+    if (reinterpret_cast<std::uintptr_t>(donnees) % alignof(cascade::impulsion_routee) != 0) {
+      copie.resize(n);
+      if (n > 0) std::memcpy(copie.data(), donnees, octets);
+      donnees = copie.data();
+    }
+    const auto* r = static_cast<const cascade::impulsion_routee*>(donnees);
     const cascade::fenetre_grille f = cascade::fenetre_tuile(pavage, t);
     py::array_t<double, py::array::f_style> Qr({static_cast<py::ssize_t>(f.ny),
                                                 static_cast<py::ssize_t>(f.nx)});
@@ -194,7 +204,7 @@ class Requete {
       cascade::preparer_formes(p_, formes);
       regler_fils();
       std::fill(sortie, sortie + static_cast<std::size_t>(f.nx) * f.ny, 0.0);
-      cascade::champ_tuile(p_, formes, f, r.data(), n, sortie);
+      cascade::champ_tuile(p_, formes, f, r, n, sortie);
     }
     return Qr;
   }
