@@ -257,12 +257,17 @@ void calcul_Qr_tuiles(double dx, int32_t i0, int32_t j0, int32_t nx, int32_t ny,
 
     const int32_t* indices = r.indices.data() + r.debuts[static_cast<std::size_t>(t)];
     const int32_t* indices_fin = r.indices.data() + r.debuts[static_cast<std::size_t>(t) + 1];
-    // A tile reads a sparse subset of the records: ask for those a few draws ahead.
+    // A tile reads a sparse subset of the records: ask for those a few draws ahead,
+    // both ends of each, for a record may straddle two cache lines.
     constexpr std::ptrdiff_t avance = 16;
     auto suivant = [&](const int32_t* k) {
       if (indices_fin - k > avance) {
-        __builtin_prefetch(positions + k[avance]);
-        __builtin_prefetch(tirages + k[avance]);
+        const char* p = reinterpret_cast<const char*>(positions + k[avance]);
+        const char* t = reinterpret_cast<const char*>(tirages + k[avance]);
+        __builtin_prefetch(p);
+        __builtin_prefetch(p + sizeof(position_tiree) - 1);
+        __builtin_prefetch(t);
+        __builtin_prefetch(t + sizeof(tirage) - 1);
       }
       appliquer(*k);
     };

@@ -1,7 +1,8 @@
 #pragma once
 // Working lists of the threaded loops: their new elements are left unwritten, since
 // the threads write every one of them, and large ones are mapped on their own, asking
-// the system for large pages, so that filling them costs few page faults.
+// the system for large pages, and kept within bounds once freed for the next lists of
+// their size, so that filling them costs few page faults, or none.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -31,10 +32,11 @@ inline void conseiller_grandes_pages(void* p, std::size_t octets) noexcept {
 #endif
 }
 
-// From this size on, a working block is mapped on its own.
-inline constexpr std::size_t taille_grand_bloc = std::size_t(4) << 20;
+// From this size on, a working block is mapped on its own (or taken from the kept ones).
+inline constexpr std::size_t taille_grand_bloc = std::size_t(256) << 10;
 
-// A zero-filled block of at least taille_grand_bloc bytes; std::bad_alloc on failure.
+// A block of at least taille_grand_bloc bytes, its contents unspecified (a block given
+// back earlier may be used again); std::bad_alloc on failure.
 void* allouer_grand_bloc(std::size_t octets);
 void liberer_grand_bloc(void* bloc, std::size_t octets) noexcept;
 
