@@ -4,6 +4,7 @@
 #endif
 
 #include "champ/grille.h"
+#include "champ/lignes_avx512.h"
 #include "champ/noyaux.h"
 #include "parallele/processeur.h"
 
@@ -42,6 +43,31 @@ __attribute__((target("avx2"))) void cercle_avx2(const contexte_champ& ctx,
     }
   }
 }
+
+// Eight rows at a time under a mask, each operation the scalar one again: a column's
+// last rows take a shorter mask instead of a loop of their own, and only the covered
+// nodes are written.
+__attribute__((target("avx512f"))) void cercle_avx512(const contexte_champ& ctx,
+                                                     const position_tiree& p, const tirage& t) {
+  const double R2 = (t.r * t.r) * 0.25;
+  const __m512d dx = _mm512_set1_pd(ctx.dx), y = _mm512_set1_pd(t.y);
+  const __m512d R2_8 = _mm512_set1_pd(R2), W_8 = _mm512_set1_pd(t.W);
+  for (int32_t i = p.i_min; i <= p.i_max; ++i) {
+    double* col = colonne_Qr(ctx, i);
+    const int32_t j0 = ctx.j0;
+    const double dX = ecart(i, ctx.dx, t.x);
+    const __m512d dX2_8 = _mm512_set1_pd(dX * dX);
+    for (int64_t j = p.j_min; j <= p.j_max; j += 8) {
+      const __mmask8 lignes = masque_lignes(j, p.j_max);
+      const __m512d dY = _mm512_sub_pd(_mm512_mul_pd(rangs_lignes(j), dx), y);
+      const __m512d d2 = _mm512_add_pd(dX2_8, _mm512_mul_pd(dY, dY));
+      const __mmask8 dedans = _mm512_mask_cmp_pd_mask(lignes, d2, R2_8, _CMP_LT_OQ);
+      double* noeuds = col + (j - j0);
+      const __m512d v = _mm512_maskz_loadu_pd(lignes, noeuds);
+      _mm512_mask_storeu_pd(noeuds, dedans, _mm512_mul_pd(v, W_8));
+    }
+  }
+}
 #endif
 
 }  // namespace
@@ -53,6 +79,7 @@ void f_cercle_simple(const contexte_champ& ctx, const position_tiree& p, const t
 
 void f_cercle(const contexte_champ& ctx, const position_tiree& p, const tirage& t) {
 #if defined(__x86_64__) && defined(__GNUC__)
+  if (avec_avx512()) return cercle_avx512(ctx, p, t);
   if (avec_avx2()) return cercle_avx2(ctx, p, t);
 #endif
   f_cercle_simple(ctx, p, t);

@@ -13,6 +13,7 @@
 #include "tirages/constantes.h"
 #include "champ/champ.h"
 #include "parallele/parallele.h"
+#include "parallele/processeur.h"
 #include "modes_essai.h"
 
 namespace cascade {
@@ -138,6 +139,7 @@ class ChampTuiles : public ::testing::Test {
  protected:
   void TearDown() override {
     fixer_reglage_fils(reglage_fils{nombre_coeurs(), chemin_calcul::parallele, nullptr});
+    fixer_jeu_instructions(lire_reglage_simd().plafond);
   }
 };
 
@@ -162,6 +164,34 @@ TEST_F(ChampTuiles, MemesOctetsQueLeCheminSimple) {
                        std::to_string(largeur));
           EXPECT_TRUE(memes_octets(s.champ(largeur, formes_tuiles), attendu));
           EXPECT_TRUE(memes_formes(formes_tuiles, formes_simple));
+        }
+      }
+    }
+  }
+}
+
+TEST_F(ChampTuiles, ChaqueFormeVectorielleDonneLesOctetsDuCheminSimple) {
+  // The kernels with vector forms (discs, ellipses) under each form the processor runs,
+  // not only its highest: columns of every length modulo the vectors' rows.
+  std::vector<jeu_instructions> jeux{jeu_instructions::base};
+  if (jeu_du_processeur() != jeu_instructions::base) jeux.push_back(jeu_instructions::avx2);
+  if (jeu_du_processeur() == jeu_instructions::avx512) jeux.push_back(jeu_instructions::avx512);
+  struct grille_cas { int32_t nx, ny; };
+  for (const grille_cas g : {grille_cas{37, 23}, grille_cas{13, 64}, grille_cas{41, 1}}) {
+    scene s(g.nx, g.ny);
+    std::mt19937 gen(29);
+    s.ajouter({2, 7}, 400, gen, false);
+    std::vector<forme> formes_simple, formes_tuiles;
+    const std::vector<double> attendu = s.champ(0, formes_simple);
+    for (jeu_instructions jeu : jeux) {
+      fixer_jeu_instructions(jeu);
+      for (int32_t n_fils : {1, 3}) {
+        fixer_reglage_fils(reglage_fils{n_fils, chemin_calcul::parallele, nullptr});
+        for (int32_t largeur : {1, 7, 1000}) {
+          SCOPED_TRACE("forme " + std::to_string(static_cast<int>(jeu)) + ", grille " +
+                       std::to_string(g.nx) + "x" + std::to_string(g.ny) + ", " +
+                       std::to_string(n_fils) + " fils, tuiles de " + std::to_string(largeur));
+          EXPECT_TRUE(memes_octets(s.champ(largeur, formes_tuiles), attendu));
         }
       }
     }
