@@ -2,30 +2,83 @@
 #include <cmath>
 
 #include "champ/grille.h"
+#include "champ/lignes_avx512.h"
 #include "champ/noyaux.h"
+#include "parallele/processeur.h"
 
 namespace cascade {
+namespace {
 
-void f_carre_variable(const contexte_champ& ctx, const position_tiree& p, const tirage& t) {
+// A pulse's turned square: its half-side h and the cosine and sine of its turn.
+struct carre_tourne {
+  double h, c, s;
+};
+
+carre_tourne preparer_carre(const tirage& t) {
+  return {t.r * 0.35355339059327, std::cos(t.theta), std::sin(t.theta)};
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// Eight rows at a time under a mask, each operation the scalar one again (both
+// coordinates computed for every row; a row is covered when both are within h).
+__attribute__((target("avx512f"))) void carre_variable_avx512(const contexte_champ& ctx,
+                                                             const position_tiree& p,
+                                                             const tirage& t,
+                                                             const carre_tourne& q) {
+  const __m512d dx = _mm512_set1_pd(ctx.dx), y = _mm512_set1_pd(t.y);
+  const __m512d h = _mm512_set1_pd(q.h), c = _mm512_set1_pd(q.c), s = _mm512_set1_pd(q.s);
+  const __m512d W = _mm512_set1_pd(t.W);
+  for (int32_t i = p.i_min; i <= p.i_max; ++i) {
+    double* col = colonne_Qr(ctx, i);
+    const double dX = ecart(i, ctx.dx, t.x);
+    const __m512d c_dX = _mm512_set1_pd(q.c * dX), s_dX = _mm512_set1_pd(q.s * dX);
+    for (int64_t j = p.j_min; j <= p.j_max; j += 8) {
+      const __mmask8 lignes = masque_lignes(j, p.j_max);
+      const __m512d dY = _mm512_sub_pd(_mm512_mul_pd(rangs_lignes(j), dx), y);
+      const __m512d u = _mm512_add_pd(c_dX, _mm512_mul_pd(s, dY));
+      const __m512d v = _mm512_sub_pd(s_dX, _mm512_mul_pd(c, dY));
+      __mmask8 dedans = _mm512_mask_cmp_pd_mask(lignes, valeurs_absolues(u), h, _CMP_LE_OQ);
+      dedans = _mm512_mask_cmp_pd_mask(dedans, valeurs_absolues(v), h, _CMP_LE_OQ);
+      double* noeuds = col + (j - ctx.j0);
+      _mm512_mask_storeu_pd(noeuds, dedans,
+                            _mm512_mul_pd(_mm512_maskz_loadu_pd(lignes, noeuds), W));
+    }
+  }
+}
+#endif
+
+void carre_variable_simple(const contexte_champ& ctx, const position_tiree& p, const tirage& t,
+                           const carre_tourne& q) {
   const double W = t.W;
-  const double h = t.r * 0.35355339059327;
-  const double c = std::cos(t.theta);
-  const double s = std::sin(t.theta);
   for (int32_t i = p.i_min; i <= p.i_max; ++i) {
     double* col = colonne_Qr(ctx, i);
     const int32_t j0 = ctx.j0;
     const double dX = ecart(i, ctx.dx, t.x);
-    const double c_dX = c * dX;
-    const double s_dX = s * dX;
+    const double c_dX = q.c * dX;
+    const double s_dX = q.s * dX;
     for (int32_t j = p.j_min; j <= p.j_max; ++j) {
       const double dY = ecart(j, ctx.dx, t.y);
-      const double u = c_dX + s * dY;
-      if (std::fabs(u) <= h) {
-        const double v = s_dX - c * dY;
-        if (std::fabs(v) <= h) col[j - j0] = col[j - j0] * W;
+      const double u = c_dX + q.s * dY;
+      if (std::fabs(u) <= q.h) {
+        const double v = s_dX - q.c * dY;
+        if (std::fabs(v) <= q.h) col[j - j0] = col[j - j0] * W;
       }
     }
   }
+}
+
+}  // namespace
+
+void f_carre_variable_simple(const contexte_champ& ctx, const position_tiree& p,
+                             const tirage& t) {
+  carre_variable_simple(ctx, p, t, preparer_carre(t));
+}
+
+void f_carre_variable(const contexte_champ& ctx, const position_tiree& p, const tirage& t) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (avec_avx512()) return carre_variable_avx512(ctx, p, t, preparer_carre(t));
+#endif
+  f_carre_variable_simple(ctx, p, t);
 }
 
 }  // namespace cascade

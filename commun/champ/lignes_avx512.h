@@ -27,5 +27,11 @@ __attribute__((target("avx512f"))) inline __m512d racines(__m512d x) {
   return _mm512_maskz_sqrt_pd(static_cast<__mmask8>(0xFF), x);
 }
 
+// The absolute values of eight doubles (their sign bits cleared, exactly as fabs).
+__attribute__((target("avx512f"))) inline __m512d valeurs_absolues(__m512d x) {
+  return _mm512_castsi512_pd(
+      _mm512_and_epi64(_mm512_castpd_si512(x), _mm512_set1_epi64(0x7FFFFFFFFFFFFFFF)));
+}
+
 }  // namespace cascade
 #endif

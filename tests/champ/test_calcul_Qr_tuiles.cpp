@@ -171,8 +171,9 @@ TEST_F(ChampTuiles, MemesOctetsQueLeCheminSimple) {
 }
 
 TEST_F(ChampTuiles, ChaqueFormeVectorielleDonneLesOctetsDuCheminSimple) {
-  // The kernels with vector forms (discs, ellipses) under each form the processor runs,
-  // not only its highest: columns of every length modulo the vectors' rows.
+  // The kernels with vector forms (squares fixed and turned, discs, ellipses) under each
+  // form the processor runs, not only its highest: columns of every length modulo the
+  // vectors' rows.
   std::vector<jeu_instructions> jeux{jeu_instructions::base};
   if (jeu_du_processeur() != jeu_instructions::base) jeux.push_back(jeu_instructions::avx2);
   if (jeu_du_processeur() == jeu_instructions::avx512) jeux.push_back(jeu_instructions::avx512);
@@ -180,7 +181,7 @@ TEST_F(ChampTuiles, ChaqueFormeVectorielleDonneLesOctetsDuCheminSimple) {
   for (const grille_cas g : {grille_cas{37, 23}, grille_cas{13, 64}, grille_cas{41, 1}}) {
     scene s(g.nx, g.ny);
     std::mt19937 gen(29);
-    s.ajouter({2, 7}, 400, gen, false);
+    s.ajouter({0, 1, 2, 7}, 400, gen, false);
     std::vector<forme> formes_simple, formes_tuiles;
     const std::vector<double> attendu = s.champ(0, formes_simple);
     for (jeu_instructions jeu : jeux) {
