@@ -288,15 +288,14 @@ def statistiques(recette, graines, ordres=(2,), client=None, progression=None,
     them on its worker; the blocks are merged on the cluster, one slice of the grid
     per worker, and only the final statistics reach the client. The bytes are the
     same for every block size and number of workers. With
-    `en_avance`, each process makes its next realisation while it merges the current
-    one, and otherwise one after the other (the same bytes). By default it does in this
-    process, whose plug-in call leaves cores idle that the merging takes, and not on a
-    cluster, whose workers' plug-ins share the cores already: a merging thread beside
-    them slowed the ensemble benchmark's workers down."""
+    `en_avance` (the default, None), each process makes its next realisation while it
+    merges the current one, and otherwise one after the other (the same bytes): the
+    merge takes cores the plug-in's call leaves idle, in this process and on a
+    cluster's workers alike."""
     graines = list(graines)
     ordres = tuple(ordres)
     if en_avance is None:
-        en_avance = client is None
+        en_avance = True
     if client is None:
         return resume(statistiques_d_un_bloc(recette, graines, ordres, silencieux,
                                              progression, en_avance))
