@@ -75,7 +75,7 @@ def mesurer(r, graines, workers, fils_workers, repetitions):
     _charger(r)
     # (name, client, en_avance): the first line, the realisations one after another in
     # one process, is the reference; the "overlap" lines make each realisation while
-    # the previous one is merged (the library's default in one process, not on a cluster).
+    # the previous one is merged (the library's default).
     lignes = [("one process, one after another", None, False),
               ("one process, overlap", None, True)]
     for f, _, client in grappes:
