@@ -205,6 +205,12 @@ def tranche_de(s, k, nombre):
                       sommes=tuple(x[t] for x in s.sommes))
 
 
+def resume_des_tranches(*tranches):
+    """The summary (see resume) of one slice of the grid from the same slice of each
+    block, in the order of their seeds, merged along the tree of reduire_en_arbre."""
+    return resume(reduire_en_arbre(tranches, fusionner))
+
+
 def recoller(resumes, disposition):
     """The summary (see resume) of a whole grid from those of its slices, in order."""
     axe, ordre, forme = disposition
@@ -307,24 +313,32 @@ def statistiques(recette, graines, ordres=(2,), client=None, progression=None,
               and taille_bloc & (taille_bloc - 1) == 0):
         raise ValueError("taille_bloc doit etre une puissance de deux !")
     blocs = [graines[k:k + taille_bloc] for k in range(0, len(graines), taille_bloc)]
+    # Block b on the b-th Dask thread of the cluster (in turn when there are more
+    # blocks), its slices below on the same worker: only slices travel between workers,
+    # never a whole block's statistics. A loose placement: a block goes elsewhere when
+    # its worker is gone.
+    places = [w for w, n in client.nthreads().items() for _ in range(n)]
+    lieux = [dict(workers=[places[b % len(places)]], allow_other_workers=True)
+             for b in range(len(blocs))]
     futures = [client.submit(statistiques_d_un_bloc, recette, b, ordres, silencieux,
-                             None, en_avance, pure=False) for b in blocs]
+                             None, en_avance, pure=False, **lieu)
+               for b, lieu in zip(blocs, lieux)]
     _attendre(client, futures, progression, [len(b) for b in blocs])
     if len(futures) == 1:
         return client.gather(client.submit(resume, futures[0], pure=False), direct=True)
     # The blocks are merged slice by slice of their grid (the merge works node by node,
-    # so each slice gets the bytes of the whole), each slice's tree on its own worker:
-    # every worker sends and merges a share of the blocks instead of one worker all,
-    # and the client gathers the slices' summaries straight from the workers.
+    # so each slice gets the bytes of the whole), each slice's tree in one task on its
+    # own worker: every worker sends and merges a share of the blocks instead of one
+    # worker all, and the client gathers the slices' summaries straight from the workers.
     workers = list(client.nthreads())
     tranches = len(workers)  # a grid narrower than that leaves some slices empty
     disposition = client.submit(_disposition, futures[0], pure=False)
     resumes = []
     for k in range(tranches):
-        ici = dict(workers=[workers[k]], allow_other_workers=True, pure=False)
-        parts = [client.submit(tranche_de, f, k, tranches, pure=False) for f in futures]
-        total = reduire_en_arbre(parts, lambda a, b: client.submit(fusionner, a, b, **ici))
-        resumes.append(client.submit(resume, total, **ici))
+        parts = [client.submit(tranche_de, f, k, tranches, pure=False, **lieu)
+                 for f, lieu in zip(futures, lieux)]
+        resumes.append(client.submit(resume_des_tranches, *parts, workers=[workers[k]],
+                                     allow_other_workers=True, pure=False))
     disposition, *resumes = client.gather([disposition, *resumes], direct=True)
     return recoller(resumes, disposition)
 
