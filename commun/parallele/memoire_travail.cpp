@@ -52,7 +52,8 @@ void* projeter(std::size_t octets) {
 // the calls of an ensemble one after another, reuse them). Bounded in count and bytes;
 // a larger block goes back to the system at once, and the oldest kept block makes room
 // for a new one. Constant-initialised and trivially destroyed, so that lists freed
-// while the program ends still find it.
+// while the program ends or the module is unloaded still find it; closed then (see
+// fermeture_reserve), it keeps nothing more.
 class reserve_blocs {
  public:
   static constexpr std::size_t octets_max = std::size_t(64) << 20;
@@ -73,6 +74,7 @@ class reserve_blocs {
   bool garder(void* adresse, std::size_t projetes) noexcept {
     if (projetes > octets_max) return false;
     std::lock_guard<std::mutex> verrou(garde_);
+    if (fermee_) return false;
     while (n_ > 0 && (n_ == blocs_.size() || total_ + projetes > octets_max)) {
       munmap(blocs_[0].adresse, blocs_[0].octets);
       retirer(0);
@@ -80,6 +82,15 @@ class reserve_blocs {
     blocs_[n_++] = bloc{adresse, projetes};
     total_ += projetes;
     return true;
+  }
+
+  // Every kept block back to the system; with fermer, none kept from then on.
+  void vider(bool fermer = false) noexcept {
+    std::lock_guard<std::mutex> verrou(garde_);
+    for (std::size_t k = 0; k < n_; ++k) munmap(blocs_[k].adresse, blocs_[k].octets);
+    n_ = 0;
+    total_ = 0;
+    fermee_ = fermee_ || fermer;
   }
 
  private:
@@ -99,6 +110,7 @@ class reserve_blocs {
   std::array<bloc, 8> blocs_{};
   std::size_t n_ = 0;
   std::size_t total_ = 0;
+  bool fermee_ = false;
 };
 
 static_assert(std::is_trivially_destructible<reserve_blocs>::value,
@@ -107,8 +119,22 @@ reserve_blocs reserve_du_processus;
 
 reserve_blocs& reserve() { return reserve_du_processus; }
 
+// Empties and closes the reserve when this module is unloaded (a plug-in cleared from
+// the host) or the program ends: a module loaded again and again leaves no kept
+// blocks behind. Lists freed after it go straight back to the system.
+struct fermeture_reserve {
+  ~fermeture_reserve() { reserve_du_processus.vider(true); }
+};
+fermeture_reserve fermeture;
+
 }  // namespace
 #endif
+
+void rendre_blocs_gardes() noexcept {
+#if defined(__linux__)
+  reserve().vider();
+#endif
+}
 
 void* allouer_grand_bloc(std::size_t octets) {
 #if defined(__linux__)

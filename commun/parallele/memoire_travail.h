@@ -40,6 +40,10 @@ inline constexpr std::size_t taille_grand_bloc = std::size_t(256) << 10;
 void* allouer_grand_bloc(std::size_t octets);
 void liberer_grand_bloc(void* bloc, std::size_t octets) noexcept;
 
+// Gives the blocks kept for later lists back to the system (the module does so itself
+// when it is unloaded).
+void rendre_blocs_gardes() noexcept;
+
 template <class T>
 struct allocateur_sans_zero : std::allocator<T> {
   template <class U>

@@ -23,6 +23,18 @@ function memoire_sous_limite ()
   verifier_egal (size (Q2), [101 101], 'a small zoom still succeeds');
   verifier_egal (size (tracer_spline ([1 0; 0 1; -1 0; 0 -1; 1 0], 16)), [65 2], ...
                  'a small curve still succeeds');
+  % A plug-in cleared and loaded again leaves nothing behind: the working lists it kept
+  % for its next calls go back to the system with the module (about 10 MiB a load here).
+  [Q, T, Z] = simuler_cascade (1, 1, 1/512, 1/1024, 1, [-0.05 0.1 1], 2, 0);
+  clear Q T Z simuler_cascade
+  avant = memoire_residente ();
+  for k = 1:15
+    [Q, T, Z] = simuler_cascade (1, 1, 1/512, 1/1024, 1, [-0.05 0.1 1], 2, 0);
+    clear Q T Z simuler_cascade
+  end
+  croissance = (memoire_residente () - avant) / 1024;
+  verifier (croissance < 30, sprintf (['a plug-in cleared and loaded again 15 times ' ...
+                                       'leaves no memory behind (%.0f MiB more)'], croissance));
   unsetenv ('CASCADE_GRAINE');
   printf ('%d passed, %d failed\n', resultats_tests.passes, resultats_tests.echecs);
   exit (resultats_tests.echecs > 0);

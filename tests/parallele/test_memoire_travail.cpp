@@ -1,5 +1,5 @@
 // The working lists' large blocks: mapped on large-page boundaries, kept between calls
-// within their bounds, and given back to the system past them.
+// within their bounds, and given back to the system past them or on request.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -70,6 +70,10 @@ TEST(MemoireTravail, LaReserveGardeHuitBlocsAuPlusEtRendLesGrands) {
   for (void* b : blocs) liberer_grand_bloc(b, petit);
   EXPECT_FALSE(projete(blocs[0]));
   for (int k = 1; k < 9; ++k) EXPECT_TRUE(projete(blocs[static_cast<std::size_t>(k)])) << k;
+
+  // Given back to the system on request (as when the module is unloaded).
+  rendre_blocs_gardes();
+  for (void* b : blocs) EXPECT_FALSE(projete(b));
 }
 
 }  // namespace
