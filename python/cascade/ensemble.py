@@ -332,7 +332,7 @@ def statistiques(recette, graines, ordres=(2,), client=None, progression=None,
     # worker all, and the client gathers the slices' summaries straight from the workers.
     workers = list(client.nthreads())
     tranches = len(workers)  # a grid narrower than that leaves some slices empty
-    disposition = client.submit(_disposition, futures[0], pure=False)
+    disposition = client.submit(_disposition, futures[0], pure=False, **lieux[0])
     resumes = []
     for k in range(tranches):
         parts = [client.submit(tranche_de, f, k, tranches, pure=False, **lieu)
