@@ -17,9 +17,7 @@ __attribute__((target("avx512f"))) void carre_fixe_avx512(const contexte_champ& 
     double* col = colonne_Qr(ctx, i);
     for (int64_t j = p.j_min; j <= p.j_max; j += 8) {
       const __mmask8 lignes = masque_lignes(j, p.j_max);
-      double* noeuds = col + (j - ctx.j0);
-      _mm512_mask_storeu_pd(noeuds, lignes,
-                            _mm512_mul_pd(_mm512_maskz_loadu_pd(lignes, noeuds), W));
+      multiplier_lignes(col + (j - ctx.j0), lignes, lignes, W);
     }
   }
 }

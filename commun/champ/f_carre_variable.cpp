@@ -34,14 +34,12 @@ __attribute__((target("avx512f"))) void carre_variable_avx512(const contexte_cha
     const __m512d c_dX = _mm512_set1_pd(q.c * dX), s_dX = _mm512_set1_pd(q.s * dX);
     for (int64_t j = p.j_min; j <= p.j_max; j += 8) {
       const __mmask8 lignes = masque_lignes(j, p.j_max);
-      const __m512d dY = _mm512_sub_pd(_mm512_mul_pd(rangs_lignes(j), dx), y);
+      const __m512d dY = ecarts_lignes(j, dx, y);
       const __m512d u = _mm512_add_pd(c_dX, _mm512_mul_pd(s, dY));
       const __m512d v = _mm512_sub_pd(s_dX, _mm512_mul_pd(c, dY));
       __mmask8 dedans = _mm512_mask_cmp_pd_mask(lignes, valeurs_absolues(u), h, _CMP_LE_OQ);
       dedans = _mm512_mask_cmp_pd_mask(dedans, valeurs_absolues(v), h, _CMP_LE_OQ);
-      double* noeuds = col + (j - ctx.j0);
-      _mm512_mask_storeu_pd(noeuds, dedans,
-                            _mm512_mul_pd(_mm512_maskz_loadu_pd(lignes, noeuds), W));
+      multiplier_lignes(col + (j - ctx.j0), lignes, dedans, W);
     }
   }
 }

@@ -59,12 +59,10 @@ __attribute__((target("avx512f"))) void cercle_avx512(const contexte_champ& ctx,
     const __m512d dX2_8 = _mm512_set1_pd(dX * dX);
     for (int64_t j = p.j_min; j <= p.j_max; j += 8) {
       const __mmask8 lignes = masque_lignes(j, p.j_max);
-      const __m512d dY = _mm512_sub_pd(_mm512_mul_pd(rangs_lignes(j), dx), y);
+      const __m512d dY = ecarts_lignes(j, dx, y);
       const __m512d d2 = _mm512_add_pd(dX2_8, _mm512_mul_pd(dY, dY));
       const __mmask8 dedans = _mm512_mask_cmp_pd_mask(lignes, d2, R2_8, _CMP_LT_OQ);
-      double* noeuds = col + (j - j0);
-      const __m512d v = _mm512_maskz_loadu_pd(lignes, noeuds);
-      _mm512_mask_storeu_pd(noeuds, dedans, _mm512_mul_pd(v, W_8));
+      multiplier_lignes(col + (j - j0), lignes, dedans, W_8);
     }
   }
 }

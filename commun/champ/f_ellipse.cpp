@@ -97,16 +97,14 @@ __attribute__((target("avx512f"))) void ellipse_avx512(const contexte_champ& ctx
     const __m512d a1_2 = _mm512_set1_pd(c.a1_2), a2_2 = _mm512_set1_pd(c.a2_2);
     for (int64_t j = p.j_min; j <= p.j_max; j += 8) {
       const __mmask8 lignes = masque_lignes(j, p.j_max);
-      const __m512d dY = _mm512_sub_pd(_mm512_mul_pd(rangs_lignes(j), dx), y);
+      const __m512d dY = ecarts_lignes(j, dx, y);
       const __m512d b1 = _mm512_sub_pd(dY, fy);
       const __m512d b2 = _mm512_add_pd(dY, fy);
       const __m512d d1 = racines(_mm512_add_pd(a1_2, _mm512_mul_pd(b1, b1)));
       const __m512d d2 = racines(_mm512_add_pd(a2_2, _mm512_mul_pd(b2, b2)));
       const __mmask8 dedans =
           _mm512_mask_cmp_pd_mask(lignes, _mm512_add_pd(d1, d2), S, _CMP_LE_OQ);
-      double* noeuds = c.col + (j - ctx.j0);
-      const __m512d v = _mm512_maskz_loadu_pd(lignes, noeuds);
-      _mm512_mask_storeu_pd(noeuds, dedans, _mm512_mul_pd(v, W));
+      multiplier_lignes(c.col + (j - ctx.j0), lignes, dedans, W);
     }
   }
 }

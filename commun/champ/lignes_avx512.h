@@ -1,8 +1,9 @@
 #pragma once
 // The rows of a column eight at a time, for the kernels' AVX-512 forms: the mask of the
-// rows j..j + 7 that are at most j_max, and those rows' indices as doubles (exact).
-// Every lane is computed through a full mask (the unmasked forms of these operations
-// leave the compiler warning about their undefined source).
+// rows j..j + 7 that are at most j_max, their offsets from a centre (ecart, lane by
+// lane), and the product of the covered ones by a multiplier. Every lane is computed
+// through a full mask (the unmasked forms of these operations leave the compiler
+// warning about their undefined source).
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 
@@ -20,6 +21,19 @@ __attribute__((target("avx512f"))) inline __m512d rangs_lignes(int64_t j) {
   return _mm512_maskz_cvtepi32_pd(
       static_cast<__mmask8>(0xFF),
       _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(j)), pas));
+}
+
+// ecart(j + k, dx, centre) for the lanes k = 0..7.
+__attribute__((target("avx512f"))) inline __m512d ecarts_lignes(int64_t j, __m512d dx,
+                                                              __m512d centre) {
+  return _mm512_sub_pd(_mm512_mul_pd(rangs_lignes(j), dx), centre);
+}
+
+// The nodes of the rows `dedans` (within `lignes`) from noeuds on multiplied by W, the
+// others left unwritten.
+__attribute__((target("avx512f"))) inline void multiplier_lignes(double* noeuds, __mmask8 lignes,
+                                                               __mmask8 dedans, __m512d W) {
+  _mm512_mask_storeu_pd(noeuds, dedans, _mm512_mul_pd(_mm512_maskz_loadu_pd(lignes, noeuds), W));
 }
 
 // The correctly rounded square roots of eight doubles.

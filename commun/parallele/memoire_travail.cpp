@@ -117,8 +117,6 @@ static_assert(std::is_trivially_destructible<reserve_blocs>::value,
               "the reserve must outlive every list");
 reserve_blocs reserve_du_processus;
 
-reserve_blocs& reserve() { return reserve_du_processus; }
-
 // Empties and closes the reserve when this module is unloaded (a plug-in cleared from
 // the host) or the program ends: a module loaded again and again leaves no kept
 // blocks behind. Lists freed after it go straight back to the system.
@@ -132,14 +130,14 @@ fermeture_reserve fermeture;
 
 void rendre_blocs_gardes() noexcept {
 #if defined(__linux__)
-  reserve().vider();
+  reserve_du_processus.vider();
 #endif
 }
 
 void* allouer_grand_bloc(std::size_t octets) {
 #if defined(__linux__)
   const std::size_t projetes = taille_projetee(octets);
-  if (void* bloc = reserve().prendre(projetes)) return bloc;
+  if (void* bloc = reserve_du_processus.prendre(projetes)) return bloc;
   return projeter(projetes);
 #else
   return ::operator new(octets);
@@ -149,7 +147,7 @@ void* allouer_grand_bloc(std::size_t octets) {
 void liberer_grand_bloc(void* bloc, std::size_t octets) noexcept {
 #if defined(__linux__)
   const std::size_t projetes = taille_projetee(octets);
-  if (!reserve().garder(bloc, projetes)) munmap(bloc, projetes);
+  if (!reserve_du_processus.garder(bloc, projetes)) munmap(bloc, projetes);
 #else
   (void)octets;
   ::operator delete(bloc);

@@ -307,8 +307,9 @@ def statistiques(recette, graines, ordres=(2,), client=None, progression=None,
                                              progression, en_avance))
     if not graines:
         raise ValueError("aucune realisation")
+    fils_des_workers = client.nthreads()  # {address: Dask threads}
     if taille_bloc is None:
-        taille_bloc = taille_de_bloc(len(graines), max(1, sum(client.nthreads().values())))
+        taille_bloc = taille_de_bloc(len(graines), max(1, sum(fils_des_workers.values())))
     elif not (isinstance(taille_bloc, int) and taille_bloc >= 1
               and taille_bloc & (taille_bloc - 1) == 0):
         raise ValueError("taille_bloc doit etre une puissance de deux !")
@@ -317,7 +318,7 @@ def statistiques(recette, graines, ordres=(2,), client=None, progression=None,
     # blocks), its slices below on the same worker: only slices travel between workers,
     # never a whole block's statistics. A loose placement: a block goes elsewhere when
     # its worker is gone.
-    places = [w for w, n in client.nthreads().items() for _ in range(n)]
+    places = [w for w, n in fils_des_workers.items() for _ in range(n)]
     lieux = [dict(workers=[places[b % len(places)]], allow_other_workers=True)
              for b in range(len(blocs))]
     futures = [client.submit(statistiques_d_un_bloc, recette, b, ordres, silencieux,
@@ -330,7 +331,7 @@ def statistiques(recette, graines, ordres=(2,), client=None, progression=None,
     # so each slice gets the bytes of the whole), each slice's tree in one task on its
     # own worker: every worker sends and merges a share of the blocks instead of one
     # worker all, and the client gathers the slices' summaries straight from the workers.
-    workers = list(client.nthreads())
+    workers = list(fils_des_workers)
     tranches = len(workers)  # a grid narrower than that leaves some slices empty
     disposition = client.submit(_disposition, futures[0], pure=False, **lieux[0])
     resumes = []
