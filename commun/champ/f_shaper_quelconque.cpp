@@ -1,31 +1,104 @@
 // Shaper with a user profile sampled from the centre to the edge, linearly interpolated.
 #include <cmath>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 #include "champ/grille.h"
+#include "champ/lignes_avx512.h"
 #include "champ/noyaux.h"
+#include "parallele/processeur.h"
 
 namespace cascade {
+namespace {
 
-void f_shaper_quelconque(const contexte_champ& ctx, const position_tiree& p, const tirage& t) {
+// A pulse's profile of at least two samples: the samples, their last step index and the
+// pulse's diameter and log multiplier.
+struct profil_tire {
+  const double* v;
+  double pas;     // n - 1
+  int32_t k_max;  // n - 2
+  double r, l;
+};
+
+void profil_simple(const contexte_champ& ctx, const position_tiree& p, const tirage& t,
+                   const profil_tire& f) {
+  parcourir_disque(ctx, p, t, [&f](double& noeud, double d2) {
+    const double rho = std::sqrt(d2) / f.r;
+    const double u = (rho + rho) * f.pas;
+    int32_t k = static_cast<int32_t>(u);
+    if (k > f.k_max) k = f.k_max;
+    const double valeur = f.v[k] + (u - static_cast<double>(k)) * (f.v[k + 1] - f.v[k]);
+    noeud = noeud + f.l * valeur;
+  });
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// Eight rows at a time under a mask, each operation the scalar one (correctly rounded
+// alike, the truncation and the cap lane by lane, the samples gathered); only the
+// covered nodes are read from the profile and written.
+__attribute__((target("avx512f"))) void profil_avx512(const contexte_champ& ctx,
+                                                     const position_tiree& p, const tirage& t,
+                                                     const profil_tire& f) {
+  const double R2 = (t.r * t.r) * 0.25;
+  const __m512d dx = _mm512_set1_pd(ctx.dx), y = _mm512_set1_pd(t.y);
+  const __m512d R2_8 = _mm512_set1_pd(R2), r_8 = _mm512_set1_pd(f.r);
+  const __m512d pas_8 = _mm512_set1_pd(f.pas), l_8 = _mm512_set1_pd(f.l);
+  const __m256i k_max_8 = _mm256_set1_epi32(f.k_max);
+  const __m512d zero = _mm512_setzero_pd();
+  for (int32_t i = p.i_min; i <= p.i_max; ++i) {
+    double* col = colonne_Qr(ctx, i);
+    const int32_t j0 = ctx.j0;
+    const double dX = ecart(i, ctx.dx, t.x);
+    const __m512d dX2_8 = _mm512_set1_pd(dX * dX);
+    for (int64_t j = p.j_min; j <= p.j_max; j += 8) {
+      const __mmask8 lignes = masque_lignes(j, p.j_max);
+      const __m512d dY = ecarts_lignes(j, dx, y);
+      const __m512d d2 = _mm512_add_pd(dX2_8, _mm512_mul_pd(dY, dY));
+      const __mmask8 dedans = _mm512_mask_cmp_pd_mask(lignes, d2, R2_8, _CMP_LT_OQ);
+      if (dedans == 0) continue;
+      const __m512d rho = _mm512_maskz_div_pd(dedans, racines(d2), r_8);
+      const __m512d u = _mm512_maskz_mul_pd(dedans, _mm512_add_pd(rho, rho), pas_8);
+      const __m256i k = _mm256_min_epi32(_mm512_maskz_cvttpd_epi32(dedans, u), k_max_8);
+      const __m512d vk = _mm512_mask_i32gather_pd(zero, dedans, k, f.v, 8);
+      const __m512d vk1 = _mm512_mask_i32gather_pd(zero, dedans, k, f.v + 1, 8);
+      const __m512d kd = _mm512_maskz_cvtepi32_pd(dedans, k);
+      const __m512d valeur =
+          _mm512_add_pd(vk, _mm512_mul_pd(_mm512_sub_pd(u, kd), _mm512_sub_pd(vk1, vk)));
+      double* noeuds = col + (j - j0);
+      const __m512d avant = _mm512_maskz_loadu_pd(dedans, noeuds);
+      _mm512_mask_storeu_pd(noeuds, dedans, _mm512_add_pd(avant, _mm512_mul_pd(l_8, valeur)));
+    }
+  }
+}
+#endif
+
+}  // namespace
+
+void f_shaper_quelconque_simple(const contexte_champ& ctx, const position_tiree& p,
+                                const tirage& t) {
   const shaper& sh = ctx.shapers[t.indice_forme];
   const int32_t n = sh.n_valeurs;
   if (n <= 0) return;  // no profile: the pulse leaves the field alone
-  const double* v = sh.valeurs;
-  const double r = t.r;
   const double l = log_multiplieur(t.W);
-  const double pas = static_cast<double>(n - 1);
-  const int32_t k_max = n >= 2 ? n - 2 : 0;
-  parcourir_disque(ctx, p, t, [&](double& noeud, double d2) {
-    double valeur = v[0];  // a single sample: a flat profile
-    if (n > 1) {
-      const double rho = std::sqrt(d2) / r;
-      const double u = (rho + rho) * pas;
-      int32_t k = static_cast<int32_t>(u);
-      if (k > k_max) k = k_max;
-      valeur = v[k] + (u - static_cast<double>(k)) * (v[k + 1] - v[k]);
-    }
-    noeud = noeud + l * valeur;
-  });
+  if (n == 1) {  // a single sample: a flat profile
+    const double valeur = sh.valeurs[0];
+    parcourir_disque(ctx, p, t, [l, valeur](double& noeud, double) { noeud = noeud + l * valeur; });
+    return;
+  }
+  profil_simple(ctx, p, t, {sh.valeurs, static_cast<double>(n - 1), n - 2, t.r, l});
+}
+
+void f_shaper_quelconque(const contexte_champ& ctx, const position_tiree& p, const tirage& t) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  const shaper& sh = ctx.shapers[t.indice_forme];
+  if (sh.n_valeurs >= 2 && avec_avx512())
+    return profil_avx512(ctx, p, t,
+                         {sh.valeurs, static_cast<double>(sh.n_valeurs - 1), sh.n_valeurs - 2, t.r,
+                          log_multiplieur(t.W)});
+#endif
+  f_shaper_quelconque_simple(ctx, p, t);
 }
 
 }  // namespace cascade

@@ -18,7 +18,7 @@ const noyau noyaux[9] = {
 const noyau noyaux_simples[9] = {
     f_carre_fixe_simple, f_carre_variable_simple, f_cercle_simple,     f_shaper_cos_carre,
     f_shaper_exp,        f_polygone_simple,       f_spline_simple,     f_ellipse_simple,
-    f_shaper_quelconque,
+    f_shaper_quelconque_simple,
 };
 
 }  // namespace cascade

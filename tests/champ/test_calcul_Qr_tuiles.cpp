@@ -171,17 +171,22 @@ TEST_F(ChampTuiles, MemesOctetsQueLeCheminSimple) {
 }
 
 TEST_F(ChampTuiles, ChaqueFormeVectorielleDonneLesOctetsDuCheminSimple) {
-  // The kernels with vector forms (squares fixed and turned, discs, ellipses) under each
-  // form the processor runs, not only its highest: columns of every length modulo the
-  // vectors' rows.
+  // The kernels with vector forms (squares fixed and turned, discs, ellipses, sampled
+  // profiles) under each form the processor runs, not only its highest: columns of every
+  // length modulo the vectors' rows.
   std::vector<jeu_instructions> jeux{jeu_instructions::base};
   if (jeu_du_processeur() != jeu_instructions::base) jeux.push_back(jeu_instructions::avx2);
   if (jeu_du_processeur() == jeu_instructions::avx512) jeux.push_back(jeu_instructions::avx512);
   struct grille_cas { int32_t nx, ny; };
-  for (const grille_cas g : {grille_cas{37, 23}, grille_cas{13, 64}, grille_cas{41, 1}}) {
+  // The shapers apart: the zero multipliers of the others would hide their nodes.
+  struct codes_cas { std::vector<int16_t> codes; bool shapers; };
+  const std::vector<codes_cas> familles{{{8}, true}, {{0, 1, 2, 7}, false}};
+  for (const grille_cas g : {grille_cas{37, 23}, grille_cas{13, 64}, grille_cas{41, 1}})
+  for (const codes_cas& famille : familles) {
     scene s(g.nx, g.ny);
     std::mt19937 gen(29);
-    s.ajouter({0, 1, 2, 7}, 400, gen, false);
+    s.ajouter(famille.codes, 400, gen, false);
+    if (famille.shapers) s.n_shapers = 400;
     std::vector<forme> formes_simple, formes_tuiles;
     const std::vector<double> attendu = s.champ(0, formes_simple);
     for (jeu_instructions jeu : jeux) {
@@ -189,7 +194,8 @@ TEST_F(ChampTuiles, ChaqueFormeVectorielleDonneLesOctetsDuCheminSimple) {
       for (int32_t n_fils : {1, 3}) {
         fixer_reglage_fils(reglage_fils{n_fils, chemin_calcul::parallele, nullptr});
         for (int32_t largeur : {1, 7, 1000}) {
-          SCOPED_TRACE("forme " + std::to_string(static_cast<int>(jeu)) + ", grille " +
+          SCOPED_TRACE("forme " + std::to_string(static_cast<int>(jeu)) + ", codes " +
+                       std::to_string(famille.codes.front()) + "..., grille " +
                        std::to_string(g.nx) + "x" + std::to_string(g.ny) + ", " +
                        std::to_string(n_fils) + " fils, tuiles de " + std::to_string(largeur));
           EXPECT_TRUE(memes_octets(s.champ(largeur, formes_tuiles), attendu));
