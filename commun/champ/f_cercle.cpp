@@ -49,22 +49,12 @@ __attribute__((target("avx2"))) void cercle_avx2(const contexte_champ& ctx,
 // nodes are written.
 __attribute__((target("avx512f"))) void cercle_avx512(const contexte_champ& ctx,
                                                      const position_tiree& p, const tirage& t) {
-  const double R2 = (t.r * t.r) * 0.25;
-  const __m512d dx = _mm512_set1_pd(ctx.dx), y = _mm512_set1_pd(t.y);
-  const __m512d R2_8 = _mm512_set1_pd(R2), W_8 = _mm512_set1_pd(t.W);
-  for (int32_t i = p.i_min; i <= p.i_max; ++i) {
-    double* col = colonne_Qr(ctx, i);
-    const int32_t j0 = ctx.j0;
-    const double dX = ecart(i, ctx.dx, t.x);
-    const __m512d dX2_8 = _mm512_set1_pd(dX * dX);
-    for (int64_t j = p.j_min; j <= p.j_max; j += 8) {
-      const __mmask8 lignes = masque_lignes(j, p.j_max);
-      const __m512d dY = ecarts_lignes(j, dx, y);
-      const __m512d d2 = _mm512_add_pd(dX2_8, _mm512_mul_pd(dY, dY));
-      const __mmask8 dedans = _mm512_mask_cmp_pd_mask(lignes, d2, R2_8, _CMP_LT_OQ);
-      multiplier_lignes(col + (j - j0), lignes, dedans, W_8);
-    }
-  }
+  const __m512d W = _mm512_set1_pd(t.W);
+  parcourir_disque_avx512(ctx, p, t,
+                          [W](double* noeuds, __mmask8 lignes, __mmask8 dedans, __m512d)
+                              __attribute__((target("avx512f"))) {
+                                multiplier_lignes(noeuds, lignes, dedans, W);
+                              });
 }
 #endif
 

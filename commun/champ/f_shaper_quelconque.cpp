@@ -41,36 +41,24 @@ void profil_simple(const contexte_champ& ctx, const position_tiree& p, const tir
 __attribute__((target("avx512f"))) void profil_avx512(const contexte_champ& ctx,
                                                      const position_tiree& p, const tirage& t,
                                                      const profil_tire& f) {
-  const double R2 = (t.r * t.r) * 0.25;
-  const __m512d dx = _mm512_set1_pd(ctx.dx), y = _mm512_set1_pd(t.y);
-  const __m512d R2_8 = _mm512_set1_pd(R2), r_8 = _mm512_set1_pd(f.r);
-  const __m512d pas_8 = _mm512_set1_pd(f.pas), l_8 = _mm512_set1_pd(f.l);
-  const __m256i k_max_8 = _mm256_set1_epi32(f.k_max);
-  const __m512d zero = _mm512_setzero_pd();
-  for (int32_t i = p.i_min; i <= p.i_max; ++i) {
-    double* col = colonne_Qr(ctx, i);
-    const int32_t j0 = ctx.j0;
-    const double dX = ecart(i, ctx.dx, t.x);
-    const __m512d dX2_8 = _mm512_set1_pd(dX * dX);
-    for (int64_t j = p.j_min; j <= p.j_max; j += 8) {
-      const __mmask8 lignes = masque_lignes(j, p.j_max);
-      const __m512d dY = ecarts_lignes(j, dx, y);
-      const __m512d d2 = _mm512_add_pd(dX2_8, _mm512_mul_pd(dY, dY));
-      const __mmask8 dedans = _mm512_mask_cmp_pd_mask(lignes, d2, R2_8, _CMP_LT_OQ);
-      if (dedans == 0) continue;
-      const __m512d rho = _mm512_maskz_div_pd(dedans, racines(d2), r_8);
-      const __m512d u = _mm512_maskz_mul_pd(dedans, _mm512_add_pd(rho, rho), pas_8);
-      const __m256i k = _mm256_min_epi32(_mm512_maskz_cvttpd_epi32(dedans, u), k_max_8);
-      const __m512d vk = _mm512_mask_i32gather_pd(zero, dedans, k, f.v, 8);
-      const __m512d vk1 = _mm512_mask_i32gather_pd(zero, dedans, k, f.v + 1, 8);
-      const __m512d kd = _mm512_maskz_cvtepi32_pd(dedans, k);
-      const __m512d valeur =
-          _mm512_add_pd(vk, _mm512_mul_pd(_mm512_sub_pd(u, kd), _mm512_sub_pd(vk1, vk)));
-      double* noeuds = col + (j - j0);
-      const __m512d avant = _mm512_maskz_loadu_pd(dedans, noeuds);
-      _mm512_mask_storeu_pd(noeuds, dedans, _mm512_add_pd(avant, _mm512_mul_pd(l_8, valeur)));
-    }
-  }
+  const __m512d r = _mm512_set1_pd(f.r), pas = _mm512_set1_pd(f.pas), l = _mm512_set1_pd(f.l);
+  const __m256i k_max = _mm256_set1_epi32(f.k_max);
+  const double* v = f.v;
+  parcourir_disque_avx512(
+      ctx, p, t,
+      [=](double* noeuds, __mmask8, __mmask8 dedans, __m512d d2) __attribute__((target("avx512f"))) {
+        const __m512d zero = _mm512_setzero_pd();
+        const __m512d rho = _mm512_maskz_div_pd(dedans, racines(d2), r);
+        const __m512d u = _mm512_maskz_mul_pd(dedans, _mm512_add_pd(rho, rho), pas);
+        const __m256i k = _mm256_min_epi32(_mm512_maskz_cvttpd_epi32(dedans, u), k_max);
+        const __m512d vk = _mm512_mask_i32gather_pd(zero, dedans, k, v, 8);
+        const __m512d vk1 = _mm512_mask_i32gather_pd(zero, dedans, k, v + 1, 8);
+        const __m512d kd = _mm512_maskz_cvtepi32_pd(dedans, k);
+        const __m512d valeur =
+            _mm512_add_pd(vk, _mm512_mul_pd(_mm512_sub_pd(u, kd), _mm512_sub_pd(vk1, vk)));
+        const __m512d avant = _mm512_maskz_loadu_pd(dedans, noeuds);
+        _mm512_mask_storeu_pd(noeuds, dedans, _mm512_add_pd(avant, _mm512_mul_pd(l, valeur)));
+      });
 }
 #endif
 
