@@ -22,6 +22,11 @@ struct profil_tire {
   double r, l;
 };
 
+profil_tire preparer_profil(const shaper& sh, const tirage& t) {
+  return {sh.valeurs, static_cast<double>(sh.n_valeurs - 1), sh.n_valeurs - 2, t.r,
+          log_multiplieur(t.W)};
+}
+
 void profil_simple(const contexte_champ& ctx, const position_tiree& p, const tirage& t,
                    const profil_tire& f) {
   parcourir_disque(ctx, p, t, [&f](double& noeud, double d2) {
@@ -69,22 +74,19 @@ void f_shaper_quelconque_simple(const contexte_champ& ctx, const position_tiree&
   const shaper& sh = ctx.shapers[t.indice_forme];
   const int32_t n = sh.n_valeurs;
   if (n <= 0) return;  // no profile: the pulse leaves the field alone
-  const double l = log_multiplieur(t.W);
   if (n == 1) {  // a single sample: a flat profile
+    const double l = log_multiplieur(t.W);
     const double valeur = sh.valeurs[0];
     parcourir_disque(ctx, p, t, [l, valeur](double& noeud, double) { noeud = noeud + l * valeur; });
     return;
   }
-  profil_simple(ctx, p, t, {sh.valeurs, static_cast<double>(n - 1), n - 2, t.r, l});
+  profil_simple(ctx, p, t, preparer_profil(sh, t));
 }
 
 void f_shaper_quelconque(const contexte_champ& ctx, const position_tiree& p, const tirage& t) {
 #if defined(__x86_64__) && defined(__GNUC__)
   const shaper& sh = ctx.shapers[t.indice_forme];
-  if (sh.n_valeurs >= 2 && avec_avx512())
-    return profil_avx512(ctx, p, t,
-                         {sh.valeurs, static_cast<double>(sh.n_valeurs - 1), sh.n_valeurs - 2, t.r,
-                          log_multiplieur(t.W)});
+  if (sh.n_valeurs >= 2 && avec_avx512()) return profil_avx512(ctx, p, t, preparer_profil(sh, t));
 #endif
   f_shaper_quelconque_simple(ctx, p, t);
 }

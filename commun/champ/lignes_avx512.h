@@ -1,9 +1,9 @@
 #pragma once
 // The rows of a column eight at a time, for the kernels' AVX-512 forms: the mask of the
 // rows j..j + 7 that are at most j_max, their offsets from a centre (ecart, lane by
-// lane), the product of the covered ones by a multiplier, and the disc's traversal. Every lane is computed
-// through a full mask (the unmasked forms of these operations leave the compiler
-// warning about their undefined source).
+// lane), the product of the covered ones by a multiplier, and the disc's traversal.
+// Every lane is computed through a full mask (the unmasked forms of these operations
+// leave the compiler warning about their undefined source).
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 
