@@ -15,6 +15,8 @@ set(CASCADE_SOURCES_COMMUN
 
   geant/geant.cpp
 
+  lois/lois.cpp
+
   tirages/loi.cpp
   tirages/motifs.cpp
   tirages/multiplieurs.cpp
