@@ -718,8 +718,8 @@ def _introduction() -> List[str]:
         "minutes on four threads), and the test command regenerates it into a temporary "
         "folder and checks it (`ctest -R python_page_analyse`). Every number below comes "
         "from the seeded calls the page names, the same on any machine and at any thread "
-        "count. The README's section \"Analysis and calibration\" gives the calls; this "
-        "page says what they mean, checks the estimators against the theory on seeded "
+        "count. The page [Analysis and calibration: the calls](analyse_appels.md) gives "
+        "the calls; this page says what they mean, checks the estimators against the theory on seeded "
         "ensembles, and shows the calibration recovering known parameters and one worked "
         "fit.",
         "",
