@@ -13,6 +13,9 @@ set(CASCADE_SOURCES_COMMUN
 
   fenetre/fenetre.cpp
 
+  desagregation/conservation.cpp
+  desagregation/desagregation.cpp
+
   geant/geant.cpp
 
   lois/lois.cpp
