@@ -1,18 +1,15 @@
 // The three conservation modes of a downscaled time. F holds F0 = S · poids on entry and
 // F on return.
 //
-// cellule: F = F0 · g, g the bilinear interpolant of values u at the coarse cells'
-//   centres (constant beyond the outer centres), positive and continuous across cell
-//   borders. u solves, for every wet cell b, mean over b's block of F0 · g = C_b (a
-//   linear system of nine coefficients a row, its moments of F0 against the interpolation
-//   weights taken once); dry cells hold u = 0, missing cells and wet cells whose F0 is 0
-//   over the block take the mean of their neighbours' u. Gauss-Seidel sweeps in column
-//   order solve it, a step that would make u non-positive replaced by the multiplicative
-//   step u·C_b/mean, until no u moves by more than 1e-13 of itself (at most 500 sweeps).
-//   Each wet block is then multiplied by C_b over its mean, a factor within rounding of 1
-//   once the sweeps have converged, so that every block mean is C_b to rounding. Where no
-//   positive smooth g meets the means (a cell far above all its neighbours), this last
-//   factor carries what is left and may show at that block's border.
+// cellule: F = F0 · exp(h), h the bilinear interpolant of values v at the coarse cells'
+//   centres (constant beyond the outer centres): positive, its logarithm continuous
+//   across cell borders. v solves, for every wet cell b, mean over b's block of
+//   F0 · exp(h) = C_b, by iterations from v_b = log(C_b / mean of F0 over b): each wet
+//   v_b moves by log(C_b / its block's mean) times a relaxation (1, halved whenever the
+//   largest such log ratio grows), the other cells' v by the mean of their neighbours',
+//   until every log ratio is within 1e-12 (at most 300 iterations). Each wet block is
+//   then multiplied by C_b over its mean, a factor within 1e-12 of 1 once converged, so
+//   that every block mean is C_b to rounding and no border shows.
 // lisse: F = F0z · (K*Cz) / (K*F0z), K the separable box of width D (facteur taps, or
 //   facteur + 1 taps with halved end weights when facteur is even), truncated at the
 //   field's edges; Cz the coarse field upsampled by blocks, F0z F0, both 0 in the blocks
@@ -122,9 +119,40 @@ inline std::size_t voisin(std::size_t i, int a, std::size_t n) {
   return i;
 }
 
-struct moments_bloc {
-  double m[3][3];  // sum over the block of F0 · w_x[a] · w_y[c]
-};
+// Walks the fine cells of block (i, j) with h, the bilinear interpolant of the nodal
+// values lv at the cells' centres: visite(k, h) for each fine index k, column by column.
+template <class Visite>
+void parcourir_bloc(const vue_grille& v, const poids_interpolation& w, const std::vector<double>& lv,
+                    std::size_t i, std::size_t j, Visite&& visite) {
+  double n[3][3];
+  for (int a = 0; a < 3; ++a)
+    for (int c = 0; c < 3; ++c) n[a][c] = lv[voisin(i, a - 1, v.nx) * v.ny + voisin(j, c - 1, v.ny)];
+  for (std::size_t kx = 0; kx < v.f; ++kx) {
+    double par_ligne[3];
+    for (int c = 0; c < 3; ++c)
+      par_ligne[c] = w.w[0][kx] * n[0][c] + w.w[1][kx] * n[1][c] + w.w[2][kx] * n[2][c];
+    const std::size_t debut = (i * v.f + kx) * v.nyf + j * v.f;
+    for (std::size_t ky = 0; ky < v.f; ++ky)
+      visite(debut + ky,
+             w.w[0][ky] * par_ligne[0] + w.w[1][ky] * par_ligne[1] + w.w[2][ky] * par_ligne[2]);
+  }
+}
+
+// A node without an equation (missing, dry or blocked cell): the mean of its
+// neighbours' values within the grid, from lv.
+double moyenne_voisins(const vue_grille& v, const std::vector<double>& lv, std::size_t i, std::size_t j) {
+  double s = 0.0;
+  int compte = 0;
+  for (int a = -1; a <= 1; ++a)
+    for (int c = -1; c <= 1; ++c) {
+      if (a == 0 && c == 0) continue;
+      const long ii = static_cast<long>(i) + a, jj = static_cast<long>(j) + c;
+      if (ii < 0 || jj < 0 || ii >= static_cast<long>(v.nx) || jj >= static_cast<long>(v.ny)) continue;
+      s += lv[static_cast<std::size_t>(ii) * v.ny + static_cast<std::size_t>(jj)];
+      ++compte;
+    }
+  return compte > 0 ? s / compte : lv[i * v.ny + j];
+}
 
 void conserver_cellule(const vue_grille& v, const double* C, const double* poids, double* F) {
   std::vector<double> sommes;
@@ -133,108 +161,68 @@ void conserver_cellule(const vue_grille& v, const double* C, const double* poids
   const std::size_t n = v.ny * v.nx;
   const double aire = static_cast<double>(v.f * v.f);
 
-  std::vector<moments_bloc> moments(n);
-  pour_chaque_tache(static_cast<int32_t>(v.nx), [&](int32_t ic) {
-    const std::size_t i = static_cast<std::size_t>(ic);
-    for (std::size_t j = 0; j < v.ny; ++j) {
-      const std::size_t b = i * v.ny + j;
-      moments_bloc& mb = moments[b];
-      for (auto& ligne : mb.m) std::fill(ligne, ligne + 3, 0.0);
-      if (etats[b] != etat_cellule::humide) continue;
-      for (std::size_t kx = 0; kx < v.f; ++kx) {
-        const double* colonne = F + (i * v.f + kx) * v.nyf + j * v.f;
-        double s[3] = {0.0, 0.0, 0.0};
-        for (std::size_t ky = 0; ky < v.f; ++ky)
-          for (int c = 0; c < 3; ++c) s[c] += colonne[ky] * w.w[c][ky];
-        for (int a = 0; a < 3; ++a)
-          for (int c = 0; c < 3; ++c) mb.m[a][c] += w.w[a][kx] * s[c];
-      }
-    }
-  });
-
-  // The nodal values: the block's own ratio to start with.
-  std::vector<double> u(n, 0.0);
-  double somme_u = 0.0;
+  // lv: the logarithm of the correction at each centre, the block's own log ratio to
+  // start with; nodes without an equation start at the mean of those with one.
+  std::vector<double> lv(n, 0.0), suivant(n);
+  double somme = 0.0;
   std::size_t n_humides = 0;
   for (std::size_t b = 0; b < n; ++b)
     if (etats[b] == etat_cellule::humide) {
-      u[b] = C[b] / (sommes[b] / aire);
-      somme_u += u[b];
+      lv[b] = std::log(C[b] / (sommes[b] / aire));
+      somme += lv[b];
       ++n_humides;
     }
-  const double depart_libre = n_humides > 0 ? somme_u / static_cast<double>(n_humides) : 1.0;
+  if (n_humides == 0) {
+    remplir_blocs_non_humides(v, etats, C, poids, F);
+    return;
+  }
   for (std::size_t b = 0; b < n; ++b)
-    if (etats[b] == etat_cellule::manquante || etats[b] == etat_cellule::bloquee)
-      u[b] = depart_libre;
+    if (etats[b] != etat_cellule::humide) lv[b] = somme / static_cast<double>(n_humides);
 
-  constexpr int sweeps_max = 500;
-  constexpr double tolerance = 1e-13;
-  for (int sweep = 0; sweep < sweeps_max; ++sweep) {
+  // Iterations: each wet node moves by the log ratio of its cell to its block's mean of
+  // F0·exp(h), damped by relaxation (halved whenever the largest ratio grows); the
+  // other nodes take their neighbours' mean.
+  constexpr int iterations_max = 300;
+  constexpr double tolerance = 1e-12;
+  std::vector<double> ecarts(n, 0.0);
+  double relaxation = 1.0, ecart_precedent = INFINITY;
+  for (int iteration = 0; iteration < iterations_max; ++iteration) {
+    pour_chaque_tache(static_cast<int32_t>(v.nx), [&](int32_t ic) {
+      const std::size_t i = static_cast<std::size_t>(ic);
+      for (std::size_t j = 0; j < v.ny; ++j) {
+        const std::size_t b = i * v.ny + j;
+        if (etats[b] != etat_cellule::humide) continue;
+        double s = 0.0;
+        parcourir_bloc(v, w, lv, i, j, [&](std::size_t k, double h) { s += F[k] * std::exp(h); });
+        ecarts[b] = std::log(C[b] / (s / aire));
+      }
+    });
     double ecart_max = 0.0;
+    for (std::size_t b = 0; b < n; ++b)
+      if (etats[b] == etat_cellule::humide) ecart_max = std::max(ecart_max, std::fabs(ecarts[b]));
+    if (!(ecart_max > tolerance)) break;
+    if (ecart_max > ecart_precedent) relaxation *= 0.5;
+    ecart_precedent = ecart_max;
     for (std::size_t i = 0; i < v.nx; ++i)
       for (std::size_t j = 0; j < v.ny; ++j) {
         const std::size_t b = i * v.ny + j;
-        if (etats[b] == etat_cellule::seche) continue;
-        if (etats[b] != etat_cellule::humide) {
-          // A free node: the mean of its neighbours within the grid.
-          double s = 0.0;
-          int compte = 0;
-          for (int a = -1; a <= 1; ++a)
-            for (int c = -1; c <= 1; ++c) {
-              if (a == 0 && c == 0) continue;
-              const long ii = static_cast<long>(i) + a, jj = static_cast<long>(j) + c;
-              if (ii < 0 || jj < 0 || ii >= static_cast<long>(v.nx) || jj >= static_cast<long>(v.ny))
-                continue;
-              s += u[static_cast<std::size_t>(ii) * v.ny + static_cast<std::size_t>(jj)];
-              ++compte;
-            }
-          if (compte > 0) u[b] = s / compte;
-          continue;
-        }
-        const moments_bloc& mb = moments[b];
-        double propre = 0.0, autres = 0.0;
-        for (int a = 0; a < 3; ++a)
-          for (int c = 0; c < 3; ++c) {
-            const std::size_t k = voisin(i, a - 1, v.nx) * v.ny + voisin(j, c - 1, v.ny);
-            if (k == b)
-              propre += mb.m[a][c];
-            else
-              autres += mb.m[a][c] * u[k];
-          }
-        const double cible = C[b] * aire;
-        double nouveau = (cible - autres) / propre;
-        if (!(nouveau > 0.0)) nouveau = u[b] * (cible / (autres + u[b] * propre));
-        if (nouveau > 0.0) {
-          ecart_max = std::max(ecart_max, std::fabs(nouveau - u[b]) / nouveau);
-          u[b] = nouveau;
-        }
+        suivant[b] = etats[b] == etat_cellule::humide ? lv[b] + relaxation * ecarts[b]
+                                                      : moyenne_voisins(v, lv, i, j);
       }
-    if (ecart_max <= tolerance) break;
+    lv.swap(suivant);
   }
 
-  // F = F0 · g, then each wet block brought to its mean exactly.
+  // F = F0 · exp(h), then each wet block brought to its mean exactly.
   pour_chaque_tache(static_cast<int32_t>(v.nx), [&](int32_t ic) {
     const std::size_t i = static_cast<std::size_t>(ic);
     for (std::size_t j = 0; j < v.ny; ++j) {
       const std::size_t b = i * v.ny + j;
       if (etats[b] != etat_cellule::humide) continue;
-      double un[3][3];
-      for (int a = 0; a < 3; ++a)
-        for (int c = 0; c < 3; ++c)
-          un[a][c] = u[voisin(i, a - 1, v.nx) * v.ny + voisin(j, c - 1, v.ny)];
       double s = 0.0;
-      for (std::size_t kx = 0; kx < v.f; ++kx) {
-        double* colonne = F + (i * v.f + kx) * v.nyf + j * v.f;
-        double par_ligne[3];
-        for (int c = 0; c < 3; ++c)
-          par_ligne[c] = w.w[0][kx] * un[0][c] + w.w[1][kx] * un[1][c] + w.w[2][kx] * un[2][c];
-        for (std::size_t ky = 0; ky < v.f; ++ky) {
-          const double g =
-              w.w[0][ky] * par_ligne[0] + w.w[1][ky] * par_ligne[1] + w.w[2][ky] * par_ligne[2];
-          colonne[ky] = colonne[ky] * g;
-          s += colonne[ky];
-        }
-      }
+      parcourir_bloc(v, w, lv, i, j, [&](std::size_t k, double h) {
+        F[k] = F[k] * std::exp(h);
+        s += F[k];
+      });
       const double facteur = C[b] / (s / aire);
       for (std::size_t kx = 0; kx < v.f; ++kx) {
         double* colonne = F + (i * v.f + kx) * v.nyf + j * v.f;

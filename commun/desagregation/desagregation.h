@@ -63,6 +63,10 @@ const char* preparer_simulation_fine(const grille_desagregation& g, parametres_s
 // that every time has its own draws and the same seed always gives the same stack.
 uint32_t graine_du_temps(uint32_t graine, std::size_t t);
 
+// F0 = S · poids of time t (step 1 and 2 above) into F0 (cellules_fines() doubles);
+// formes are the request's (preparer_formes).
+void champ_fin(const demande_desagregation& d, formes_simulation& formes, std::size_t t, double* F0);
+
 // Fills F (cellules_fines() × n_temps doubles) for the checked request d. Runs the path
 // of the current thread setting; every path gives the same bytes.
 void desagreger(const demande_desagregation& d, double* F);

@@ -24,20 +24,22 @@
 %        by the conservation mode:
 %
 %   conservation (default 'cellule'; also the codes 1, 2, 3):
-%     'cellule'  F = F0 .* g, g the bilinear interpolant of one value u per coarse
-%                cell at the cell's centre (held constant beyond the outer centres),
-%                continuous across the cell borders. u solves, for every wet cell,
-%                mean(F0 .* g over the cell's block) = C(cell): a linear system of
-%                nine coefficients a row, solved by Gauss-Seidel sweeps (a step that
-%                would make u non-positive replaced by u*C/mean) until no u moves by
-%                more than 1e-13 of itself, at most 500 sweeps. Each block is then
-%                multiplied by C over its mean, a factor within rounding of 1 once
-%                the sweeps have converged: the mean of every facteur x facteur
-%                block equals its coarse cell to rounding, and no block border shows
-%                (unlike dividing each block by its own mean). Where no positive
-%                smooth g can meet the means (a cell far above all of its
-%                neighbours), this last factor carries the rest and may show at
-%                that block's border.
+%     'cellule'  F = F0 .* exp(h), h the bilinear interpolant of one value v per
+%                coarse cell at the cell's centre (held constant beyond the outer
+%                centres): the correction is positive and its logarithm continuous
+%                across the cell borders. v solves, for every wet cell,
+%                mean(F0 .* exp(h) over the cell's block) = C(cell), by iterations
+%                from v = log(C / mean(F0 over the block)): each v moves by
+%                log(C / its block's mean) times a relaxation (1, halved whenever
+%                the largest log ratio grows), the v of dry, missing and blocked
+%                cells by the mean of their neighbours', until every log ratio is
+%                within 1e-12 (at most 300 iterations). Each block is then
+%                multiplied by C over its mean, a factor within 1e-12 of 1 once
+%                converged: the mean of every facteur x facteur block equals its
+%                coarse cell to rounding, and no block border shows (unlike
+%                dividing each block by its own mean, which leaves seams). The
+%                correction is any positive value, so rough coarse fields (cells
+%                tens of times their neighbours) are met as well.
 %     'lisse'    F = F0z .* (K*Cz) ./ (K*F0z), K the box of side D (facteur fine
 %                cells; facteur + 1 with halved end weights when facteur is even),
 %                separable, truncated at the field's edges; Cz the coarse field
