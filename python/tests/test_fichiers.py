@@ -53,10 +53,10 @@ def test_netcdf_suit_cf_et_porte_la_provenance(tmp_path, simulation):
         verifier_cf(nc, ["Qr"])
         assert nc["Qr"][:].data.tobytes() == np.ascontiguousarray(Qr).tobytes()
         assert nc["x"][:].data.tobytes() == x.tobytes() and nc["y"][:].data.tobytes() == y.tobytes()
-        assert nc["Qr"].nom_long == "champ de cascade normalise"
+        assert "nom_long" not in nc["Qr"].ncattrs()   # English names only
         assert nc.version == cascade.__version__ and nc.plugin == "simuler_cascade"
-        assert nc.graine == 11 and nc["Qr"].dtype == np.float64
-        assert DATE.match(nc.date_creation) and nc.history == f"{nc.date_creation} essai"
+        assert nc.seed == 11 and nc["Qr"].dtype == np.float64
+        assert DATE.match(nc.date_created) and nc.history == f"{nc.date_created} essai"
         entrees = {"x_max": 1, "y_max": 0.5, "r_min": 0.05, "dx": 1 / 32, "type_loi": 2,
                    "motif": 5, "angle": 1}
         for nom, valeur in entrees.items():
@@ -64,9 +64,9 @@ def test_netcdf_suit_cf_et_porte_la_provenance(tmp_path, simulation):
         np.testing.assert_array_equal(nc.parametres_loi, [1, 0, 1])
         # The outline in storage order (column x, then column y) with its size.
         np.testing.assert_array_equal(nc.forme, SIMULATION[8].ravel("F"))
-        np.testing.assert_array_equal(nc.forme_taille, [4, 2])
-        np.testing.assert_array_equal(nc.origine, [0, 0])
-        assert "cadre" not in nc.ncattrs() and "fichier_parent" not in nc.ncattrs()
+        np.testing.assert_array_equal(nc.forme_shape, [4, 2])
+        np.testing.assert_array_equal(nc.origin, [0, 0])
+        assert "cadre" not in nc.ncattrs() and "parent_file" not in nc.ncattrs()
 
 
 def test_zoom_dans_le_repere_du_parent(tmp_path, simulation):
@@ -93,16 +93,16 @@ def test_zoom_dans_le_repere_du_parent(tmp_path, simulation):
         # Every other node of the zoom is a node of the simulation.
         assert np.isin(z["x"][::2], s["x"][:]).all() and np.isin(z["y"][::2], s["y"][:]).all()
         np.testing.assert_array_equal(z.cadre, CADRE)
-        np.testing.assert_array_equal(z.origine, [0.25, 0.125])
-        assert z.fichier_parent == str(sim)
-        np.testing.assert_array_equal(z.tirages_taille, T.shape)
+        np.testing.assert_array_equal(z.origin, [0.25, 0.125])
+        assert z.parent_file == str(sim)
+        np.testing.assert_array_equal(z.tirages_shape, T.shape)
         assert z.tirages_sha256 == hashlib.sha256(T.tobytes("F")).hexdigest()
         assert z.zones_sha256 == hashlib.sha256(Z.tobytes("F")).hexdigest()
         assert "tirages" not in z.ncattrs()
         xz = z["x"][:]
     import xarray
     zz = xarray.open_zarr(tmp_path / "zz.zarr")
-    assert zz.attrs["origine"] == [0.375, 0.1875] and zz.attrs["fichier_parent"] == str(premier)
+    assert zz.attrs["origin"] == [0.375, 0.1875] and zz.attrs["parent_file"] == str(premier)
     np.testing.assert_array_equal(zz["x"].values, x2.ravel() + 0.375)
     assert np.isin(zz["x"].values[::2], xz).all()
 
@@ -119,7 +119,7 @@ def test_zarr_meme_contenu_que_netcdf(tmp_path, simulation):
     for cle, valeur in nc.attrs.items():
         np.testing.assert_array_equal(zr.attrs[cle], valeur, err_msg=cle)
     for nom in ("x", "y", "Qr"):
-        # No fill value: xarray would read the node at 0 (or a zero of the field) as missing.
+        # A NaN fill value: no node (0, or a zero of the field) reads as missing.
         assert zr[nom].values.tobytes() == nc[nom].values.tobytes(), nom
         assert zr[nom].attrs == nc[nom].attrs, nom
     assert zr["Qr"].encoding["chunks"] == (8, 8)
@@ -166,9 +166,9 @@ def test_statistiques_en_netcdf_et_zarr(tmp_path):
             "moment_0.5": "moment_0p5", "moment_-1": "moment_m1"}
     with netCDF4.Dataset(tmp_path / "s.nc") as nc:
         verifier_cf(nc, noms.values())
-        assert nc.nombre == 3 and "graine" not in nc.ncattrs()
+        assert nc.realisations == 3 and "seed" not in nc.ncattrs()
         assert nc["graine"].dimensions == ("realisation",) and list(nc["graine"][:]) == [7, 8, 9]
-        assert nc["moment_0p5"].ordre == 0.5 and nc["moment_m1"].ordre == -1
+        assert nc["moment_0p5"].order == 0.5 and nc["moment_m1"].order == -1
     zr = xarray.open_zarr(tmp_path / "s.zarr")
     for cle, nom in noms.items():
         assert zr[nom].values.tobytes() == stats[cle].tobytes(), nom

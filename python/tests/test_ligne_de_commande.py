@@ -146,7 +146,7 @@ def test_netcdf_zarr_et_statistiques_de_la_ligne_de_commande(tmp_path):
     parent = xarray.open_dataset(tmp_path / "s" / "simulation_21.nc")
     for f in (nc, zr):
         assert f["Qr"].values.tobytes() == np.ascontiguousarray(Qr).tobytes()
-        assert f.attrs["graine"] == 30 and f.attrs["fichier_parent"] == "s/simulation_21.nc"
+        assert f.attrs["seed"] == 30 and f.attrs["parent_file"] == "s/simulation_21.nc"
         assert f.attrs["history"].endswith("--sans-progression")
         assert np.isin(f["x"].values[::2], parent["x"].values).all()
         assert f["x"].values[0] == 0.25 and f["y"].values[0] == 0.125
@@ -160,7 +160,7 @@ def test_netcdf_zarr_et_statistiques_de_la_ligne_de_commande(tmp_path):
     zr = xarray.open_zarr(tmp_path / "t" / "simulation_statistiques.zarr")
     forme = np.load(tmp_path / "s" / "simulation_20_Qr.npy").shape
     for f in (nc, zr):
-        assert f.attrs["nombre"] == 3 and list(f["graine"].values) == [20, 21, 22]
+        assert f.attrs["realisations"] == 3 and list(f["graine"].values) == [20, 21, 22]
         for cle, nom in (("moyenne", "moyenne"), ("variance", "variance"),
                          ("moment_2", "moment_2"), ("moment_0.5", "moment_0p5")):
             assert f[nom].values.tobytes() == np.ascontiguousarray(npz[cle]).tobytes(), nom
