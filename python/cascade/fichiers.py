@@ -328,6 +328,46 @@ def est_un_store_a_nous(chemin):
     return ecriture_sure.dossier_a_nous(chemin, {ECRIVAIN_ZARR})
 
 
+def est_un_npy(chemin):
+    """Whether `chemin` is a .npy or .npz file (the arrays a realisation or an ensemble
+    writes beside its NetCDF and Zarr files)."""
+    try:
+        with open(chemin, "rb") as f:
+            debut = f.read(6)
+    except OSError:
+        return False
+    return debut == b"\x93NUMPY" or debut[:4] == b"PK\x03\x04"
+
+
+def est_un_png(chemin):
+    """Whether `chemin` is a PNG image."""
+    try:
+        with open(chemin, "rb") as f:
+            return f.read(8) == b"\x89PNG\r\n\x1a\n"
+    except OSError:
+        return False
+
+
+def ecrire_npz(f, **tableaux):
+    """The arrays as a .npz archive in the binary file f (as numpy.savez, uncompressed),
+    closed even when the writing fails."""
+    import zipfile
+    with zipfile.ZipFile(f, "w", zipfile.ZIP_STORED, allowZip64=True) as archive:
+        for nom, valeurs in tableaux.items():
+            with archive.open(nom + ".npy", "w", force_zip64=True) as membre:
+                np.lib.format.write_array(membre, np.asanyarray(valeurs), allow_pickle=False)
+
+
+def ecrire_octets(chemin, ecrire, est_a_nous):
+    """ecrire(f), f a binary file open under a temporary name beside `chemin`, which
+    it replaces at the end (as _ecrire_a_cote): a file that est_a_nous does not
+    recognise is refused."""
+    def remplir(temporaire):
+        with open(temporaire, "wb") as f:
+            ecrire(f)
+    return _ecrire_a_cote(chemin, remplir, est_a_nous, dossier=False)
+
+
 def _ecrire_a_cote(chemin, remplir, est_a_nous, dossier):
     """remplir(temporary path) under a temporary name beside chemin, renamed over it
     at the end (ecriture_sure.ecrire_a_cote); the errors of the writing itself (a full
@@ -342,6 +382,12 @@ def _ecrire_a_cote(chemin, remplir, est_a_nous, dossier):
             raise OSError(getattr(e, "errno", None) or 5,
                           f"impossible d'ecrire {chemin} : {raison} (disque plein ?)") from None
     return chemin
+
+
+# NetCDF files whose writing failed in this process: the HDF5 library may then crash
+# when the process exits (its clean-up of a file it could not close), which the
+# command line avoids by leaving without that clean-up.
+echecs_netcdf = 0
 
 
 def _ecrire_champs_netcdf(chemin, contenu):
@@ -374,7 +420,13 @@ def _ecrire_champs_netcdf(chemin, contenu):
                 v.setncatts(attributs)
                 for lignes in _blocs_de_lignes(y.size, x.size):
                     v[lignes, :] = valeurs[lignes, :]
-    return _ecrire_a_cote(chemin, remplir, est_un_fichier_a_nous, dossier=False)
+    try:
+        return _ecrire_a_cote(chemin, remplir, est_un_fichier_a_nous, dossier=False)
+    except OSError as e:
+        if not isinstance(e, ecriture_sure.CibleRefusee):
+            global echecs_netcdf
+            echecs_netcdf += 1
+        raise
 
 
 def _pour_json(valeur):

@@ -114,23 +114,22 @@ def avertissements_grille(r_min, dx, largeur=None, hauteur=None):
     that is plainly not what a user meant (the call is made all the same): r_min below half
     dx (r_min and dx swapped?), a grid of a single node (dx larger than the domain).
     Inputs the plug-in refuses give none."""
-    messages = []
     try:
         r_min, dx = float(np.ravel(r_min)[0]), float(np.ravel(dx)[0])
     except (TypeError, ValueError, IndexError):
-        return messages
-    if 0 < r_min < dx / 2:
-        messages.append(f"r_min ({r_min:g}) est plus petit que la moitie du pas dx ({dx:g}) : les "
-                        "impulsions plus petites qu'une maille ne couvrent presque aucun noeud "
-                        "(r_min et dx sont-ils inverses ?)")
+        return []
     try:
         largeur, hauteur = float(np.ravel(largeur)[0]), float(np.ravel(hauteur)[0])
     except (TypeError, ValueError, IndexError):
-        return messages
-    if dx > 0 and 0 < largeur < dx and 0 < hauteur < dx:
-        messages.append(f"dx ({dx:g}) est plus grand que le domaine ({largeur:g} x {hauteur:g}) : "
-                        "le champ n'a qu'un noeud")
-    return messages
+        largeur = hauteur = None
+    if largeur is not None and dx > 0 and 0 < largeur < dx and 0 < hauteur < dx:
+        return [f"dx ({dx:g}) est plus grand que le domaine ({largeur:g} x {hauteur:g}) : "
+                "le champ n'a qu'un noeud"]
+    if 0 < r_min < dx / 2:
+        return [f"r_min ({r_min:g}) est plus petit que la moitie du pas dx ({dx:g}) : les "
+                "impulsions plus petites qu'une maille ne couvrent presque aucun noeud "
+                "(r_min et dx sont-ils inverses ?)"]
+    return []
 
 
 def avertissement_r_min_prec(r_min_prec, tirages):

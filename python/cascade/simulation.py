@@ -209,10 +209,10 @@ class Simulation(Composition):
     def ecrire_png(self, chemin, colormap: str = "gris", echelle: str = "log"):
         """Writes the image of the field as a PNG file, north up, grey or through a
         colour map (cascade.images.COLORMAPS); returns the path."""
+        from . import fichiers
         from .images import image_du_champ
-        with open(chemin, "wb") as f:
-            f.write(image_du_champ(self.image(echelle), colormap))
-        return chemin
+        octets = image_du_champ(self.image(echelle), colormap)
+        return fichiers.ecrire_octets(chemin, lambda f: f.write(octets), fichiers.est_un_png)
 
     def _fichier(self, ecrire, chemin, parent, **options):
         """Writes the field with the provenance of the call that made it, its nodes

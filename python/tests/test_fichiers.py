@@ -200,3 +200,57 @@ def test_refus_avant_d_ecrire(tmp_path, simulation):
         fichiers.attributs_provenance("composer_zones", [], None)
     with pytest.raises(ValueError, match="au plus 6 entrees"):
         fichiers.attributs_provenance("zoomer_cascade", [0] * 7, None)
+
+
+def test_unites_physiques_et_crs(tmp_path, simulation):
+    """A physical cell size scales the coordinates (cell_size recorded), the unit and
+    the CRS label them (CF grid mapping named by the field), the field gets its
+    standard_name and units; NetCDF and Zarr say the same; integers stay integers."""
+    import xarray
+    Qr, T, Z, x, y = simulation
+    provenance = fichiers.attributs_provenance("simuler_cascade", SIMULATION, 11)
+    lambert = {"grid_mapping_name": "lambert_conformal_conic",
+               "standard_parallel": [44.0, 49.0], "longitude_of_central_meridian": 3.0}
+    for crs, attendu in ((2154, {"epsg_code": "EPSG:2154"}), (lambert, lambert)):
+        unites = fichiers.Unites(maille=250, unite="m", crs=crs,
+                                 standard_name="precipitation_flux", units="kg m-2 s-1")
+        fichiers.ecrire_netcdf(tmp_path / "p.nc", Qr, x, y, provenance, unites=unites)
+        fichiers.ecrire_zarr(tmp_path / "p.zarr", Qr, x, y, provenance, unites=unites)
+        with netCDF4.Dataset(tmp_path / "p.nc") as nc:
+            np.testing.assert_array_equal(nc["x"][:], x.ravel() * (250 / (1 / 32)))
+            assert nc["x"].units == "m" and nc["y"].standard_name == "projection_y_coordinate"
+            assert nc["Qr"].grid_mapping == "crs" and nc["Qr"].units == "kg m-2 s-1"
+            assert nc["Qr"].standard_name == "precipitation_flux" and nc.cell_size == 250
+            for cle, valeur in attendu.items():
+                np.testing.assert_array_equal(nc["crs"].getncattr(cle), valeur)
+            assert nc.type_loi.dtype == np.int32 and nc.motif.dtype == np.int32
+            assert nc.angle.dtype == np.int32 and nc.r_min.dtype == np.float64
+        nc, zr = xarray.open_dataset(tmp_path / "p.nc"), xarray.open_zarr(tmp_path / "p.zarr")
+        for nom in ("x", "y", "Qr", "crs"):
+            def listes(attributs):
+                return {k: np.asarray(v).tolist() for k, v in attributs.items()}
+            assert listes(zr[nom].attrs) == listes(nc[nom].attrs), nom
+        assert zr["x"].values.tobytes() == nc["x"].values.tobytes()
+        assert zr.attrs["cell_size"] == 250 and zr.attrs["type_loi"] == 2
+    # A unit alone labels the domain's coordinates; a scale may be given instead.
+    fichiers.ecrire_netcdf(tmp_path / "m.nc", Qr, x, y, provenance,
+                           unites=fichiers.Unites(unite="km", echelle=2.0))
+    with netCDF4.Dataset(tmp_path / "m.nc") as nc:
+        np.testing.assert_array_equal(nc["x"][:], x.ravel() * 2.0)
+        assert nc["x"].units == "km" and nc.cell_size == 2 / 32 and "grid_mapping" not in nc["Qr"].ncattrs()
+
+
+@pytest.mark.parametrize("options, message", [
+    (dict(maille=0), "maille doit etre un reel fini strictement positif"),
+    (dict(echelle=float("nan")), "echelle doit etre"),
+    (dict(maille=1, echelle=1), "maille et echelle ne se donnent pas ensemble"),
+    (dict(unite=""), "unite doit etre un texte non vide"),
+    (dict(units=3), "units doit etre un texte non vide"),
+    (dict(standard_name="pluie horaire"), "standard_name doit etre un nom CF"),
+    (dict(crs=-4), "crs doit etre un code EPSG"),
+    (dict(crs=True), "crs doit etre un code EPSG"),
+    (dict(crs={"a": 1}), "crs : les attributs d'une projection CF"),
+])
+def test_unites_refusees(options, message):
+    with pytest.raises(ValueError, match=re.escape(message)):
+        fichiers.Unites(**options)

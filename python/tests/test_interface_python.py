@@ -272,6 +272,67 @@ def test_pile_d_objets(dossier_courant, capsys):
     assert "parametres_loi" not in etrangere.champ.attrs
 
 
+def test_deux_piles_dans_un_dossier(dossier_courant, capsys):
+    """Two stacks in one folder, their pushes and pops interleaved: each pops its own
+    states, whichever pushed last, and an empty one pushing keeps the other's."""
+    etats = [cascade.Simulation.simuler(**SIMULATION, graine=g) for g in (1, 2, 3, 4)]
+    p1, p2 = cascade.Pile(), cascade.Pile()
+    p1.empiler(etats[0])
+    p2.empiler(etats[1])          # p2's table is empty: the file must not be emptied
+    p1.empiler(etats[2])
+    assert p1.depiler().Qr.tobytes() == etats[2].Qr.tobytes()
+    p2.empiler(etats[3])
+    for pile, attendus in ((p1, [0]), (p2, [3, 1])):
+        for k in attendus:
+            s = pile.depiler()
+            assert octets([s.Qr, s.tirages, s.zones]) == \
+                octets([etats[k].Qr, etats[k].tirages, etats[k].zones]) and s.graine == k + 1
+    assert len(p1) == len(p2) == 0
+    # A pop of the file's last entry shortens it back to where that entry started.
+    longueur = (dossier_courant / "pile.dat").stat().st_size
+    p1.empiler(etats[1])
+    assert (dossier_courant / "pile.dat").stat().st_size > longueur
+    assert p1.depiler().graine == 2 and (dossier_courant / "pile.dat").stat().st_size == longueur
+    # A stack stays in its folder.
+    p1.empiler(etats[0])
+    (dossier_courant / "ailleurs").mkdir()
+    import os
+    os.chdir(dossier_courant / "ailleurs")
+    with pytest.raises(ValueError, match="cette pile est dans .*, pas dans le dossier courant"):
+        p1.depiler()
+    os.chdir(dossier_courant)
+    assert p1.depiler().Qr.tobytes() == etats[0].Qr.tobytes()
+
+
+PROCESSUS_DE_PILE = """
+import sys
+import numpy as np
+import cascade
+k = int(sys.argv[1])
+pile = cascade.Pile()
+for tour in range(15):
+    etats = [cascade.Simulation.simuler(1, 1, 0.1, 1 / 16, 1, [0, 0.1, 1], 2,
+                                        graine=1000 * k + 2 * tour + j) for j in (0, 1)]
+    for e in etats:
+        pile.empiler(e)
+    for e in reversed(etats):
+        s = pile.depiler()
+        assert s.Qr.tobytes() == e.Qr.tobytes() and s.tirages.tobytes() == e.tirages.tobytes()
+"""
+
+
+def test_piles_de_plusieurs_processus(dossier_courant):
+    import subprocess
+    import sys
+    from conftest import environnement_python
+    processus = [subprocess.Popen([sys.executable, "-c", PROCESSUS_DE_PILE, str(k)],
+                                  cwd=dossier_courant, env=environnement_python(),
+                                  stderr=subprocess.PIPE, text=True) for k in range(4)]
+    for p in processus:
+        _, erreurs = p.communicate(timeout=300)
+        assert p.returncode == 0, erreurs
+
+
 @pytest.mark.parametrize("format", ["nc", "zarr"])
 def test_fichiers_d_une_simulation_et_de_ses_zooms(tmp_path, capsys, format):
     """A simulation, its zoom and the zoom of that zoom written by their own methods lie
