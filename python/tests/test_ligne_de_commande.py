@@ -173,6 +173,32 @@ def test_netcdf_zarr_et_statistiques_de_la_ligne_de_commande(tmp_path):
         assert f["x"].values.tobytes() == parent["x"].values.tobytes()
 
 
+def test_unites_et_avertissements_de_la_ligne_de_commande(tmp_path, fichiers_essai):
+    """--maille, --unite, --crs, --standard-name and --units reach the files; inputs
+    that plainly say something else than meant are warned of, one line each, and made."""
+    import xarray
+    crs = '{"grid_mapping_name": "transverse_mercator", "scale_factor_at_central_meridian": 0.9996}'
+    fini = lancer(*SIMULER, "--graine", "3", "--netcdf", "--zarr", "--maille", "25", "--unite", "m",
+                  "--crs", crs, "--units", "mm", "--sortie", "s", "--sans-progression", cwd=tmp_path)
+    assert fini.returncode == 0 and fini.stderr == "", fini.stderr
+    for f in (xarray.open_dataset(tmp_path / "s" / "simulation_3.nc"),
+              xarray.open_zarr(tmp_path / "s" / "simulation_3.zarr")):
+        assert f["x"].values[1] == 25 and f["x"].attrs["units"] == "m"
+        assert f["Qr"].attrs["units"] == "mm" and f["Qr"].attrs["grid_mapping"] == "crs"
+        assert f["crs"].attrs["grid_mapping_name"] == "transverse_mercator"
+    inverses = [a if SIMULER[i - 1] != "--r-min" else "0.01" for i, a in enumerate(SIMULER)]
+    d = fichiers_essai
+    for arguments, debut in ((inverses, "attention : r_min (0.01) est plus petit que la moitie "
+                                        "du pas dx (0.03125)"),
+                             ([*zoom(str(d / "T.npy"), str(d / "Z.npy"))[:-6], "--r-min-prec", "0.1",
+                               "--tirages", str(d / "T.npy"), "--zones", str(d / "Z.npy")],
+                              "attention : r_min_prec (0.1) ne correspond pas aux tirages")):
+        fini = lancer(*arguments, "--graine", "4", "--sortie", "t", "--sans-progression",
+                      cwd=tmp_path)
+        assert fini.returncode == 0 and fini.stderr.startswith(debut), fini.stderr
+        assert len(fini.stderr.splitlines()) == 1
+
+
 def test_silencieux(tmp_path, fichiers_essai, capsys):
     d = fichiers_essai
     arguments = zoom(str(d / "T.npy"), str(d / "Z.npy"), "--graine", "8", "--sortie", "s",
