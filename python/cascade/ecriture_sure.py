@@ -2,11 +2,12 @@
 
 A writer names its target and says how it recognises its own earlier output there.
 The target is refused unless it is absent or is such an output; the new content is
-written under a temporary name beside it (".<name>.partiel-XXXXXXXX", in the same
-folder, so on the same file system) and renamed over the target only once complete.
-An error or an interruption removes the temporary name, so that no file or store
-that looks complete is ever left half written; a process killed outright leaves only
-the hidden temporary name, never the target.
+written under a temporary name beside it (".<name>.partiel-<host>-<process>-XXXXXXXX",
+in the same folder, so on the same file system) and renamed over the target only once
+complete. An error or an interruption removes the temporary name, so that no file or
+store that looks complete is ever left half written; a process killed outright leaves
+only the hidden temporary name, never the target, and the next writing of the same
+target on that host removes it.
 
     with ecrire_a_cote("champ.nc", est_a_nous) as temporaire:
         ecrire_tout(temporaire)
@@ -22,6 +23,7 @@ import json
 import os
 import secrets
 import shutil
+import socket
 from pathlib import Path
 
 # The file that marks a folder as written by cascade.
@@ -68,10 +70,44 @@ def verifier_cible(chemin, est_a_nous, dossier=False):
                                 "d'autres fichiers)")
 
 
+def _machine():
+    return "".join(c if c.isalnum() else "_" for c in socket.gethostname()) or "machine"
+
+
 def nom_temporaire(chemin, sorte="partiel"):
-    """A new hidden name beside `chemin`: .<name>.<sorte>-<8 hex digits>."""
+    """A new hidden name beside `chemin`: .<name>.<sorte>-<host>-<process>-<8 hex
+    digits>, which says who writes it."""
     chemin = Path(chemin)
-    return chemin.with_name(f".{chemin.name}.{sorte}-{secrets.token_hex(4)}")
+    return chemin.with_name(f".{chemin.name}.{sorte}-{_machine()}-{os.getpid()}-"
+                            f"{secrets.token_hex(4)}")
+
+
+def _vivant(pid):
+    try:
+        os.kill(pid, 0)
+    except ProcessLookupError:
+        return False
+    except OSError:   # alive, of another user
+        return True
+    return True
+
+
+def nettoyer_restes(chemin):
+    """Removes the temporary names beside `chemin` that a writer of this host left
+    when it was killed outright (its process is gone); those of running writers and
+    of other hosts stay."""
+    chemin = Path(chemin)
+    prefixe = f".{chemin.name}.partiel-{_machine()}-"
+    try:
+        voisins = list(chemin.absolute().parent.iterdir())
+    except OSError:
+        return
+    for voisin in voisins:
+        if not voisin.name.startswith(prefixe):
+            continue
+        pid = voisin.name[len(prefixe):].split("-", 1)[0]
+        if pid.isdigit() and not _vivant(int(pid)):
+            supprimer(voisin)
 
 
 def _creer_temporaire(chemin, dossier):
@@ -134,6 +170,7 @@ def ecrire_a_cote(chemin, est_a_nous, dossier=False):
     replaces `chemin`, which is checked again then (verifier_cible). On any error or
     interruption the temporary path is removed and `chemin` is left as it was."""
     verifier_cible(chemin, est_a_nous, dossier)
+    nettoyer_restes(chemin)
     temporaire = _creer_temporaire(chemin, dossier)
     try:
         yield temporaire

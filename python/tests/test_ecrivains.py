@@ -137,6 +137,26 @@ def test_une_ecriture_interrompue_laisse_l_ancienne_sortie(tmp_path, monkeypatch
     assert os.listdir(tmp_path) == [chemin.name]
 
 
+def test_les_restes_d_un_ecrivain_tue_sont_retires(tmp_path, simulation):
+    """A writer killed outright leaves its hidden temporary name; the next writing of
+    the same target on this host removes it, not those of a writer still running."""
+    script = ("import os, signal, cascade\n"
+              "from cascade import fichiers\n"
+              "s = cascade.Simulation.simuler(1, 0.5, 0.05, 1 / 32, 1, [0, 0.1, 1], 2, graine=5)\n"
+              "import zarr\n"
+              "zarr.consolidate_metadata = lambda store: os.kill(os.getpid(), signal.SIGKILL)\n"
+              "s.ecrire_zarr('s.zarr')\n")
+    fini = subprocess.run([sys.executable, "-c", script], cwd=tmp_path, env=environnement_python(),
+                          capture_output=True, text=True, timeout=120)
+    assert fini.returncode == -signal.SIGKILL, fini.stderr
+    restes = [p for p in os.listdir(tmp_path) if p.startswith(".s.zarr.partiel-")]
+    assert len(restes) == 1 and not (tmp_path / "s.zarr").exists()
+    vivant = ecriture_sure.nom_temporaire(tmp_path / "s.zarr")   # this process's
+    vivant.mkdir()
+    simulation.ecrire_zarr(tmp_path / "s.zarr")
+    assert sorted(os.listdir(tmp_path)) == sorted(["s.zarr", vivant.name])
+
+
 def test_dossier_absent(tmp_path, simulation):
     for nom, ecrire in ecrivains(simulation).items():
         with pytest.raises(FileNotFoundError, match="le dossier .*absent n'existe pas !"):
