@@ -23,6 +23,7 @@ import hashlib
 import math
 import numbers
 import re
+from collections import namedtuple
 from dataclasses import dataclass
 from datetime import datetime, timezone
 from pathlib import Path
@@ -284,11 +285,7 @@ def _blocs_de_lignes(ny, nx):
 # What a writer writes: the fields {name: (array ny x nx, attributes)}, the coordinates
 # with their attributes, the global attributes, the seeds of an ensemble (or None) and
 # the attributes of the grid mapping (or None).
-class _Contenu:
-    def __init__(self, champs, x, y, attributs_x, attributs_y, attributs, realisations, crs):
-        self.champs, self.x, self.y = champs, x, y
-        self.attributs_x, self.attributs_y, self.attributs = attributs_x, attributs_y, attributs
-        self.realisations, self.crs = realisations, crs
+_Contenu = namedtuple("_Contenu", "champs x y attributs_x attributs_y attributs realisations crs")
 
 
 def _contenu(champs, x, y, provenance, cadre, parent, origine_parent, unites,
@@ -299,6 +296,8 @@ def _contenu(champs, x, y, provenance, cadre, parent, origine_parent, unites,
         raise TypeError("unites doit etre un cascade.fichiers.Unites !")
     ox, oy, placement = _placement(cadre, parent, origine_parent)
     dx = provenance.get("dx")
+    if unites is not None and unites.maille is not None and dx is None:
+        raise ValueError("maille demande le pas dx parmi les entrees de la provenance !")
     ax, ay, aq, globaux = attributs_grille(unites, dx)
     # The field's units, standard name and grid mapping, on every field written.
     propres = {k: v for k, v in aq.items() if k != "long_name"}

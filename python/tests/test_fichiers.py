@@ -238,6 +238,12 @@ def test_unites_physiques_et_crs(tmp_path, simulation):
     with netCDF4.Dataset(tmp_path / "m.nc") as nc:
         np.testing.assert_array_equal(nc["x"][:], x.ravel() * 2.0)
         assert nc["x"].units == "km" and nc.cell_size == 2 / 32 and "grid_mapping" not in nc["Qr"].ncattrs()
+    # A cell size needs the grid step of the call.
+    with pytest.raises(ValueError, match="maille demande le pas dx"):
+        fichiers.ecrire_zarr(tmp_path / "r.zarr", Qr, x, y,
+                             fichiers.attributs_provenance("simuler_cascade", [1, 0.5], 11),
+                             unites=fichiers.Unites(maille=1))
+    assert not (tmp_path / "r.zarr").exists()
 
 
 @pytest.mark.parametrize("options, message", [
