@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "analyse/statistiques.h"
+
 namespace cascade {
 
 // Realisations of ny x nx nodes stored one after another, each column-major.
@@ -25,32 +27,6 @@ struct pile_champs {
   std::size_t n_realisations;
   const double* realisation(std::size_t r) const { return valeurs + r * ny * nx; }
 };
-
-// A least-squares line y = pente * x + ordonnee, with the standard errors of the slope
-// and intercept and their covariance (NaN with fewer than three points).
-struct droite_ajustee {
-  double pente;
-  double ordonnee;
-  double erreur_pente;
-  double erreur_ordonnee;
-  double covariance;
-  int32_t n_points;
-};
-
-// The line through the points (x[k], y[k]) for which garder[k] and y[k] is finite.
-droite_ajustee ajuster_droite(const std::vector<double>& x, const std::vector<double>& y,
-                              const std::vector<bool>& garder);
-
-// Mean and standard error of the mean of finite values (NaN below two values).
-struct moyenne_erreur {
-  double moyenne;
-  double erreur;
-};
-moyenne_erreur moyenne_et_erreur(const std::vector<double>& valeurs);
-
-// The jackknife standard error of an estimate from its M leave-one-out values:
-// sqrt((M - 1)/M · sum of (value - their mean)²). NaN below two values or when one is NaN.
-double erreur_jackknife(const std::vector<double>& valeurs);
 
 // The histogram grid of the log of the box ratios: n_classes classes over [bas, haut].
 struct grille_log {

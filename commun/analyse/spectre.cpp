@@ -7,6 +7,7 @@
 #include <complex>
 #include <limits>
 
+#include "analyse/statistiques.h"
 #include "parallele/parallele.h"
 
 namespace cascade {
