@@ -77,6 +77,12 @@ double erreur_jackknife(const std::vector<double>& valeurs) {
 }
 
 
+double log_produit(double a, double b) {
+  const double p = a * b;
+  if (std::isnormal(p)) return std::log(p);
+  return std::log(a) + std::log(b);
+}
+
 std::vector<double> somme_sans(const std::vector<std::vector<double>>& termes, std::size_t exclu) {
   const std::size_t M = termes.size(), n = M == 0 ? 0 : termes[0].size();
   std::vector<double> avant(n, 0.0), apres(n, 0.0);

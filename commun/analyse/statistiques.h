@@ -34,6 +34,10 @@ moyenne_erreur moyenne_et_erreur(const std::vector<double>& valeurs);
 // sqrt((M - 1)/M · sum of (value - their mean)²). NaN below two values or when one is NaN.
 double erreur_jackknife(const std::vector<double>& valeurs);
 
+// log(a·b), from the product when it is a normal double, else as log a + log b (a
+// product beyond the doubles, such as a length of 2·1e308, still has its log).
+double log_produit(double a, double b);
+
 // Sums of M terms of n values each with one term left out. Without term r: the terms
 // before r added in order, plus the sum of those after it taken from the last one back.
 // No term is subtracted, so one that outweighs the others (or is infinite) costs them

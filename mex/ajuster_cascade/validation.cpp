@@ -115,6 +115,8 @@ const char* valider_entrees(int nlhs, int nrhs, const hote::vue_entree* prhs, de
   d.ny = c.ny;
   d.nx = c.nx;
   d.n_realisations = c.n_realisations;
+  d.examen = examiner_pile(d.valeurs, d.ny, d.nx, d.n_realisations);
+  if (d.examen.retenues.empty()) return message_aucune_valeur_positive;
   const hote::vue_entree& dx = prhs[1];
   if (!(scalaire_double(dx) && premiere_valeur(dx) > 0.0 && std::isfinite(premiere_valeur(dx))))
     return "dx doit etre un scalaire strictement positif et fini !";

@@ -41,6 +41,8 @@ const char* lire_champ_analyse(const hote::vue_entree& champ, demande_champ& d) 
   d.ny = c.ny;
   d.nx = c.nx;
   d.n_realisations = c.n_realisations;
+  d.examen = examiner_pile(d.valeurs, d.ny, d.nx, d.n_realisations);
+  if (d.examen.retenues.empty()) return message_aucune_valeur_positive;
   return nullptr;
 }
 
