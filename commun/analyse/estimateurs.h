@@ -126,7 +126,8 @@ struct resultat_moments {
 
 // Trace moments, K(q) and (when asked) the distributions of every realisation. The error of K is the
 // regression's for one realisation, else the jackknife's over the realisations: K refitted
-// from the moments pooled without each one in turn.
+// from the moments pooled without each one in turn, their sums taken from the sums of
+// the realisations before and after it (time linear in the realisations).
 resultat_moments analyser_moments(const pile_champs& champs, const demande_analyse& demande);
 
 // K(q, eta) for every eta (the field raised to eta, then trace moments of order q_dtm),
