@@ -138,8 +138,10 @@ const char* valider_entrees(int nlhs, int nrhs, const hote::vue_entree* prhs, de
   if (const char* m = lire_r_min(entree(8), d.analyse.dx, a.r_min)) return m;
   if (const char* m = lire_plage(entree(9), d)) return m;
   if (const char* m = lire_mu_libre(entree(10), a.mu_libre)) return m;
-  // Working memory of one realisation: the box sums.
-  if (!memoire_suffisante(besoin_memoire().ajouter(d.ny * d.nx, 2 * sizeof(double))))
+  // Working memory of one realisation: the box sums, and its scaled copy for a field
+  // of extreme magnitude.
+  const std::size_t copies = 2 + (d.examen.exposant != 0 ? 1 : 0);
+  if (!memoire_suffisante(besoin_memoire().ajouter(d.ny * d.nx, copies * sizeof(double))))
     return message_memoire;
   return nullptr;
 }
