@@ -367,7 +367,9 @@ def _section_validation(resultats: List[Validation], petites: List[Validation]) 
              "realisations, the error `analyser_champ` returns for a stack: the estimate is "
              "the slope of the ensemble's trace moments, the mean of the realisations' "
              "moments M(q, l), and it is recomputed once per realisation with that one left "
-             "out. (The page recomputes both from each field's moments and checks them "
+             "out, from the sums of the realisations before and after it, so that its cost "
+             "grows linearly with their number. (The page recomputes both from each "
+             "field's moments and checks them "
              "against `analyser_champ`'s. The standard error of the mean of the "
              "realisations' own slopes, which `analyser_champ` returned before, estimates "
              "another quantity and comes out smaller at high orders, where one realisation "
@@ -853,7 +855,15 @@ def _section_parametres(part_non_nulle: float, f_zoom: float, moyenne_zoom: floa
              "zeros: they act in logarithms, a multiplier 0 becomes 1e-12 before its "
              "logarithm, and the profile takes it towards 1 at the pulse's edge. The "
              "analysis leaves zero boxes out of the distributions, and the moments of "
-             "negative orders of such a field are infinite.")
+             "negative orders of such a field are infinite. Some realisations are zero "
+             "everywhere (seeds 1 and 6 of 0 to 7 of `simuler_cascade(0.5, 0.5, 1/128, "
+             "1/256, 3, [0 0 1], 2, 0)`): `analyser_champ` and `ajuster_cascade` leave such "
+             "realisations (zero or NaN at every node) out of a stack with the warning "
+             "\"Realisations sans valeur positive (nulles ou NaN partout) laissees de cote : "
+             "n sur M !\" (identifier `cascade:realisations_nulles`), and refuse a field "
+             "without any positive value, as `analyser_champ` refuses an order whose K "
+             "cannot be estimated (moments beyond the doubles, such as q = 1e6) rather than "
+             "return NaN.")
     p.append("")
     p.append("![a field of law 3 with W0 = 0](analyse/zeros.png)")
     p.append("*Left: law 3, W0 = 0, densite = 0.3, disc, zeros in white; right: the same "
