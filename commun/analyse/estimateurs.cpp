@@ -138,7 +138,6 @@ std::vector<double> abscisses(const std::vector<int32_t>& cotes, double dx) {
   return x;
 }
 
-
 // The slope of log M(q, l) against log(1/l) for order k of a moment table.
 droite_ajustee pente_ordre(const std::vector<double>& x, const std::vector<double>& moments,
                            std::size_t k, std::size_t n_ordres, const std::vector<bool>& garder) {

@@ -29,10 +29,10 @@
 %   lines, which measure how straight its moments are rather than the spread
 %   between realisations: the parameters' errors are then only indicative.
 %   Neither is scaled by the residual. The replicates' K come from sums of the
-%   realisations before and after each one, in time linear in M. When the multipliers are close to 1
-%   (small sigma2, Temp or 1 - W0), Kn is close to lambda*Var(W)*(q^2 - q)/2
-%   and only that product is well determined: the two errors are then large
-%   together.
+%   realisations before and after each one, in time linear in M. When the
+%   multipliers are close to 1 (small sigma2, Temp or 1 - W0), Kn is close to
+%   lambda*Var(W)*(q^2 - q)/2 and only that product is well determined: the two
+%   errors are then large together.
 %
 %   The scaling of box averages follows the theory between a few r_min and a
 %   fraction of the largest pulse (of size 1): the default fit range is
