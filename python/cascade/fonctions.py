@@ -464,7 +464,10 @@ def analyser(champ: ArrayLike, dx: float, ordres: Optional[ArrayLike] = None,
     """Scaling estimators of a positive field (ny x nx, NaN outside the region of
     interest) or of a stack of realisations (ny x nx x M): K(q) from the trace moments,
     alpha and C1 from the double trace moments, the power spectrum and its slope, the
-    distributions of the log box averages. None gives each option's default.
+    distributions of the log box averages. None gives each option's default. The
+    realisations of a stack without a positive value are left out, with a
+    CascadeWarning of identifiant "cascade:realisations_nulles"; a field without any,
+    or an order whose K cannot be estimated, is refused.
 
     Example:
 
@@ -510,7 +513,8 @@ def ajuster(champ: ArrayLike, dx: float, type_loi: int, motif: int, angle: int =
     field (ny x nx) or a stack of realisations (ny x nx x M). fixes is [a, b, densite]
     with NaN for each free parameter; None gives each option's default. Warnings (poor
     fit, parameter on its bound, parameters not identifiable) come as CascadeWarning
-    with identifiant "cascade:ajustement".
+    with identifiant "cascade:ajustement", and realisations of a stack left out for
+    having no positive value with identifiant "cascade:realisations_nulles".
 
     Example:
 

@@ -385,3 +385,21 @@ def test_ajuster_comme_le_plugin_et_ses_avertissements():
     assert avertissements[0].message.identifiant == "cascade:ajustement"
     assert str(avertissements[0].message).startswith("ajuster_cascade: L'ajustement est mediocre")
     assert b.residu > b.seuil_residu
+
+
+def test_analyser_laisse_de_cote_les_realisations_nulles():
+    # Law 3 with W0 = 0 leaves some realisations zero everywhere (seeds 1 and 6 of 0 to
+    # 7): they are left out with one warning, and the rest analysed as a stack of its own.
+    champs = [cascade.simuler(0.5, 0.5, 1 / 128, 1 / 256, 3, [0, 0, 1], 2, graine=g).Qr for g in range(8)]
+    nuls = [g for g, c in enumerate(champs) if not c.any()]
+    assert nuls == [1, 6]
+    with pytest.warns(cascade.CascadeWarning) as avertissements:
+        a = cascade.analyser(np.stack(champs, axis=2), dx=1 / 256)
+    assert [w.message.identifiant for w in avertissements] == ["cascade:realisations_nulles"]
+    assert str(avertissements[0].message) == ("analyser_champ: Realisations sans valeur positive "
+                                              "(nulles ou NaN partout) laissees de cote : 2 sur 8 !")
+    b = cascade.analyser(np.stack([c for c in champs if c.any()], axis=2), dx=1 / 256)
+    assert np.isfinite(a.K).all() and a.K.tobytes() == b.K.tobytes()
+    assert a.erreur_K.tobytes() == b.erreur_K.tobytes()
+    with pytest.raises(cascade.CascadeError, match="aucune valeur positive"):
+        cascade.analyser(champs[1], dx=1 / 256)
