@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "champ/profils.h"
 #include "tirages/motifs.h"
 
 namespace cascade {
@@ -255,19 +256,13 @@ loi loi_des_shapers(const loi& l) {
 
 double profil_shaper(const motif_theorie& f, double rho) {
   switch (f.motif) {
-    case motif_impulsion::shaper_cos_carre: {
-      const double c = std::cos(rho * pi_exact);
-      return c * c;
-    }
-    case motif_impulsion::shaper_exp: {
-      const double q = 4.0 * rho * rho;
-      return std::exp(1.0 - 1.0 / (1.000000000001 - q * q));
-    }
+    case motif_impulsion::shaper_cos_carre:
+      return profil_cos_carre(rho, 1.0);
+    case motif_impulsion::shaper_exp:
+      return profil_exp(4.0 * rho * rho);
     case motif_impulsion::shaper_quelconque: {
       const int32_t n = static_cast<int32_t>(f.profil.size());
-      const double u = (rho + rho) * (n - 1);
-      const int32_t k = std::min(static_cast<int32_t>(u), n - 2);
-      return f.profil[k] + (u - k) * (f.profil[k + 1] - f.profil[k]);
+      return profil_echantillonne(f.profil.data(), static_cast<double>(n - 1), n - 2, rho);
     }
     default:
       return 1.0;

@@ -9,20 +9,14 @@
 #include <vector>
 
 #include "champ/formes.h"
+#include "tirages/forme_motif.h"
 #include "tirages/loi.h"
 
 namespace cascade {
 
-// The pulse shape as the simulation reads it: motif, angle flag and shape data (outline
-// points x then y for motifs 5 and 6, closed here for motif 6 as the simulation closes
-// its copy; the ellipse of motif 7; the profile samples of motif 8).
-struct motif_theorie {
-  motif_impulsion motif = motif_impulsion::disque;
-  int32_t angle = 0;
-  std::vector<double> x, y;  // motifs 5 and 6
-  ellipse ellipse_motif{};   // motif 7
-  std::vector<double> profil;  // motif 8
-};
+// The pulse shape as the simulation reads it (the motif unit's record): motif, angle flag
+// and shape data, a spline's outline closed.
+using motif_theorie = forme_motif;
 
 // One law and one pulse shape: what a zone, or a simulation, is made of.
 struct modele_cascade {
