@@ -18,16 +18,32 @@ namespace cascade {
 // and shape data, a spline's outline closed.
 using motif_theorie = forme_motif;
 
+// The disc of a shaper of many samples as a quadrature in its profile's values p:
+// the integral of g(p) over the disc is the sum of poids·g(p).
+struct regle_profil {
+  std::vector<double> p, poids;
+};
+
+// Whether the profile of f (motif 8) has so many samples that its disc is integrated
+// through regle_profil; and that rule: the disc's nodes (a Gauss-Legendre panel of order
+// 8 per segment) gathered into bins of their values, each bin the two-node rule with
+// the same first four moments. The integral of any smooth g(p) is then near-linear in
+// the samples to prepare and independent of them to evaluate.
+bool profil_condense(const motif_theorie& f);
+regle_profil regle_de_profil(const motif_theorie& f);
+
 // One law and one pulse shape: what a zone, or a simulation, is made of.
 struct modele_cascade {
   loi l;
   motif_theorie forme;
+  regle_profil regle;  // the long profile's rule, once preparer_modele has computed it
   double aire = -1.0;  // the footprint's area once preparer_modele has computed it
   double J1 = 0.0;     // and J(1), when prepare
   bool prepare = false;
 };
 
-// Computes the footprint's area and J(1) once, for the many evaluations that follow.
+// Computes the footprint's area, a long profile's rule and J(1) once, for the many
+// evaluations that follow.
 void preparer_modele(modele_cascade& m);
 
 // E[W^s] of the law, +inf when the moment diverges (law 2 with s·Temp <= -1, law 3 with
