@@ -303,6 +303,7 @@ resultat_ajustement ajuster_loi(const demande_ajustement& d) {
   modele.l.type_loi = d.type_loi;
   modele.forme = d.forme;
   modele.aire = aire_empreinte(d.forme);
+  if (profil_condense(d.forme)) modele.regle = regle_de_profil(d.forme);
 
   espace_parametres es;
   es.type_loi = d.type_loi;

@@ -63,7 +63,9 @@ double profil_shaper(const motif_theorie& f, double rho);
 // the pulse's angle): 1 for the fixed square, the turned square's (r/sqrt 2)², pi/4 for the
 // disc and the shapers' disc, the ellipse's and the outline's area within the pulse's
 // square support. Exact for squares, discs and ellipses inside the support, else by
-// quadrature along columns (the crossings of each column computed exactly).
+// quadrature along columns (the crossings of each column computed exactly; an outline
+// whose crossings would pass a budget of a few per column plus 256 per point takes
+// fewer columns, so the cost stays near-linear in its points).
 double aire_empreinte(const motif_theorie& f);
 
 // J(q) = integral over the footprint of a pulse of size 1 of (E[W^(q·p)] - 1), p the
