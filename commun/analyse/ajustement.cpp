@@ -186,6 +186,7 @@ modele_cascade modele_de(const demande_ajustement& d) {
   modele.l.type_loi = d.type_loi;
   modele.forme = d.forme;
   modele.aire = aire_empreinte(d.forme);
+  if (profil_condense(d.forme)) modele.regle = regle_de_profil(d.forme);
   return modele;
 }
 
