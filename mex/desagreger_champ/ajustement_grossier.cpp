@@ -39,15 +39,9 @@ void ajuster_depuis_grossier(demande_desagregation& d) {
 
   demande_ajustement a;
   a.type_loi = p.loi.type_loi;
+  static_cast<donnees_forme&>(a.forme) = p.forme;
   a.forme.motif = p.motif;
   a.forme.angle = p.angle;
-  if (p.n_points > 0) {
-    a.forme.x.assign(p.points, p.points + p.n_points);
-    a.forme.y.assign(p.points + p.n_points, p.points + 2 * p.n_points);
-  }
-  a.forme.ellipse_motif = p.ellipse_motif;
-  if (p.shaper_motif.n_valeurs > 0)
-    a.forme.profil.assign(p.shaper_motif.valeurs, p.shaper_motif.valeurs + p.shaper_motif.n_valeurs);
   a.ordres = analyse.ordres;
   a.K = m.K.K;
   a.erreur_K = m.K.erreur_K;
