@@ -44,9 +44,11 @@ theorie_cascade = fabriquer("theorie_cascade")
 analyser_champ = fabriquer("analyser_champ")
 simuler_fenetre = fabriquer("simuler_fenetre")
 ajuster_cascade = fabriquer("ajuster_cascade")
+desagreger_champ = fabriquer("desagreger_champ")
+from .desagregation import desagreger  # noqa: E402
 
 __all__ = ["CascadeError", "CascadeWarning", "__version__", "vers_tableau", *NOMS,
            "simuler", "fenetre", "zoomer", "decouper", "inserer", "empiler", "depiler", "convertir",
            "plage_grise", "masquer", "tracer", "theorie", "theorie_zones", "Theorie",
            "analyser", "Analyse", "ajuster", "Ajustement", "Simulation", "Composition", "Pile",
-           "Unites"]
+           "Unites", "desagreger"]
