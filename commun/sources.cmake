@@ -3,6 +3,8 @@ set(CASCADE_SOURCES_COMMUN
   alea/alea.cpp
   alea/graine.cpp
 
+  contexte/contexte.cpp
+
   analyse/ajustement.cpp
   analyse/estimateurs.cpp
   analyse/spectre.cpp
@@ -20,6 +22,7 @@ set(CASCADE_SOURCES_COMMUN
   tirages/loi.cpp
   tirages/motifs.cpp
   tirages/multiplieurs.cpp
+  tirages/plan_flux.cpp
   tirages/positions.cpp
   tirages/sorties.cpp
 

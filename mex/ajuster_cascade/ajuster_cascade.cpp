@@ -12,8 +12,8 @@ namespace {
 hote::issue_appel executer(const hote::appel& a) {
   demande_calibration demande;
   if (const char* refus = valider_entrees(a.nlhs, a.nrhs, a.entrees, demande)) return {refus};
-  regler_fils(*a.hote);
-  return executer_protege([&] {
+  const reglage_calcul reglage = regler_fils(*a.hote);
+  return executer_protege(reglage, [&] {
     const resultat_ajustement r = calibrer(demande);
     if (r.refus != nullptr) refuser(r.refus);
     avertir(r, demande.ajustement.type_loi, *a.hote);

@@ -11,8 +11,8 @@ namespace {
 hote::issue_appel executer(const hote::appel& a) {
   demande_champ demande;
   if (const char* refus = valider_entrees(a.nlhs, a.nrhs, a.entrees, demande)) return {refus};
-  regler_fils(*a.hote);
-  return executer_protege([&] {
+  const reglage_calcul reglage = regler_fils(*a.hote);
+  return executer_protege(reglage, [&] {
     const analyse_complete analyse = analyser(demande, a.nlhs);
     ecrire_sorties(analyse, a.nlhs, *a.hote);
   });

@@ -2,6 +2,7 @@
 // The simulation entry's checks and the pipeline they hand the request to.
 #include <functional>
 
+#include "contexte/contexte.h"
 #include "hote/interface.h"
 #include "simulation/simulation.h"
 
@@ -20,7 +21,7 @@ enum class phase_simulation { positions, sorties, multiplieurs, champ, liste_zon
 using fin_de_phase = std::function<void(phase_simulation)>;
 
 // The pipeline: draws the pulses, creates the outputs through the host and fills them.
-void simuler(const parametres_simulation& p, int nlhs, hote::hote_appel& hote,
-             const fin_de_phase& fin_phase = {});
+void simuler(contexte_appel& contexte, const parametres_simulation& p, int nlhs,
+             hote::hote_appel& hote, const fin_de_phase& fin_phase = {});
 
 }  // namespace cascade::simuler_cascade

@@ -1,6 +1,8 @@
 // The cascade._geant extension: the Python glue of the passes that make a field tile by
 // tile (cascade.geant). A Requete is a simulation's checked inputs with its shape tables;
-// its methods run one pass each without the GIL, on the threads CASCADE_THREADS allows.
+// its methods run one pass each without the GIL, on the threads CASCADE_THREADS allows:
+// each pass reads the settings as the plug-ins do and runs in a call scope of its own,
+// so that passes on several threads at once share nothing.
 // A generator state travels as the bytes of its record, so that a Dask task can carry it.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
@@ -9,6 +11,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -17,6 +20,7 @@
 #include <vector>
 
 #include "alea/alea.h"
+#include "contexte/contexte.h"
 #include "geant/geant.h"
 #include "parallele/parallele.h"
 #include "simulation/simulation.h"
@@ -101,8 +105,20 @@ class memoire_pretee {
   std::unique_ptr<cascade::memoire_routage> m_;
 };
 
-// The thread setting of the environment, as each plug-in call reads it.
-void regler_fils() { cascade::fixer_reglage_fils(cascade::lire_reglage_fils()); }
+// The compute settings of the environment, read as each plug-in call reads them.
+cascade::reglage_lu reglage_de_l_environnement() {
+  return cascade::lire_reglage_calcul(std::getenv("CASCADE_THREADS"), std::getenv("CASCADE_CHEMIN"),
+                                      std::getenv("CASCADE_SIMD"));
+}
+
+// The scope of one pass: the environment's settings in force for it alone.
+class portee_passe {
+ public:
+  portee_passe() : portee_(reglage_de_l_environnement().reglage) {}
+
+ private:
+  cascade::portee_appel portee_;
+};
 
 // A simulation's inputs (2-D float64 arrays, as cascade's functions pass them), checked
 // for a field made by tiles, with the arrays they view and the shape tables. Its passes
@@ -140,7 +156,7 @@ class Requete {
   uint64_t compter_gardes(const py::bytes& depart, uint64_t n) const {
     const etat_mt e = etat_de(depart);
     py::gil_scoped_release sans_gil;
-    regler_fils();
+    const portee_passe portee;
     return cascade::compter_gardes(p_, e, n);
   }
 
@@ -162,7 +178,7 @@ class Requete {
     {
       py::gil_scoped_release sans_gil;
       memoire_pretee memoire;
-      regler_fils();
+      const portee_passe portee;
       cascade::router_bloc(p_, pavage, d, *memoire, r);
       ecrire_fichier(chemin, memoire->routees.data(),
                      memoire->routees.size() * sizeof(cascade::impulsion_routee));
@@ -202,7 +218,7 @@ class Requete {
       // Shape tables of the call's own: their turning scratch is rewritten.
       cascade::formes_simulation formes;
       cascade::preparer_formes(p_, formes);
-      regler_fils();
+      const portee_passe portee;
       std::fill(sortie, sortie + static_cast<std::size_t>(f.nx) * f.ny, 0.0);
       cascade::champ_tuile(p_, formes, f, r, n, sortie);
     }
@@ -257,7 +273,7 @@ PYBIND11_MODULE(_geant, m) {
   m.def("compter_paires", [](const py::bytes& etat, uint64_t n) {
     const etat_mt e = etat_de(etat);
     py::gil_scoped_release sans_gil;
-    regler_fils();
+    const portee_passe portee;
     return cascade::compter_paires_acceptees(e, n);
   }, "The polar pairs accepted among the n attempted from the state.");
   py::class_<Requete>(m, "Requete")
