@@ -22,9 +22,11 @@
 #include "alea/alea.h"
 #include "contexte/contexte.h"
 #include "geant/geant.h"
+#include "lois/lois.h"
 #include "parallele/parallele.h"
 #include "simulation/simulation.h"
 #include "tirages/motifs.h"
+#include "tirages/plan_flux.h"
 #include "zones/tables_zones.h"
 
 namespace py = pybind11;
@@ -152,6 +154,28 @@ class Requete {
   const cascade::parametres_simulation& parametres() const { return p_; }
   bool avertir_convergence() const { return avertir_convergence_; }
   uint64_t candidats() const { return cascade::candidats_geant(p_); }
+  const cascade::description_loi& loi() const {
+    return *cascade::description_de_loi(p_.loi.type_loi);
+  }
+
+  // Where the blocks of the stream plan start, from the state before the first candidate
+  // word, for blocks of candidats[b] candidates keeping gardes[b] pulses each (empty:
+  // the candidates' starts alone): the candidates', the angles' and, for a law with
+  // fixed words per pulse, the law's starts (None for law 1's pairs), then the state after
+  // the candidates (no kept counts) or after the angle words.
+  py::tuple departs(const py::bytes& debut, const std::vector<uint64_t>& candidats,
+                    const std::vector<uint64_t>& gardes) const {
+    const cascade::plan_flux::departs_blocs d =
+        cascade::plan_flux::departs_par_blocs(loi(), etat_de(debut), candidats, gardes);
+    const auto liste = [](const std::vector<etat_mt>& etats) {
+      py::list l;
+      for (const etat_mt& e : etats) l.append(octets_de(e));
+      return l;
+    };
+    py::object lois = py::none();
+    if (cascade::plan_flux::mots_fixes_par_impulsion(loi())) lois = liste(d.loi);
+    return py::make_tuple(liste(d.candidats), liste(d.angles), lois, octets_de(d.apres_angles));
+  }
 
   uint64_t compter_gardes(const py::bytes& depart, uint64_t n) const {
     const etat_mt e = etat_de(depart);
@@ -268,6 +292,11 @@ PYBIND11_MODULE(_geant, m) {
     }
     return octets_de(e);
   }, "The state n words further on.");
+  m.def("mots_paires", [](uint64_t n) { return cascade::plan_flux::mots_paires(n); },
+        "The stream's words of n attempted polar pairs.");
+  m.def("avertissements_reglage", [] { return reglage_de_l_environnement().avertissements; },
+        "The warnings about CASCADE_THREADS, CASCADE_CHEMIN and CASCADE_SIMD, as a plug-in "
+        "call gives them.");
   m.def("liberer_memoire", [] { reserve().liberer(); },
         "Releases the routing's working memory that no routing holds.");
   m.def("compter_paires", [](const py::bytes& etat, uint64_t n) {
@@ -289,6 +318,10 @@ PYBIND11_MODULE(_geant, m) {
       })
       .def_property_readonly("avertir_convergence", &Requete::avertir_convergence)
       .def_property_readonly("candidats", &Requete::candidats)
+      .def_property_readonly("paires_polaires", [](const Requete& r) {
+        return !cascade::plan_flux::mots_fixes_par_impulsion(r.loi());
+      })
+      .def("departs", &Requete::departs)
       .def("compter_gardes", &Requete::compter_gardes)
       .def("router", &Requete::router)
       .def("champ_tuile", &Requete::champ_tuile)
