@@ -12,7 +12,6 @@ namespace {
 cascade::generateur alea;  // the generator the benchmark draws from
 }  // namespace
 
-
 using namespace cascade;
 
 namespace {
