@@ -13,6 +13,7 @@
 #include "tirages/motifs.h"
 #include "tirages/sorties.h"
 #include "tirages/multiplieurs.h"
+#include "tirages/plan_flux.h"
 #include "tirages/positions.h"
 #include "zones/tables_zones.h"
 

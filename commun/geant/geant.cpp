@@ -12,6 +12,7 @@
 #include "tirages/blocs_flux.h"
 #include "tirages/loi.h"
 #include "tirages/multiplieurs.h"
+#include "tirages/plan_flux.h"
 #include "tirages/positions.h"
 
 namespace cascade {
@@ -90,12 +91,12 @@ void positions_gardees(const parametres_simulation& p, const etat_mt& depart,
 // The next m words of e, by blocks on threads: faire(k, mot) for word k.
 template <class Faire>
 void pour_chaque_mot(const etat_mt& depart, std::size_t m, Faire&& faire) {
-  using blocs_mots = blocs_de_mots<static_cast<std::size_t>(mots_etat_mt) * 16>;
+  using blocs_mots = blocs_de_mots<plan_flux::mots_par_bloc_parcours>;
   blocs_mots blocs;
   etat_mt e = depart;
   reperer_blocs_de_mots(e, m, blocs);
   pour_chaque_bloc_de_mots(blocs, 0, [&](int32_t b, const uint32_t* mots, std::size_t nombre) {
-    const std::size_t premier = static_cast<std::size_t>(b) * static_cast<std::size_t>(mots_etat_mt) * 16;
+    const std::size_t premier = static_cast<std::size_t>(b) * plan_flux::mots_par_bloc_parcours;
     for (std::size_t j = 0; j < nombre; ++j) faire(premier + j, mots[j]);
   });
 }

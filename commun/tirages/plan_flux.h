@@ -33,6 +33,9 @@ inline constexpr std::size_t paires_par_bloc = mots_par_bloc / mots_par_paire;
 inline constexpr std::size_t candidats_par_bloc =
     static_cast<std::size_t>(mots_etat_mt) * 32 / mots_par_candidat;
 inline constexpr std::size_t mots_par_bloc_candidats = mots_par_candidat * candidats_par_bloc;
+// Words per block where a pass walks a run of angle or law words of known start alone
+// (the giant field's routing): sixteen state blocks.
+inline constexpr std::size_t mots_par_bloc_parcours = static_cast<std::size_t>(mots_etat_mt) * 16;
 
 // The words of n candidates, of n pulses' angles, of n attempted pairs.
 inline constexpr uint64_t mots_candidats(uint64_t n) { return mots_par_candidat * n; }

@@ -13,6 +13,7 @@
 #include "alea/blocs_mots.h"
 #include "parallele/parallele.h"
 #include "parallele/processeur.h"
+#include "tirages/plan_flux.h"
 
 namespace cascade {
 namespace {
