@@ -35,8 +35,8 @@ etat_module& etat_du_module();
 // The context of a call that draws, taken from its module for the life of the object.
 // A clock-seeded call draws from the module's generator: the module is held for the
 // call (such calls take turns) and gets its generator back at the end. A call with an
-// imposed seed draws from a generator of its own, so that seeded calls run at once
-// and wait on nothing, and hands it to the module at the end, as if it had drawn from
+// imposed seed draws from a generator of its own, so that seeded calls compute at once
+// without waiting, and hands it to the module at the end, as if it had drawn from
 // the module's: the next clock-seeded call finds the generator, its Gaussian value and
 // its last seed where this call left them. Handed back on every path.
 class contexte_pris {
