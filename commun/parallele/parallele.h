@@ -12,10 +12,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <thread>
-#include <memory>
 #include <vector>
 
 #include "parallele/processeur.h"
