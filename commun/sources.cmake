@@ -7,7 +7,9 @@ set(CASCADE_SOURCES_COMMUN
 
   analyse/ajustement.cpp
   analyse/estimateurs.cpp
+  analyse/moindres_carres.cpp
   analyse/spectre.cpp
+  analyse/statistiques.cpp
   analyse/theorie.cpp
 
   simulation/preparation.cpp
