@@ -15,7 +15,11 @@ set(CASCADE_SOURCES_COMMUN
 
   geant/geant.cpp
 
+  lois/constante.cpp
+  lois/log_stable.cpp
+  lois/lognormale.cpp
   lois/lois.cpp
+  lois/puissance.cpp
 
   tirages/loi.cpp
   tirages/motifs.cpp

@@ -32,7 +32,7 @@ LIGNES = [
     Ligne("sim_shaper", "simuler_cascade", 3, 2, [1, 1, 0.1, 1 / 16, 2, [1, 0, 1], 8, 0, [[1], [0.5], [0]]]),
     Ligne("sim_une_entree", "simuler_cascade", 3, None, [1]),
     Ligne("sim_quatre_sorties", "simuler_cascade", 4, None, [1, 1, 0.1, 0.1, 1, [0, 0.1, 1], 2, 0]),
-    Ligne("sim_loi_inconnue", "simuler_cascade", 3, None, [1, 1, 0.1, 0.1, 4, [0, 0.1, 1], 2, 0]),
+    Ligne("sim_loi_inconnue", "simuler_cascade", 3, None, [1, 1, 0.1, 0.1, 5, [0, 0.1, 1], 2, 0]),
     Ligne("sim_avertit_puis_refuse", "simuler_cascade", 3, None, [1, 1, 0.1, 0.1, 2, [4, 0, 1], 9, 0]),
     Ligne("sim_complexe", "simuler_cascade", 3, None, [1 + 0.5j, 1, 0.1, 0.1, 1, [0, 0.1, 1], 2, 0]),
     Ligne("sim_int32", "simuler_cascade", 3, None, [np.int32(1), 1, 0.1, 0.1, 1, [0, 0.1, 1], 2, 0]),

@@ -143,7 +143,7 @@ def test_appels_par_mots_cles_memes_octets(dossier_courant, capsys):
 
 def test_refus_comme_les_fonctions_positionnelles():
     with pytest.raises(cascade.CascadeError, match="^simuler_cascade: Loi inconnue !$"):
-        cascade.simuler(**{**SIMULATION, "type_loi": 4})
+        cascade.simuler(**{**SIMULATION, "type_loi": 5})
     with pytest.raises(TypeError, match="^bas et haut se donnent ensemble !$"):
         cascade.convertir(IMAGE, bas=2)
 

@@ -386,7 +386,7 @@ TEST(Theorie, RefusDuPlugin) {
   table.push_back({1, sim(0, hote_local::scalaire(inf)), "x_max et y_max doivent etre finis !"});
   table.push_back({1, sim(2, hote_local::scalaire(1.0)), "r_min doit etre strictement inferieur a 1 !"});
   table.push_back({1, sim(3, hote_local::scalaire(nan)), "dx doit etre un scalaire strictement positif !"});
-  table.push_back({1, sim(4, hote_local::scalaire(4)), "Loi inconnue !"});
+  table.push_back({1, sim(4, hote_local::scalaire(5)), "Loi inconnue !"});
   table.push_back({1, sim(5, hote_local::ligne({0, -1, 1})), "Le parametre sigma2 doit etre positif !"});
   table.push_back({1, sim(5, hote_local::ligne({inf, 0.1, 1})), "Le parametre mu doit etre fini !"});
   table.push_back({1, sim(5, hote_local::ligne({0, 0.1, inf})), "La densite doit etre finie !"});

@@ -145,7 +145,7 @@ std::vector<cas_validation> cas() {
       {"type_loi en ligne", 3, remplacer(4, [] { return ligne({1, 2}); }), TYPE_LOI},
       {"type_loi entier", 3, remplacer(4, [] { return entiers32(1, 1, {3}); }), TYPE_LOI},
       {"type_loi 0", 3, fixer(4, 0.0), LOI_INCONNUE},
-      {"type_loi 4", 3, fixer(4, 4.0), LOI_INCONNUE},
+      {"type_loi 5", 3, fixer(4, 5.0), LOI_INCONNUE},
       {"type_loi -0.5 compte 0", 3, fixer(4, -0.5), LOI_INCONNUE},
       {"type_loi -1", 3, fixer(4, -1.0), LOI_INCONNUE},
       {"type_loi 2^32 + 1", 3, fixer(4, 4294967297.0), LOI_INCONNUE},

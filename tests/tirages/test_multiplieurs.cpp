@@ -130,7 +130,7 @@ TEST(Multiplieurs, SigmaNulleConsommeQuandMemeUneGaussienneParTirage) {
 TEST(Multiplieurs, ConstanteSansTirageEtLoiInconnueSansMultiplieur) {
   const int32_t n = 5;
   const std::vector<position_tiree> p = positions_essai(n);
-  for (int32_t type : {3, 4}) {
+  for (int32_t type : {3, 5}) {
     std::vector<tirage> t(n);
     for (tirage& d : t) d.W = -7.0;
     rand_init(11u);
