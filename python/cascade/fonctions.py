@@ -25,7 +25,8 @@ from . import _lois, _plugins
 
 #: The multiplier laws by number, from the toolbox's law records: each a dict with nom,
 #: parametres (the names of [a, b, densite], None for a b the law does not read), mots
-#: and mots_par_impulsion (how its multipliers take their words from the stream).
+#: and mots_par_impulsion (how its multipliers take their words from the stream) and
+#: mu_lie (whether the fit ties a free a to b by default).
 LOIS = {loi["numero"]: loi for loi in _lois.LOIS}
 
 __all__ = ["ResultatSimulation", "ResultatComposition", "EtatDepile", "PlageGrise",

@@ -549,7 +549,7 @@ def _section_recuperation(lignes) -> List[str]:
     avertissements, rates = [], []
     for (nom, type_loi, vrais, _, _), ajustements in zip(RECUPERATION, lignes):
         for j, parametre in enumerate(NOMS_PARAMETRES[type_loi]):
-            if parametre is None or (type_loi == 1 and j == 0):
+            if parametre is None or (TABLE_LOIS[type_loi]["mu_lie"] and j == 0):
                 continue
             cellules = []
             n_dedans = 0

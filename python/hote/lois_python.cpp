@@ -37,10 +37,11 @@ PYBIND11_MODULE(_lois, m) {
     loi["parametres"] = noms;
     loi["mots"] = nom_des_mots(d.mots);
     loi["mots_par_impulsion"] = d.mots_par_impulsion;
+    loi["mu_lie"] = d.mu_lie;
     lois.append(loi);
   }
   // One dict per law in number order: numero, nom, parametres ([a, b, densite] names,
-  // None for an unread b), mots ("aucun", "par_impulsion", "paires_polaires") and
-  // mots_par_impulsion.
+  // None for an unread b), mots ("aucun", "par_impulsion", "paires_polaires"),
+  // mots_par_impulsion and mu_lie (a free a tied to b by default in the fit).
   m.attr("LOIS") = lois;
 }
