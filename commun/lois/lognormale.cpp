@@ -2,7 +2,6 @@
 #include <cmath>
 
 #include "lois/lois.h"
-#include "tirages/multiplieurs.h"
 
 namespace cascade {
 namespace {
@@ -39,9 +38,7 @@ loi_preparee preparer(const loi& l) {
   return p;
 }
 
-double w(const loi_preparee& p, const uint32_t*, double g) {
-  return multiplicateur_lognormal(p.c[0], p.c[1], g);
-}
+double w(const loi_preparee& p, const uint32_t*, double g) { return std::exp(p.c[0] + p.c[1] * g); }
 
 }  // namespace
 

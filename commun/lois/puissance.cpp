@@ -4,7 +4,6 @@
 
 #include "alea/alea.h"
 #include "lois/lois.h"
-#include "tirages/multiplieurs.h"
 
 namespace cascade {
 namespace {
@@ -45,13 +44,13 @@ double alpha_universel(const loi&) { return std::numeric_limits<double>::quiet_N
 // W = pow(q·U, Temp) with q = (Temp + 1)^(1/Temp).
 loi_preparee preparer(const loi& l) {
   loi_preparee p;
-  p.c[0] = base_puissance(l.a);
+  p.c[0] = std::pow(l.a + 1.0, 1.0 / l.a);
   p.c[1] = l.a;
   return p;
 }
 
 double w(const loi_preparee& p, const uint32_t* mots, double) {
-  return multiplicateur_puissance(p.c[0], uniforme_de_mot(mots[0]), p.c[1]);
+  return std::pow(p.c[0] * uniforme_de_mot(mots[0]), p.c[1]);
 }
 
 }  // namespace
