@@ -56,10 +56,15 @@ double w(const loi_preparee& p, const uint32_t*, double) { return p.c[0]; }
 }  // namespace
 
 extern const description_loi loi_constante{
+    // number, name, parameter names
     type_de_loi::constante, "constante", {"W0", "", "densite"},
+    // checks, normalisation, moments and derivative, universal alpha, shapers' law
     refus, refus_non_fini, normalisation_de, moment, derivee_moment, alpha_universel, des_shapers,
+    // draws: words, words per pulse, preparation, W
     mots_de_loi::aucun, 0, preparer, w,
+    // fit bounds (low, high), starting values, a free a's stand-in in the checks, b read
     {0.0, 0.0, 1e-9}, {1.0 - 1e-9, 0.0, 1e6}, {0.5, 0.0, 1.0}, 0.5, false,
+    // fit start grid of a and b, mu tied to b
     {{0.0, 0.975, 40, false}, {}}, false};
 
 }  // namespace cascade

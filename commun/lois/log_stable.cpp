@@ -121,10 +121,15 @@ double w(const loi_preparee& p, const uint32_t* mots, double) {
 }  // namespace
 
 extern const description_loi loi_log_stable{
+    // number, name, parameter names
     type_de_loi::log_stable, "log-stable", {"alpha", "C", "densite"},
+    // checks, normalisation, moments and derivative, universal alpha, shapers' law
     refus, refus_non_fini, normalisation_de, moment, derivee_moment, alpha_universel, nullptr,
+    // draws: words, words per pulse, preparation, W
     mots_de_loi::par_impulsion, 2, preparer, w,
+    // fit bounds (low, high), starting values, a free a's stand-in in the checks, b read
     {1e-3, 0.0, 1e-9}, {2.0, 50.0, 1e6}, {1.5, 0.1, 1.0}, 1.5, true,
+    // fit start grid of a and b, mu tied to b
     {{0.1, 2.0, 20, false}, {1e-4, 10.0, 41, true}}, false};
 
 }  // namespace cascade

@@ -43,10 +43,15 @@ double w(const loi_preparee& p, const uint32_t*, double g) { return std::exp(p.c
 }  // namespace
 
 extern const description_loi loi_lognormale{
+    // number, name, parameter names
     type_de_loi::log_normale, "log-normale", {"mu", "sigma2", "densite"},
+    // checks, normalisation, moments and derivative, universal alpha, shapers' law
     refus, refus_non_fini, normalisation_de, moment, derivee_moment, alpha_universel, nullptr,
+    // draws: words, words per pulse, preparation, W
     mots_de_loi::paires_polaires, 0, preparer, w,
+    // fit bounds (low, high), starting values, a free a's stand-in in the checks, b read
     {-50.0, 0.0, 1e-9}, {50.0, 50.0, 1e6}, {-0.05, 0.1, 1.0}, 0.0, true,
+    // fit start grid of a and b, mu tied to b
     {{-3.0, 1.0, 21, false}, {1e-4, 10.0, 41, true}}, true};
 
 }  // namespace cascade

@@ -56,10 +56,15 @@ double w(const loi_preparee& p, const uint32_t* mots, double) {
 }  // namespace
 
 extern const description_loi loi_puissance{
+    // number, name, parameter names
     type_de_loi::puissance_uniforme, "puissance d'une uniforme", {"Temp", "", "densite"},
+    // checks, normalisation, moments and derivative, universal alpha, shapers' law
     refus, refus_non_fini, normalisation_de, moment, derivee_moment, alpha_universel, nullptr,
+    // draws: words, words per pulse, preparation, W
     mots_de_loi::par_impulsion, 1, preparer, w,
+    // fit bounds (low, high), starting values, a free a's stand-in in the checks, b read
     {1e-9, 0.0, 1e-9}, {1e6, 0.0, 1e6}, {0.5, 0.0, 1.0}, 1.0, false,
+    // fit start grid of a and b, mu tied to b
     {{1e-3, 100.0, 41, true}, {}}, false};
 
 }  // namespace cascade
