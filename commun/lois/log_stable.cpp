@@ -76,8 +76,9 @@ normalisation_loi normalisation_de(const loi& l) {
   return n;
 }
 
-// c[0] alpha, c[1] the factor of X (sigma·S, or sigma at alpha = 1), c[2] the shift m,
-// c[3] alpha·B, B the method's angle shift (-pi/2 below 1, pi/alpha - pi/2 above).
+// c[0] alpha, c[1] the factor of X (sigma at alpha = 1, 2·sqrt(C) at alpha = 2, else the
+// logarithm of sigma·S), c[2] the shift m, c[3] alpha·B, B the method's angle shift
+// (-pi/2 below 1, pi/alpha - pi/2 above).
 loi_preparee preparer(const loi& l) {
   const double alpha = l.a, C = l.b;
   loi_preparee p;
@@ -90,7 +91,7 @@ loi_preparee preparer(const loi& l) {
     p.c[1] = 2.0 * std::sqrt(C);
     p.c[2] = -C;
   } else {
-    p.c[1] = std::pow(C / std::fabs(alpha - 1.0), 1.0 / alpha);
+    p.c[1] = std::log(C / std::fabs(alpha - 1.0)) / alpha;
     p.c[2] = -C / (alpha - 1.0);
     p.c[3] = alpha < 1.0 ? -alpha * (pi / 2.0) : pi - alpha * (pi / 2.0);
   }
@@ -104,18 +105,21 @@ double w(const loi_preparee& p, const uint32_t* mots, double) {
   const double alpha = p.c[0];
   const double V = pi * (uniforme_ouverte(mots[0]) - 0.5);
   const double E = -std::log(uniforme_ouverte(mots[1]));
-  double X;
-  if (alpha == 2.0) {
-    X = std::sqrt(E) * std::sin(V);
-  } else if (alpha == 1.0) {
+  if (alpha == 2.0) return std::exp(p.c[2] + p.c[1] * (std::sqrt(E) * std::sin(V)));
+  if (alpha == 1.0) {
     const double d = pi / 2.0 - V;
-    X = (2.0 / pi) * (d * std::tan(V) + std::log((pi / 2.0) * E * std::cos(V) / d));
-  } else {
-    const double t = alpha * V + p.c[3];  // alpha·(V + B)
-    X = std::sin(t) / std::pow(std::cos(V), 1.0 / alpha) *
-        std::pow(std::cos(V - t) / E, (1.0 - alpha) / alpha);
+    const double X = (2.0 / pi) * (d * std::tan(V) + std::log((pi / 2.0) * E * std::cos(V) / d));
+    return std::exp(p.c[2] + p.c[1] * X);
   }
-  return std::exp(p.c[2] + p.c[1] * X);
+  // sigma·S·sin(t)/cos(V)^(1/alpha)·(cos(V - t)/E)^((1 - alpha)/alpha), t = alpha·(V + B),
+  // summed as logarithms: its powers, huge or tiny for a small alpha, never meet as
+  // 0·inf, and C = 0 gives Y = 0.
+  const double t = alpha * V + p.c[3];
+  const double sinus = std::sin(t);
+  const double ln_x = std::log(std::fabs(sinus)) - std::log(std::cos(V)) / alpha +
+                      (1.0 - alpha) / alpha * (std::log(std::cos(V - t)) - std::log(E));
+  const double x = std::exp(p.c[1] + ln_x);
+  return std::exp(p.c[2] + (sinus < 0.0 ? -x : x));
 }
 
 }  // namespace

@@ -196,7 +196,8 @@ TEST(Multiplieurs, LogStableDeuxMotsParTirage) {
 }
 
 // The words at the ends of the stream's range give a finite W: no infinite -ln(u) nor
-// an angle at the interval's end.
+// an angle at the interval's end. A small alpha, whose powers are huge or tiny, gives
+// no NaN either.
 TEST(Multiplieurs, LogStableAuxMotsExtremes) {
   const description_loi& d = *description_de_loi(type_de_loi::log_stable);
   const uint32_t extremes[][2] = {{0u, 0u}, {0u, 0xffffffffu}, {0xffffffffu, 0u}, {0xffffffffu, 0xffffffffu}};
@@ -204,6 +205,19 @@ TEST(Multiplieurs, LogStableAuxMotsExtremes) {
     for (const auto& mots : extremes) {
       const double W = d.multiplicateur(d.preparer(loi{type_de_loi::log_stable, alpha, 0.2, 1.0}), mots, 0.0);
       EXPECT_TRUE(std::isfinite(W) && W >= 0.0) << "alpha " << alpha << ", words " << mots[0] << " " << mots[1] << ": " << W;
+    }
+  std::mt19937 g(5u);
+  for (const double alpha : {0.001, 0.01})
+    for (const double C : {0.0, 1e-6, 0.1, 50.0}) {
+      const loi_preparee p = d.preparer(loi{type_de_loi::log_stable, alpha, C, 1.0});
+      int nan = 0;
+      for (int k = 0; k < 20000; ++k) {
+        const uint32_t mots[2] = {g(), g()};
+        const double W = d.multiplicateur(p, mots, 0.0);
+        nan += std::isnan(W) || W < 0.0 ? 1 : 0;
+        if (C == 0.0) EXPECT_EQ(W, 1.0);
+      }
+      EXPECT_EQ(nan, 0) << "alpha " << alpha << ", C " << C;
     }
 }
 
