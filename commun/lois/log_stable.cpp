@@ -39,6 +39,12 @@ const char* refus_non_fini(const loi& l) {
   return nullptr;
 }
 
+// Within 1e-8 of 1 the general form loses to rounding what it gains over alpha = 1's
+// (its shift -C/(alpha - 1) and its term in X nearly cancel): the law is taken at
+// alpha = 1 there, by the moments as by the draws, which moves ln E[W^q] by less than
+// 1e-8·C·q·ln²q.
+double alpha_de(double alpha) { return std::fabs(alpha - 1.0) < 1e-8 ? 1.0 : alpha; }
+
 // (s^alpha - s)/(alpha - 1) for s > 0, written s·expm1((alpha - 1)·ln s)/(alpha - 1) so
 // that it stays exact near alpha = 1, and s·ln s at alpha = 1.
 double puissance_reduite(double alpha, double s) {
@@ -48,7 +54,7 @@ double puissance_reduite(double alpha, double s) {
 }
 
 double moment(const loi& l, double s) {
-  const double alpha = l.a, C = l.b;
+  const double alpha = alpha_de(l.a), C = l.b;
   if (s == 0.0 || C == 0.0) return 1.0;
   if (s < 0.0) return alpha == 2.0 ? std::exp(C * (s * s - s)) : infini;
   return std::exp(C * puissance_reduite(alpha, s));
@@ -57,7 +63,7 @@ double moment(const loi& l, double s) {
 // d/ds E[W^s] = E[W^s]·C·(alpha·s^(alpha-1) - 1)/(alpha - 1), written
 // C·(alpha·expm1((alpha - 1)·ln s)/(alpha - 1) + 1), C·(ln s + 1) at alpha = 1.
 double derivee_moment(const loi& l, double s) {
-  const double alpha = l.a, C = l.b;
+  const double alpha = alpha_de(l.a), C = l.b;
   if (C == 0.0) return 0.0;
   if (alpha == 2.0) return C * (2.0 * s - 1.0) * moment(l, s);
   if (s < 0.0) return infini;
@@ -80,7 +86,7 @@ normalisation_loi normalisation_de(const loi& l) {
 // logarithm of sigma·S), c[2] the shift m, c[3] alpha·B, B the method's angle shift
 // (-pi/2 below 1, pi/alpha - pi/2 above).
 loi_preparee preparer(const loi& l) {
-  const double alpha = l.a, C = l.b;
+  const double alpha = alpha_de(l.a), C = l.b;
   loi_preparee p;
   p.c[0] = alpha;
   if (alpha == 1.0) {

@@ -207,6 +207,23 @@ TEST(Multiplieurs, LogStableAuxMotsExtremes) {
       EXPECT_TRUE(std::isfinite(W) && W >= 0.0) << "alpha " << alpha << ", words " << mots[0] << " " << mots[1] << ": " << W;
     }
   std::mt19937 g(5u);
+  // Within 1e-8 of 1 the draws are those of alpha = 1; just outside, they stay close.
+  const loi_preparee un = d.preparer(loi{type_de_loi::log_stable, 1.0, 0.3, 1.0});
+  for (const double alpha : {1.0 - 1e-9, 1.0 + 1e-12, 1.0 - 2e-8, 1.0 + 2e-8}) {
+    const loi_preparee p = d.preparer(loi{type_de_loi::log_stable, alpha, 0.3, 1.0});
+    for (int k = 0; k < 20000; ++k) {
+      const uint32_t mots[2] = {g(), g()};
+      const double W = d.multiplicateur(p, mots, 0.0), W1 = d.multiplicateur(un, mots, 0.0);
+      if (std::fabs(alpha - 1.0) < 1e-8) {
+        ASSERT_EQ(W, W1) << alpha;
+      } else if (W1 > 1e-200) {
+        ASSERT_NEAR(std::log(W), std::log(W1), 1e-3 * (1.0 + std::fabs(std::log(W1))))
+            << alpha << ", words " << mots[0] << " " << mots[1];
+      } else {
+        ASSERT_LT(W, 1e-100) << alpha << ", words " << mots[0] << " " << mots[1];
+      }
+    }
+  }
   for (const double alpha : {0.001, 0.01})
     for (const double C : {0.0, 1e-6, 0.1, 50.0}) {
       const loi_preparee p = d.preparer(loi{type_de_loi::log_stable, alpha, C, 1.0});
