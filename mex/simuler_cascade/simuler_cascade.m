@@ -23,7 +23,8 @@
 %                          to the left: E[W^q] = exp(C*(q^alpha - q)/(alpha - 1)),
 %                          exp(C*q*log(q)) at alpha = 1, for every q >= 0, so that
 %                          E[W] = 1; drawn by the Chambers-Mallows-Stuck method
-%                          from two uniforms per pulse
+%                          from two uniforms per pulse (within 1e-8 of alpha = 1,
+%                          at alpha = 1)
 %     parametres_loi  1x3 or 3x1: [a, b, densite]
 %                       law 1: [mu, sigma2, densite], mu finite, sigma2 >= 0
 %                              and finite
