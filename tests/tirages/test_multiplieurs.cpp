@@ -212,7 +212,7 @@ TEST(Multiplieurs, LogStableAuxMotsExtremes) {
   for (const double alpha : {1.0 - 1e-9, 1.0 + 1e-12, 1.0 - 2e-8, 1.0 + 2e-8}) {
     const loi_preparee p = d.preparer(loi{type_de_loi::log_stable, alpha, 0.3, 1.0});
     for (int k = 0; k < 20000; ++k) {
-      const uint32_t mots[2] = {g(), g()};
+      const uint32_t mots[2] = {static_cast<uint32_t>(g()), static_cast<uint32_t>(g())};
       const double W = d.multiplicateur(p, mots, 0.0), W1 = d.multiplicateur(un, mots, 0.0);
       if (std::fabs(alpha - 1.0) < 1e-8) {
         ASSERT_EQ(W, W1) << alpha;
@@ -229,10 +229,12 @@ TEST(Multiplieurs, LogStableAuxMotsExtremes) {
       const loi_preparee p = d.preparer(loi{type_de_loi::log_stable, alpha, C, 1.0});
       int nan = 0;
       for (int k = 0; k < 20000; ++k) {
-        const uint32_t mots[2] = {g(), g()};
+        const uint32_t mots[2] = {static_cast<uint32_t>(g()), static_cast<uint32_t>(g())};
         const double W = d.multiplicateur(p, mots, 0.0);
         nan += std::isnan(W) || W < 0.0 ? 1 : 0;
-        if (C == 0.0) EXPECT_EQ(W, 1.0);
+        if (C == 0.0) {
+          EXPECT_EQ(W, 1.0);
+        }
       }
       EXPECT_EQ(nan, 0) << "alpha " << alpha << ", C " << C;
     }
