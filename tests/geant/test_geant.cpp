@@ -142,6 +142,10 @@ std::vector<cas_geant> cas() {
   c.push_back({"law 2, sampled profile", demande_de(2, {0.4, 0.0, 25.0}, 8, 0,
                                                      hote_local::ligne({1.0, 0.3, 0.6, 0.0})),
                {0, 0, 13, 40}, 1234, 0});
+  // Law 4: two words per pulse, a block's law words from twice its first rank.
+  c.push_back({"law 4, disc", demande_de(4, {1.5, 0.05, 30.0}, 2, 0), {0, 0, 9, 14}, 4321, 0});
+  c.push_back({"law 4 at alpha = 1, cos2 shaper", demande_de(4, {1.0, 0.04, 25.0}, 3, 0),
+               {0, 0, 12, 7}, 6656, 0});
   c.push_back({"law 3, cos2 shaper", demande_de(3, {0.95, 0.0, 30.0}, 3, 0), {0, 0, 10, 10}, 6656, 0});
   c.push_back({"law 3, turned polygon",
                demande_de(3, {0.9, 0.0, 30.0}, 5, 1,
