@@ -107,7 +107,7 @@ void pour_chaque_mot(const etat_mt& depart, std::size_t m, Faire&& faire) {
 template <class Faire>
 void pour_chaque_impulsion(const etat_mt& depart, std::size_t m, std::size_t mots_par_impulsion,
                            Faire&& faire) {
-  constexpr std::size_t mots_par_bloc = static_cast<std::size_t>(mots_etat_mt) * 16;
+  constexpr std::size_t mots_par_bloc = plan_flux::mots_par_bloc_parcours;
   static_assert(mots_par_bloc % 12 == 0, "a block holds whole draws of 1 to 4 words");
   blocs_de_mots<mots_par_bloc> blocs;
   etat_mt e = depart;
