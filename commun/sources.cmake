@@ -3,6 +3,8 @@ set(CASCADE_SOURCES_COMMUN
   alea/alea.cpp
   alea/graine.cpp
 
+  contexte/contexte.cpp
+
   analyse/ajustement.cpp
   analyse/entrees_analyse.cpp
   analyse/estimateurs.cpp
@@ -21,12 +23,17 @@ set(CASCADE_SOURCES_COMMUN
 
   geant/geant.cpp
 
+  lois/constante.cpp
+  lois/log_stable.cpp
+  lois/lognormale.cpp
   lois/lois.cpp
+  lois/puissance.cpp
 
   tirages/loi.cpp
   tirages/forme_motif.cpp
   tirages/motifs.cpp
   tirages/multiplieurs.cpp
+  tirages/plan_flux.cpp
   tirages/positions.cpp
   tirages/sorties.cpp
 
