@@ -21,8 +21,8 @@ hote::issue_appel executer(const hote::appel& a) {
   if (d.desagregation.simulation.avertir_convergence)
     a.hote->avertir(identifiant_convergence, message_convergence);
   if (refus != nullptr) return {refus};
-  regler_fils(*a.hote);
-  return executer_protege([&] {
+  const reglage_calcul reglage = regler_fils(*a.hote);
+  return executer_protege(reglage, [&] {
     demande_desagregation& r = d.desagregation;
     if (d.ajuster) {
       ajuster_depuis_grossier(r);

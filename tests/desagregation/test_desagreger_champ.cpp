@@ -236,7 +236,8 @@ TEST(DesagregerChamp, MoyennesParMode) {
   };
   const std::vector<loi_motif> lois = {
       {1, {-0.05, 0.1, 1.0}, 2, 0}, {1, {-0.3, 0.6, 1.5}, 1, 1},  // strongly intermittent
-      {2, {0.5, 0, 1.0}, 1, 0},     {3, {0.6, 0, 1.0}, 3, 0}, {3, {0.0, 0, 0.3}, 2, 0}};  // dry pulses
+      {2, {0.5, 0, 1.0}, 1, 0},     {3, {0.6, 0, 1.0}, 3, 0}, {3, {0.0, 0, 0.3}, 2, 0},  // dry pulses
+      {4, {1.6, 0.05, 1.0}, 2, 0}};
   for (const loi_motif& l : lois)
     for (const char* mode : {"cellule", "lisse", "globale"})
       for (bool avec_poids : {false, true}) {
