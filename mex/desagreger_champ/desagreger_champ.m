@@ -45,10 +45,11 @@
 %                separable, truncated at the field's edges; Cz the coarse field
 %                repeated over its blocks and F0z = F0, both 0 in missing cells,
 %                F0z 0 in dry ones. No border shows; the means are kept locally,
-%                not exactly: a block mean departs from its cell by what C and the
-%                small scales vary within a distance D (a few per cent for smooth
-%                C, more at sharp contrasts); the mean over a region of many cells
-%                is kept closely.
+%                not exactly: on seeded truths of law 1 with K(2) = 0.23 (a rough
+%                coarse field), a block mean departs from its cell by 11-14 % in
+%                median, 31-38 % at the 90th percentile, and the whole field's mean
+%                by about 4 % (doc/desagregation.md); smoother coarse fields are
+%                kept more closely.
 %     'globale'  F = F0z .* (K*Cz) times one factor, so that the mean of F over the
 %                known cells is the mean of the known cells of C.
 %   In every mode a cell of 0 gives a block of zeros and a NaN cell a block of NaN.
