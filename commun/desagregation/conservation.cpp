@@ -138,6 +138,18 @@ void parcourir_bloc(const vue_grille& v, const poids_interpolation& w, const std
   }
 }
 
+// visite(i, j, b) for every wet cell b = (i, j), the columns of cells shared out as
+// tasks: each visit writes only its own block.
+template <class Visite>
+void pour_chaque_bloc_humide(const vue_grille& v, const std::vector<etat_cellule>& etats,
+                             Visite&& visite) {
+  pour_chaque_tache(static_cast<int32_t>(v.nx), [&](int32_t ic) {
+    const std::size_t i = static_cast<std::size_t>(ic);
+    for (std::size_t j = 0; j < v.ny; ++j)
+      if (etats[i * v.ny + j] == etat_cellule::humide) visite(i, j, i * v.ny + j);
+  });
+}
+
 // A node without an equation (missing, dry or blocked cell): the mean of its
 // neighbours' values within the grid, from lv.
 double moyenne_voisins(const vue_grille& v, const std::vector<double>& lv, std::size_t i, std::size_t j) {
@@ -187,15 +199,10 @@ void conserver_cellule(const vue_grille& v, const double* C, const double* poids
   std::vector<double> ecarts(n, 0.0);
   double relaxation = 1.0, ecart_precedent = INFINITY;
   for (int iteration = 0; iteration < iterations_max; ++iteration) {
-    pour_chaque_tache(static_cast<int32_t>(v.nx), [&](int32_t ic) {
-      const std::size_t i = static_cast<std::size_t>(ic);
-      for (std::size_t j = 0; j < v.ny; ++j) {
-        const std::size_t b = i * v.ny + j;
-        if (etats[b] != etat_cellule::humide) continue;
-        double s = 0.0;
-        parcourir_bloc(v, w, lv, i, j, [&](std::size_t k, double h) { s += F[k] * std::exp(h); });
-        ecarts[b] = std::log(C[b] / (s / aire));
-      }
+    pour_chaque_bloc_humide(v, etats, [&](std::size_t i, std::size_t j, std::size_t b) {
+      double s = 0.0;
+      parcourir_bloc(v, w, lv, i, j, [&](std::size_t k, double h) { s += F[k] * std::exp(h); });
+      ecarts[b] = std::log(C[b] / (s / aire));
     });
     double ecart_max = 0.0;
     for (std::size_t b = 0; b < n; ++b)
@@ -213,21 +220,16 @@ void conserver_cellule(const vue_grille& v, const double* C, const double* poids
   }
 
   // F = F0 · exp(h), then each wet block brought to its mean exactly.
-  pour_chaque_tache(static_cast<int32_t>(v.nx), [&](int32_t ic) {
-    const std::size_t i = static_cast<std::size_t>(ic);
-    for (std::size_t j = 0; j < v.ny; ++j) {
-      const std::size_t b = i * v.ny + j;
-      if (etats[b] != etat_cellule::humide) continue;
-      double s = 0.0;
-      parcourir_bloc(v, w, lv, i, j, [&](std::size_t k, double h) {
-        F[k] = F[k] * std::exp(h);
-        s += F[k];
-      });
-      const double facteur = C[b] / (s / aire);
-      for (std::size_t kx = 0; kx < v.f; ++kx) {
-        double* colonne = F + (i * v.f + kx) * v.nyf + j * v.f;
-        for (std::size_t ky = 0; ky < v.f; ++ky) colonne[ky] = colonne[ky] * facteur;
-      }
+  pour_chaque_bloc_humide(v, etats, [&](std::size_t i, std::size_t j, std::size_t b) {
+    double s = 0.0;
+    parcourir_bloc(v, w, lv, i, j, [&](std::size_t k, double h) {
+      F[k] = F[k] * std::exp(h);
+      s += F[k];
+    });
+    const double facteur = C[b] / (s / aire);
+    for (std::size_t kx = 0; kx < v.f; ++kx) {
+      double* colonne = F + (i * v.f + kx) * v.nyf + j * v.f;
+      for (std::size_t ky = 0; ky < v.f; ++ky) colonne[ky] = colonne[ky] * facteur;
     }
   });
   remplir_blocs_non_humides(v, etats, C, poids, F);
