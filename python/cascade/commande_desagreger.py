@@ -48,6 +48,10 @@ def ajouter_commande(sous, statuts):
                    help="largest pulse in the coordinates' units (default 16 coarse cells)")
     d.add_argument("--sortie", required=True, metavar="FIN.nc|FIN.zarr",
                    help="the file or store to write, replaced only if cascade wrote it")
+    d.add_argument("--dask", metavar="ADRESSE", default=None,
+                   help="make the members on Dask: a scheduler's address (tcp://host:8786) or "
+                        "local:N for N local worker processes (default: one member after the "
+                        "other in this process); the same bytes either way")
     d.add_argument("--sans-progression", action="store_true", help="no progress bar")
 
 
@@ -104,24 +108,30 @@ def executer(a, arguments, erreur_usage, erreur_appel):
         raise erreur_usage(f"--variable {a.variable} absente de {a.entree} "
                            f"(variables : {', '.join(map(str, source.data_vars))}) !")
     variable, noms_d_origine = _renommer(source[a.variable].load(), erreur_usage)
+    barre = None
+    if not a.sans_progression:
+        try:
+            from tqdm import tqdm
+            barre = tqdm(total=a.membres, unit="membre", file=sys.stderr)
+        except ImportError:
+            barre = None
+    options = dict(conservation=a.conservation, r_max=a.r_max)
+    graines = range(graine, graine + a.membres)
     try:
-        barre = None
-        if not a.sans_progression:
-            try:
-                from tqdm import tqdm
-                barre = tqdm(total=a.membres, unit="membre", file=sys.stderr)
-            except ImportError:
-                barre = None
-        membres = []
-        for m in range(a.membres):
-            membres.append(desagreger(variable, a.facteur, a.loi, a.parametres_loi, a.motif, a.angle,
-                                      graine=graine + m, conservation=a.conservation, r_max=a.r_max))
-            if barre is not None:
-                barre.update(1)
-        if barre is not None:
-            barre.close()
+        if a.dask is None:
+            membres = []
+            for g in graines:
+                membres.append(desagreger(variable, a.facteur, a.loi, a.parametres_loi, a.motif,
+                                          a.angle, graine=g, **options))
+                if barre is not None:
+                    barre.update(1)
+        else:
+            membres = _sur_dask(a, variable, graines, options, barre, erreur_usage, erreur_appel)
     except ValueError as e:  # our own checks of the coordinates, and the plug-in's refusals
         raise erreur_appel(str(e)) from e
+    finally:
+        if barre is not None:
+            barre.close()
     import xarray as xr
     fin = xr.concat(membres, dim="membre")
     fin = fin.assign_coords(membre=np.arange(a.membres),
@@ -132,6 +142,40 @@ def executer(a, arguments, erreur_usage, erreur_appel):
     fin = fin.rename({k: v for k, v in noms_d_origine.items() if k != v})
     ecrire(fin, a.sortie)
     return [a.sortie]
+
+
+def _membre(variable, facteur, loi, parametres, motif, angle, graine, options):
+    return desagreger(variable, facteur, loi, parametres, motif, angle, graine=graine, **options)
+
+
+def _sur_dask(a, variable, graines, options, barre, erreur_usage, erreur_appel):
+    """The members made as tasks of a Dask cluster, in the order of their seeds."""
+    try:
+        from distributed import Client, as_completed
+    except ImportError as e:
+        raise erreur_appel("--dask demande le paquet distributed (python3-distributed) !") from e
+    grappe = None
+    if a.dask.startswith("local"):
+        n = a.dask[len("local:"):] if a.dask.startswith("local:") else "2"
+        if not (n.isdigit() and int(n) >= 1):
+            raise erreur_usage("--dask attend l'adresse d'un planificateur (tcp://hote:8786), "
+                               "local ou local:N (N entier >= 1) !")
+        from .ensemble import grappe_locale
+        grappe = grappe_locale(int(n))
+        client = Client(grappe)
+    else:
+        client = Client(a.dask)
+    try:
+        futurs = [client.submit(_membre, variable, a.facteur, a.loi, a.parametres_loi, a.motif,
+                                a.angle, g, options, pure=False) for g in graines]
+        for _ in as_completed(futurs):
+            if barre is not None:
+                barre.update(1)
+        return [f.result() for f in futurs]
+    finally:
+        client.close()
+        if grappe is not None:
+            grappe.close()
 
 
 def ecrire(fin, chemin):

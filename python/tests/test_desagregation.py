@@ -97,12 +97,22 @@ def test_ligne_de_commande(tmp_path):
         assert list(lu.graine.values) == [5, 6] and lu.pr.attrs["units"] == "mm h-1"
         assert "desagreger" in lu.attrs["history"] and lu.attrs["plugin"] == "desagreger_champ"
         lu.close()
+    # The members on two local Dask workers: the same bytes.
+    pytest.importorskip("distributed")
+    r = commande(*base, "--membres", "3", "--sortie", "dask.zarr", "--dask", "local:2", cwd=tmp_path)
+    assert r.returncode == 0, r.stderr
+    r = commande(*base, "--membres", "3", "--sortie", "seul.zarr", cwd=tmp_path)
+    assert r.returncode == 0, r.stderr
+    with xr.open_zarr(tmp_path / "dask.zarr") as d, xr.open_zarr(tmp_path / "seul.zarr") as s:
+        assert d.pr.values.tobytes() == s.pr.values.tobytes()
+        assert list(d.graine.values) == [5, 6, 7]
     # Usage errors: one line, status 2, nothing written; a file not ours is kept.
     (tmp_path / "autre.nc").write_text("pas a nous")
     for options, statut, message in [
             (["--variable", "tas"], 2, "--variable tas absente"),
             (["--sortie", "fin.txt"], 2, "--sortie doit finir par .nc ou .zarr"),
             (["--facteur", "1"], 2, "--facteur doit etre un entier >= 2"),
+            (["--dask", "local:0"], 2, "--dask attend"),
             (["--sortie", "autre.nc"], 1, "ne sera pas remplace")]:
         arguments = base + ["--sortie", "x.nc"] + options
         r = commande(*arguments, cwd=tmp_path)
