@@ -1,7 +1,7 @@
 """Downscaling measured against seeded truths, beside a RainFARM-style downscaler, and
 timed: the tables of doc/desagregation.md.
 
-    PYTHONPATH=build/python python3 bench/banc_desagregation.py [--membres M] [--temps]
+    PYTHONPATH=build/python python3 bench/banc_desagregation.py [--membres M] [--temps] [--image PNG]
 
 The truth is a seeded fine simulation (a window of the whole grid, largest pulse the
 domain's side); its block means are the coarse field C. Each truth is downscaled once
@@ -143,11 +143,57 @@ def chronometrer(membres=20):
           f"peak memory of the process {memoire_de_pointe():.0f} MB")
 
 
+def spectre(F):
+    """The angle-averaged power spectrum of F (square), by integer wavenumber bands."""
+    n = F.shape[0]
+    P = np.abs(np.fft.fft2(F - F.mean())) ** 2
+    k = np.sqrt(np.add.outer(np.fft.fftfreq(n) ** 2, np.fft.fftfreq(n) ** 2)) * n
+    bandes = np.arange(1, n // 2)
+    return bandes, np.array([P[(k >= b) & (k < b + 1)].mean() for b in bandes])
+
+
+def image(chemin, n_fin=256, f=16):
+    """Coarse field, truth, three members (cellule) in log scale, and the spectra of the
+    truth, the members and a RainFARM-style member, into a PNG."""
+    import matplotlib
+    matplotlib.use("Agg")
+    import matplotlib.pyplot as plt
+    V = verite(n_fin, 1000)
+    C = blocs(V, f)
+    membres = [_plugins.appeler("desagreger_champ", [C, 1.0, f, LOI[0], LOI[1], 2, 0, [], 2000 + k], 1)[0]
+               for k in range(3)]
+    R = facon_rainfarm(C, f, 5000)
+    champs = [("coarse field C", np.kron(C, np.ones((f, f)))), ("truth", V)] + \
+             [(f"member {k + 1} (cellule)", m) for k, m in enumerate(membres)]
+    bas, haut = np.log10(np.percentile(V, 1)), np.log10(np.percentile(V, 99.9))
+    figure, axes = plt.subplots(2, 3, figsize=(12, 8))
+    for a, (titre, F) in zip(axes.ravel(), champs):
+        a.imshow(np.log10(F), origin="lower", vmin=bas, vmax=haut, cmap="viridis")
+        a.set_title(titre)
+        a.set_xticks([])
+        a.set_yticks([])
+    a = axes.ravel()[-1]
+    for nom, F, style in [("truth", V, "k-"), ("member 1", membres[0], "C0-"),
+                          ("member 2", membres[1], "C0--"), ("RainFARM-style", R, "C3-")]:
+        k, p = spectre(F)
+        a.loglog(k, p, style, label=nom)
+    a.axvline(n_fin / f / 2, color="grey", lw=0.8)
+    a.set_xlabel("wavenumber (cycles per field)")
+    a.set_title("spectra (grey: coarse Nyquist)")
+    a.legend(fontsize=8)
+    figure.suptitle(f"{n_fin // f}^2 -> {n_fin}^2 (facteur {f}), law 1 [-0.1 0.2 1], log10 scale")
+    figure.tight_layout()
+    figure.savefig(chemin, dpi=60)
+
+
 if __name__ == "__main__":
     p = argparse.ArgumentParser()
     p.add_argument("--membres", type=int, default=10)
     p.add_argument("--temps", action="store_true")
+    p.add_argument("--image", default=None, metavar="PNG")
     a = p.parse_args()
+    if a.image:
+        image(a.image)
     for n_fin, f in ((256, 4), (256, 16), (512, 64)):
         mesurer(n_fin, f, a.membres)
         print()
