@@ -18,6 +18,7 @@ set(CASCADE_SOURCES_COMMUN
 
   fenetre/fenetre.cpp
 
+  desagregation/ajustement_grossier.cpp
   desagregation/conservation.cpp
   desagregation/desagregation.cpp
 

@@ -59,6 +59,13 @@ struct demande_desagregation {
 // nullptr. Needs p.loi set.
 const char* preparer_simulation_fine(const grille_desagregation& g, parametres_simulation& p);
 
+// The law's parameters [a, b, densite] fitted from the known cells of C, every time of
+// the stack a realisation, with p's law type and motif (ajustement_grossier.cpp): the
+// trace moments over the box sides 1, 2, 4, ... coarse cells up to r_max/4 (at least
+// two), orders 0.25 to 1.5, in units of r_max, then the toolbox's fit; p's law, L, the
+// convergence flag and the candidates are set again. Returns the refusal, or nullptr.
+const char* ajuster_depuis_grossier(demande_desagregation& d);
+
 // The seed of time t of a stack: graine itself at t = 0, else a mix of graine and t, so
 // that every time has its own draws and the same seed always gives the same stack.
 uint32_t graine_du_temps(uint32_t graine, std::size_t t);

@@ -19,9 +19,4 @@ struct demande_plugin {
 const char* valider_entrees(int nlhs, int nrhs, const hote::vue_entree* entrees,
                             demande_plugin& d);
 
-// The law's parameters [a, b, densite] fitted from the known cells of C (every time of
-// the stack a realisation) with the simulation's law type and motif (ajustement_grossier.cpp).
-// Refuses (refuser) when the fit cannot be made.
-void ajuster_depuis_grossier(demande_desagregation& d);
-
 }  // namespace cascade::desagreger_champ

@@ -25,7 +25,7 @@ hote::issue_appel executer(const hote::appel& a) {
   return executer_protege(reglage, [&] {
     demande_desagregation& r = d.desagregation;
     if (d.ajuster) {
-      ajuster_depuis_grossier(r);
+      if (const char* m = ajuster_depuis_grossier(r)) refuser(m);
       if (r.simulation.avertir_convergence)
         a.hote->avertir(identifiant_convergence, message_convergence);
     }

@@ -478,7 +478,7 @@ TEST(DesagregerChamp, LoiAjusteeDepuisLeChampGrossier) {
   cascade::desagreger_champ::demande_plugin d;
   ASSERT_EQ(cascade::desagreger_champ::valider_entrees(1, static_cast<int>(vues.size()), vues.data(), d), nullptr);
   ASSERT_TRUE(d.ajuster);
-  cascade::desagreger_champ::ajuster_depuis_grossier(d.desagregation);
+  ASSERT_EQ(cascade::ajuster_depuis_grossier(d.desagregation), nullptr);
   const cascade::loi& l = d.desagregation.simulation.loi;
   EXPECT_GT(l.b, 0.0);
   EXPECT_GT(l.densite, 0.0);

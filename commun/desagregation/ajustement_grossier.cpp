@@ -6,11 +6,10 @@
 #include "analyse/ajustement.h"
 #include "analyse/estimateurs.h"
 #include "analyse/theorie.h"
-#include "desagregation_plugin.h"
-#include "hote/frontiere.h"
+#include "desagregation/desagregation.h"
 #include "tirages/loi.h"
 
-namespace cascade::desagreger_champ {
+namespace cascade {
 
 namespace {
 constexpr const char* message_echelles =
@@ -18,7 +17,7 @@ constexpr const char* message_echelles =
     "boites de 1 a r_max/(4*D) cellules dans C !";
 }
 
-void ajuster_depuis_grossier(demande_desagregation& d) {
+const char* ajuster_depuis_grossier(demande_desagregation& d) {
   const grille_desagregation& g = d.grille;
   parametres_simulation& p = d.simulation;
   demande_analyse analyse;
@@ -33,7 +32,7 @@ void ajuster_depuis_grossier(demande_desagregation& d) {
     analyse.garder.push_back(garder);
     gardes += garder ? 1 : 0;
   }
-  if (gardes < 2) refuser(message_echelles);
+  if (gardes < 2) return message_echelles;
   const pile_champs champs{d.C, g.ny, g.nx, g.n_temps};
   const resultat_moments m = analyser_moments(champs, analyse);
 
@@ -50,13 +49,13 @@ void ajuster_depuis_grossier(demande_desagregation& d) {
   const double aire = static_cast<double>(g.nx) * analyse.dx * static_cast<double>(g.ny) * analyse.dx;
   a.n_echantillons = std::max(1.0, static_cast<double>(g.n_temps) * aire);
   const resultat_ajustement r = ajuster_loi(a);
-  if (r.refus != nullptr) refuser(r.refus);
+  if (r.refus != nullptr) return r.refus;
   p.loi.a = r.parametres[0];
   p.loi.b = r.parametres[1];
   p.loi.densite = r.parametres[2];
-  if (const char* refus = refus_parametres_loi(p.loi)) refuser(refus);
+  if (const char* refus = refus_parametres_loi(p.loi)) return refus;
   p.avertir_convergence = normalisation(p.loi).K < -1.0;
-  if (const char* refus = preparer_simulation_fine(g, p)) refuser(refus);
+  return preparer_simulation_fine(g, p);
 }
 
-}  // namespace cascade::desagreger_champ
+}  // namespace cascade
