@@ -1,4 +1,4 @@
-"""Multifractal random fields as compound Poisson cascades: the eleven plug-ins of
+"""Multifractal random fields as compound Poisson cascades: the twelve plug-ins of
 the toolbox, called from Python through the same modules as the C++ tests.
 
     Qr, T, Z = cascade.simuler_cascade(1, 1, 0.01, 1/256, 1, [0, 0.1, 1], 2, 0, graine=7)
