@@ -30,6 +30,13 @@ hote::issue_appel executer(const hote::appel& a) {
         a.hote->avertir(identifiant_convergence, message_convergence);
     }
     double* F = creer_sortie(r.grille, *a.hote);
+    if (a.nlhs == 2) {
+      // The law's parameters used, given or fitted.
+      double* p = a.hote->creer_doubles(1, 1, 3);
+      p[0] = r.simulation.loi.a;
+      p[1] = r.simulation.loi.b;
+      p[2] = r.simulation.loi.densite;
+    }
     desagreger(r, F);
   });
 }

@@ -4,6 +4,7 @@
 %   F = desagreger_champ(..., graine, conservation)
 %   F = desagreger_champ(..., graine, conservation, poids)
 %   F = desagreger_champ(..., graine, conservation, poids, r_max)
+%   [F, parametres] = desagreger_champ(...)
 %
 %   Refines a coarse field that the toolbox did not make (radar, a model's output)
 %   by an integer factor: each coarse cell becomes facteur x facteur fine cells whose
@@ -86,10 +87,13 @@
 %   invariant with the same K(q) from r_max down to D/facteur: the fit sees scales
 %   D to r_max/4 only, and the first octave of box sides tends to overestimate K.
 %
-%   Output:
+%   Outputs:
 %     F   (ny*facteur) x (nx*facteur), or x T for a stack, double; fine cell (I, J)
 %         covers [(J-1), J]*D/facteur in ordinate and [(I-1), I]*D/facteur in
 %         abscissa, within coarse cell (ceil(J/facteur), ceil(I/facteur)).
+%     parametres  1 x 3 [a b densite], the law's parameters used: those given,
+%         or those fitted from C (pass them back to make more members without
+%         fitting again: the same bytes).
 %
 %   Example:
 %     C = [1 2; 0 4];
@@ -101,7 +105,7 @@
 %       identifier cascade:desagreger_champ; nothing is created. Besides the
 %       messages of simuler_cascade for the law and the motif:
 %         "Il faut de neuf a douze arguments en entree !"
-%         "Il faut un argument en sortie !"
+%         "Il faut un ou deux arguments en sortie !"
 %         "C doit etre une matrice reelle de doubles ny x nx ou une pile ny x nx x T !"
 %         "Les valeurs de C doivent etre finies (NaN marque une cellule manquante) !"
 %         "Les valeurs de C doivent etre positives ou nulles !"

@@ -160,7 +160,7 @@ const char* lire_loi_et_motif(const vue_entree* prhs, demande_plugin& d) {
 const char* valider_entrees(int nlhs, int nrhs, const hote::vue_entree* prhs, demande_plugin& d) {
   if (nrhs < entrees_requises || nrhs > entrees_maximum)
     return "Il faut de neuf a douze arguments en entree !";
-  if (nlhs > 1) return "Il faut un argument en sortie !";
+  if (nlhs > 2) return "Il faut un ou deux arguments en sortie !";
   demande_desagregation& r = d.desagregation;
   grille_desagregation& g = r.grille;
   if (const char* m = lire_C(prhs[entree_C], g)) return m;

@@ -32,6 +32,11 @@ function moyennes ()
   end
   verifier (isequaln (desagreger_champ (base{:}), desagreger_champ (base{:}, [], [], [])), ...
             'the defaults of []');
+  C8 = reshape (0.5 + mod ((1:64) .^ 2 * 0.37, 2), 8, 8);
+  [F1, p] = desagreger_champ (C8, 1, 2, 1, [], 2, 0, [], 11);
+  verifier (isequal (size (p), [1 3]) && p(2) > 0 && p(3) > 0, 'the fitted parameters');
+  verifier (isequal (F1, desagreger_champ (C8, 1, 2, 1, p, 2, 0, [], 11)), ...
+            'the fitted call is the call with its parameters');
   poids = repmat ([1 2], 24, 12);
   Fp = desagreger_champ (base{:}, 'cellule', poids, 4);
   m = moyennes_blocs (Fp, 8);
@@ -61,7 +66,7 @@ function messages ()
   end
   cas = {
     {1, {base{:}}, 'Il faut de neuf a douze arguments en entree !'}
-    {2, {base{:}, 1}, 'Il faut un argument en sortie !'}
+    {3, {base{:}, 1}, 'Il faut un ou deux arguments en sortie !'}
     {1, {single([1 2]), base{2:end}, 1}, 'C doit etre une matrice reelle de doubles ny x nx ou une pile ny x nx x T !'}
     {1, {[1 -2], base{2:end}, 1}, 'Les valeurs de C doivent etre positives ou nulles !'}
     {1, {[1 Inf], base{2:end}, 1}, 'Les valeurs de C doivent etre finies (NaN marque une cellule manquante) !'}

@@ -81,6 +81,18 @@ def _renommer(variable, erreur_usage):
     return variable.rename(noms), {v: k for k, v in noms.items()}
 
 
+def _workers_locaux(adresse, erreur_usage):
+    """The local worker processes --dask asks for ("local" is 2), None for a scheduler's
+    address."""
+    if not adresse.startswith("local"):
+        return None
+    n = adresse[len("local:"):] if adresse.startswith("local:") else ("2" if adresse == "local" else "")
+    if not (n.isdigit() and int(n) >= 1):
+        raise erreur_usage("--dask attend l'adresse d'un planificateur (tcp://hote:8786), "
+                           "local ou local:N (N entier >= 1) !")
+    return int(n)
+
+
 def _verifier(a, graine, erreur_usage):
     if a.facteur < 2:
         raise erreur_usage("--facteur doit etre un entier >= 2 !")
@@ -90,6 +102,8 @@ def _verifier(a, graine, erreur_usage):
         raise erreur_usage(f"--graine et --membres : les graines doivent rester de 0 a {GRAINE_MAX} !")
     if a.motif not in (1, 2, 3, 4):
         raise erreur_usage("--motif doit valoir 1 a 4 (les motifs 5 a 8 demandent une forme) !")
+    if a.dask is not None:
+        _workers_locaux(a.dask, erreur_usage)
     suffixe = Path(a.sortie).suffix
     if suffixe not in (".nc", ".zarr"):
         raise erreur_usage("--sortie doit finir par .nc ou .zarr !")
@@ -116,17 +130,23 @@ def executer(a, arguments, erreur_usage, erreur_appel):
         except ImportError:
             barre = None
     options = dict(conservation=a.conservation, r_max=a.r_max)
-    graines = range(graine, graine + a.membres)
     try:
-        if a.dask is None:
-            membres = []
-            for g in graines:
-                membres.append(desagreger(variable, a.facteur, a.loi, a.parametres_loi, a.motif,
-                                          a.angle, graine=g, **options))
+        # The first member here, which fits the law when asked: the others take its
+        # parameters (the same bytes as fitting again).
+        membres = [desagreger(variable, a.facteur, a.loi, a.parametres_loi, a.motif, a.angle,
+                              graine=graine, **options)]
+        if barre is not None:
+            barre.update(1)
+        parametres = [float(v) for v in np.ravel(membres[0].attrs["parametres_loi"])]
+        autres = range(graine + 1, graine + a.membres)
+        if a.dask is None or not autres:
+            for g in autres:
+                membres.append(desagreger(variable, a.facteur, a.loi, parametres, a.motif, a.angle,
+                                          graine=g, **options))
                 if barre is not None:
                     barre.update(1)
         else:
-            membres = _sur_dask(a, variable, graines, options, barre, erreur_usage, erreur_appel)
+            membres += _sur_dask(a, variable, parametres, autres, options, barre, erreur_usage)
     except ValueError as e:  # our own checks of the coordinates, and the plug-in's refusals
         raise erreur_appel(str(e)) from e
     finally:
@@ -138,6 +158,7 @@ def executer(a, arguments, erreur_usage, erreur_appel):
                             graine=("membre", np.arange(graine, graine + a.membres, dtype=np.int64)))
     fin.attrs = dict(membres[0].attrs)
     fin.attrs["seeds"] = np.arange(graine, graine + a.membres, dtype=np.int64)
+    fin.attrs["parametres_loi_ajustes"] = np.int32(1 if a.parametres_loi is None else 0)
     fin.attrs["history"] = f"{fin.attrs['date_created']} " + shlex.join(["python3", "-m", "cascade", *arguments])
     fin = fin.rename({k: v for k, v in noms_d_origine.items() if k != v})
     ecrire(fin, a.sortie)
@@ -148,25 +169,22 @@ def _membre(variable, facteur, loi, parametres, motif, angle, graine, options):
     return desagreger(variable, facteur, loi, parametres, motif, angle, graine=graine, **options)
 
 
-def _sur_dask(a, variable, graines, options, barre, erreur_usage, erreur_appel):
+def _sur_dask(a, variable, parametres, graines, options, barre, erreur_usage):
     """The members made as tasks of a Dask cluster, in the order of their seeds."""
     try:
         from distributed import Client, as_completed
     except ImportError as e:
-        raise erreur_appel("--dask demande le paquet distributed (python3-distributed) !") from e
+        raise ValueError("--dask demande le paquet distributed (python3-distributed) !") from e
     grappe = None
-    if a.dask.startswith("local"):
-        n = a.dask[len("local:"):] if a.dask.startswith("local:") else "2"
-        if not (n.isdigit() and int(n) >= 1):
-            raise erreur_usage("--dask attend l'adresse d'un planificateur (tcp://hote:8786), "
-                               "local ou local:N (N entier >= 1) !")
+    n = _workers_locaux(a.dask, erreur_usage)
+    if n is not None:
         from .ensemble import grappe_locale
-        grappe = grappe_locale(int(n))
+        grappe = grappe_locale(n)
         client = Client(grappe)
     else:
         client = Client(a.dask)
     try:
-        futurs = [client.submit(_membre, variable, a.facteur, a.loi, a.parametres_loi, a.motif,
+        futurs = [client.submit(_membre, variable, a.facteur, a.loi, parametres, a.motif,
                                 a.angle, g, options, pure=False) for g in graines]
         for _ in as_completed(futurs):
             if barre is not None:

@@ -51,16 +51,17 @@ def _code_conservation(conservation):
 
 def desagreger_tableau(C, D, facteur, type_loi, parametres_loi, motif, angle=0, forme=None,
                        *, graine, conservation=None, poids=None, r_max=None):
-    """The plug-in's call on arrays: C ny x nx or ny x nx x T, the fine field
-    (ny·facteur) x (nx·facteur) (x T) as a NumPy array."""
+    """The plug-in's call on arrays: C ny x nx or ny x nx x T. Returns the fine field
+    (ny·facteur) x (nx·facteur) (x T) as a NumPy array and the law's parameters used
+    [a, b, densite] (fitted from C when parametres_loi is None)."""
     C = np.asarray(C, np.float64)
     entrees = [C, D, facteur, type_loi, [] if parametres_loi is None else parametres_loi, motif,
                angle, [] if forme is None else forme, graine, _code_conservation(conservation),
                [] if poids is None else poids, [] if r_max is None else r_max]
-    F, = _plugins.appeler("desagreger_champ", entrees, 1)
+    F, parametres = _plugins.appeler("desagreger_champ", entrees, 2)
     if C.ndim == 3:
         F = F.reshape(F.shape[0], F.shape[1] // C.shape[2], C.shape[2], order="F")
-    return F
+    return F, np.ravel(parametres)
 
 
 def provenance(entrees, graines, date=None):
@@ -144,9 +145,16 @@ def desagreger(C, facteur: int, type_loi: int = 1, parametres_loi: Optional[Sequ
         x = (np.arange(valeurs.shape[1]) + 0.5) * D
         temps = np.arange(valeurs.shape[2]) if valeurs.ndim == 3 else None
     graines = [graine] if membres is None else [graine + m for m in range(int(membres))]
-    champs = [desagreger_tableau(valeurs, D, facteur, type_loi, parametres_loi, motif, angle, forme,
-                                 graine=g, conservation=conservation, poids=poids, r_max=r_max)
-              for g in graines]
+    # The law is fitted once, with the first member; the others take its parameters
+    # (the same bytes as fitting again).
+    champs, ajustee = [], parametres_loi is None
+    for g in graines:
+        F, parametres_utilises = desagreger_tableau(
+            valeurs, D, facteur, type_loi, parametres_loi, motif, angle, forme, graine=g,
+            conservation=conservation, poids=poids, r_max=r_max)
+        champs.append(F)
+        if parametres_loi is None:
+            parametres_loi = [float(v) for v in parametres_utilises]
     F = np.stack(champs) if membres is not None else champs[0]
     # To (membre,) (time,) y, x.
     if valeurs.ndim == 3:
@@ -162,6 +170,7 @@ def desagreger(C, facteur: int, type_loi: int = 1, parametres_loi: Optional[Sequ
     entrees = [D, facteur, type_loi, parametres_loi, motif, angle, forme, graine, conservation,
                poids, r_max]
     attributs = {**provenance(entrees, graines), **attributs_variable}
+    attributs["parametres_loi_ajustes"] = np.int32(1 if ajustee else 0)
     attributs.setdefault("long_name", "downscaled field: the cascade's point value at each fine "
                                       "cell's centre, block means kept as the mode says")
     resultat = xr.DataArray(F, dims=dims, coords=coords, name=nom, attrs=attributs)

@@ -162,7 +162,7 @@ LIGNES = [
           [GROSSIER, 0.5, 4, 2, [0.5, 0, 1], 1, 1, [], 10, 2, POIDS_FINS, 3]),
     Ligne("desagrege_globale", "desagreger_champ", 1, None,
           [GROSSIER, 1, 3, 3, [0.6, 0, 1], 3, 0, [], 11, 3]),
-    Ligne("desagrege_ajustee", "desagreger_champ", 1, None, [PILE[:8, :8, 0], 1, 2, 1, [], 2, 0, [], 12]),
+    Ligne("desagrege_ajustee", "desagreger_champ", 2, None, [PILE[:8, :8, 0], 1, 2, 1, [], 2, 0, [], 12]),
     Ligne("desagrege_negatif", "desagreger_champ", 1, None, [[[1, -1]], 1, 2, 1, [0, 0.1, 1], 2, 0, [], 1]),
 ]
 

@@ -121,3 +121,14 @@ def test_ligne_de_commande(tmp_path):
         assert len(lignes) == 1 and lignes[0].startswith("erreur : ") and message in lignes[0], r.stderr
     assert not (tmp_path / "x.nc").exists()
     assert (tmp_path / "autre.nc").read_text() == "pas a nous"
+
+
+def test_loi_ajustee_une_fois_pour_les_membres():
+    C = grossier()
+    F = cascade.desagreger(C, 2, 1, None, 2, graine=30, membres=2)
+    assert F.attrs["parametres_loi_ajustes"] == 1 and F.attrs["parametres_loi"].size == 3
+    # The second member, made with the first one's fitted parameters, is the member that
+    # fits again.
+    seul = cascade.desagreger(C, 2, 1, None, 2, graine=31)
+    assert F[1].values.tobytes() == seul.values.tobytes()
+    assert np.array_equal(seul.attrs["parametres_loi"], F.attrs["parametres_loi"])

@@ -124,7 +124,7 @@ TEST(DesagregerChamp, RefusDansLOrdreSansRienCreer) {
     int nlhs = 1;
   };
   const std::vector<cas> tous = {
-      {"one output too many", nullptr, nullptr, "Il faut un argument en sortie !", 2},
+      {"three outputs", nullptr, nullptr, "Il faut un ou deux arguments en sortie !", 3},
       {"eight inputs", nullptr, [](std::vector<tableau>& e) { e.pop_back(); },
        "Il faut de neuf a douze arguments en entree !"},
       {"C complex", nullptr, [](std::vector<tableau>& e) { e[0] = de_classe(mxDOUBLE_CLASS, 3, 4, true); },
@@ -465,8 +465,8 @@ TEST(DesagregerChamp, MemesOctetsSurChaqueChemin) {
   }
 }
 
-// parametres_loi = []: the call is the call with the parameters the fit gives, and the
-// seed's bytes are those of that call.
+// parametres_loi = []: the call is the call with the parameters the fit gives, which
+// its second output returns, and the seed's bytes are those of that call.
 TEST(DesagregerChamp, LoiAjusteeDepuisLeChampGrossier) {
   appel_desagregation a;
   a.ny = 16; a.nx = 16; a.facteur = 4; a.optionnelles = 3; a.r_max = 32;
@@ -483,6 +483,9 @@ TEST(DesagregerChamp, LoiAjusteeDepuisLeChampGrossier) {
   EXPECT_GT(l.b, 0.0);
   EXPECT_GT(l.densite, 0.0);
   const std::vector<double> ajuste = champ_de(a);
+  const resultat deux = appeler(a, 2);
+  ASSERT_FALSE(deux.erreur) << deux.message;
+  EXPECT_EQ(valeurs(deux.sorties[1].get()), (std::vector<double>{l.a, l.b, l.densite}));
   a.parametres = {l.a, l.b, l.densite};
   const std::vector<double> donne = champ_de(a);
   ASSERT_EQ(ajuste.size(), donne.size());
