@@ -450,21 +450,18 @@ def _arreter(signal_recu, cadre):
     raise _Arret()
 
 
-def _fermer_en_silence(client, grappe):
-    """Closes the cluster after an interruption without the tracebacks of its tasks
-    cut short (Dask logs them as it goes down)."""
+def _faire_taire_dask():
+    """After an interruption, the tracebacks of the tasks cut short, which Dask logs as
+    its cluster goes down: its loggers stay silent until the process ends."""
     import logging
-    noms = ("distributed", "asyncio", "tornado")
-    niveaux = {n: logging.getLogger(n).level for n in noms}
-    for n in noms:
-        logging.getLogger(n).setLevel(logging.CRITICAL + 1)
-    try:
-        _fermer(client, grappe)
-    except Exception:
-        pass
-    finally:
-        for n, niveau in niveaux.items():
-            logging.getLogger(n).setLevel(niveau)
+    for nom in ("distributed", "tornado"):
+        logging.getLogger(nom).setLevel(logging.CRITICAL + 1)
+
+
+def _sans_allexit(enregistrement):
+    """False for asyncio's note of a Dask wait cut short by an interruption (AllExit),
+    which it logs from the client's thread as the wait is freed."""
+    return "AllExit" not in enregistrement.getMessage()
 
 
 def executer_geant(a, arguments):
@@ -507,7 +504,17 @@ def executer_geant(a, arguments):
     lignes, bon = [], True
     try:
         if a.dask is not None:
-            client, grappe = _client(a.dask, lambda n: geant.grappe_locale(n, memoire=a.memoire_worker))
+            # The local workers ignore Ctrl-C and SIGTERM (sent to the whole process
+            # group): the driver alone takes them, and stops the workers.
+            import logging
+            logging.getLogger("asyncio").addFilter(_sans_allexit)
+            anciens = {n: signal.signal(n, signal.SIG_IGN) for n in (signal.SIGINT, signal.SIGTERM)}
+            try:
+                client, grappe = _client(a.dask, lambda n: geant.grappe_locale(
+                    n, memoire=a.memoire_worker))
+            finally:
+                for n, ancien in anciens.items():
+                    signal.signal(n, ancien)
         if not a.sans_progression:
             try:
                 from tqdm import tqdm
@@ -534,15 +541,17 @@ def executer_geant(a, arguments):
                               f"call: " + ("identical" if bon else f"tiles {fausses} differ"))
     except KeyboardInterrupt:
         interrompu = True
+        _faire_taire_dask()
         raise KeyboardInterrupt("relancez la meme commande pour reprendre" if not a.essai_a_blanc
                                 else "") from None
     finally:
         if barre is not None:
             barre.close()
-        if interrompu:
-            _fermer_en_silence(client, grappe)
-        else:
+        try:
             _fermer(client, grappe)
+        except Exception:
+            if not interrompu:
+                raise
         signal.signal(signal.SIGTERM, ancien_sigterm)
     return lignes, bon
 

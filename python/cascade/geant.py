@@ -308,7 +308,9 @@ class _Execution:
             self.barre.total = n
             self.barre.refresh()
 
-    def _fini(self, *_):
+    def _fini(self, tache=None):
+        if tache is not None and tache.status != "finished":
+            return   # cancelled or failed: not done
         if self.barre is not None:
             self.barre.update(1)
         elif self.progression is not None:
