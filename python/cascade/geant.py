@@ -743,6 +743,7 @@ def geant(chemin, x_max, y_max, r_min, dx, type_loi, parametres_loi, motif, angl
             S.supprimer(partiel, garder=["verrou"])
             faites = set()
         S.nettoyer_routages(partiel)
+        S.nettoyer_provisoires(partiel)
         if S.attributs_du_dossier(partiel) is None:
             _creer_store(partiel, plan_, float(entrees[3][0, 0]),
                          _attributs(entrees, int(graine), plan_, sans_tirages, commande),
@@ -917,7 +918,7 @@ class ChampGeant(Pavage):
         # Every chunk of Qr is there (a missing one would read NaN).
         morceaux = self.chemin / "Qr"
         if morceaux.is_dir():
-            presents = sum(1 for n in os.listdir(morceaux) if n[0].isdigit())
+            presents = S.compter_morceaux(morceaux)
             self._refuser_si(presents != self.n_tuiles, "liste des morceaux de Qr")
 
     def _refuser_si(self, condition, quoi):

@@ -189,6 +189,21 @@ def nettoyer_routages(partiel):
         liste.unlink()
 
 
+def nettoyer_provisoires(partiel):
+    """Removes the half-written files a killed run left in the store being made: zarr's
+    (<key>.<32 hex>.partial) and the tiles' marks (<t>.<pid>.tmp)."""
+    for dossier, _, fichiers in os.walk(partiel):
+        for nom in fichiers:
+            if _PROVISOIRE.fullmatch(nom) or (Path(dossier).name == "faites"
+                                              and nom.endswith(".tmp") and _MARQUE.fullmatch(nom)):
+                os.unlink(Path(dossier) / nom)
+
+
+def compter_morceaux(dossier):
+    """The chunks in an array's folder."""
+    return sum(1 for nom in os.listdir(dossier) if _CHUNK.fullmatch(nom))
+
+
 def noter_routage(partiel, dossier):
     """Notes a scratch folder outside the store being made, for nettoyer_routages."""
     with open(Path(partiel) / "routages", "a") as f:
