@@ -890,7 +890,8 @@ class ChampGeant(Pavage):
         if a is None or a.get("geant_etat") != "complet":
             raise _erreur(f"{self.chemin} est un champ geant incomplet (calcul interrompu) : "
                           "relancez le meme calcul pour le finir !")
-        self._refuser_si(a.get("geant_empreinte") != S.empreinte_attributs(a), "attributs")
+        self._refuser_si(a.get("geant_empreinte") != S.empreinte_attributs(a) or a != attributs,
+                         "attributs")
         try:
             self.entrees = [np.asfortranarray(np.array(e["valeurs"], np.float64)
                                               .reshape(e["taille"], order="F"))
