@@ -442,12 +442,64 @@ def _forme_demandee(a):
                               f"{FORMES_DEMANDEES[motif]} !")
 
 
-class _Arret(KeyboardInterrupt):
-    """SIGTERM, taken as Ctrl-C."""
+class _Arrets:
+    """SIGINT and SIGTERM during the geant command: a KeyboardInterrupt in the main
+    thread. Python drops an exception raised inside a garbage collector's callback or a
+    finaliser and hands it to sys.unraisablehook: there the signal is sent again, so
+    that it is never lost, and nothing is printed. Once the command takes it, both are
+    ignored while the cluster stops."""
 
+    def __init__(self):
+        self.recu = None
+        self.pris = False
+        self.anciens = {}
+        self.crochet = None
 
-def _arreter(signal_recu, cadre):
-    raise _Arret()
+    def __enter__(self):
+        import signal
+        for n in (signal.SIGINT, signal.SIGTERM):
+            self.anciens[n] = signal.signal(n, self._recevoir)
+        self.crochet = sys.unraisablehook
+        sys.unraisablehook = self._perdue
+        return self
+
+    def _recevoir(self, numero, cadre):
+        if not self.pris:
+            self.recu = numero
+            raise KeyboardInterrupt
+
+    def _perdue(self, exception):
+        if issubclass(exception.exc_type, KeyboardInterrupt):
+            if not self.pris and self.recu is not None:
+                os.kill(os.getpid(), self.recu)
+            return
+        self.crochet(exception)
+
+    def ignorer(self):
+        """For the local workers to start with both signals ignored: the driver alone
+        takes them (a terminal or a batch system signals the whole process group)."""
+        import signal
+        for n in self.anciens:
+            signal.signal(n, signal.SIG_IGN)
+
+    def ecouter(self):
+        import signal
+        for n in self.anciens:
+            signal.signal(n, self._recevoir)
+
+    def prendre(self):
+        import signal
+        self.pris = True
+        for n in self.anciens:
+            signal.signal(n, signal.SIG_IGN)
+
+    def __exit__(self, *exception):
+        import signal
+        self.pris = True
+        for n, ancien in self.anciens.items():
+            signal.signal(n, ancien)
+        sys.unraisablehook = self.crochet
+        return False
 
 
 def _faire_taire_dask():
@@ -468,7 +520,6 @@ def executer_geant(a, arguments):
     """The geant command: makes the store (or routes only), then checks tiles; returns
     the lines to print and whether every check passed. SIGINT and SIGTERM stop the
     cluster and leave a store that the same command resumes."""
-    import signal
     from . import geant
     graine = int(time.time()) if a.graine is None else a.graine
     if not 0 <= graine <= GRAINE_MAX:
@@ -498,23 +549,24 @@ def executer_geant(a, arguments):
     tuile = None if a.tuile is None else tuple(a.tuile) if len(a.tuile) == 2 else a.tuile[0]
     options = dict(graine=graine, tuile=tuile, candidats_par_tache=a.candidats_par_tache)
     geant.plan(*entrees, tuile=tuile, candidats_par_tache=a.candidats_par_tache)
-    ancien_sigterm = signal.signal(signal.SIGTERM, _arreter)
+    with _Arrets() as arrets:
+        return _faire_geant(a, arguments, geant, entrees, options, sortie, arrets)
+
+
+def _faire_geant(a, arguments, geant, entrees, options, sortie, arrets):
     client = grappe = barre = None
     interrompu = False
     lignes, bon = [], True
     try:
         if a.dask is not None:
-            # The local workers ignore Ctrl-C and SIGTERM (sent to the whole process
-            # group): the driver alone takes them, and stops the workers.
             import logging
             logging.getLogger("asyncio").addFilter(_sans_allexit)
-            anciens = {n: signal.signal(n, signal.SIG_IGN) for n in (signal.SIGINT, signal.SIGTERM)}
+            arrets.ignorer()
             try:
                 client, grappe = _client(a.dask, lambda n: geant.grappe_locale(
                     n, memoire=a.memoire_worker))
             finally:
-                for n, ancien in anciens.items():
-                    signal.signal(n, ancien)
+                arrets.ecouter()
         if not a.sans_progression:
             try:
                 from tqdm import tqdm
@@ -534,12 +586,13 @@ def executer_geant(a, arguments):
                             annonce=lambda ligne: print(f"geant: {ligne}", file=sys.stderr))
             lignes.append(str(sortie))
             if a.verifier:
-                tuiles = geant.tuiles_a_verifier(g, a.verifier, graine)
+                tuiles = geant.tuiles_a_verifier(g, a.verifier, options["graine"])
                 fausses = g.verifier(tuiles)
                 bon = not fausses
                 lignes.append(f"verification of {len(tuiles)} tiles against windows of the whole "
                               f"call: " + ("identical" if bon else f"tiles {fausses} differ"))
     except KeyboardInterrupt:
+        arrets.prendre()
         interrompu = True
         _faire_taire_dask()
         raise KeyboardInterrupt("relancez la meme commande pour reprendre" if not a.essai_a_blanc
@@ -552,7 +605,6 @@ def executer_geant(a, arguments):
         except Exception:
             if not interrompu:
                 raise
-        signal.signal(signal.SIGTERM, ancien_sigterm)
     return lignes, bon
 
 

@@ -3,14 +3,13 @@ a Dask cluster, written to a Zarr store with the bytes a whole simuler_cascade c
 the same seed would give, whatever its size (node and candidate counts past 2**31).
 
     >>> import cascade
-    >>> g = cascade.geant.geant("champ.zarr", 4, 4, 1/64, 1/256, 1, [0, 0.1, 1], 2,
-    ...                         graine=7, tuile=512)
-    >>> g
-    ChampGeant(1025 x 1025 nodes, 42296 pulses, tiles 512 x 512, seed 7, champ.zarr)
+    >>> g = cascade.geant.geant("champ.zarr", 4, 4, 1/64, 1/256, 1, [0, 0.1, 1], 2, graine=7)
+    >>> g      # tiles of at most 1024 nodes a side, evened out: no one-node sliver
+    ChampGeant(1025 x 1025 nodes, 42296 pulses, tiles 513 x 513, seed 7, champ.zarr)
     >>> s = cascade.simuler(4, 4, 1/64, 1/256, 1, [0, 0.1, 1], 2, graine=7)
     >>> g.dataset().Qr.values.tobytes() == s.Qr.tobytes()    # xarray, lazy (dask)
     True
-    >>> z = g.zoomer([1, 1, 0.5, 0.5], 1/1024, 1/256, graine=8)   # reads 4 tiles
+    >>> z = g.zoomer([1, 1, 0.5, 0.5], 1/1024, 1/256, graine=8)   # reads 1 tile
     nombre de points tires : 10021
     >>> z.Qr.shape
     (513, 513)
@@ -721,7 +720,7 @@ def geant(chemin, x_max, y_max, r_min, dx, type_loi, parametres_loi, motif, angl
     partiel = cible.with_name(cible.name + S.SUFFIXE_PARTIEL)
     identite = _identite(entrees, graine, plan_, sans_tirages)
     if _examiner_cible(cible, identite, remplacer):
-        return ChampGeant(cible)
+        return ChampGeant(chemin)
     faites = _tuiles_faites(partiel, identite, remplacer, plan_.n_tuiles)
     besoins, ligne = _taille(plan_, _gardes_estimees(requete, plan_, graine),
                              plan_.n_tuiles - len(faites or ()), sans_tirages, cible, routage)
@@ -734,7 +733,7 @@ def geant(chemin, x_max, y_max, r_min, dx, type_loi, parametres_loi, motif, angl
         # Again under the lock: another run may have ended meanwhile.
         if _examiner_cible(cible, identite, remplacer):
             S.supprimer(partiel)
-            return ChampGeant(cible)
+            return ChampGeant(chemin)
         ancien = cible.with_name(cible.name + S.SUFFIXE_ANCIEN)
         if S.nature(ancien)[0] in ("geant", "ancien") and not S.etrangers(ancien):
             S.supprimer(ancien)   # a swap's leftover, killed between its two renames
@@ -759,7 +758,7 @@ def geant(chemin, x_max, y_max, r_min, dx, type_loi, parametres_loi, motif, angl
         raise
     finally:
         os.close(verrou)
-    return ChampGeant(cible)
+    return ChampGeant(chemin)
 
 
 def _calculer(execution, partiel, entrees, requete, plan_, graine, a_faire, routage,

@@ -161,19 +161,33 @@ def supprimer(racine, garder=()):
             pass
 
 
-def supprimer_routage(dossier):
-    """Removes a scratch folder of the routing: its blocks' files, then the folder if
-    nothing else is in it."""
+def supprimer_routage(dossier, attente=5.0):
+    """Removes a scratch folder of the routing: its blocks' files, then the folder. A
+    routing task cut short may still be writing its file on a worker: the removal is
+    tried again for up to attente seconds, until the folder is gone (the later writes
+    then fail); a file that is not a block's is left, with its folder."""
+    import time
     dossier = Path(dossier)
     if not dossier.is_dir() or dossier.is_symlink() or not dossier.name.startswith("routage-"):
         return
-    for f in dossier.iterdir():
-        if not f.is_symlink() and f.is_file() and _BLOC.fullmatch(f.name):
-            f.unlink()
-    try:
-        dossier.rmdir()
-    except OSError:
-        pass
+    fin = time.monotonic() + attente
+    while True:
+        autres = False
+        for f in dossier.iterdir():
+            if not f.is_symlink() and f.is_file() and _BLOC.fullmatch(f.name):
+                try:
+                    f.unlink()
+                except FileNotFoundError:   # renamed meanwhile by its task
+                    pass
+            else:
+                autres = True
+        try:
+            dossier.rmdir()
+            return
+        except OSError:
+            if autres or time.monotonic() > fin:
+                return
+            time.sleep(0.05)
 
 
 def nettoyer_routages(partiel):

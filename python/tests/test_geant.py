@@ -114,7 +114,7 @@ def test_rien_d_autre_n_est_remplace(tmp_path, monkeypatch):
         G.geant(chemin / "sous.zarr", *e, graine=3)
     # Run from inside the store: the same inputs find it complete, others are refused.
     monkeypatch.chdir(chemin)
-    assert G.geant(".", *e, graine=2).chemin == chemin
+    assert G.geant(".", *e, graine=2).chemin.resolve() == chemin
     with pytest.raises(cascade.CascadeError, match="d'autres entrees"):
         G.geant(".", *e, graine=3)
     monkeypatch.chdir(tmp_path)

@@ -142,16 +142,18 @@ class Coupure(BaseException):
     pass
 
 
-@pytest.mark.parametrize("etape", ["consolider", "renommer_qr", "mettre_en_place", "echanger"])
+@pytest.mark.parametrize("etape", ["tuiles", "consolider", "renommer_qr", "mettre_en_place",
+                                   "echanger"])
 def test_interrompu_en_achevant(tmp_path, monkeypatch, etape):
-    # The completion's steps, each cut short in turn, with an old store of other inputs
-    # at the path: it stays complete and readable until the swap, and the same call
-    # again finishes the new one. Small field, in this process.
+    # Among the tiles, then the completion's steps, each cut short in turn, with an old
+    # store of other inputs at the path: it stays complete and readable until the swap,
+    # and the same call again finishes the new one. Small field, in this process.
     e = (1.0, 1.0, 0.02, 1 / 128, 2, [0.5, 0, 1], 2, 0)
     chemin = tmp_path / "g.zarr"
     ancien = G.geant(chemin, *e, graine=1, tuile=40)
     entier = G.geant(tmp_path / "entier.zarr", *e, graine=2, tuile=40)
-    cibles = {"consolider": ("zarr.consolidate_metadata", None),
+    cibles = {"tuiles": ("cascade.geant._tache_tuile", lambda *a: a[2] == 7),
+              "consolider": ("zarr.consolidate_metadata", None),
               "renommer_qr": ("os.rename", lambda a, b: Path(a).name == S.QR_PARTIEL),
               "mettre_en_place": ("os.rename", lambda a, b: Path(a).name.endswith(".partiel")),
               "echanger": ("cascade.stockage_geant.echanger", None)}

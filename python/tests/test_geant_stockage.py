@@ -57,6 +57,8 @@ ALTERATIONS = {
     "Qr: chunk truncated": lambda c: (c / "Qr" / "1.1").write_bytes((c / "Qr" / "1.1").read_bytes()[:100]),
     "Qr: chunk of another tile": lambda c: shutil.copy(c / "Qr" / "0.0", c / "Qr" / "1.1"),
     "tirages: chunk removed": lambda c: (c / "tirages" / "1_1" / "0.0").unlink(),
+    "tirages: chunk truncated": lambda c: (c / "tirages" / "1_1" / "0.0").write_bytes(
+        (c / "tirages" / "1_1" / "0.0").read_bytes()[:40]),
     "rangs: chunk removed": lambda c: (c / "rangs" / "1_1" / "0").unlink(),
     "rangs: plus one": lambda c: tableau(c, "rangs/1_1", lambda r: r + 1),
     "rangs: shuffled": lambda c: tableau(c, "rangs/1_1", lambda r: r[::-1]),
