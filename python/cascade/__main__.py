@@ -189,7 +189,7 @@ def analyser(arguments=None):
                         "the free space")
     g.add_argument("--sans-tirages", action="store_true",
                    help="write the field alone, without the tiles' draws (a store that "
-                        "zoomer --geant cannot zoom; about a third of the size)")
+                        "zoomer --geant cannot zoom)")
     g.add_argument("--tuile", type=int, nargs="+", default=None, metavar="COTE",
                    help="tile side in nodes, at least 16 (or the grid's side), or columns and "
                         "rows (default: at most 1024, evened out so that no tile is a sliver): "

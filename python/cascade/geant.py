@@ -25,14 +25,16 @@ The work, linear in the candidates and the nodes (no tile redraws the whole stre
    block), so that each block of candidates knows the state before its first pair.
 3. Each block of candidates is drawn again, with its angles and multipliers, and each
    kept pulse is routed to the tiles whose nodes it reaches; the block's routed pulses
-   are written, ordered by tile, to a scratch file beside the store.
+   are written, ordered by tile, to a scratch file in the store being made.
 4. Each tile is a task that reads its pulses from every block's file (in block order,
    hence in the whole call's order), computes its block of the field and writes it as
    one chunk of Qr, with its draws (draw matrix and ranks) under tirages/ and rangs/.
 
 The store holds Qr(y, x) with the node coordinates x and y, the CF-style attributes of
-cascade.fichiers (the inputs, the seed, the version), the tile sides, the counts, and
-the zone list of the whole call (when its pulse count fits in 32 bits). The scratch
+cascade.fichiers (the inputs, the seed, the version), the tile sides, the counts, the
+zone list of the whole call (when its pulse count fits in 32 bits) and the digests its
+readers check. It is made beside its path and takes it once complete; a run stopped at
+any moment is resumed by the same call (cascade.stockage_geant says how). The scratch
 files are removed at the end. On a cluster the store's folder must be one that every
 worker sees.
 """
