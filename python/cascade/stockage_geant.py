@@ -174,12 +174,12 @@ def supprimer_routage(dossier, attente=5.0):
     while True:
         autres = False
         for f in dossier.iterdir():
-            if not f.is_symlink() and f.is_file() and _BLOC.fullmatch(f.name):
+            if _BLOC.fullmatch(f.name) and not f.is_symlink() and not f.is_dir():
                 try:
                     f.unlink()
                 except FileNotFoundError:   # renamed meanwhile by its task
                     pass
-            else:
+            elif os.path.lexists(f):
                 autres = True
         try:
             dossier.rmdir()
