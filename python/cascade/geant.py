@@ -266,11 +266,15 @@ def _calculer_tuile(requete, plan_, t, morceaux):
     return requete.champ_tuile(t, plan_.cote_x, plan_.cote_y, routees.view(np.uint8).reshape(-1)), routees
 
 
-def _tache_tuile(entrees, plan_, t, morceaux, chemin, sans_tirages=False):
+def _tache_tuile(entrees, plan_, t, morceaux, chemin, identite, sans_tirages=False):
     """Computes tile t into the store being made at chemin: its chunk of the field, its
-    draw matrix and its ranks, then its mark faites/<t> (the digests of the three)."""
+    draw matrix and its ranks, then its mark faites/<t> (the digests of the three).
+    Nothing is written into a store of other inputs (identite): a task of a stopped
+    run that a cluster still runs after that store was replaced."""
     import zarr
     Qr, routees = _calculer_tuile(_requete(entrees), plan_, t, morceaux)
+    if not S.meme_identite(S.attributs_du_dossier(chemin) or {}, identite):
+        raise _erreur(f"{chemin} n'est plus le champ de cette tache : tuile {t} non ecrite !")
     i0, j0, nx, ny = plan_.fenetre(t)
     groupe = zarr.open_group(str(chemin), mode="r+")
     groupe[S.QR_PARTIEL][j0:j0 + ny, i0:i0 + nx] = Qr
@@ -752,7 +756,7 @@ def geant(chemin, x_max, y_max, r_min, dx, type_loi, parametres_loi, motif, angl
         a_faire = [t for t in range(plan_.n_tuiles) if t not in faites]
         if a_faire:
             _calculer(execution, partiel, entrees, requete, plan_, graine, a_faire, routage,
-                      sans_tirages, mesures)
+                      identite, mesures)
         _achever(partiel, plan_, requete)
         _mettre_en_place(partiel, cible)
     except BaseException:
@@ -764,7 +768,7 @@ def geant(chemin, x_max, y_max, r_min, dx, type_loi, parametres_loi, motif, angl
 
 
 def _calculer(execution, partiel, entrees, requete, plan_, graine, a_faire, routage,
-              sans_tirages, mesures):
+              identite, mesures):
     """Routes the whole stream, then computes the tiles a_faire into the store being made."""
     import zarr
     execution.prevoir(len(plan_.blocs) + len(a_faire))
@@ -778,7 +782,8 @@ def _calculer(execution, partiel, entrees, requete, plan_, graine, a_faire, rout
         # 4. The tiles.
         debut = time.perf_counter()
         taches = [execution.soumettre(_tache_tuile, entrees, plan_, t, index.morceaux(t),
-                                      str(partiel), sans_tirages) for t in a_faire]
+                                      str(partiel), identite, identite["geant_sans_tirages"])
+                  for t in a_faire]
         execution.resultats(taches)
         if mesures is not None:
             mesures["tuiles"] = time.perf_counter() - debut

@@ -202,3 +202,25 @@ def test_deux_calculs_dans_le_meme_store(tmp_path):
         premier.communicate(timeout=300)
     assert premier.returncode == 0
     G.ouvrir(tmp_path / "g.zarr")
+
+
+def test_tache_d_un_calcul_remplace_n_ecrit_rien(tmp_path):
+    # A tile task of a stopped run, still run by a cluster after its store was replaced
+    # by one of other inputs, writes nothing into it.
+    e = (1.0, 1.0, 0.05, 1 / 64, 2, [0.5, 0, 1], 2, 0)
+    vus = [0]
+
+    def couper():
+        vus[0] += 1
+        if vus[0] == 3:
+            raise Coupure()
+    with pytest.raises(Coupure):
+        G.geant(tmp_path / "g.zarr", *e, graine=1, tuile=16, progression=couper)
+    partiel = tmp_path / "g.zarr.partiel"
+    plan = G.plan(*e, tuile=16)
+    autre = G._identite(G._entrees(*e, None), 2, plan, False)
+    t = plan.n_tuiles - 1
+    with pytest.raises(cascade.CascadeError, match="n'est plus le champ de cette tache"):
+        G._tache_tuile(G._entrees(*e, None), plan, t, [], str(partiel), autre)
+    assert not (partiel / "faites" / str(t)).exists()
+    assert not (partiel / S.QR_PARTIEL / f"{t // plan.tuiles_x}.{t % plan.tuiles_x}").exists()
