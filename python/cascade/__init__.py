@@ -29,6 +29,7 @@ from ._version import __version__
 from .fonctions import (Ajustement, Analyse, Theorie, ajuster, analyser, convertir, decouper,
                         depiler, empiler, fenetre, inserer, masquer, plage_grise, simuler, theorie,
                         theorie_zones, tracer, zoomer)
+from .fichiers import Unites
 from .simulation import Composition, Pile, Simulation
 from . import geant  # noqa: E402  (the module; its functions need zarr only when called)
 
@@ -47,4 +48,5 @@ ajuster_cascade = fabriquer("ajuster_cascade")
 __all__ = ["CascadeError", "CascadeWarning", "__version__", "vers_tableau", *NOMS,
            "simuler", "fenetre", "zoomer", "decouper", "inserer", "empiler", "depiler", "convertir",
            "plage_grise", "masquer", "tracer", "theorie", "theorie_zones", "Theorie",
-           "analyser", "Analyse", "ajuster", "Ajustement", "Simulation", "Composition", "Pile"]
+           "analyser", "Analyse", "ajuster", "Ajustement", "Simulation", "Composition", "Pile",
+           "Unites"]

@@ -375,7 +375,7 @@ def _identite(entrees, graine, plan_, sans_tirages):
     return {"geant_format": S.FORMAT,
             "geant_entrees": [{"taille": list(a.shape), "valeurs": a.ravel("F").tolist()}
                               for a in entrees],
-            "geant_tuile": [plan_.cote_x, plan_.cote_y], "graine": int(graine),
+            "geant_tuile": [plan_.cote_x, plan_.cote_y], "seed": int(graine),
             "geant_sans_tirages": bool(sans_tirages)}
 
 
@@ -902,7 +902,7 @@ class ChampGeant(Pavage):
             self.entrees = [np.asfortranarray(np.array(e["valeurs"], np.float64)
                                               .reshape(e["taille"], order="F"))
                             for e in a["geant_entrees"]]
-            self.graine = int(a["graine"])
+            self.graine = int(a["seed"])
             ny, nx = self.groupe["Qr"].shape
             super().__init__(nx, ny, *(int(c) for c in a["geant_tuile"]))
             self.n_impulsions = int(a["n_impulsions"])

@@ -30,7 +30,7 @@ SUFFIXE_ANCIEN = ".ancien"
 OCTETS_EMPREINTE = 16
 OCTETS_EMPREINTES_TUILE = 3 * OCTETS_EMPREINTE
 # Nothing of the identity may change between a run and its resume.
-CLES_IDENTITE = ("geant_format", "geant_entrees", "geant_tuile", "graine", "geant_sans_tirages")
+CLES_IDENTITE = ("geant_format", "geant_entrees", "geant_tuile", "seed", "geant_sans_tirages")
 
 
 def erreur(message):

@@ -29,7 +29,7 @@ COMMANDE = ["geant", "--x-max", "4", "--y-max", "4", "--r-min", "0.00390625",
             "--candidats-par-tache", str(PAR_TACHE), "--dask", "local:2", "--sortie", "g.zarr",
             "--sans-progression"]
 # What a run and its resume may write differently: the date and the command line.
-ATTRIBUTS_DU_MOMENT = {"date_creation", "history", "geant_empreinte"}
+ATTRIBUTS_DU_MOMENT = {"date_created", "history", "geant_empreinte"}
 
 
 @pytest.fixture(scope="module")

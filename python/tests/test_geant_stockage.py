@@ -64,7 +64,7 @@ ALTERATIONS = {
     "rangs: shuffled": lambda c: tableau(c, "rangs/1_1", lambda r: r[::-1]),
     "attribute: tile side": lambda c: editer_attributs(c, lambda a: a.update(geant_tuile=[41, 40])),
     "attribute: r_min": lambda c: editer_attributs(c, entree_r_min),
-    "attribute: seed, .zattrs only": lambda c: editer_attributs(c, lambda a: a.update(graine=4),
+    "attribute: seed, .zattrs only": lambda c: editer_attributs(c, lambda a: a.update(seed=4),
                                                                 (".zattrs",)),
     "x doubled": lambda c: tableau(c, "x", lambda x: 2 * x),
     "zones removed": lambda c: shutil.rmtree(c / "zones"),
