@@ -11,7 +11,6 @@ into empreintes/tuiles, Qr_partiel becomes Qr, and the root attributes, with
 geant_etat "complet" and the digest of all of them, are written and consolidated into
 .zmetadata: that one write is the completion. Readers refuse a store without it.
 """
-import errno
 import hashlib
 import json
 import os
@@ -291,20 +290,10 @@ def prendre_verrou(dossier):
 
 
 def echanger(a, b):
-    """Exchanges the names of two folders in one step (Linux renameat2); False when the
-    system cannot."""
-    import ctypes
-    try:
-        libc = ctypes.CDLL(None, use_errno=True)
-        fonction = libc.renameat2
-    except (OSError, AttributeError):
-        return False
-    AT_FDCWD, RENAME_EXCHANGE = -100, 2
-    if fonction(AT_FDCWD, os.fsencode(str(a)), AT_FDCWD, os.fsencode(str(b)), RENAME_EXCHANGE) == 0:
-        return True
-    if ctypes.get_errno() in (errno.EINVAL, errno.ENOSYS, errno.EXDEV):
-        return False
-    raise OSError(ctypes.get_errno(), os.strerror(ctypes.get_errno()), str(a))
+    """Exchanges the names of two folders in one step (Linux renameat2, the writers'
+    own); False when the system cannot."""
+    from .ecriture_sure import _echanger
+    return _echanger(str(a), str(b))
 
 
 def octets_lisibles(n):
