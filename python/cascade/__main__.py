@@ -537,9 +537,16 @@ class _Arrets:
     def _perdue(self, exception):
         if issubclass(exception.exc_type, KeyboardInterrupt):
             if not self.pris and self.recu is not None:
-                os.kill(os.getpid(), self.recu)
+                # From another thread, a moment later: sent from here, the handler would
+                # raise inside this hook, and be dropped again.
+                import threading
+                threading.Timer(0.05, self._renvoyer).start()
             return
         self.crochet(exception)
+
+    def _renvoyer(self):
+        if not self.pris:
+            os.kill(os.getpid(), self.recu)
 
     def ignorer(self):
         """For the local workers to start with both signals ignored: the driver alone
