@@ -87,8 +87,13 @@ def etat_processus():
 AVANT_L_APPEL = pytest.StashKey[tuple]()
 
 
-def tableaux_vivants():
-    gc.collect()  # arrays only held in reference cycles count as freed
+def tableaux_vivants(au_plus=0):
+    """The host's result arrays alive, those only held in reference cycles not counted:
+    cycles are collected (some 30 ms) unless the count is already at most `au_plus`."""
+    n = _hote.tableaux_vivants()
+    if n <= au_plus:
+        return n
+    gc.collect()
     return _hote.tableaux_vivants()
 
 
@@ -111,20 +116,19 @@ def difference(avant, apres):
 def garde_etat(request):
     """Fails the test that leaves the process changed. Set up after the fixtures of wider
     scope and before the test's other function fixtures, and torn down after those, so
-    that what monkeypatch undoes counts as undone. Host arrays: those alive at the end
-    must be those alive at the start and those the test's function fixtures hold."""
+    that what monkeypatch undoes counts as undone. Host arrays: no more may be alive at
+    the end than as the test's call started, its fixtures made."""
     avant = etat_processus()
-    tableaux_debut = tableaux_vivants()
     yield
     apres = etat_processus()
     changes = [f"{quoi}: {difference(avant[quoi], apres[quoi])}"
                for quoi in avant if apres[quoi] != avant[quoi]]
     appel = request.node.stash.get(AVANT_L_APPEL, None)
     if appel is not None and not appel[1]:
-        tableaux_fin = tableaux_vivants()
+        tableaux_fin = tableaux_vivants(au_plus=appel[0])
         if tableaux_fin > appel[0]:
             changes.append(f"the host's result arrays alive: {tableaux_fin} after the test, "
-                           f"{appel[0]} as its call started ({tableaux_debut} before its fixtures)")
+                           f"{appel[0]} as its call started")
     if changes:
         pytest.fail("the test left the process changed (the next test would find it so):\n  "
                     + "\n  ".join(changes), pytrace=False)
