@@ -1,14 +1,14 @@
 """The suite's order, its fixtures and its guard. Every test must leave the process as it
 found it, so that its verdict and every later test's do not depend on the order they
 run in. The suite runs shuffled, as the C++ suite does: the test files in a random order
-and the tests of each file in a random order, from a fixed seed that the header prints
-(--graine-ordre=N for another, 0 for the written order). Around each test the guard
-notes what one test could leave to the next (the CASCADE_ environment, which holds the
-plug-ins' thread, vector and seed settings; the current folder, where pile_etats
-writes; the package's silence setting; our host's result arrays alive) and fails the
-test that changed any of it. A plug-in module's own state (its Gaussian value carried
-between calls, its clock) changes with every call by design: a seeded call does not
-depend on it (test_graines), and the shuffled order finds a test that does."""
+and the tests of each file in a random order, from a fixed seed that the header and the
+summary print (--graine-ordre=N for another order, 0 for the written one). Around each
+test the guard notes what one test could leave to the next (the CASCADE_ environment,
+which holds the plug-ins' thread, vector and seed settings; the current folder, where
+pile_etats writes; the package's silence setting; our host's result arrays alive) and
+fails the test that changed any of it. A plug-in module's own state (its Gaussian value
+carried between calls, its clock) changes with every call by design: a seeded call does
+not depend on it (test_graines), and the shuffled order finds a test that does."""
 import gc
 import os
 import random
@@ -32,9 +32,18 @@ def pytest_addoption(parser):
                      help=f"seed of the shuffled order (default {GRAINE_ORDRE}; 0: the written order)")
 
 
-def pytest_report_header(config):
+def ligne_ordre(config):
     graine = config.getoption("graine_ordre")
     return f"order: shuffled, --graine-ordre={graine}" if graine else "order: as written"
+
+
+def pytest_report_header(config):
+    return ligne_ordre(config)
+
+
+def pytest_terminal_summary(terminalreporter, config):
+    # Again at the end, where -q shows it too, to run a failing order again.
+    terminalreporter.write_line(ligne_ordre(config))
 
 
 @pytest.hookimpl(trylast=True)

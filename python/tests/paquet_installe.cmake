@@ -50,5 +50,4 @@ executer("install" ${TRAVAIL}/env/bin/python -m pip install --no-index ${roue})
 unset(ENV{PYTHONPATH})
 set(ENV{CASCADE_ROUE} ${roue})
 set(ENV{CASCADE_CHEMINS_CONSTRUCTION} "${SOURCE}:${CONSTRUCTION}:${copie}")
-# Not quiet: the header names the seed of the shuffled order (python/tests/conftest.py).
-executer("suite" ${TRAVAIL}/env/bin/python -m pytest -rs -p no:cacheprovider ${SOURCE}/python/tests)
+executer("suite" ${TRAVAIL}/env/bin/python -m pytest -q -rs -p no:cacheprovider ${SOURCE}/python/tests)
