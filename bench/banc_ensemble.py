@@ -33,7 +33,7 @@ CIBLE = 3.0
 def cas_connus():
     """The cases on the unit square, law 1, discs, for noeuds x noeuds nodes: the
     benchmark's disc case (r_min twice dx, [-0.05 0.1 1]) and the ensembles example of
-    the README (r_min 0.01, [0 0.1 1]: fewer pulses, each field quicker)."""
+    doc/python.md (r_min 0.01, [0 0.1 1]: fewer pulses, each field quicker)."""
     return {
         "disque": ("r_min 2 dx, law 1 [-0.05 0.1 1]",
                    lambda noeuds: recette_simulation(1, 1, 2 / (noeuds - 1), 1 / (noeuds - 1),

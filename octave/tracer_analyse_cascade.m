@@ -120,9 +120,13 @@ function f = tracer (sorties, ordres, theorie, chemin)
   end
   f = figure ('visible', visible, 'position', [0 0 800 600]);
   couleurs = lines (numel (ordres));
+  % The panels' places, [left bottom width height] in the figure: room between the
+  % rows for the upper panels' axis labels and the lower ones' titles, and beside
+  % panels 1 and 4 for their legends.
+  places = [0.09 0.58 0.38 0.35; 0.58 0.58 0.40 0.35; 0.09 0.09 0.38 0.35; 0.58 0.09 0.40 0.35];
 
   % Trace moments and their fitted lines.
-  subplot (2, 2, 1);
+  subplot ('position', places(1, :));
   noms = {};
   points = [];
   for i = 1:numel (ordres)
@@ -145,7 +149,7 @@ function f = tracer (sorties, ordres, theorie, chemin)
   grid on;
 
   % K(q) against the theory.
-  subplot (2, 2, 2);
+  subplot ('position', places(2, :));
   errorbar (ordres, K, erreur_K, 'o');
   hold on;
   noms = {'estimated'};
@@ -160,7 +164,7 @@ function f = tracer (sorties, ordres, theorie, chemin)
   grid on;
 
   % Spectrum with the fitted and the predicted slopes.
-  subplot (2, 2, 3);
+  subplot ('position', places(3, :));
   garde = isfinite (E) & E > 0 & k > 0;
   loglog (k(garde), E(garde), 'k.');
   hold on;
@@ -185,7 +189,7 @@ function f = tracer (sorties, ordres, theorie, chemin)
   grid on;
 
   % Distributions of the log box averages.
-  subplot (2, 2, 4);
+  subplot ('position', places(4, :));
   centres = (bornes(1:end-1) + bornes(2:end)) / 2;
   couleurs = lines (numel (l));
   noms = {};
