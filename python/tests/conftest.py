@@ -1,14 +1,15 @@
-"""The suite's order, its fixtures and its guard. Every test must leave the process as it
-found it, so that its verdict and every later test's do not depend on the order they
+"""The suite's order, its fixtures and its guard. Every test must leave the process as
+it found it, so that its verdict and every later test's do not depend on the order they
 run in. The suite runs shuffled, as the C++ suite does: the test files in a random order
 and the tests of each file in a random order, from a fixed seed that the header and the
 summary print (--graine-ordre=N for another order, 0 for the written one). Around each
 test the guard notes what one test could leave to the next (the CASCADE_ environment,
 which holds the plug-ins' thread, vector and seed settings; the current folder, where
 pile_etats writes; the package's silence setting; our host's result arrays alive) and
-fails the test that changed any of it. A plug-in module's own state (its Gaussian value
-carried between calls, its clock) changes with every call by design: a seeded call does
-not depend on it (test_graines), and the shuffled order finds a test that does."""
+fails the test that changed any of it; the session fails if it ends changed (a fixture
+of wider scope). A plug-in module's own state (its Gaussian value carried between calls,
+its clock) changes with every call by design: a seeded call does not depend on it
+(test_graines), and the shuffled order finds a test that does."""
 import gc
 import os
 import random
@@ -141,3 +142,22 @@ def garde_etat(request):
     if changes:
         pytest.fail("the test left the process changed (the next test would find it so):\n  "
                     + "\n  ".join(changes), pytrace=False)
+
+
+# Fixtures of wider scope are made and undone between the snapshots of the tests: what
+# they leave shows only at the end of the session, which then fails.
+ETAT_DE_DEPART = {}
+
+
+def pytest_sessionstart(session):
+    ETAT_DE_DEPART.update(etat_processus())
+
+
+def pytest_sessionfinish(session, exitstatus):
+    changes = [f"{quoi}: {difference(ETAT_DE_DEPART[quoi], valeur)}"
+               for quoi, valeur in etat_processus().items() if valeur != ETAT_DE_DEPART[quoi]]
+    if changes:
+        session.config.get_terminal_writer().line(
+            "the session left the process changed (a fixture of module or session scope):\n  "
+            + "\n  ".join(changes), red=True)
+        session.exitstatus = pytest.ExitCode.TESTS_FAILED
