@@ -4,8 +4,11 @@ set(CASCADE_SOURCES_COMMUN
   alea/graine.cpp
 
   analyse/ajustement.cpp
+  analyse/entrees_analyse.cpp
   analyse/estimateurs.cpp
+  analyse/moindres_carres.cpp
   analyse/spectre.cpp
+  analyse/statistiques.cpp
   analyse/theorie.cpp
 
   simulation/preparation.cpp
@@ -18,6 +21,7 @@ set(CASCADE_SOURCES_COMMUN
   lois/lois.cpp
 
   tirages/loi.cpp
+  tirages/forme_motif.cpp
   tirages/motifs.cpp
   tirages/multiplieurs.cpp
   tirages/positions.cpp
@@ -48,7 +52,6 @@ set(CASCADE_SOURCES_COMMUN
   spline/contour.cpp
   spline/racines.cpp
 
-  hote/entrees_analyse.cpp
   hote/memoire.cpp
 
   zones/cadre.cpp

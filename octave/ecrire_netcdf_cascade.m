@@ -8,7 +8,10 @@
 %   version, the plug-in, the seed, the date (UTC) and every input of the call. Needs
 %   the Octave package netcdf (Debian's octave-netcdf), which it loads.
 %
-%   chemin   name of the file to write (replaced if it exists).
+%   chemin   name of the file to write. A file there is replaced only if it is a
+%            NetCDF file written by cascade; anything else there is refused, and so
+%            is a missing folder. The file is written under a temporary name beside
+%            chemin and renamed at the end, so that an error leaves chemin as it was.
 %   Qr       the field, ny x nx, as simuler_cascade or zoomer_cascade returned it.
 %   x, y     its node coordinates, the fourth and fifth outputs of the call (nx and
 %            ny values).
@@ -16,15 +19,16 @@
 %   entrees  the call's inputs, in order, as a cell array: each is recorded by its
 %            name (x_max, ..., forme; cadre, dx, r_min, r_min_prec, tirages, zones),
 %            with its values in storage order and, for a matrix, its size
-%            (<name>_taille); the draw matrix and the zone list given to a zoom are
+%            (<name>_shape); type_loi, motif and angle with a whole value as
+%            int32; the draw matrix and the zone list given to a zoom are
 %            recorded by their size and the SHA-256 of their bytes.
 %   graine   the seed of the call (CASCADE_GRAINE), or [] when it is not known.
-%   parent   (optional) the parent's file, recorded as fichier_parent.
+%   parent   (optional) the parent's file, recorded as parent_file.
 %
 %   A zoom's coordinates are written in its parent's frame: the corner of its frame
 %   (its first input) is added to x and y, and so is the origin of its parent's file
 %   when parent names a .nc file written by cascade, so that a zoom and its parent
-%   overlay in any viewer; the offset is recorded as the attribute origine. The field
+%   overlay in any viewer; the offset is recorded as the attribute origin. The field
 %   is written a block of rows at a time.
 %
 %   Example
@@ -55,18 +59,18 @@ function ecrire_netcdf_cascade (chemin, Qr, x, y, plugin, entrees, graine, paren
                'history', sprintf('%s %s', date, plugin); ...
                'version', version; 'plugin', plugin};
   if (! isempty (graine))
-    attributs(end+1, :) = {'graine', int64(graine)};
+    attributs(end+1, :) = {'seed', int64(graine)};
   end
-  attributs(end+1, :) = {'date_creation', date};
+  attributs(end+1, :) = {'date_created', date};
   for k = 1:numel (entrees)
     attributs = [attributs; attributs_entree(noms{k}, entrees{k})];
   end
   if (! isempty (cadre))
     attributs(strcmp (attributs(:, 1), 'cadre'), 2) = {cadre};
   end
-  attributs(end+1, :) = {'origine', [ox oy]};
+  attributs(end+1, :) = {'origin', [ox oy]};
   if (! isempty (parent))
-    attributs(end+1, :) = {'fichier_parent', parent};
+    attributs(end+1, :) = {'parent_file', parent};
   end
 
   ecrire (chemin, Qr, x(:).' + ox, y(:).' + oy, attributs);
@@ -160,9 +164,13 @@ function [ox, oy, cadre] = placement (plugin, entrees, parent)
   cadre = [];
   if (! isempty (parent) && numel (parent) > 3 && strcmp (parent(end-2:end), '.nc'))
     try
-      origine = double (ncreadatt (parent, '/', 'origine'));
+      origine = double (ncreadatt (parent, '/', 'origin'));
     catch
-      refuser ('Le fichier parent n''est pas un fichier NetCDF ecrit par cascade !');
+      try  % the name in files of earlier versions
+        origine = double (ncreadatt (parent, '/', 'origine'));
+      catch
+        refuser ('Le fichier parent n''est pas un fichier NetCDF ecrit par cascade !');
+      end
     end
     if (numel (origine) != 2)
       refuser ('Le fichier parent n''est pas un fichier NetCDF ecrit par cascade !');
@@ -191,20 +199,61 @@ function attributs = attributs_entree (nom, e)
   taille = int32 (size (a));
   if (any (strcmp (nom, {'tirages', 'zones'})))
     octets = typecast (real (a(:)), 'uint8');
-    attributs = {[nom '_taille'], taille; [nom '_sha256'], hash('sha256', char (octets(:).'))};
+    attributs = {[nom '_shape'], taille; [nom '_sha256'], hash('sha256', char (octets(:).'))};
     return;
   end
   attributs = cell (0, 2);
   if (! isempty (a))
-    attributs(end+1, :) = {nom, double(real (a(:))).'};
+    valeurs = double (real (a(:))).';
+    % An integer input with a whole value is recorded as an integer.
+    if (any (strcmp (nom, {'type_loi', 'motif', 'angle'})) && isscalar (valeurs) ...
+        && valeurs == fix (valeurs) && abs (valeurs) < 2^31)
+      valeurs = int32 (valeurs);
+    end
+    attributs(end+1, :) = {nom, valeurs};
   end
   if (isempty (a) || min (size (a)) > 1)
-    attributs(end+1, :) = {[nom '_taille'], taille};
+    attributs(end+1, :) = {[nom '_shape'], taille};
+  end
+end
+
+function verifier_cible (chemin)
+  % Refuses a path that holds anything but a NetCDF file of cascade, and a missing folder.
+  dossier = fileparts (chemin);
+  if (! isempty (dossier) && ! isfolder (dossier))
+    refuser (sprintf ('Le dossier %s n''existe pas !', dossier));
+  end
+  [info, err] = lstat (chemin);
+  if (err != 0)
+    return;   % nothing there
+  end
+  if (S_ISLNK (info.mode))
+    refuser (sprintf ('%s est un lien symbolique : il ne sera pas remplace !', chemin));
+  end
+  ecrit_par_cascade = false;
+  if (S_ISREG (info.mode))
+    try
+      source = ncreadatt (chemin, '/', 'source');
+      ecrit_par_cascade = ischar (source) && strncmp (source, 'cascade ', 8);
+    catch
+    end
+  end
+  if (! ecrit_par_cascade)
+    refuser (sprintf ('%s existe et n''a pas ete ecrit par cascade : il ne sera pas remplace !', ...
+                      chemin));
   end
 end
 
 function ecrire (chemin, Qr, x, y, attributs)
-  nc = netcdf_create (chemin, 'NETCDF4');
+  % Written under a temporary name beside chemin, renamed over it at the end: an error
+  % or an interruption leaves chemin as it was.
+  verifier_cible (chemin);
+  [dossier, nom, extension] = fileparts (chemin);
+  % A name of this process and this moment (rand would move the caller's stream).
+  temporaire = fullfile (dossier, sprintf ('.%s%s.partiel-%d-%d', nom, extension, getpid (), ...
+                                           round (time () * 1e6)));
+  nc = netcdf_create (temporaire, 'NETCDF4');
+  ouvert = true;
   ecrit = false;
   unwind_protect
     global_ = netcdf_getConstant ('NC_GLOBAL');
@@ -216,7 +265,7 @@ function ecrire (chemin, Qr, x, y, attributs)
     vx = definir (nc, 'x', dx, {'long_name', 'x coordinate of the grid nodes'; 'units', '1'; 'axis', 'X'});
     vy = definir (nc, 'y', dy, {'long_name', 'y coordinate of the grid nodes'; 'units', '1'; 'axis', 'Y'});
     vq = definir (nc, 'Qr', [dx dy], {'long_name', 'normalised compound Poisson cascade field'; ...
-                                      'nom_long', 'champ de cascade normalise'; 'units', '1'});
+                                      'units', '1'});
     netcdf_endDef (nc);
     netcdf_putVar (nc, vx, x);
     netcdf_putVar (nc, vy, y);
@@ -227,11 +276,20 @@ function ecrire (chemin, Qr, x, y, attributs)
       fin = min (ny, j + pas - 1);
       netcdf_putVar (nc, vq, [0 j-1], [nx fin-j+1], double (Qr(j:fin, :)).');
     end
+    ouvert = false;
+    netcdf_close (nc);
+    verifier_cible (chemin);
+    [etat, message] = rename (temporaire, chemin);
+    if (etat != 0)
+      refuser (sprintf ('Impossible de renommer le fichier ecrit en %s : %s !', chemin, message));
+    end
     ecrit = true;
   unwind_protect_cleanup
-    netcdf_close (nc);
-    if (! ecrit)
-      delete (chemin);
+    if (ouvert)
+      netcdf_close (nc);
+    end
+    if (! ecrit && exist (temporaire, 'file'))
+      delete (temporaire);
     end
   end_unwind_protect
 end

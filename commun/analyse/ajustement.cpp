@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "analyse/moindres_carres.h"
+
 namespace cascade {
 namespace {
 
@@ -42,141 +44,20 @@ struct probleme {
     }
     return true;
   }
-  double chi2(const std::vector<double>& theta) const {
-    std::vector<double> r;
-    if (!residus(theta, r)) return infini;
-    double s = 0.0;
-    for (double v : r) s += v * v;
+  // The solver's view: the residuals of the free parameters within their bounds. It
+  // refers to this problem, which must outlive it.
+  probleme_moindres_carres solveur() const {
+    probleme_moindres_carres s;
+    s.n_residus = q.size();
+    for (int k : espace->libres) {
+      s.bas.push_back(espace->bornes.bas[k]);
+      s.haut.push_back(espace->bornes.haut[k]);
+    }
+    s.residus = [this](const std::vector<double>& theta, std::vector<double>& r) { return residus(theta, r); };
     return s;
   }
+  double chi2(const std::vector<double>& theta) const { return solveur().chi2(theta); }
 };
-
-double borner(double v, double bas, double haut) { return std::min(std::max(v, bas), haut); }
-
-// The Jacobian of the residuals (n x p, row-major) by central differences, one-sided at
-// a bound. false when the model is not finite around theta.
-bool jacobien(const probleme& pb, const std::vector<double>& theta, std::vector<double>& J) {
-  const std::size_t n = pb.q.size(), p = theta.size();
-  J.assign(n * p, 0.0);
-  std::vector<double> rp, rm;
-  for (std::size_t j = 0; j < p; ++j) {
-    const int k = pb.espace->libres[j];
-    const double bas = pb.espace->bornes.bas[k], haut = pb.espace->bornes.haut[k];
-    const double h = 1e-6 * std::max(std::fabs(theta[j]), 1e-3);
-    std::vector<double> plus = theta, moins = theta;
-    plus[j] = std::min(theta[j] + h, haut);
-    moins[j] = std::max(theta[j] - h, bas);
-    if (!pb.residus(plus, rp) || !pb.residus(moins, rm)) {
-      // One side may leave the model's domain: take the other against theta.
-      std::vector<double> r0;
-      if (!pb.residus(theta, r0)) return false;
-      if (pb.residus(plus, rp)) {
-        rm = r0;
-        moins[j] = theta[j];
-      } else if (pb.residus(moins, rm)) {
-        rp = r0;
-        plus[j] = theta[j];
-      } else {
-        return false;
-      }
-    }
-    const double pas = plus[j] - moins[j];
-    if (!(pas > 0.0)) return false;
-    for (std::size_t i = 0; i < n; ++i) J[i * p + j] = (rp[i] - rm[i]) / pas;
-  }
-  return true;
-}
-
-// Solves A x = b (p x p, row-major) by Gauss-Jordan with partial pivoting; false when a
-// pivot falls below 1e-13 of the matrix's scale (A is scaled to unit diagonal first).
-bool resoudre(std::vector<double> A, std::vector<double>& b, std::size_t p) {
-  std::vector<double> s(p);
-  for (std::size_t i = 0; i < p; ++i) {
-    if (!(A[i * p + i] > 0.0)) return false;
-    s[i] = 1.0 / std::sqrt(A[i * p + i]);
-  }
-  for (std::size_t i = 0; i < p; ++i) {
-    for (std::size_t j = 0; j < p; ++j) A[i * p + j] *= s[i] * s[j];
-    b[i] *= s[i];
-  }
-  for (std::size_t c = 0; c < p; ++c) {
-    std::size_t pivot = c;
-    for (std::size_t i = c + 1; i < p; ++i)
-      if (std::fabs(A[i * p + c]) > std::fabs(A[pivot * p + c])) pivot = i;
-    if (!(std::fabs(A[pivot * p + c]) > 1e-13)) return false;
-    for (std::size_t j = 0; j < p; ++j) std::swap(A[c * p + j], A[pivot * p + j]);
-    std::swap(b[c], b[pivot]);
-    for (std::size_t i = 0; i < p; ++i) {
-      if (i == c) continue;
-      const double f = A[i * p + c] / A[c * p + c];
-      for (std::size_t j = 0; j < p; ++j) A[i * p + j] -= f * A[c * p + j];
-      b[i] -= f * b[c];
-    }
-  }
-  for (std::size_t i = 0; i < p; ++i) b[i] = b[i] / A[i * p + i] * s[i];
-  return true;
-}
-
-// J'J and J'r of an n x p Jacobian.
-void normales(const std::vector<double>& J, const std::vector<double>& r, std::size_t n, std::size_t p,
-              std::vector<double>& A, std::vector<double>& g) {
-  A.assign(p * p, 0.0);
-  g.assign(p, 0.0);
-  for (std::size_t i = 0; i < n; ++i)
-    for (std::size_t a = 0; a < p; ++a) {
-      g[a] += J[i * p + a] * r[i];
-      for (std::size_t b = 0; b < p; ++b) A[a * p + b] += J[i * p + a] * J[i * p + b];
-    }
-}
-
-// Levenberg-Marquardt from theta, each step projected on the bounds.
-std::vector<double> levenberg_marquardt(const probleme& pb, std::vector<double> theta) {
-  const std::size_t n = pb.q.size(), p = theta.size();
-  if (p == 0) return theta;
-  double chi2 = pb.chi2(theta);
-  double amortissement = 1e-3;
-  std::vector<double> J, r, A, g;
-  for (int iteration = 0; iteration < 500 && std::isfinite(chi2); ++iteration) {
-    pb.residus(theta, r);
-    if (!jacobien(pb, theta, J)) break;
-    normales(J, r, n, p, A, g);
-    bool progres = false;
-    while (amortissement < 1e12) {
-      std::vector<double> M = A, pas(p);
-      for (std::size_t a = 0; a < p; ++a) {
-        M[a * p + a] += amortissement * std::max(A[a * p + a], 1e-300);
-        pas[a] = g[a];  // the Gauss-Newton step is -(J'J)^-1 J'r
-      }
-      if (!resoudre(M, pas, p)) {
-        amortissement *= 10.0;
-        continue;
-      }
-      std::vector<double> essai(p);
-      bool bouge = false;
-      for (std::size_t a = 0; a < p; ++a) {
-        const int k = pb.espace->libres[a];
-        essai[a] = borner(theta[a] - pas[a], pb.espace->bornes.bas[k], pb.espace->bornes.haut[k]);
-        bouge = bouge || essai[a] != theta[a];
-      }
-      if (!bouge) break;
-      const double chi2_essai = pb.chi2(essai);
-      if (chi2_essai <= chi2) {
-        double variation = 0.0;
-        for (std::size_t a = 0; a < p; ++a)
-          variation = std::max(variation, std::fabs(essai[a] - theta[a]) / std::max(std::fabs(theta[a]), 1e-12));
-        const double gain = chi2 - chi2_essai;
-        theta = essai;
-        chi2 = chi2_essai;
-        amortissement = std::max(amortissement / 10.0, 1e-12);
-        progres = variation > 1e-14 && gain > 1e-30;
-        break;
-      }
-      amortissement *= 10.0;
-    }
-    if (!progres) break;
-  }
-  return theta;
-}
 
 // Kn at densite 1 over the orders: the shape that densite scales.
 bool forme_unitaire(const probleme& pb, const std::array<double, 3>& p, std::vector<double>& h) {
@@ -297,13 +178,20 @@ double quantile_chi2_reduit(int32_t nu) {
   return t * t * t;
 }
 
-resultat_ajustement ajuster_loi(const demande_ajustement& d) {
-  resultat_ajustement res;
+namespace {
+
+// The fit's model: the law's type and the pulse shape, its area computed once.
+modele_cascade modele_de(const demande_ajustement& d) {
   modele_cascade modele;
   modele.l.type_loi = d.type_loi;
   modele.forme = d.forme;
   modele.aire = aire_empreinte(d.forme);
+  if (profil_condense(d.forme)) modele.regle = regle_de_profil(d.forme);
+  return modele;
+}
 
+// Which parameters are free, which held and at what, law 1's mu tied or not.
+espace_parametres espace_de(const demande_ajustement& d) {
   espace_parametres es;
   es.type_loi = d.type_loi;
   es.bornes = bornes_loi(d.type_loi);
@@ -317,13 +205,18 @@ resultat_ajustement ajuster_loi(const demande_ajustement& d) {
     else if (!(k == 0 && es.mu_lie)) es.libres.push_back(k);
   }
   if (es.mu_lie) es.base[0] = -es.base[1] / 2.0;
+  return es;
+}
 
+// The fit on the usable orders below min(qD, qs) of the fitted law, made again until
+// that set no longer changes (at most five rounds). pb ends holding the orders of the
+// last fit, indices their places in d.ordres, theta its free parameters; res gets qD
+// and qs. false (res.refus set) when too few orders remain for the free parameters.
+bool ajuster_sous_q_critique(const demande_ajustement& d, probleme& pb, std::vector<double>& theta,
+                             std::vector<std::size_t>& indices, resultat_ajustement& res) {
   std::vector<std::size_t> indices_tous;
   const std::vector<double> q_tous = ordres_utilisables(d, indices_tous);
   std::vector<bool> garde(q_tous.size(), true);
-  std::vector<double> theta;
-  probleme pb{&modele, &es, {}, {}, {}};
-  std::vector<std::size_t> indices;
   for (int tour = 0; tour < 5; ++tour) {
     pb.q.clear();
     pb.K.clear();
@@ -336,13 +229,13 @@ resultat_ajustement ajuster_loi(const demande_ajustement& d) {
         pb.e.push_back(d.erreur_K[indices_tous[i]]);
         indices.push_back(indices_tous[i]);
       }
-    if (pb.q.size() < es.libres.size() || pb.q.empty()) {
+    if (pb.q.size() < pb.espace->libres.size() || pb.q.empty()) {
       res.refus = message_trop_peu_d_ordres;
-      return res;
+      return false;
     }
-    theta = levenberg_marquardt(pb, depart(pb));
-    const std::array<double, 3> p = es.complets(theta);
-    modele_cascade m = modele;
+    theta = levenberg_marquardt(pb.solveur(), depart(pb));
+    const std::array<double, 3> p = pb.espace->complets(theta);
+    modele_cascade m = *pb.modele;
     m.l.a = p[0];
     m.l.b = p[1];
     m.l.densite = p[2];
@@ -354,86 +247,122 @@ resultat_ajustement ajuster_loi(const demande_ajustement& d) {
     if (nouveau == garde) break;
     garde = nouveau;
   }
+  return true;
+}
 
-  res.parametres = es.complets(theta);
+// The fitted parameters, the orders with their estimated and fitted K, and the quality.
+void decrire_ajustement(const probleme& pb, const std::vector<double>& theta, resultat_ajustement& res) {
+  res.parametres = pb.espace->complets(theta);
   const std::size_t n = pb.q.size(), p = theta.size();
   for (std::size_t i = 0; i < n; ++i) {
     res.ordres.push_back(pb.q[i]);
     res.K_estime.push_back(pb.K[i]);
     res.erreur_K.push_back(pb.e[i]);
-    res.K_ajuste.push_back(K_normalise_de(modele, res.parametres, pb.q[i]));
+    res.K_ajuste.push_back(K_normalise_de(*pb.modele, res.parametres, pb.q[i]));
   }
   const double chi2 = pb.chi2(theta);
   res.ddl = static_cast<int32_t>(n) - static_cast<int32_t>(p);
   res.residu = res.ddl > 0 ? chi2 / res.ddl : nan;
   res.seuil_residu = quantile_chi2_reduit(res.ddl);
   res.mediocre = res.ddl > 0 && res.residu > res.seuil_residu;
+}
 
-  // Covariance over the parameters off their bounds.
+// The free parameters off their bounds (indices into theta); those on a bound are
+// marked in res with a NaN error, the held ones get 0.
+std::vector<std::size_t> parametres_interieurs(const espace_parametres& es, const std::vector<double>& theta,
+                                               resultat_ajustement& res) {
   res.erreurs.fill(0.0);
   std::vector<std::size_t> interieurs;
-  for (std::size_t a = 0; a < p; ++a) {
+  for (std::size_t a = 0; a < theta.size(); ++a) {
     const int k = es.libres[a];
     const bool borne = theta[a] <= es.bornes.bas[k] || theta[a] >= es.bornes.haut[k];
     res.sur_borne[k] = borne;
     if (borne) res.erreurs[k] = nan;
     else interieurs.push_back(a);
   }
+  return interieurs;
+}
+
+// The jackknife's covariance over the realisations (pi x pi) of the parameters
+// interieurs: each replicate's K fitted from theta on the orders of pb.
+std::vector<double> covariance_jackknife(const demande_ajustement& d, const probleme& pb,
+                                         const std::vector<double>& theta,
+                                         const std::vector<std::size_t>& indices,
+                                         const std::vector<std::size_t>& interieurs) {
+  const std::size_t n = pb.q.size(), pi = interieurs.size(), M = d.K_repliques.size();
+  std::vector<double> C(pi * pi, 0.0);
+  std::vector<std::vector<double>> repliques;
+  std::vector<double> moyenne(pi, 0.0);
+  for (const std::vector<double>& K : d.K_repliques) {
+    probleme r_pb = pb;
+    for (std::size_t i = 0; i < n; ++i) r_pb.K[i] = K[indices[i]];
+    const std::vector<double> t = levenberg_marquardt(r_pb.solveur(), theta);
+    std::vector<double> v(pi);
+    for (std::size_t a = 0; a < pi; ++a) {
+      v[a] = t[interieurs[a]];
+      moyenne[a] += v[a] / static_cast<double>(M);
+    }
+    repliques.push_back(v);
+  }
+  for (const std::vector<double>& v : repliques)
+    for (std::size_t a = 0; a < pi; ++a)
+      for (std::size_t b = 0; b < pi; ++b)
+        C[a * pi + b] += (v[a] - moyenne[a]) * (v[b] - moyenne[b]) * (static_cast<double>(M) - 1.0) / M;
+  return C;
+}
+
+// The errors of the parameters interieurs: the jackknife's with three replicates or
+// more, else (J'WJ)^-1; infinite (non_identifiable) when the normal matrix is singular.
+void estimer_erreurs(const demande_ajustement& d, const probleme& pb, const std::vector<double>& theta,
+                     const std::vector<std::size_t>& indices, const std::vector<std::size_t>& interieurs,
+                     resultat_ajustement& res) {
   const std::size_t pi = interieurs.size();
-  if (pi == 0) return res;
-  std::vector<double> J;
+  if (pi == 0) return;
+  const std::size_t n = pb.q.size(), p = theta.size();
+  const espace_parametres& es = *pb.espace;
   const auto infinies = [&] {
     res.non_identifiable = true;
     for (std::size_t a : interieurs) res.erreurs[es.libres[a]] = infini;
   };
-  if (!jacobien(pb, theta, J)) {
+  std::vector<double> J;
+  if (!jacobien(pb.solveur(), theta, J)) {
     infinies();
-    return res;
+    return;
   }
   std::vector<double> Ji(n * pi), r(n, 0.0), A, g;
   for (std::size_t i = 0; i < n; ++i)
     for (std::size_t a = 0; a < pi; ++a) Ji[i * pi + a] = J[i * p + interieurs[a]];
   normales(Ji, r, n, pi, A, g);
-  std::vector<double> C(pi * pi, 0.0);
+  std::vector<double> C;
   if (d.K_repliques.size() >= 3) {
-    // The jackknife over the realisations, from the fit's parameters.
-    const std::size_t M = d.K_repliques.size();
-    std::vector<std::vector<double>> repliques;
-    std::vector<double> moyenne(pi, 0.0);
-    for (const std::vector<double>& K : d.K_repliques) {
-      probleme r_pb = pb;
-      for (std::size_t i = 0; i < n; ++i) r_pb.K[i] = K[indices[i]];
-      const std::vector<double> t = levenberg_marquardt(r_pb, theta);
-      std::vector<double> v(pi);
-      for (std::size_t a = 0; a < pi; ++a) {
-        v[a] = t[interieurs[a]];
-        moyenne[a] += v[a] / static_cast<double>(M);
-      }
-      repliques.push_back(v);
-    }
-    for (const std::vector<double>& v : repliques)
-      for (std::size_t a = 0; a < pi; ++a)
-        for (std::size_t b = 0; b < pi; ++b)
-          C[a * pi + b] += (v[a] - moyenne[a]) * (v[b] - moyenne[b]) * (static_cast<double>(M) - 1.0) / M;
+    C = covariance_jackknife(d, pb, theta, indices, interieurs);
     // The normal matrix still tells whether the orders separate the parameters.
     std::vector<double> unite(pi, 1.0);
     if (!resoudre(A, unite, pi)) {
       infinies();
-      return res;
+      return;
     }
-  } else {
-    for (std::size_t b = 0; b < pi; ++b) {
-      std::vector<double> colonne(pi, 0.0);
-      colonne[b] = 1.0;
-      if (!resoudre(A, colonne, pi)) {
-        infinies();
-        return res;
-      }
-      for (std::size_t a = 0; a < pi; ++a) C[a * pi + b] = colonne[a];
-    }
+  } else if (!inverser_normales(A, pi, C)) {
+    infinies();
+    return;
   }
   for (std::size_t a = 0; a < pi; ++a)
     res.erreurs[es.libres[interieurs[a]]] = std::sqrt(std::max(C[a * pi + a], 0.0));
+}
+
+}  // namespace
+
+resultat_ajustement ajuster_loi(const demande_ajustement& d) {
+  resultat_ajustement res;
+  const modele_cascade modele = modele_de(d);
+  const espace_parametres es = espace_de(d);
+  probleme pb{&modele, &es, {}, {}, {}};
+  std::vector<double> theta;
+  std::vector<std::size_t> indices;
+  if (!ajuster_sous_q_critique(d, pb, theta, indices, res)) return res;
+  decrire_ajustement(pb, theta, res);
+  const std::vector<std::size_t> interieurs = parametres_interieurs(es, theta, res);
+  estimer_erreurs(d, pb, theta, indices, interieurs, res);
   return res;
 }
 

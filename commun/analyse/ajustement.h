@@ -31,7 +31,8 @@
 //
 // Optimiser. A grid over the law's parameter (densite solved for in closed form at each
 // node, as Kn is linear in it) gives the start; Levenberg-Marquardt with central
-// differences, each step projected on the bounds, then converges. Deterministic.
+// differences, each step projected on the bounds (analyse/moindres_carres.h), then
+// converges. Deterministic.
 //
 // Errors. With the K of the ensemble less each realisation in turn (K_repliques, M >= 3
 // of them), the jackknife: each replicate fitted on the same orders with the same

@@ -134,7 +134,7 @@ int32_t classe_de(double logarithme, const grille_log& g) {
 
 std::vector<double> abscisses(const std::vector<int32_t>& cotes, double dx) {
   std::vector<double> x(cotes.size());
-  for (std::size_t c = 0; c < cotes.size(); ++c) x[c] = -std::log(cotes[c] * dx);
+  for (std::size_t c = 0; c < cotes.size(); ++c) x[c] = -log_produit(cotes[c], dx);
   return x;
 }
 
@@ -166,9 +166,9 @@ ensemble_moments moments_ensemble(const pile_champs& champs, const demande_analy
   std::vector<double> somme(no * nc, 0.0), boites_total(nc, 0.0);
   e.pentes.assign(no, {});
   if (grille) e.comptes.assign(static_cast<std::size_t>(grille->n_classes) * nc, 0.0);
-  std::vector<double> copie;
+  std::vector<double> copie, echelonnee;
   for (std::size_t r = 0; r < champs.n_realisations; ++r) {
-    const double* champ = transformer(champs.realisation(r), copie);
+    const double* champ = transformer(lire_realisation(champs, r, echelonnee), copie);
     const moments_realisation m = moments_de_trace(champ, champs.ny, champs.nx, d.cotes, ordres, grille);
     for (std::size_t c = 0; c < nc; ++c) {
       // A realisation without a usable box at this side (NaN moments) adds nothing.
@@ -192,60 +192,6 @@ ensemble_moments moments_ensemble(const pile_champs& champs, const demande_analy
 const double* sans_transformation(const double* champ, std::vector<double>&) { return champ; }
 
 }  // namespace
-
-droite_ajustee ajuster_droite(const std::vector<double>& x, const std::vector<double>& y,
-                              const std::vector<bool>& garder) {
-  droite_ajustee d{nan, nan, nan, nan, nan, 0};
-  double sx = 0.0, sy = 0.0;
-  int32_t n = 0;
-  for (std::size_t k = 0; k < x.size(); ++k) {
-    if (!garder[k] || !std::isfinite(y[k])) continue;
-    sx += x[k];
-    sy += y[k];
-    ++n;
-  }
-  d.n_points = n;
-  if (n < 2) return d;
-  const double mx = sx / n, my = sy / n;
-  double sxx = 0.0, sxy = 0.0;
-  for (std::size_t k = 0; k < x.size(); ++k) {
-    if (!garder[k] || !std::isfinite(y[k])) continue;
-    sxx += (x[k] - mx) * (x[k] - mx);
-    sxy += (x[k] - mx) * (y[k] - my);
-  }
-  if (!(sxx > 0.0)) return d;
-  d.pente = sxy / sxx;
-  d.ordonnee = my - d.pente * mx;
-  if (n < 3) return d;
-  double residus = 0.0;
-  for (std::size_t k = 0; k < x.size(); ++k) {
-    if (!garder[k] || !std::isfinite(y[k])) continue;
-    const double e = y[k] - (d.pente * x[k] + d.ordonnee);
-    residus += e * e;
-  }
-  const double variance = residus / (n - 2);
-  d.erreur_pente = std::sqrt(variance / sxx);
-  d.erreur_ordonnee = std::sqrt(variance * (1.0 / n + mx * mx / sxx));
-  d.covariance = -mx * variance / sxx;
-  return d;
-}
-
-moyenne_erreur moyenne_et_erreur(const std::vector<double>& valeurs) {
-  double s = 0.0;
-  int32_t n = 0;
-  for (double v : valeurs)
-    if (std::isfinite(v)) {
-      s += v;
-      ++n;
-    }
-  if (n == 0) return {nan, nan};
-  const double m = s / n;
-  if (n < 2) return {m, nan};
-  double e = 0.0;
-  for (double v : valeurs)
-    if (std::isfinite(v)) e += (v - m) * (v - m);
-  return {m, std::sqrt(e / (n - 1) / n)};
-}
 
 moments_realisation moments_de_trace(const double* champ, std::size_t ny, std::size_t nx,
                                      const std::vector<int32_t>& cotes,
@@ -308,26 +254,50 @@ moments_realisation moments_de_trace(const double* champ, std::size_t ny, std::s
   return m;
 }
 
-double erreur_jackknife(const std::vector<double>& valeurs) {
-  const std::size_t M = valeurs.size();
-  if (M < 2) return nan;
-  double s = 0.0;
-  for (double v : valeurs) s += v;
-  const double m = s / static_cast<double>(M);
-  double e = 0.0;
-  for (double v : valeurs) e += (v - m) * (v - m);
-  return std::sqrt(e * (static_cast<double>(M) - 1.0) / static_cast<double>(M));
-}
-
 grille_log etendue_log(const pile_champs& champs, int32_t cote, int32_t n_classes) {
   grille_log g{std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(), n_classes};
+  std::vector<double> echelonnee;
   for (std::size_t r = 0; r < champs.n_realisations; ++r) {
-    const boites b = sommer_boites(champs.realisation(r), champs.ny, champs.nx, cote);
+    const boites b = sommer_boites(lire_realisation(champs, r, echelonnee), champs.ny, champs.nx, cote);
     if (!(b.minimum_positif > 0.0)) continue;
     g.bas = std::min(g.bas, std::log(b.minimum_positif / b.moyenne));
     g.haut = std::max(g.haut, std::log(b.maximum / b.moyenne));
   }
   return g;
+}
+
+const double* lire_realisation(const pile_champs& champs, std::size_t r, std::vector<double>& copie) {
+  const double* v = champs.realisation(r);
+  if (champs.exposant == 0) return v;
+  copie.resize(champs.ny * champs.nx);
+  for (std::size_t k = 0; k < copie.size(); ++k) copie[k] = std::ldexp(v[k], -champs.exposant);
+  return copie.data();
+}
+
+examen_pile examiner_pile(const double* valeurs, std::size_t ny, std::size_t nx, std::size_t n_realisations) {
+  examen_pile e;
+  const std::size_t n = ny * nx;
+  double maximum = 0.0;
+  for (std::size_t r = 0; r < n_realisations; ++r) {
+    bool positive = false;
+    for (std::size_t k = r * n; k < (r + 1) * n; ++k) {
+      const double v = valeurs[k];
+      positive = positive || v > 0.0;
+      if (v > maximum) maximum = v;
+    }
+    if (positive) e.retenues.push_back(r);
+  }
+  if (maximum > 0.0 && std::isfinite(maximum)) {
+    int exposant = 0;
+    std::frexp(maximum, &exposant);
+    if (exposant > 64 || exposant < -64) e.exposant = exposant;
+  }
+  return e;
+}
+
+std::string message_realisations_laissees(std::size_t laissees, std::size_t total) {
+  return "Realisations sans valeur positive (nulles ou NaN partout) laissees de cote : " +
+         std::to_string(laissees) + " sur " + std::to_string(total) + " !";
 }
 
 std::vector<double> K_des_moments(const std::vector<double>& moments, const demande_analyse& d) {
@@ -338,22 +308,50 @@ std::vector<double> K_des_moments(const std::vector<double>& moments, const dema
   return K;
 }
 
-std::vector<double> moments_sans(const estimation_K& e, std::size_t exclue) {
+namespace {
+
+// Each realisation's share of the pooled moments: its moments times its boxes
+// (n_ordres x n_cotes), then its boxes (one per side); nothing at a side without boxes.
+std::vector<std::vector<double>> parts_des_realisations(const estimation_K& e) {
   const std::size_t n = e.moments.size(), nc = e.boites_realisations.empty() ? 0 : e.boites_realisations[0].size();
   const std::size_t no = nc == 0 ? 0 : n / nc;
-  std::vector<double> somme(n, 0.0), boites(nc, 0.0);
-  for (std::size_t r = 0; r < e.moments_realisations.size(); ++r) {
-    if (r == exclue) continue;
+  std::vector<std::vector<double>> parts(e.moments_realisations.size(), std::vector<double>(n + nc, 0.0));
+  for (std::size_t r = 0; r < parts.size(); ++r)
     for (std::size_t c = 0; c < nc; ++c) {
-      if (e.boites_realisations[r][c] == 0.0) continue;
-      boites[c] += e.boites_realisations[r][c];
-      for (std::size_t k = 0; k < no; ++k)
-        somme[k + no * c] += e.moments_realisations[r][k + no * c] * e.boites_realisations[r][c];
+      const double boites = e.boites_realisations[r][c];
+      if (boites == 0.0) continue;
+      parts[r][n + c] = boites;
+      for (std::size_t k = 0; k < no; ++k) parts[r][k + no * c] = e.moments_realisations[r][k + no * c] * boites;
     }
-  }
+  return parts;
+}
+
+// The moments of pooled shares: each side's sums divided by its boxes (NaN without).
+std::vector<double> moments_des_parts(const std::vector<double>& somme, std::size_t nc) {
+  const std::size_t n = somme.size() - nc, no = nc == 0 ? 0 : n / nc;
+  std::vector<double> moments(n);
   for (std::size_t c = 0; c < nc; ++c)
-    for (std::size_t k = 0; k < no; ++k) somme[k + no * c] = boites[c] > 0.0 ? somme[k + no * c] / boites[c] : nan;
-  return somme;
+    for (std::size_t k = 0; k < no; ++k)
+      moments[k + no * c] = somme[n + c] > 0.0 ? somme[k + no * c] / somme[n + c] : nan;
+  return moments;
+}
+
+std::size_t nombre_cotes(const estimation_K& e) {
+  return e.boites_realisations.empty() ? 0 : e.boites_realisations[0].size();
+}
+
+}  // namespace
+
+std::vector<double> moments_sans(const estimation_K& e, std::size_t exclue) {
+  return moments_des_parts(somme_sans(parts_des_realisations(e), exclue), nombre_cotes(e));
+}
+
+std::vector<std::vector<double>> K_sans_chacune(const estimation_K& e, const demande_analyse& d) {
+  const std::vector<std::vector<double>> sommes = sommes_sans_chacun(parts_des_realisations(e));
+  std::vector<std::vector<double>> K;
+  K.reserve(sommes.size());
+  for (const std::vector<double>& s : sommes) K.push_back(K_des_moments(moments_des_parts(s, nombre_cotes(e)), d));
+  return K;
 }
 
 std::vector<int32_t> cotes_par_defaut(std::size_t ny, std::size_t nx) {
@@ -387,7 +385,7 @@ resultat_moments analyser_moments(const pile_champs& champs, const demande_analy
   res.K.boites_realisations = e.boites_realisations;
   const std::size_t M = champs.n_realisations;
   if (M > 1)
-    for (std::size_t r = 0; r < M; ++r) res.K.K_sans.push_back(K_des_moments(moments_sans(res.K, r), d));
+    res.K.K_sans = K_sans_chacune(res.K, d);
   for (std::size_t k = 0; k < no; ++k) {
     res.K.K.push_back(e.droites[k].pente);
     if (M > 1) {

@@ -13,44 +13,49 @@
 // on the threaded and plain paths.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
+
+#include "analyse/statistiques.h"
 
 namespace cascade {
 
-// Realisations of ny x nx nodes stored one after another, each column-major.
+// Realisations of ny x nx nodes stored one after another, each column-major. When
+// retenues is given, the stack is the n_realisations realisations at those places
+// (the others left out). Every value is read times 2^-exposant, which changes no ratio
+// and keeps the box sums and the spectrum of fields of extreme magnitude within the
+// doubles (0: the values as they are).
 struct pile_champs {
   const double* valeurs;
   std::size_t ny;
   std::size_t nx;
   std::size_t n_realisations;
-  const double* realisation(std::size_t r) const { return valeurs + r * ny * nx; }
+  const std::size_t* retenues = nullptr;
+  int exposant = 0;
+  const double* realisation(std::size_t r) const { return valeurs + (retenues ? retenues[r] : r) * ny * nx; }
 };
 
-// A least-squares line y = pente * x + ordonnee, with the standard errors of the slope
-// and intercept and their covariance (NaN with fewer than three points).
-struct droite_ajustee {
-  double pente;
-  double ordonnee;
-  double erreur_pente;
-  double erreur_ordonnee;
-  double covariance;
-  int32_t n_points;
+// Realisation r as the estimators read it: its values times 2^-exposant, copied into
+// copie when that factor is not 1, else the stack's own values.
+const double* lire_realisation(const pile_champs& champs, std::size_t r, std::vector<double>& copie);
+
+// What a stack holds before it is analysed: the realisations with a positive value
+// (the others, zero or NaN at every node, have nothing to estimate: all-zero ones
+// would make every pooled moment NaN), and the exponent that brings the largest value
+// into [1/2, 1) when it lies beyond 2^±64, else 0.
+struct examen_pile {
+  std::vector<std::size_t> retenues;
+  int exposant = 0;
 };
+examen_pile examiner_pile(const double* valeurs, std::size_t ny, std::size_t nx, std::size_t n_realisations);
 
-// The line through the points (x[k], y[k]) for which garder[k] and y[k] is finite.
-droite_ajustee ajuster_droite(const std::vector<double>& x, const std::vector<double>& y,
-                              const std::vector<bool>& garder);
-
-// Mean and standard error of the mean of finite values (NaN below two values).
-struct moyenne_erreur {
-  double moyenne;
-  double erreur;
-};
-moyenne_erreur moyenne_et_erreur(const std::vector<double>& valeurs);
-
-// The jackknife standard error of an estimate from its M leave-one-out values:
-// sqrt((M - 1)/M · sum of (value - their mean)²). NaN below two values or when one is NaN.
-double erreur_jackknife(const std::vector<double>& valeurs);
+// The refusal of a field or stack without any positive value.
+inline constexpr const char* message_aucune_valeur_positive =
+    "Le champ n'a aucune valeur positive (nul ou NaN partout) : rien n'est estimable !";
+// The identifier of the warning that realisations without a positive value were left
+// out of a stack, and its text for laissees of total realisations.
+inline constexpr const char* identifiant_realisations_laissees = "cascade:realisations_nulles";
+std::string message_realisations_laissees(std::size_t laissees, std::size_t total);
 
 // The histogram grid of the log of the box ratios: n_classes classes over [bas, haut].
 struct grille_log {
@@ -121,7 +126,8 @@ struct resultat_moments {
 
 // Trace moments, K(q) and (when asked) the distributions of every realisation. The error of K is the
 // regression's for one realisation, else the jackknife's over the realisations: K refitted
-// from the moments pooled without each one in turn.
+// from the moments pooled without each one in turn, their sums taken from the sums of
+// the realisations before and after it (time linear in the realisations).
 resultat_moments analyser_moments(const pile_champs& champs, const demande_analyse& demande);
 
 // K(q, eta) for every eta (the field raised to eta, then trace moments of order q_dtm),
@@ -138,8 +144,13 @@ double C1_de_droite(double alpha, double ordonnee, double q);
 std::vector<double> K_des_moments(const std::vector<double>& moments, const demande_analyse& d);
 
 // The moments of every realisation but the one excluded, pooled as analyser_moments
-// pools them (each side's moments weighted by its boxes).
+// pools them (each side's moments weighted by its boxes), the sums without it taken as
+// somme_sans takes them.
 std::vector<double> moments_sans(const estimation_K& e, std::size_t exclue);
+
+// K of the moments without each realisation in turn (K_sans), in time linear in the
+// realisations: the same bytes as K_des_moments(moments_sans(e, r), d) for each r.
+std::vector<std::vector<double>> K_sans_chacune(const estimation_K& e, const demande_analyse& d);
 
 // The sides 1, 2, 4, ... up to min(ny, nx).
 std::vector<int32_t> cotes_par_defaut(std::size_t ny, std::size_t nx);

@@ -7,6 +7,8 @@
 #include <complex>
 #include <limits>
 
+#include "analyse/estimateurs.h"
+#include "analyse/statistiques.h"
 #include "parallele/parallele.h"
 
 namespace cascade {
@@ -51,8 +53,9 @@ double frequence(std::size_t a, std::size_t n) {
   return f / static_cast<double>(n);
 }
 
-std::vector<double> spectre_realisation(const double* champ, std::size_t ny_champ, std::size_t ny,
-                                        std::size_t nx, double dx) {
+// The power of each ring, |F|^2 / (ny nx)^2 summed over its modes.
+std::vector<double> puissance_anneaux(const double* champ, std::size_t ny_champ, std::size_t ny,
+                                      std::size_t nx) {
   double somme = 0.0, n = 0.0;
   for (std::size_t j = 0; j < nx; ++j)
     for (std::size_t i = 0; i < ny; ++i) {
@@ -85,12 +88,25 @@ std::vector<double> spectre_realisation(const double* champ, std::size_t ny_cham
       }
     }
   });
-  std::vector<double> E(n_anneaux, 0.0);
-  const double largeur = 1.0 / (static_cast<double>(N) * dx);
+  std::vector<double> P(n_anneaux, 0.0);
   for (std::size_t b = 0; b < n_blocs; ++b)
-    for (std::size_t r = 1; r <= n_anneaux; ++r) E[r - 1] += partiels[b * (n_anneaux + 1) + r];
-  for (double& e : E) e = e / (total * total) / largeur;
-  return E;
+    for (std::size_t r = 1; r <= n_anneaux; ++r) P[r - 1] += partiels[b * (n_anneaux + 1) + r];
+  for (double& p : P) p = p / (total * total);
+  return P;
+}
+
+// E of a field read times 2^-exposant from S, its E as read, and P, its ring powers:
+// E = S·4^exposant, and log E from P, N and dx where E is not a normal double.
+void densite_spectrale(const std::vector<double>& S, const std::vector<double>& P, std::size_t N, double dx,
+                       int exposant, std::vector<double>& E, std::vector<double>& log_E) {
+  E.resize(S.size());
+  log_E.resize(S.size());
+  for (std::size_t n = 0; n < S.size(); ++n) {
+    E[n] = std::ldexp(S[n], 2 * exposant);
+    log_E[n] = std::isnormal(E[n]) || P[n] == 0.0
+                   ? std::log(E[n])
+                   : std::log(P[n]) + log_produit(static_cast<double>(N), dx) + 2.0 * exposant * std::log(2.0);
+  }
 }
 
 }  // namespace
@@ -109,32 +125,41 @@ spectre_puissance calculer_spectre(const pile_champs& champs, double dx) {
   spectre_puissance s;
   const std::size_t ny = taille_rapide(champs.ny), nx = taille_rapide(champs.nx);
   const std::size_t N = std::min(ny, nx);
-  for (std::size_t n = 1; n <= N / 2; ++n) s.k.push_back(static_cast<double>(n) / (static_cast<double>(N) * dx));
-  s.E.assign(s.k.size(), 0.0);
-  for (std::size_t r = 0; r < champs.n_realisations; ++r) {
-    s.E_realisations.push_back(spectre_realisation(champs.realisation(r), champs.ny, ny, nx, dx));
-    for (std::size_t n = 0; n < s.E.size(); ++n) s.E[n] += s.E_realisations.back()[n];
+  for (std::size_t n = 1; n <= N / 2; ++n) {
+    s.k.push_back(static_cast<double>(n) / (static_cast<double>(N) * dx));
+    s.log_k.push_back(std::isnormal(s.k.back()) ? std::log(s.k.back())
+                                                : std::log(static_cast<double>(n)) - log_produit(static_cast<double>(N), dx));
   }
-  for (double& e : s.E) e /= static_cast<double>(champs.n_realisations);
+  const double largeur = 1.0 / (static_cast<double>(N) * dx);
+  std::vector<double> S(s.k.size(), 0.0), P(s.k.size(), 0.0), S_r(s.k.size()), echelonnee, E, log_E;
+  for (std::size_t r = 0; r < champs.n_realisations; ++r) {
+    const std::vector<double> P_r = puissance_anneaux(lire_realisation(champs, r, echelonnee), champs.ny, ny, nx);
+    for (std::size_t n = 0; n < S.size(); ++n) {
+      S_r[n] = P_r[n] / largeur;
+      S[n] += S_r[n];
+      P[n] += P_r[n];
+    }
+    densite_spectrale(S_r, P_r, N, dx, champs.exposant, E, log_E);
+    s.E_realisations.push_back(E);
+    s.log_E_realisations.push_back(log_E);
+  }
+  for (std::size_t n = 0; n < S.size(); ++n) {
+    S[n] /= static_cast<double>(champs.n_realisations);
+    P[n] /= static_cast<double>(champs.n_realisations);
+  }
+  densite_spectrale(S, P, N, dx, champs.exposant, s.E, s.log_E);
   return s;
 }
 
 pente_spectrale ajuster_spectre(const spectre_puissance& s, double k_min, double k_max) {
-  std::vector<double> x(s.k.size()), y(s.k.size());
   std::vector<bool> garder(s.k.size());
-  for (std::size_t n = 0; n < s.k.size(); ++n) {
-    x[n] = std::log(s.k[n]);
-    garder[n] = s.k[n] >= k_min && s.k[n] <= k_max;
-  }
-  auto pente = [&](const std::vector<double>& E) {
-    for (std::size_t n = 0; n < E.size(); ++n) y[n] = std::log(E[n]);
-    return ajuster_droite(x, y, garder);
-  };
-  const droite_ajustee d = pente(s.E);
+  for (std::size_t n = 0; n < s.k.size(); ++n) garder[n] = s.k[n] >= k_min && s.k[n] <= k_max;
+  auto pente = [&](const std::vector<double>& log_E) { return ajuster_droite(s.log_k, log_E, garder); };
+  const droite_ajustee d = pente(s.log_E);
   pente_spectrale p{-d.pente, d.erreur_pente};
-  if (s.E_realisations.size() > 1) {
+  if (s.log_E_realisations.size() > 1) {
     std::vector<double> betas;
-    for (const std::vector<double>& E : s.E_realisations) betas.push_back(-pente(E).pente);
+    for (const std::vector<double>& log_E : s.log_E_realisations) betas.push_back(-pente(log_E).pente);
     p.erreur_beta = moyenne_et_erreur(betas).erreur;
   }
   return p;

@@ -17,10 +17,16 @@ std::size_t taille_rapide(std::size_t n);
 // divided by the ring width 1 / (N dx), so that the sum of E dk is about the variance.
 // The field's mean is removed first; NaN nodes count as the mean (no fluctuation). The
 // ensemble spectrum is the mean of the realisations'.
+// The field is read as the estimators read it (times 2^-exposant); E is that of the
+// field itself, Inf or 0 where it lies beyond the doubles. log_k and log_E hold the
+// logs of k and E, taken from the terms of their products where k or E is not a normal
+// double (dx near the largest double, a field of extreme magnitude), for the fit.
 struct spectre_puissance {
   std::vector<double> k;
   std::vector<double> E;
   std::vector<std::vector<double>> E_realisations;
+  std::vector<double> log_k, log_E;
+  std::vector<std::vector<double>> log_E_realisations;
 };
 spectre_puissance calculer_spectre(const pile_champs& champs, double dx);
 

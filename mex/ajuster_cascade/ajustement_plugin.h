@@ -21,6 +21,7 @@ inline constexpr const char* identifiant_ajustement = "cascade:ajustement";
 struct demande_calibration {
   const double* valeurs = nullptr;
   std::size_t ny = 0, nx = 0, n_realisations = 0;
+  examen_pile examen;       // the realisations fitted (those with a positive value), the scale
   demande_analyse analyse;  // orders, box sides and the fit range, dx
   demande_ajustement ajustement;
 };

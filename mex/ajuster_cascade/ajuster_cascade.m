@@ -28,10 +28,11 @@
 %   the orders taken as independent, and the errors of K those of its fitted
 %   lines, which measure how straight its moments are rather than the spread
 %   between realisations: the parameters' errors are then only indicative.
-%   Neither is scaled by the residual. When the multipliers are close to 1
-%   (small sigma2, Temp or 1 - W0), Kn is close to lambda*Var(W)*(q^2 - q)/2
-%   and only that product is well determined: the two errors are then large
-%   together.
+%   Neither is scaled by the residual. The replicates' K come from sums of the
+%   realisations before and after each one, in time linear in M. When the
+%   multipliers are close to 1 (small sigma2, Temp or 1 - W0), Kn is close to
+%   lambda*Var(W)*(q^2 - q)/2 and only that product is well determined: the two
+%   errors are then large together.
 %
 %   The scaling of box averages follows the theory between a few r_min and a
 %   fraction of the largest pulse (of size 1): the default fit range is
@@ -79,8 +80,16 @@
 %     "Les parametres libres ne sont pas identifiables separement sur ces
 %      ordres : erreurs infinies !"
 %
-%   Messages (beyond those of analyser_champ for champ, dx and plage and of
-%   simuler_cascade for type_loi, motif, angle, forme and held values):
+%   Warning (identifier cascade:realisations_nulles), as analyser_champ's:
+%     "Realisations sans valeur positive (nulles ou NaN partout) laissees de
+%      cote : <n> sur <M> !"
+%       the realisations of a stack without a positive value are left out, and
+%       M (for the jackknife and qs) counts the others.
+%
+%   Messages (beyond those of analyser_champ for champ, dx and plage, its
+%   "Le champ n'a aucune valeur positive (nul ou NaN partout) : rien n'est
+%   estimable !" among them, and of simuler_cascade for type_loi, motif, angle,
+%   forme and held values; orders without a finite K are left out of the fit):
 %     "Il faut six a onze arguments en entree !"
 %     "Il faut au plus huit arguments en sortie !"
 %     "Les ordres q doivent etre un vecteur de reels finis !"

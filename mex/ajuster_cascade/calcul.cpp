@@ -8,7 +8,8 @@
 namespace cascade::ajuster_cascade {
 
 resultat_ajustement calibrer(demande_calibration& d) {
-  const pile_champs champs{d.valeurs, d.ny, d.nx, d.n_realisations};
+  const pile_champs champs{d.valeurs, d.ny, d.nx, d.examen.retenues.size(), d.examen.retenues.data(),
+                           d.examen.exposant};
   demande_analyse analyse = d.analyse;
   analyse.distributions = false;
   const resultat_moments m = analyser_moments(champs, analyse);
@@ -17,7 +18,7 @@ resultat_ajustement calibrer(demande_calibration& d) {
   a.K = m.K.K;
   a.erreur_K = m.K.erreur_K;
   // K of the ensemble less each realisation in turn, for the jackknife, with three or more.
-  const std::size_t M = d.n_realisations;
+  const std::size_t M = champs.n_realisations;
   a.K_repliques.clear();
   if (M >= 3) a.K_repliques = m.K.K_sans;
   // The squares of side 1 (the largest pulse) the data covers.

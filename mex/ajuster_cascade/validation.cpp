@@ -5,7 +5,7 @@
 
 #include "ajustement_plugin.h"
 #include "hote/entrees.h"
-#include "hote/entrees_analyse.h"
+#include "analyse/entrees_analyse.h"
 #include "hote/frontiere.h"
 #include "hote/memoire.h"
 #include "tirages/loi.h"
@@ -115,6 +115,8 @@ const char* valider_entrees(int nlhs, int nrhs, const hote::vue_entree* prhs, de
   d.ny = c.ny;
   d.nx = c.nx;
   d.n_realisations = c.n_realisations;
+  d.examen = examiner_pile(d.valeurs, d.ny, d.nx, d.n_realisations);
+  if (d.examen.retenues.empty()) return message_aucune_valeur_positive;
   const hote::vue_entree& dx = prhs[1];
   if (!(scalaire_double(dx) && premiere_valeur(dx) > 0.0 && std::isfinite(premiere_valeur(dx))))
     return "dx doit etre un scalaire strictement positif et fini !";
@@ -124,20 +126,17 @@ const char* valider_entrees(int nlhs, int nrhs, const hote::vue_entree* prhs, de
                                 message_loi_inconnue, a.type_loi))
     return m;
   motif_theorie& f = a.forme;
-  if (const char* m = lire_mode(prhs[3], premier_motif, dernier_motif, "motif doit etre un scalaire !",
-                                "type de motif inconnu !", f.motif))
-    return m;
-  if (const char* m = lire_entier(prhs[4], 0, 1, "angle doit etre un scalaire !",
-                                  "angle doit etre egal a 0 ou 1 !", f.angle))
-    return m;
-  if (const char* m = lire_forme_motif(prhs[5], f)) return m;
+  if (const char* m = lire_motif_et_angle(prhs[3], prhs[4], f.motif, f.angle)) return m;
+  if (const char* m = lire_donnees_forme(prhs[5], f.motif, f)) return m;
   if (const char* m = lire_ordres(entree(6), d.analyse.ordres)) return m;
   if (const char* m = lire_fixes(entree(7), a)) return m;
   if (const char* m = lire_r_min(entree(8), d.analyse.dx, a.r_min)) return m;
   if (const char* m = lire_plage(entree(9), d)) return m;
   if (const char* m = lire_mu_libre(entree(10), a.mu_libre)) return m;
-  // Working memory of one realisation: the box sums.
-  if (!memoire_suffisante(besoin_memoire().ajouter(d.ny * d.nx, 2 * sizeof(double))))
+  // Working memory of one realisation: the box sums, and its scaled copy for a field
+  // of extreme magnitude.
+  const std::size_t copies = 2 + (d.examen.exposant != 0 ? 1 : 0);
+  if (!memoire_suffisante(besoin_memoire().ajouter(d.ny * d.nx, copies * sizeof(double))))
     return message_memoire;
   return nullptr;
 }

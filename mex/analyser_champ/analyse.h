@@ -20,6 +20,7 @@ enum class sortie_analyse {
 struct demande_champ {
   const double* valeurs = nullptr;
   std::size_t ny = 0, nx = 0, n_realisations = 0;
+  examen_pile examen;  // the realisations analysed (those with a positive value), the scale
   demande_analyse analyse;
   double l_min = 0.0, l_max = 0.0;  // the fit range in length units, ends included
 };
@@ -29,7 +30,7 @@ std::vector<double> ordres_par_defaut();
 std::vector<double> eta_par_defaut();
 
 // Checks the call: counts, the field (2-D or 3-D, real double, at least 2 x 2 nodes,
-// every value NaN or finite and non-negative), dx, then the optional orders, box sides,
+// every value NaN or finite and non-negative, a positive value somewhere), dx, then the optional orders, box sides,
 // fit range, eta values and q of the double trace moments, [] giving each default.
 // nullptr when the call is sound, else the message that refuses it.
 const char* valider_entrees(int nlhs, int nrhs, const hote::vue_entree* prhs,
@@ -45,8 +46,13 @@ struct analyse_complete {
 
 // Computes only what the nlhs outputs need: the trace moments always, the double trace
 // moments from K_eta on, the spectrum from k on, K(2) for beta, the distributions for
-// densites and bornes.
+// densites and bornes. Refuses the call (before any output) when K of an order asked
+// for cannot be estimated.
 analyse_complete analyser(const demande_champ& demande, int nlhs);
+
+inline constexpr const char* message_K_non_estimable =
+    "K(q) n'est pas estimable a un des ordres demandes (moments infinis ou hors des reels representables, "
+    "ou moins de deux cotes de boites utilisables) !";
 
 // Creates the nlhs outputs (at least one) through the host and writes them.
 void ecrire_sorties(const analyse_complete& a, int nlhs, hote::hote_appel& hote);

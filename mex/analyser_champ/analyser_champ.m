@@ -62,6 +62,33 @@
 %     [K, erreur_K] = analyser_champ(Qr, 1/256, [1 2 3]);   % K(1) is 0 to rounding
 %     unsetenv('CASCADE_GRAINE');
 %
+%   What cannot be estimated. A realisation of a stack without a positive value
+%   (zero or NaN at every node: an all-zero realisation would make every pooled
+%   moment NaN) is left out, with the warning (identifier
+%   cascade:realisations_nulles, which may be silenced)
+%     "Realisations sans valeur positive (nulles ou NaN partout) laissees de
+%      cote : <n> sur <M> !"
+%   and the stack is analysed as the stack of the others. A field, or a stack,
+%   without any positive value is refused:
+%     "Le champ n'a aucune valeur positive (nul ou NaN partout) : rien n'est
+%      estimable !"
+%   and so is an order whose K has fewer than two finite moments over the sides
+%   of the fit range (moments beyond the doubles, as for q = 1e6, or too many NaN
+%   boxes):
+%     "K(q) n'est pas estimable a un des ordres demandes (moments infinis ou hors
+%      des reels representables, ou moins de deux cotes de boites utilisables) !"
+%   A field of extreme magnitude (largest value beyond 2^64 or below 2^-64) is
+%   read divided by a power of two, which changes no ratio: K, M and the
+%   distributions are those of the field (to the bit for a field times a power
+%   of two), and E is given in the field's own units (Inf where it lies beyond
+%   the doubles, as for 1e300*champ). A dx so large that l or the ring width
+%   leave the doubles (dx = 1e308) gives Inf in l and E, 0 in k, and the fits
+%   are made in logarithms: K, alpha, C1 and beta are those of any dx.
+%
+%   Cost. The error of K over a stack takes time linear in M: the moments of the
+%   stack less each realisation come from sums of the realisations before it and
+%   after it.
+%
 %   Errors arrive as "analyser_champ: <message>", identifier cascade:analyser_champ.
 %
 %   See also SIMULER_CASCADE, ZOOMER_CASCADE.

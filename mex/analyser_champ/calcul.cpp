@@ -4,11 +4,13 @@
 
 #include "analyse.h"
 #include "analyse/spectre.h"
+#include "hote/frontiere.h"
 
 namespace cascade::analyser_champ {
 
 analyse_complete analyser(const demande_champ& d, int nlhs) {
-  const pile_champs champs{d.valeurs, d.ny, d.nx, d.n_realisations};
+  const pile_champs champs{d.valeurs, d.ny, d.nx, d.examen.retenues.size(), d.examen.retenues.data(),
+                           d.examen.exposant};
   const auto demandee = [&](sortie_analyse s) { return std::max(nlhs, 1) > static_cast<int>(s); };
   analyse_complete a;
   demande_analyse analyse = d.analyse;
@@ -21,6 +23,8 @@ analyse_complete analyser(const demande_champ& d, int nlhs) {
   const bool ajoute = avec_beta && deux == analyse.ordres.end();
   if (ajoute) analyse.ordres.push_back(2.0);
   a.moments = analyser_moments(champs, analyse);
+  for (std::size_t k = 0; k < d.analyse.ordres.size(); ++k)
+    if (std::isnan(a.moments.K.K[k])) refuser(message_K_non_estimable);
   if (avec_beta) a.beta_theorique = 1.0 - a.moments.K.K[indice_deux];
   if (ajoute) {
     const std::size_t no = analyse.ordres.size();

@@ -5,7 +5,7 @@
 
 #include "analyse.h"
 #include "hote/entrees.h"
-#include "hote/entrees_analyse.h"
+#include "analyse/entrees_analyse.h"
 #include "hote/frontiere.h"
 #include "hote/memoire.h"
 
@@ -41,6 +41,8 @@ const char* lire_champ_analyse(const hote::vue_entree& champ, demande_champ& d) 
   d.ny = c.ny;
   d.nx = c.nx;
   d.n_realisations = c.n_realisations;
+  d.examen = examiner_pile(d.valeurs, d.ny, d.nx, d.n_realisations);
+  if (d.examen.retenues.empty()) return message_aucune_valeur_positive;
   return nullptr;
 }
 
@@ -139,8 +141,10 @@ const char* valider_entrees(int nlhs, int nrhs, const hote::vue_entree* prhs, de
   if (const char* refus = lire_plage(entree(4), d)) return refus;
   if (const char* refus = lire_eta(entree(5), d.analyse.eta)) return refus;
   if (const char* refus = lire_q_dtm(entree(6), d.analyse.q_dtm)) return refus;
-  // Working memory of one realisation: a raised copy, the box sums and the transform.
-  if (!memoire_suffisante(besoin_memoire().ajouter(d.ny * d.nx, 4 * sizeof(double))))
+  // Working memory of one realisation: a raised copy, the box sums and the transform,
+  // and its scaled copy for a field of extreme magnitude.
+  const std::size_t copies = 4 + (d.examen.exposant != 0 ? 1 : 0);
+  if (!memoire_suffisante(besoin_memoire().ajouter(d.ny * d.nx, copies * sizeof(double))))
     return message_memoire;
   return nullptr;
 }

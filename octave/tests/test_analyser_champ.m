@@ -56,4 +56,18 @@ function test_analyser_champ ()
   catch err
     verifier_egal (err.identifier, 'cascade:analyser_champ', 'identifier');
   end
+
+  % A realisation zero everywhere is left out of a stack with a warning of its own
+  % identifier; a field without a positive value is refused.
+  lastwarn ('');
+  [K, eK] = analyser_champ (cat (3, Q, zeros (64), Q.'), 1/64, q);
+  [texte, identifiant] = lastwarn ();
+  verifier_egal (identifiant, 'cascade:realisations_nulles', 'warning identifier of a zero realisation');
+  verifier_egal (texte, ['analyser_champ: Realisations sans valeur positive (nulles ou NaN partout) laissees de ' ...
+                         'cote : 1 sur 3 !'], 'warning text of a zero realisation');
+  [K2, eK2] = analyser_champ (cat (3, Q, Q.'), 1/64, q);
+  verifier (isequal (K, K2) && isequal (eK, eK2), 'the stack analysed without its zero realisation');
+  verifier_erreur (@() appeler (1, 'analyser_champ', zeros (8), 1), ...
+                   'analyser_champ: Le champ n''a aucune valeur positive (nul ou NaN partout) : rien n''est estimable !', ...
+                   'all-zero field');
 end

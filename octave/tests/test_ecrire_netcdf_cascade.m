@@ -23,9 +23,9 @@ function fichiers_relus ()
   verifier_egal (ncread ('z.nc', 'y'), y1(:) + 0.125, 'zoom y: the frame corner added');
   verifier (all (ismember (ncread ('z.nc', 'x')(1:2:end), x)), 'zoom nodes on the parent''s');
 
-  attendus = {'Conventions', 'CF-1.8'; 'plugin', 'simuler_cascade'; 'graine', int64(42); ...
-              'type_loi', 2; 'parametres_loi', [1 0 1]; 'forme', [1 0.8 0.3 0]; ...
-              'origine', [0 0]};
+  attendus = {'Conventions', 'CF-1.8'; 'plugin', 'simuler_cascade'; 'seed', int64(42); ...
+              'type_loi', int32(2); 'motif', int32(8); 'parametres_loi', [1 0 1]; 'forme', [1 0.8 0.3 0]; ...
+              'origin', [0 0]};
   for k = 1:rows (attendus)
     verifier_egal (ncreadatt ('s.nc', '/', attendus{k, 1}), attendus{k, 2}, ...
                    ['simulation attribute ' attendus{k, 1}]);
@@ -33,11 +33,11 @@ function fichiers_relus ()
   contents = fileread (fullfile (fileparts (which ('ecrire_netcdf_cascade')), 'Contents.m'));
   version = regexp (contents, '(?m)^% Version (\S+)', 'tokens', 'once'){1};
   verifier_egal (ncreadatt ('s.nc', '/', 'version'), version, 'version of Contents.m');
-  date = ncreadatt ('s.nc', '/', 'date_creation');
+  date = ncreadatt ('s.nc', '/', 'date_created');
   verifier (! isempty (regexp (date, '^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ$', 'once')), 'date, UTC');
   octets = typecast (T(:), 'uint8');
-  attendus = {'cadre', [0.25 0.125 0.5 0.25]; 'origine', [0.25 0.125]; ...
-              'fichier_parent', 's.nc'; 'tirages_taille', int32(size (T)); ...
+  attendus = {'cadre', [0.25 0.125 0.5 0.25]; 'origin', [0.25 0.125]; ...
+              'parent_file', 's.nc'; 'tirages_shape', int32(size (T)); ...
               'tirages_sha256', hash('sha256', char (octets(:).'))};
   for k = 1:rows (attendus)
     verifier_egal (ncreadatt ('z.nc', '/', attendus{k, 1}), attendus{k, 2}, ...
@@ -74,6 +74,26 @@ function fichiers_relus ()
                      sprintf ('refusal %d', k));
     verifier (! exist ('r.nc', 'file'), sprintf ('refusal %d creates no file', k));
   end
+  % What is not ours is never replaced; a file of ours is, and no temporary file stays.
+  f = fopen ('notes.nc', 'w');
+  fputs (f, 'mes notes');
+  fclose (f);
+  mkdir ('dossier.nc');
+  system ('ln -s s.nc lien.nc');
+  cibles = {'notes.nc', 'notes.nc existe et n''a pas ete ecrit par cascade : il ne sera pas remplace !';
+            'dossier.nc', 'dossier.nc existe et n''a pas ete ecrit par cascade : il ne sera pas remplace !';
+            'lien.nc', 'lien.nc est un lien symbolique : il ne sera pas remplace !';
+            fullfile('absent', 'r.nc'), 'Le dossier absent n''existe pas !'};
+  for k = 1:rows (cibles)
+    verifier_erreur (@() ecrire_netcdf_cascade (cibles{k, 1}, Qr, x, y, 'simuler_cascade', ...
+                                                entrees, 42), [prefixe cibles{k, 2}], cibles{k, 1});
+  end
+  verifier_egal (fileread ('notes.nc'), 'mes notes', 'a file not ours kept');
+  verifier (isfolder ('dossier.nc') && isempty (readdir ('dossier.nc')(3:end)), 'a folder kept');
+  ecrire_netcdf_cascade ('z.nc', Qr, x, y, 'simuler_cascade', entrees, 42);
+  verifier_egal (ncread ('z.nc', 'Qr'), Qr.', 'a file of ours replaced');
+  restes = dir ('.*partiel*');
+  verifier (isempty (restes), 'no temporary file left');
   try
     ecrire_netcdf_cascade ('s.nc', Qr, x, y, 'simuler_cascade', entrees);
     verifier (false, 'six arguments: no error');

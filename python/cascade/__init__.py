@@ -29,6 +29,7 @@ from ._version import __version__
 from .fonctions import (Ajustement, Analyse, Theorie, ajuster, analyser, convertir, decouper,
                         depiler, empiler, fenetre, inserer, masquer, plage_grise, simuler, theorie,
                         theorie_zones, tracer, zoomer)
+from .fichiers import Unites
 from .simulation import Composition, Pile, Simulation
 from . import geant  # noqa: E402  (the module; its functions need zarr only when called)
 
@@ -39,4 +40,5 @@ globals().update({nom: fabriquer(nom) for nom in NOMS})
 __all__ = ["CascadeError", "CascadeWarning", "__version__", "vers_tableau", *NOMS,
            "simuler", "fenetre", "zoomer", "decouper", "inserer", "empiler", "depiler", "convertir",
            "plage_grise", "masquer", "tracer", "theorie", "theorie_zones", "Theorie",
-           "analyser", "Analyse", "ajuster", "Ajustement", "Simulation", "Composition", "Pile"]
+           "analyser", "Analyse", "ajuster", "Ajustement", "Simulation", "Composition", "Pile",
+           "Unites"]

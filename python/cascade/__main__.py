@@ -16,6 +16,7 @@ be made: a plug-in refused it, a file could not be written, a package or the clu
 is missing); what can be checked is checked before any realisation is made.
 """
 import argparse
+import json
 import math
 import os
 import shlex
@@ -95,6 +96,23 @@ def _options_communes(p, prefixe):
                         "default to 2)")
     s.add_argument("--silencieux", action="store_true",
                    help="do not print the zoom's information line")
+    u = p.add_argument_group(
+        "units of the NetCDF and Zarr files",
+        "A file or store is never written over anything but an earlier output of cascade: "
+        "any other file or folder at its path is refused; each is written beside its path "
+        "and renamed at the end.")
+    u.add_argument("--maille", type=float, default=None, metavar="TAILLE",
+                   help="physical size of one grid cell (the step dx of this grid): the "
+                        "coordinates are written in physical units, the cell size as cell_size")
+    u.add_argument("--unite", default=None, metavar="UNITE",
+                   help="unit of length of the coordinates, as CF writes it (m, km)")
+    u.add_argument("--crs", default=None, metavar="EPSG|JSON",
+                   help="coordinate reference system: an EPSG code (2154), or the attributes "
+                        "of a CF grid mapping as a JSON object with grid_mapping_name")
+    u.add_argument("--standard-name", default=None, metavar="NOM",
+                   help="CF standard_name of the field (default none)")
+    u.add_argument("--units", default=None, metavar="UNITES",
+                   help="CF units of the field (default 1)")
     d = p.add_argument_group("cluster")
     d.add_argument("--dask", metavar="ADRESSE", default=None,
                    help="run the realisations as Dask tasks: the address of a running "
@@ -241,6 +259,7 @@ def _verifier_options(a, graine):
         raise ErreurUsage("--colormap et --echelle ne servent qu'avec --png !")
     if getattr(a, "parent", None) is not None and not (a.netcdf or a.zarr):
         raise ErreurUsage("--parent ne sert qu'avec --netcdf ou --zarr !")
+    _unites(a)
     if a.dask is not None:
         _grappe_locale(a.dask)
     if a.commande == "simuler":
@@ -249,6 +268,48 @@ def _verifier_options(a, graine):
     existant = next(p for p in (sortie, *sortie.parents) if p.exists())
     if not existant.is_dir() or not os.access(existant, os.W_OK | os.X_OK):
         raise ErreurUsage(f"--sortie : impossible d'ecrire dans {a.sortie} !")
+
+
+def _unites(a):
+    """The fichiers.Unites of --maille, --unite, --crs, --standard-name and --units, or
+    None."""
+    options = {"--maille": a.maille, "--unite": a.unite, "--crs": a.crs,
+               "--standard-name": a.standard_name, "--units": a.units}
+    donnees = [o for o, v in options.items() if v is not None]
+    if not donnees:
+        return None
+    if not (a.netcdf or a.zarr):
+        raise ErreurUsage(f"{donnees[0]} ne sert qu'avec --netcdf ou --zarr !")
+    crs = a.crs
+    if crs is not None:
+        if crs.isdigit():
+            crs = int(crs)
+        else:
+            try:
+                crs = json.loads(crs)
+            except ValueError:
+                raise ErreurUsage("--crs attend un code EPSG ou un objet JSON d'attributs CF "
+                                  "(avec grid_mapping_name) !") from None
+    try:
+        return fichiers.Unites(maille=a.maille, unite=a.unite, crs=crs,
+                               standard_name=a.standard_name, units=a.units)
+    except ValueError as e:
+        raise ErreurUsage(f"{e}") from None
+
+
+def _avertissements(recette):
+    """The warnings of cascade.fonctions for the call of the recipe, one line each."""
+    from . import fonctions
+    e = recette.entrees
+    if recette.plugin == "simuler_cascade":
+        messages = fonctions.avertissements_grille(e[2], e[3], e[0], e[1])
+    else:
+        c = np.ravel(np.asarray(e[0], np.float64))
+        messages = fonctions.avertissements_grille(e[2], e[1], *(c[2:4] if c.size == 4 else
+                                                                 (None, None)))
+        messages += [m for m in [fonctions.avertissement_r_min_prec(e[3], e[4])] if m]
+    for message in messages:
+        print(f"attention : {message}", file=sys.stderr)
 
 
 def _verifier_paquets(a):
@@ -353,6 +414,7 @@ def preparer(a, arguments):
     _verifier_options(a, graine)
     _verifier_paquets(a)
     recette = _recette(a)
+    _avertissements(recette)
     commande = shlex.join(["python3", "-m", "cascade", *arguments])
     return Travail(recette, range(graine, graine + a.nombre), _parent(a), commande)
 
@@ -361,8 +423,10 @@ def _ecrire_statistiques(a, travail, stats):
     dossier = Path(a.sortie)
     dossier.mkdir(parents=True, exist_ok=True)
     base = dossier / f"{a.prefixe}_statistiques"
-    chemins = [Path(f"{base}.npz")]
-    np.savez(chemins[0], graines=np.array(travail.graines, np.int64), **stats)
+    graines = np.array(travail.graines, np.int64)
+    chemins = [fichiers.ecrire_octets(Path(f"{base}.npz"),
+                                      lambda f: fichiers.ecrire_npz(f, graines=graines, **stats),
+                                      fichiers.est_un_npy)]
     if a.netcdf or a.zarr:
         recette = travail.recette
         zoom = recette.plugin == "zoomer_cascade"
@@ -374,7 +438,8 @@ def _ecrire_statistiques(a, travail, stats):
                                        (a.zarr, ".zarr", fichiers.ecrire_statistiques_zarr)):
             if voulu:
                 chemins.append(ecrire(Path(f"{base}{suffixe}"), stats, travail.graines, x, y,
-                                      provenance, cadre=cadre, parent=travail.parent))
+                                      provenance, cadre=cadre, parent=travail.parent,
+                                      unites=_unites(a)))
     return chemins
 
 
@@ -392,7 +457,7 @@ def executer(a, travail):
             travail.recette, travail.graines, a.sortie, a.prefixe, client, progression,
             silencieux=a.silencieux, png=a.png, colormap=a.colormap or "gris",
             echelle=a.echelle or "log", netcdf=a.netcdf, zarr=a.zarr, parent=travail.parent,
-            commande=travail.commande)
+            commande=travail.commande, unites=_unites(a))
         return [c for liste in chemins for c in liste]
     finally:
         if barre is not None:
@@ -505,8 +570,19 @@ def main(arguments=None):
     except KeyboardInterrupt:
         print("erreur : interrompu", file=sys.stderr)
         return 130
+    except Exception as e:   # anything else still ends with one line
+        texte = " ".join(str(e).split()) or type(e).__name__
+        print(f"erreur : {texte} ({type(e).__name__})", file=sys.stderr)
+        return 1
     return 0
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    statut = main()
+    if fichiers.echecs_netcdf:
+        # After a failed NetCDF file, leave without the HDF5 library's clean-up, which
+        # may crash on the file it could not close: the status and the line stand.
+        sys.stdout.flush()
+        sys.stderr.flush()
+        os._exit(statut)
+    sys.exit(statut)

@@ -90,9 +90,32 @@ def variables_de_l_appel(graine):
     return {VARIABLE_GRAINE: graine if isinstance(graine, str) else str(operator.index(graine))}
 
 
+GRAINE_MAX = 4294967295
+
+
+def verifier_graine(nom, graine):
+    """Refuses, as plug-in `nom` would but naming the keyword, a seed that is not None
+    or an integer (or a text of decimal digits) from 0 to GRAINE_MAX."""
+    if graine is None:
+        return
+    if isinstance(graine, str):
+        valeur = int(graine) if graine.isascii() and graine.isdigit() else -1
+    elif isinstance(graine, bool):
+        valeur = -1
+    else:
+        try:
+            valeur = operator.index(graine)
+        except TypeError:
+            valeur = -1
+    if not 0 <= valeur <= GRAINE_MAX:
+        raise CascadeError(nom, f"graine doit etre None ou un entier de 0 a {GRAINE_MAX}, "
+                                f"pas {graine!r} !", f"cascade:{nom}")
+
+
 def appeler(nom, entrees, nargout, graine=None, silencieux=False):
     """Calls plug-in `nom` with `nargout` results; returns the list of results. The
     printed text goes to standard output unless `silencieux` or within silence()."""
+    verifier_graine(nom, graine)
     tableaux = [vers_tableau(e) for e in entrees]
     # Calls from several threads run at once (those of one plug-in take turns).
     erreur, message, identifiant, avertissements, texte, sorties = _hote.appeler(

@@ -11,6 +11,7 @@ once, and keeps it for every task it runs.
 import contextlib
 import contextvars
 import os
+import sys
 from collections import namedtuple
 from concurrent.futures import ThreadPoolExecutor
 
@@ -228,6 +229,41 @@ def recoller(resumes, disposition):
     return sortie
 
 
+@contextlib.contextmanager
+def _suivi(progression, total):
+    """The function to call once per finished realisation: `progression` itself when it
+    is callable, none for None or False, and for True a progress bar on standard error
+    (tqdm's when it is installed, else a line "k/total realisations" rewritten)."""
+    if progression is None or progression is False:
+        yield None
+        return
+    if progression is not True:
+        if not callable(progression):
+            raise TypeError("progression doit etre None, True ou une fonction sans argument !")
+        yield progression
+        return
+    try:
+        from tqdm import tqdm
+    except ImportError:
+        tqdm = None
+    if tqdm is not None:
+        barre = tqdm(total=total, unit="realisation", file=sys.stderr)
+        try:
+            yield barre.update
+        finally:
+            barre.close()
+        return
+    faites = [0]
+
+    def compter():
+        faites[0] += 1
+        print(f"\r{faites[0]}/{total} realisations", end="", file=sys.stderr, flush=True)
+    try:
+        yield compter
+    finally:
+        print(file=sys.stderr)
+
+
 def _attendre(client, futures, progression, poids=None):
     """Waits for the futures; progression() is called poids[k] times (1 by default) as
     future k completes."""
@@ -297,11 +333,19 @@ def statistiques(recette, graines, ordres=(2,), client=None, progression=None,
     `en_avance` (the default, None), each process makes its next realisation while it
     merges the current one, and otherwise one after the other (the same bytes): the
     merge takes cores the plug-in's call leaves idle, in this process and on a
-    cluster's workers alike."""
+    cluster's workers alike. `progression`: None, a function called once per finished
+    realisation, or True for a progress bar on standard error.
+
+    Returns a dict (ensemble.resume): "nombre" (the count), "moyenne", "variance" and
+    "moment_<q>" for each order q (f"moment_{q:g}"), arrays of the field's shape."""
     graines = list(graines)
-    ordres = tuple(ordres)
-    if en_avance is None:
-        en_avance = True
+    with _suivi(progression, len(graines)) as suivi:
+        return _statistiques(recette, graines, tuple(ordres), client, suivi, silencieux,
+                             taille_bloc, True if en_avance is None else en_avance)
+
+
+def _statistiques(recette, graines, ordres, client, progression, silencieux, taille_bloc,
+                  en_avance):
     if client is None:
         return resume(statistiques_d_un_bloc(recette, graines, ordres, silencieux,
                                              progression, en_avance))
@@ -354,8 +398,13 @@ def fichiers(recette, graines, dossier, prefixe, client=None, progression=None,
              silencieux=False, **options):
     """Writes each realisation's files (see ecrire_realisation) into `dossier`, which
     the workers must see; returns the paths, seed by seed. `silencieux` drops the
-    zoom's printed line, on the workers too."""
+    zoom's printed line, on the workers too. `progression` as for statistiques."""
     graines = list(graines)
+    with _suivi(progression, len(graines)) as suivi:
+        return _fichiers(recette, graines, dossier, prefixe, client, suivi, silencieux, options)
+
+
+def _fichiers(recette, graines, dossier, prefixe, client, progression, silencieux, options):
     if client is None:
         chemins = []
         for g in graines:

@@ -73,13 +73,84 @@ class Theorie(NamedTuple):
     facteur_zoom: np.ndarray   #: divide a zoom's field by it to bring its mean to 1
 
 
-def _avec_aide(nom):
-    """Appends the plug-in's help text to the function's docstring."""
+# How the outputs the plug-ins' help texts name become the fields of the named tuples.
+CORRESPONDANCES = {
+    "zoomer_cascade": "T is tirages, Z is zones",
+    "simuler_cascade": "T is tirages, Z is zones",
+    "simuler_fenetre": "T is tirages, Z is zones",
+    "pile_etats": "pile is table_pile, T is tirages, Z is zones, s1 to s6 are scalaires",
+    "theorie_cascade": "lambda is lambda_, facteur is facteur_zoom",
+    "analyser_champ": "M is moments, l is echelles, alpha_C1 is alpha, erreur_alpha, C1 and "
+                      "erreur_C1, beta is beta, erreur_beta and beta_theorique",
+    "ajuster_cascade": "residu (1 x 3) is residu, seuil_residu and ddl, qD_qs is qD and qs",
+}
+
+
+def _avec_aide(nom, correspondance=True):
+    """Appends the plug-in's help text to the function's docstring, after the fields of
+    the named tuple it returns and how the plug-in's outputs map to them."""
     def decorer(fonction):
-        if fonction.__doc__ is not None:
-            fonction.__doc__ += f"\n    Help of the plug-in {nom}:\n\n" + _plugins._aide(nom)
+        if fonction.__doc__ is None:
+            return fonction
+        resultat = fonction.__annotations__.get("return")
+        if correspondance and hasattr(resultat, "_fields"):
+            fonction.__doc__ += (f"\n    Returns a {resultat.__name__} (a named tuple) with the "
+                                 f"fields {', '.join(resultat._fields)}")
+            if nom in CORRESPONDANCES:
+                fonction.__doc__ += f"; of the outputs below, {CORRESPONDANCES[nom]}"
+            fonction.__doc__ += ".\n"
+        fonction.__doc__ += f"\n    Help of the plug-in {nom}:\n\n" + _plugins._aide(nom)
         return fonction
     return decorer
+
+
+def _avertir(message, identifiant):
+    import warnings
+    warnings.warn(_plugins.CascadeWarning(message, identifiant), stacklevel=3)
+
+
+def avertissements_grille(r_min, dx, largeur=None, hauteur=None):
+    """The warnings a simulation or a zoom with these inputs deserves, for a result
+    that is plainly not what a user meant (the call is made all the same): r_min below half
+    dx (r_min and dx swapped?), a grid of a single node (dx larger than the domain).
+    Inputs the plug-in refuses give none."""
+    try:
+        r_min, dx = float(np.ravel(r_min)[0]), float(np.ravel(dx)[0])
+    except (TypeError, ValueError, IndexError):
+        return []
+    try:
+        largeur, hauteur = float(np.ravel(largeur)[0]), float(np.ravel(hauteur)[0])
+    except (TypeError, ValueError, IndexError):
+        largeur = hauteur = None
+    if largeur is not None and dx > 0 and 0 < largeur < dx and 0 < hauteur < dx:
+        return [f"dx ({dx:g}) est plus grand que le domaine ({largeur:g} x {hauteur:g}) : "
+                "le champ n'a qu'un noeud"]
+    if 0 < r_min < dx / 2:
+        return [f"r_min ({r_min:g}) est plus petit que la moitie du pas dx ({dx:g}) : les "
+                "impulsions plus petites qu'une maille ne couvrent presque aucun noeud "
+                "(r_min et dx sont-ils inverses ?)"]
+    return []
+
+
+def avertissement_r_min_prec(r_min_prec, tirages):
+    """The warning a zoom deserves when its r_min_prec does not match its draws:
+    pulses already drawn smaller than r_min_prec would have their sizes drawn twice
+    (None when it matches, or when the inputs are refused anyway)."""
+    try:
+        r_min_prec = float(np.ravel(r_min_prec)[0])
+        t = np.asarray(tirages, np.float64)
+        tailles = t[2, :] if t.ndim == 2 and t.shape[0] == 6 else np.empty(0)
+    except (TypeError, ValueError, IndexError):
+        return None
+    if tailles.size == 0 or not np.isfinite(tailles).all():
+        return None
+    plus_petite = float(tailles.min())
+    if plus_petite < r_min_prec * (1 - 1e-9):
+        return (f"r_min_prec ({r_min_prec:g}) ne correspond pas aux tirages : des impulsions de "
+                f"taille {plus_petite:g} < r_min_prec y sont deja, et les tailles de "
+                f"[{plus_petite:g}, {r_min_prec:g}) seraient tirees deux fois (r_min_prec doit "
+                "etre le r_min de la simulation zoomee)")
+    return None
 
 
 def _simulation(sorties):
@@ -97,7 +168,9 @@ def simuler(x_max: float, y_max: float, r_min: float, dx: float, type_loi: int,
     of a uniform, 3 constant) and pulses of shape motif (1 to 8). forme is the shape
     data of motifs 5 to 8. graine seeds the call (CASCADE_GRAINE during the call), so
     that it depends on its inputs and its seed alone; None seeds from the clock.
-    Returns (Qr, tirages, zones, x, y).
+    Returns (Qr, tirages, zones, x, y). Warns (CascadeWarning, identifiant
+    "cascade:grille") when r_min is below dx / 2 (swapped?) or when the grid is a single
+    node (dx larger than the domain).
 
     Example:
 
@@ -109,7 +182,10 @@ def simuler(x_max: float, y_max: float, r_min: float, dx: float, type_loi: int,
     entrees = [x_max, y_max, r_min, dx, type_loi, parametres_loi, motif, angle]
     if forme is not None:
         entrees.append(forme)
-    return _simulation(_plugins.appeler("simuler_cascade", entrees, 5, graine))
+    resultat = _simulation(_plugins.appeler("simuler_cascade", entrees, 5, graine))
+    for message in avertissements_grille(r_min, dx, x_max, y_max):
+        _avertir(message, "cascade:grille")
+    return resultat
 
 
 @_avec_aide("simuler_fenetre")
@@ -139,12 +215,15 @@ def fenetre(fenetre: ArrayLike, x_max: float, y_max: float, r_min: float, dx: fl
 
 @_avec_aide("zoomer_cascade")
 def zoomer(cadre: ArrayLike, dx: float, r_min: float, r_min_prec: float, tirages: ArrayLike,
-           zones: ArrayLike, *, graine: Optional[int] = None) -> ResultatSimulation:
+           zones: ArrayLike, *, graine: Optional[int] = None, silencieux: bool = False
+           ) -> ResultatSimulation:
     """Refines the frame cadre = [x, y, largeur, hauteur] of a simulation (its draw
     matrix tirages and zone list zones, its smallest pulse size r_min_prec) down to the
     pulse size r_min, on a grid of step dx whose origin is the frame's lower-left
-    corner. Prints the plug-in's line "nombre de points tires : N". graine as for
-    simuler. Returns (Qr, tirages, zones, x, y), x and y in frame coordinates.
+    corner. Prints the plug-in's line "nombre de points tires : N" unless silencieux.
+    graine as for simuler. Returns (Qr, tirages, zones, x, y), x and y in frame
+    coordinates. Warns (CascadeWarning) when r_min_prec does not match the draws (some
+    are smaller), when r_min is below dx / 2 or when the grid is a single node.
 
     Example:
 
@@ -155,8 +234,14 @@ def zoomer(cadre: ArrayLike, dx: float, r_min: float, r_min_prec: float, tirages
         >>> z.Qr.shape
         (33, 33)
     """
-    return _simulation(_plugins.appeler(
-        "zoomer_cascade", [cadre, dx, r_min, r_min_prec, tirages, zones], 5, graine))
+    resultat = _simulation(_plugins.appeler(
+        "zoomer_cascade", [cadre, dx, r_min, r_min_prec, tirages, zones], 5, graine, silencieux))
+    c = np.ravel(np.asarray(cadre, np.float64))
+    messages = avertissements_grille(r_min, dx, *(c[2:4] if c.size == 4 else (None, None)))
+    avertissement = avertissement_r_min_prec(r_min_prec, tirages)
+    for message in messages + ([avertissement] if avertissement else []):
+        _avertir(message, "cascade:grille")
+    return resultat
 
 
 @_avec_aide("composer_zones")
@@ -379,7 +464,10 @@ def analyser(champ: ArrayLike, dx: float, ordres: Optional[ArrayLike] = None,
     """Scaling estimators of a positive field (ny x nx, NaN outside the region of
     interest) or of a stack of realisations (ny x nx x M): K(q) from the trace moments,
     alpha and C1 from the double trace moments, the power spectrum and its slope, the
-    distributions of the log box averages. None gives each option's default.
+    distributions of the log box averages. None gives each option's default. The
+    realisations of a stack without a positive value are left out, with a
+    CascadeWarning of identifiant "cascade:realisations_nulles"; a field without any,
+    or an order whose K cannot be estimated, is refused.
 
     Example:
 
@@ -425,7 +513,8 @@ def ajuster(champ: ArrayLike, dx: float, type_loi: int, motif: int, angle: int =
     field (ny x nx) or a stack of realisations (ny x nx x M). fixes is [a, b, densite]
     with NaN for each free parameter; None gives each option's default. Warnings (poor
     fit, parameter on its bound, parameters not identifiable) come as CascadeWarning
-    with identifiant "cascade:ajustement".
+    with identifiant "cascade:ajustement", and realisations of a stack left out for
+    having no positive value with identifiant "cascade:realisations_nulles".
 
     Example:
 

@@ -570,7 +570,7 @@ class ChampGeant(Pavage):
         a = self.groupe.attrs
         self.entrees = [np.asfortranarray(np.array(e["valeurs"], np.float64).reshape(e["taille"], order="F"))
                         for e in a["geant_entrees"]]
-        self.graine = int(a["graine"])
+        self.graine = int(a["seed"] if "seed" in a else a["graine"])  # "graine" in older stores
         ny, nx = self.groupe["Qr"].shape
         super().__init__(nx, ny, *(int(c) for c in a["geant_tuile"]))
         self.n_impulsions = int(a["n_impulsions"])

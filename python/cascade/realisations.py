@@ -42,11 +42,14 @@ def nom_fichiers(prefixe, graine):
 
 def ecrire_realisation(dossier, prefixe, graine, resultats, recette, png=False,
                        colormap="gris", echelle="log", netcdf=False, zarr=False, parent=None,
-                       commande=None):
+                       commande=None, unites=None):
     """Writes <prefixe>_<graine>_Qr.npy, _T.npy, _Z.npy and, when asked, .png, .nc and
     .zarr in `dossier`; returns the paths written. The NetCDF and Zarr files carry the
-    call's provenance (commande, when given, is the command line they record); a
-    zoom's are placed in its parent's frame, `parent` its parent's file."""
+    call's provenance (commande, when given, is the command line they record) and the
+    units `unites` (fichiers.Unites); a zoom's are placed in its parent's frame,
+    `parent` its parent's file. Each file is written beside its path and renamed at
+    the end; a path holding something else than a file of the same kind (.npy, PNG,
+    or a NetCDF file or Zarr store of ours) is refused (cascade.fichiers)."""
     from . import fichiers, images
     Qr, T, Z, x, y = resultats
     dossier = Path(dossier)
@@ -54,11 +57,13 @@ def ecrire_realisation(dossier, prefixe, graine, resultats, recette, png=False,
     base = dossier / nom_fichiers(prefixe, graine)
     chemins = []
     for suffixe, tableau in (("Qr", Qr), ("T", T), ("Z", Z)):
-        chemin = Path(f"{base}_{suffixe}.npy")
-        np.save(chemin, tableau)
-        chemins.append(chemin)
+        chemins.append(fichiers.ecrire_octets(Path(f"{base}_{suffixe}.npy"),
+                                              lambda f, t=tableau: np.save(f, t),
+                                              fichiers.est_un_npy))
     if png:
-        chemins.append(images.ecrire_png(Path(f"{base}.png"), Qr, colormap, echelle))
+        octets = images.image_du_champ(images.gris_du_champ(Qr, echelle), colormap)
+        chemins.append(fichiers.ecrire_octets(Path(f"{base}.png"), lambda f: f.write(octets),
+                                              fichiers.est_un_png))
     if netcdf or zarr:
         provenance = fichiers.attributs_provenance(recette.plugin, recette.entrees, graine,
                                                    commande)
@@ -67,5 +72,5 @@ def ecrire_realisation(dossier, prefixe, graine, resultats, recette, png=False,
                                        (zarr, ".zarr", fichiers.ecrire_zarr)):
             if voulu:
                 chemins.append(ecrire(Path(f"{base}{suffixe}"), Qr, x, y, provenance,
-                                      cadre=cadre, parent=parent))
+                                      cadre=cadre, parent=parent, unites=unites))
     return chemins

@@ -81,7 +81,7 @@ def test_simuler_puis_zoomer_continue_la_meme_realisation(tmp_path):
         assert nc["Qr"][:].tobytes() == Qr.tobytes()
         np.testing.assert_array_equal(nc["x"][:], x.ravel())
         np.testing.assert_array_equal(nc["y"][:], y.ravel())
-        assert nc.graine == 21 and nc.motif == 2 and list(nc.parametres_loi) == [1, 0, 1]
+        assert nc.seed == 21 and nc.motif == 2 and list(nc.parametres_loi) == [1, 0, 1]
 
     fini = lancer("zoomer", "--cadre", "0.25", "0.1", "0.5", "0.25", "--dx", "0.015625",
                   "--r-min", "0.02", "--r-min-prec", "0.05", "--tirages", "s/simulation_21_T.npy",

@@ -53,10 +53,10 @@ def test_netcdf_suit_cf_et_porte_la_provenance(tmp_path, simulation):
         verifier_cf(nc, ["Qr"])
         assert nc["Qr"][:].data.tobytes() == np.ascontiguousarray(Qr).tobytes()
         assert nc["x"][:].data.tobytes() == x.tobytes() and nc["y"][:].data.tobytes() == y.tobytes()
-        assert nc["Qr"].nom_long == "champ de cascade normalise"
+        assert "nom_long" not in nc["Qr"].ncattrs()   # English names only
         assert nc.version == cascade.__version__ and nc.plugin == "simuler_cascade"
-        assert nc.graine == 11 and nc["Qr"].dtype == np.float64
-        assert DATE.match(nc.date_creation) and nc.history == f"{nc.date_creation} essai"
+        assert nc.seed == 11 and nc["Qr"].dtype == np.float64
+        assert DATE.match(nc.date_created) and nc.history == f"{nc.date_created} essai"
         entrees = {"x_max": 1, "y_max": 0.5, "r_min": 0.05, "dx": 1 / 32, "type_loi": 2,
                    "motif": 5, "angle": 1}
         for nom, valeur in entrees.items():
@@ -64,9 +64,9 @@ def test_netcdf_suit_cf_et_porte_la_provenance(tmp_path, simulation):
         np.testing.assert_array_equal(nc.parametres_loi, [1, 0, 1])
         # The outline in storage order (column x, then column y) with its size.
         np.testing.assert_array_equal(nc.forme, SIMULATION[8].ravel("F"))
-        np.testing.assert_array_equal(nc.forme_taille, [4, 2])
-        np.testing.assert_array_equal(nc.origine, [0, 0])
-        assert "cadre" not in nc.ncattrs() and "fichier_parent" not in nc.ncattrs()
+        np.testing.assert_array_equal(nc.forme_shape, [4, 2])
+        np.testing.assert_array_equal(nc.origin, [0, 0])
+        assert "cadre" not in nc.ncattrs() and "parent_file" not in nc.ncattrs()
 
 
 def test_zoom_dans_le_repere_du_parent(tmp_path, simulation):
@@ -93,16 +93,16 @@ def test_zoom_dans_le_repere_du_parent(tmp_path, simulation):
         # Every other node of the zoom is a node of the simulation.
         assert np.isin(z["x"][::2], s["x"][:]).all() and np.isin(z["y"][::2], s["y"][:]).all()
         np.testing.assert_array_equal(z.cadre, CADRE)
-        np.testing.assert_array_equal(z.origine, [0.25, 0.125])
-        assert z.fichier_parent == str(sim)
-        np.testing.assert_array_equal(z.tirages_taille, T.shape)
+        np.testing.assert_array_equal(z.origin, [0.25, 0.125])
+        assert z.parent_file == str(sim)
+        np.testing.assert_array_equal(z.tirages_shape, T.shape)
         assert z.tirages_sha256 == hashlib.sha256(T.tobytes("F")).hexdigest()
         assert z.zones_sha256 == hashlib.sha256(Z.tobytes("F")).hexdigest()
         assert "tirages" not in z.ncattrs()
         xz = z["x"][:]
     import xarray
     zz = xarray.open_zarr(tmp_path / "zz.zarr")
-    assert zz.attrs["origine"] == [0.375, 0.1875] and zz.attrs["fichier_parent"] == str(premier)
+    assert zz.attrs["origin"] == [0.375, 0.1875] and zz.attrs["parent_file"] == str(premier)
     np.testing.assert_array_equal(zz["x"].values, x2.ravel() + 0.375)
     assert np.isin(zz["x"].values[::2], xz).all()
 
@@ -119,7 +119,7 @@ def test_zarr_meme_contenu_que_netcdf(tmp_path, simulation):
     for cle, valeur in nc.attrs.items():
         np.testing.assert_array_equal(zr.attrs[cle], valeur, err_msg=cle)
     for nom in ("x", "y", "Qr"):
-        # No fill value: xarray would read the node at 0 (or a zero of the field) as missing.
+        # A NaN fill value: no node (0, or a zero of the field) reads as missing.
         assert zr[nom].values.tobytes() == nc[nom].values.tobytes(), nom
         assert zr[nom].attrs == nc[nom].attrs, nom
     assert zr["Qr"].encoding["chunks"] == (8, 8)
@@ -170,9 +170,9 @@ def test_statistiques_en_netcdf_et_zarr(tmp_path):
             "moment_0.5": "moment_0p5", "moment_-1": "moment_m1"}
     with netCDF4.Dataset(tmp_path / "s.nc") as nc:
         verifier_cf(nc, noms.values())
-        assert nc.nombre == 3 and "graine" not in nc.ncattrs()
+        assert nc.realisations == 3 and "seed" not in nc.ncattrs()
         assert nc["graine"].dimensions == ("realisation",) and list(nc["graine"][:]) == [7, 8, 9]
-        assert nc["moment_0p5"].ordre == 0.5 and nc["moment_m1"].ordre == -1
+        assert nc["moment_0p5"].order == 0.5 and nc["moment_m1"].order == -1
     zr = xarray.open_zarr(tmp_path / "s.zarr")
     for cle, nom in noms.items():
         assert zr[nom].values.tobytes() == stats[cle].tobytes(), nom
@@ -204,3 +204,63 @@ def test_refus_avant_d_ecrire(tmp_path, simulation):
         fichiers.attributs_provenance("composer_zones", [], None)
     with pytest.raises(ValueError, match="au plus 6 entrees"):
         fichiers.attributs_provenance("zoomer_cascade", [0] * 7, None)
+
+
+def test_unites_physiques_et_crs(tmp_path, simulation):
+    """A physical cell size scales the coordinates (cell_size recorded), the unit and
+    the CRS label them (CF grid mapping named by the field), the field gets its
+    standard_name and units; NetCDF and Zarr say the same; integers stay integers."""
+    import xarray
+    Qr, T, Z, x, y = simulation
+    provenance = fichiers.attributs_provenance("simuler_cascade", SIMULATION, 11)
+    lambert = {"grid_mapping_name": "lambert_conformal_conic",
+               "standard_parallel": [44.0, 49.0], "longitude_of_central_meridian": 3.0}
+    for crs, attendu in ((2154, {"epsg_code": "EPSG:2154"}), (lambert, lambert)):
+        unites = fichiers.Unites(maille=250, unite="m", crs=crs,
+                                 standard_name="precipitation_flux", units="kg m-2 s-1")
+        fichiers.ecrire_netcdf(tmp_path / "p.nc", Qr, x, y, provenance, unites=unites)
+        fichiers.ecrire_zarr(tmp_path / "p.zarr", Qr, x, y, provenance, unites=unites)
+        with netCDF4.Dataset(tmp_path / "p.nc") as nc:
+            np.testing.assert_array_equal(nc["x"][:], x.ravel() * (250 / (1 / 32)))
+            assert nc["x"].units == "m" and nc["y"].standard_name == "projection_y_coordinate"
+            assert nc["Qr"].grid_mapping == "crs" and nc["Qr"].units == "kg m-2 s-1"
+            assert nc["Qr"].standard_name == "precipitation_flux" and nc.cell_size == 250
+            for cle, valeur in attendu.items():
+                np.testing.assert_array_equal(nc["crs"].getncattr(cle), valeur)
+            assert nc.type_loi.dtype == np.int32 and nc.motif.dtype == np.int32
+            assert nc.angle.dtype == np.int32 and nc.r_min.dtype == np.float64
+        nc, zr = xarray.open_dataset(tmp_path / "p.nc"), xarray.open_zarr(tmp_path / "p.zarr")
+        for nom in ("x", "y", "Qr", "crs"):
+            def listes(attributs):
+                return {k: np.asarray(v).tolist() for k, v in attributs.items()}
+            assert listes(zr[nom].attrs) == listes(nc[nom].attrs), nom
+        assert zr["x"].values.tobytes() == nc["x"].values.tobytes()
+        assert zr.attrs["cell_size"] == 250 and zr.attrs["type_loi"] == 2
+    # A unit alone labels the domain's coordinates; a scale may be given instead.
+    fichiers.ecrire_netcdf(tmp_path / "m.nc", Qr, x, y, provenance,
+                           unites=fichiers.Unites(unite="km", echelle=2.0))
+    with netCDF4.Dataset(tmp_path / "m.nc") as nc:
+        np.testing.assert_array_equal(nc["x"][:], x.ravel() * 2.0)
+        assert nc["x"].units == "km" and nc.cell_size == 2 / 32 and "grid_mapping" not in nc["Qr"].ncattrs()
+    # A cell size needs the grid step of the call.
+    with pytest.raises(ValueError, match="maille demande le pas dx"):
+        fichiers.ecrire_zarr(tmp_path / "r.zarr", Qr, x, y,
+                             fichiers.attributs_provenance("simuler_cascade", [1, 0.5], 11),
+                             unites=fichiers.Unites(maille=1))
+    assert not (tmp_path / "r.zarr").exists()
+
+
+@pytest.mark.parametrize("options, message", [
+    (dict(maille=0), "maille doit etre un reel fini strictement positif"),
+    (dict(echelle=float("nan")), "echelle doit etre"),
+    (dict(maille=1, echelle=1), "maille et echelle ne se donnent pas ensemble"),
+    (dict(unite=""), "unite doit etre un texte non vide"),
+    (dict(units=3), "units doit etre un texte non vide"),
+    (dict(standard_name="pluie horaire"), "standard_name doit etre un nom CF"),
+    (dict(crs=-4), "crs doit etre un code EPSG"),
+    (dict(crs=True), "crs doit etre un code EPSG"),
+    (dict(crs={"a": 1}), "crs : les attributs d'une projection CF"),
+])
+def test_unites_refusees(options, message):
+    with pytest.raises(ValueError, match=re.escape(message)):
+        fichiers.Unites(**options)

@@ -37,7 +37,7 @@ def contenu(chemin):
         sortie = []
         for nom in objet.ncattrs():
             v = objet.getncattr(nom)
-            if nom in ("date_creation", "history"):
+            if nom in ("date_created", "history"):
                 v = v.split(" ", 1)[1] if nom == "history" else "date"
             sortie.append((nom, type(v).__name__, np.asarray(v).dtype.str, np.asarray(v).tolist()))
         return sortie

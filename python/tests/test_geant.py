@@ -60,7 +60,7 @@ def test_store_egale_l_appel_entier(tmp_path, type_loi, parametres, motif, angle
     assert ds.Qr.data.chunksize == (g.cote_y, g.cote_x)
     assert ds.Qr[5:9, 7:30].values.tobytes() == s.Qr[5:9, 7:30].tobytes()
     assert ds.x.values.tobytes() == s.x.tobytes() and ds.y.values.tobytes() == s.y.tobytes()
-    assert ds.attrs["graine"] == 11 and ds.attrs["version"] == cascade.__version__
+    assert ds.attrs["seed"] == 11 and ds.attrs["version"] == cascade.__version__
     assert g.dask()[100:140, 50:60].compute().tobytes() == s.Qr[100:140, 50:60].tobytes()
 
 

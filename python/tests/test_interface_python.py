@@ -24,7 +24,7 @@ SIGNATURES = {
                 "forme", "graine"],
     "fenetre": ["fenetre", "x_max", "y_max", "r_min", "dx", "type_loi", "parametres_loi", "motif",
                 "angle", "forme", "graine"],
-    "zoomer": ["cadre", "dx", "r_min", "r_min_prec", "tirages", "zones", "graine"],
+    "zoomer": ["cadre", "dx", "r_min", "r_min_prec", "tirages", "zones", "graine", "silencieux"],
     "decouper": ["tirages", "zones", "contour"],
     "inserer": ["tirages", "zones", "tirages_region", "zones_region"],
     "empiler": ["table_pile", "Qr", "tirages", "scalaires", "zones"],
@@ -71,9 +71,9 @@ def test_signatures_nommees_et_annotees(nom):
 
 def test_signature_de_la_couche_objet():
     parametres = inspect.signature(cascade.Simulation.simuler).parameters
-    assert list(parametres) == SIGNATURES["simuler"]
+    assert list(parametres) == SIGNATURES["simuler"] + ["unites"]
     assert list(inspect.signature(cascade.Simulation.zoomer).parameters) == [
-        "self", "cadre", "dx", "r_min", "r_min_prec", "graine"]
+        "self", "cadre", "dx", "r_min", "r_min_prec", "graine", "silencieux"]
 
 
 def test_exemples_des_docstrings(dossier_courant):
@@ -219,7 +219,7 @@ def test_vue_xarray_du_champ_et_de_son_zoom(capsys):
     champ = s.champ
     assert champ.dims == ("y", "x") and champ.name == "Qr" and champ.shape == s.Qr.shape
     np.testing.assert_array_equal(champ.x.values, np.arange(33) / 32)
-    assert champ.attrs["type_loi"] == 1 and champ.attrs["motif"] == 2 and champ.attrs["graine"] == 42
+    assert champ.attrs["type_loi"] == 1 and champ.attrs["motif"] == 2 and champ.attrs["seed"] == 42
     assert champ.attrs["version"] == cascade.__version__ and champ.attrs["angle"] == 0
     np.testing.assert_array_equal(champ.attrs["parametres_loi"], [0, 0.1, 1])
     assert champ.x.attrs["axis"] == "X" and champ.y.attrs["axis"] == "Y"
@@ -231,7 +231,7 @@ def test_vue_xarray_du_champ_et_de_son_zoom(capsys):
     vue = z.champ
     np.testing.assert_array_equal(vue.x.values[::2], champ.x.values[8:25])
     np.testing.assert_array_equal(vue.y.values[::2], champ.y.values[8:25])
-    assert "graine" not in cascade.Simulation.simuler(**SIMULATION).champ.attrs
+    assert "seed" not in cascade.Simulation.simuler(**SIMULATION).champ.attrs
 
 
 def test_image_et_png(tmp_path):
@@ -272,6 +272,67 @@ def test_pile_d_objets(dossier_courant, capsys):
     assert "parametres_loi" not in etrangere.champ.attrs
 
 
+def test_deux_piles_dans_un_dossier(dossier_courant, capsys):
+    """Two stacks in one folder, their pushes and pops interleaved: each pops its own
+    states, whichever pushed last, and an empty one pushing keeps the other's."""
+    etats = [cascade.Simulation.simuler(**SIMULATION, graine=g) for g in (1, 2, 3, 4)]
+    p1, p2 = cascade.Pile(), cascade.Pile()
+    p1.empiler(etats[0])
+    p2.empiler(etats[1])          # p2's table is empty: the file must not be emptied
+    p1.empiler(etats[2])
+    assert p1.depiler().Qr.tobytes() == etats[2].Qr.tobytes()
+    p2.empiler(etats[3])
+    for pile, attendus in ((p1, [0]), (p2, [3, 1])):
+        for k in attendus:
+            s = pile.depiler()
+            assert octets([s.Qr, s.tirages, s.zones]) == \
+                octets([etats[k].Qr, etats[k].tirages, etats[k].zones]) and s.graine == k + 1
+    assert len(p1) == len(p2) == 0
+    # A pop of the file's last entry shortens it back to where that entry started.
+    longueur = (dossier_courant / "pile.dat").stat().st_size
+    p1.empiler(etats[1])
+    assert (dossier_courant / "pile.dat").stat().st_size > longueur
+    assert p1.depiler().graine == 2 and (dossier_courant / "pile.dat").stat().st_size == longueur
+    # A stack stays in its folder.
+    p1.empiler(etats[0])
+    (dossier_courant / "ailleurs").mkdir()
+    import os
+    os.chdir(dossier_courant / "ailleurs")
+    with pytest.raises(ValueError, match="cette pile est dans .*, pas dans le dossier courant"):
+        p1.depiler()
+    os.chdir(dossier_courant)
+    assert p1.depiler().Qr.tobytes() == etats[0].Qr.tobytes()
+
+
+PROCESSUS_DE_PILE = """
+import sys
+import numpy as np
+import cascade
+k = int(sys.argv[1])
+pile = cascade.Pile()
+for tour in range(15):
+    etats = [cascade.Simulation.simuler(1, 1, 0.1, 1 / 16, 1, [0, 0.1, 1], 2,
+                                        graine=1000 * k + 2 * tour + j) for j in (0, 1)]
+    for e in etats:
+        pile.empiler(e)
+    for e in reversed(etats):
+        s = pile.depiler()
+        assert s.Qr.tobytes() == e.Qr.tobytes() and s.tirages.tobytes() == e.tirages.tobytes()
+"""
+
+
+def test_piles_de_plusieurs_processus(dossier_courant):
+    import subprocess
+    import sys
+    from conftest import environnement_python
+    processus = [subprocess.Popen([sys.executable, "-c", PROCESSUS_DE_PILE, str(k)],
+                                  cwd=dossier_courant, env=environnement_python(),
+                                  stderr=subprocess.PIPE, text=True) for k in range(4)]
+    for p in processus:
+        _, erreurs = p.communicate(timeout=300)
+        assert p.returncode == 0, erreurs
+
+
 @pytest.mark.parametrize("format", ["nc", "zarr"])
 def test_fichiers_d_une_simulation_et_de_ses_zooms(tmp_path, capsys, format):
     """A simulation, its zoom and the zoom of that zoom written by their own methods lie
@@ -294,10 +355,10 @@ def test_fichiers_d_une_simulation_et_de_ses_zooms(tmp_path, capsys, format):
             np.testing.assert_array_equal(d.x.values, x)
             np.testing.assert_array_equal(d.y.values, y)
             assert d.Qr.values.tobytes() == objet.Qr.tobytes()
-            np.testing.assert_array_equal(d.attrs["origine"], objet.origine)
-            assert d.attrs["graine"] == objet.graine and d.attrs["Conventions"] == "CF-1.8"
+            np.testing.assert_array_equal(d.attrs["origin"], objet.origine)
+            assert d.attrs["seed"] == objet.graine and d.attrs["Conventions"] == "CF-1.8"
             if objet is not s:
-                assert d.attrs["fichier_parent"] == str(chemins[-2])
+                assert d.attrs["parent_file"] == str(chemins[-2])
                 np.testing.assert_array_equal(d.attrs["cadre"], objet.appel.arguments["cadre"])
     with ouvrir(chemins[0]) as d0, ouvrir(chemins[1]) as d1:
         # The zoom's nodes on the parent's grid (every other one) hold the parent's x.
@@ -308,7 +369,7 @@ def test_fichiers_d_une_simulation_et_de_ses_zooms(tmp_path, capsys, format):
     (zz.ecrire_netcdf if format == "nc" else zz.ecrire_zarr)(seul)
     with ouvrir(seul) as d:
         np.testing.assert_array_equal(d.x.values, zz.coordonnees[0])
-        assert "fichier_parent" not in d.attrs
+        assert "parent_file" not in d.attrs
 
 
 def test_ajuster_comme_le_plugin_et_ses_avertissements():
@@ -324,3 +385,21 @@ def test_ajuster_comme_le_plugin_et_ses_avertissements():
     assert avertissements[0].message.identifiant == "cascade:ajustement"
     assert str(avertissements[0].message).startswith("ajuster_cascade: L'ajustement est mediocre")
     assert b.residu > b.seuil_residu
+
+
+def test_analyser_laisse_de_cote_les_realisations_nulles():
+    # Law 3 with W0 = 0 leaves some realisations zero everywhere (seeds 1 and 6 of 0 to
+    # 7): they are left out with one warning, and the rest analysed as a stack of its own.
+    champs = [cascade.simuler(0.5, 0.5, 1 / 128, 1 / 256, 3, [0, 0, 1], 2, graine=g).Qr for g in range(8)]
+    nuls = [g for g, c in enumerate(champs) if not c.any()]
+    assert nuls == [1, 6]
+    with pytest.warns(cascade.CascadeWarning) as avertissements:
+        a = cascade.analyser(np.stack(champs, axis=2), dx=1 / 256)
+    assert [w.message.identifiant for w in avertissements] == ["cascade:realisations_nulles"]
+    assert str(avertissements[0].message) == ("analyser_champ: Realisations sans valeur positive "
+                                              "(nulles ou NaN partout) laissees de cote : 2 sur 8 !")
+    b = cascade.analyser(np.stack([c for c in champs if c.any()], axis=2), dx=1 / 256)
+    assert np.isfinite(a.K).all() and a.K.tobytes() == b.K.tobytes()
+    assert a.erreur_K.tobytes() == b.erreur_K.tobytes()
+    with pytest.raises(cascade.CascadeError, match="aucune valeur positive"):
+        cascade.analyser(champs[1], dx=1 / 256)

@@ -76,6 +76,11 @@ def cas_d_erreur(d):
         ([*SIMULER, "--dask", "local:0"], 2, "--dask attend"),
         ([*SIMULER, "--sortie", str(d / "T.npy" / "dessous")], 2, "--sortie : impossible d'ecrire"),
         ([*SIMULER, "--graine", "abc"], 2, "argument --graine: invalid int value"),
+        ([*SIMULER, "--maille", "30"], 2, "--maille ne sert qu'avec --netcdf ou --zarr !"),
+        ([*SIMULER, "--netcdf", "--crs", "lambert"], 2, "--crs attend un code EPSG"),
+        ([*SIMULER, "--zarr", "--crs", '{"a": 1}'], 2, "crs : les attributs d'une projection CF"),
+        ([*SIMULER, "--netcdf", "--maille", "-1"], 2, "maille doit etre un reel fini"),
+        ([*SIMULER, "--netcdf", "--standard-name", "pluie horaire"], 2, "standard_name doit"),
         (["simuler", "--x-max", "1"], 2, "the following arguments are required"),
         (loi_7, 1, "simuler_cascade: Loi inconnue !"),
         (zoom(T, Z)[:-2], 2, "--tirages demande --zones Z.npy !"),
@@ -146,7 +151,7 @@ def test_netcdf_zarr_et_statistiques_de_la_ligne_de_commande(tmp_path):
     parent = xarray.open_dataset(tmp_path / "s" / "simulation_21.nc")
     for f in (nc, zr):
         assert f["Qr"].values.tobytes() == np.ascontiguousarray(Qr).tobytes()
-        assert f.attrs["graine"] == 30 and f.attrs["fichier_parent"] == "s/simulation_21.nc"
+        assert f.attrs["seed"] == 30 and f.attrs["parent_file"] == "s/simulation_21.nc"
         assert f.attrs["history"].endswith("--sans-progression")
         assert np.isin(f["x"].values[::2], parent["x"].values).all()
         assert f["x"].values[0] == 0.25 and f["y"].values[0] == 0.125
@@ -160,12 +165,38 @@ def test_netcdf_zarr_et_statistiques_de_la_ligne_de_commande(tmp_path):
     zr = xarray.open_zarr(tmp_path / "t" / "simulation_statistiques.zarr")
     forme = np.load(tmp_path / "s" / "simulation_20_Qr.npy").shape
     for f in (nc, zr):
-        assert f.attrs["nombre"] == 3 and list(f["graine"].values) == [20, 21, 22]
+        assert f.attrs["realisations"] == 3 and list(f["graine"].values) == [20, 21, 22]
         for cle, nom in (("moyenne", "moyenne"), ("variance", "variance"),
                          ("moment_2", "moment_2"), ("moment_0.5", "moment_0p5")):
             assert f[nom].values.tobytes() == np.ascontiguousarray(npz[cle]).tobytes(), nom
         assert f["moyenne"].shape == forme
         assert f["x"].values.tobytes() == parent["x"].values.tobytes()
+
+
+def test_unites_et_avertissements_de_la_ligne_de_commande(tmp_path, fichiers_essai):
+    """--maille, --unite, --crs, --standard-name and --units reach the files; inputs
+    that plainly say something else than meant are warned of, one line each, and made."""
+    import xarray
+    crs = '{"grid_mapping_name": "transverse_mercator", "scale_factor_at_central_meridian": 0.9996}'
+    fini = lancer(*SIMULER, "--graine", "3", "--netcdf", "--zarr", "--maille", "25", "--unite", "m",
+                  "--crs", crs, "--units", "mm", "--sortie", "s", "--sans-progression", cwd=tmp_path)
+    assert fini.returncode == 0 and fini.stderr == "", fini.stderr
+    for f in (xarray.open_dataset(tmp_path / "s" / "simulation_3.nc"),
+              xarray.open_zarr(tmp_path / "s" / "simulation_3.zarr")):
+        assert f["x"].values[1] == 25 and f["x"].attrs["units"] == "m"
+        assert f["Qr"].attrs["units"] == "mm" and f["Qr"].attrs["grid_mapping"] == "crs"
+        assert f["crs"].attrs["grid_mapping_name"] == "transverse_mercator"
+    inverses = [a if SIMULER[i - 1] != "--r-min" else "0.01" for i, a in enumerate(SIMULER)]
+    d = fichiers_essai
+    for arguments, debut in ((inverses, "attention : r_min (0.01) est plus petit que la moitie "
+                                        "du pas dx (0.03125)"),
+                             ([*zoom(str(d / "T.npy"), str(d / "Z.npy"))[:-6], "--r-min-prec", "0.1",
+                               "--tirages", str(d / "T.npy"), "--zones", str(d / "Z.npy")],
+                              "attention : r_min_prec (0.1) ne correspond pas aux tirages")):
+        fini = lancer(*arguments, "--graine", "4", "--sortie", "t", "--sans-progression",
+                      cwd=tmp_path)
+        assert fini.returncode == 0 and fini.stderr.startswith(debut), fini.stderr
+        assert len(fini.stderr.splitlines()) == 1
 
 
 def test_silencieux(tmp_path, fichiers_essai, capsys):

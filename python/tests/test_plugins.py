@@ -139,8 +139,12 @@ def test_graine_posee_le_temps_de_l_appel(avant, monkeypatch):
     else:
         monkeypatch.setenv("CASCADE_GRAINE", avant)
     with pytest.raises(cascade.CascadeError,
-                       match="^simuler_cascade: CASCADE_GRAINE doit etre un entier decimal"):
+                       match="^simuler_cascade: graine doit etre None ou un entier de 0 a 4294967295"):
         cascade.simuler_cascade(*SIMULATION, graine=2 ** 32)
+    assert os.environ.get("CASCADE_GRAINE") == avant
+    # Refused by the plug-in itself, the seed set for the call.
+    with pytest.raises(cascade.CascadeError, match="^simuler_cascade: "):
+        cascade.simuler_cascade(*SIMULATION[:2], -1, *SIMULATION[3:], graine=9)
     assert os.environ.get("CASCADE_GRAINE") == avant
     cascade.simuler_cascade(*SIMULATION, graine=9)
     assert os.environ.get("CASCADE_GRAINE") == avant
