@@ -18,7 +18,11 @@ set(CASCADE_SOURCES_COMMUN
 
   geant/geant.cpp
 
+  lois/constante.cpp
+  lois/log_stable.cpp
+  lois/lognormale.cpp
   lois/lois.cpp
+  lois/puissance.cpp
 
   tirages/loi.cpp
   tirages/forme_motif.cpp

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "champ/profils.h"
+#include "lois/lois.h"
 #include "tirages/motifs.h"
 
 namespace cascade {
@@ -367,38 +368,18 @@ void preparer_modele(modele_cascade& m) {
 }
 
 double moment_loi(const loi& l, double s) {
-  switch (l.type_loi) {
-    case type_de_loi::log_normale:
-      return std::exp(s * l.a + s * s * l.b / 2.0);
-    case type_de_loi::puissance_uniforme:
-      if (!(s * l.a > -1.0)) return infini;
-      return std::pow(l.a + 1.0, s) / (s * l.a + 1.0);
-    case type_de_loi::constante:
-      if (l.a == 0.0) return s > 0.0 ? 0.0 : (s == 0.0 ? 1.0 : infini);
-      return std::pow(l.a, s);
-  }
-  return std::numeric_limits<double>::quiet_NaN();
+  const description_loi* d = description_de_loi(l.type_loi);
+  return d == nullptr ? std::numeric_limits<double>::quiet_NaN() : d->moment(l, s);
 }
 
 double derivee_moment_loi(const loi& l, double s) {
-  const double M = moment_loi(l, s);
-  switch (l.type_loi) {
-    case type_de_loi::log_normale:
-      return (l.a + s * l.b) * M;
-    case type_de_loi::puissance_uniforme:
-      if (!(s * l.a > -1.0)) return infini;
-      return M * (std::log(l.a + 1.0) - l.a / (s * l.a + 1.0));
-    case type_de_loi::constante:
-      if (l.a == 0.0) return s > 0.0 ? 0.0 : -infini;
-      return std::log(l.a) * M;
-  }
-  return std::numeric_limits<double>::quiet_NaN();
+  const description_loi* d = description_de_loi(l.type_loi);
+  return d == nullptr ? std::numeric_limits<double>::quiet_NaN() : d->derivee_moment(l, s);
 }
 
 loi loi_des_shapers(const loi& l) {
-  loi s = l;
-  if (l.type_loi == type_de_loi::constante && l.a == 0.0) s.a = 1e-12;
-  return s;
+  const description_loi* d = description_de_loi(l.type_loi);
+  return d == nullptr || d->loi_des_shapers == nullptr ? l : d->loi_des_shapers(l);
 }
 
 double profil_shaper(const motif_theorie& f, double rho) {
@@ -517,9 +498,8 @@ theorie calculer_theorie(const modele_cascade& modele, double r_min,
   t.lambda = lambda_couverture(m);
   t.qD = q_divergence(m);
   t.qs = q_echantillonnage(m, r_min, n_echantillons);
-  t.alpha = m.l.type_loi == type_de_loi::log_normale
-                ? 2.0
-                : std::numeric_limits<double>::quiet_NaN();
+  const description_loi* d = description_de_loi(m.l.type_loi);
+  t.alpha = d == nullptr ? std::numeric_limits<double>::quiet_NaN() : d->alpha_universel(m.l);
   t.C1 = gamma_ordre(m, 1.0);
   const normalisation_loi n = normalisation(m.l);
   t.L = n.L;

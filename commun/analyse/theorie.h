@@ -47,7 +47,8 @@ struct modele_cascade {
 void preparer_modele(modele_cascade& m);
 
 // E[W^s] of the law, +inf when the moment diverges (law 2 with s·Temp <= -1, law 3 with
-// W0 = 0 and s < 0), and its derivative in s.
+// W0 = 0 and s < 0, law 4 with s < 0 below alpha = 2), and its derivative in s: the law's
+// record (lois/lois.h) gives both.
 double moment_loi(const loi& l, double s);
 double derivee_moment_loi(const loi& l, double s);
 
@@ -111,7 +112,7 @@ struct theorie {
   std::vector<double> K, moments, gamma, c;  // one value per order
   double lambda = 0.0;
   double qD = 0.0, qs = 0.0;
-  double alpha = 0.0, C1 = 0.0;  // alpha = 2 for law 1, NaN otherwise; C1 = Kn'(1)
+  double alpha = 0.0, C1 = 0.0;  // alpha = 2 for law 1, alpha for law 4, NaN otherwise; C1 = Kn'(1)
   double L = 0.0, K_convergence = 0.0;
   double facteur_zoom = 0.0;
 };

@@ -8,7 +8,7 @@
 #include "analyse/entrees_analyse.h"
 #include "hote/frontiere.h"
 #include "hote/memoire.h"
-#include "tirages/loi.h"
+#include "lois/lois.h"
 #include "tirages/motifs.h"
 
 namespace cascade::ajuster_cascade {
@@ -43,18 +43,16 @@ const char* lire_fixes(const hote::vue_entree& a, demande_ajustement& d) {
       return "Les parametres fixes doivent etre un vecteur de trois valeurs (NaN pour un parametre libre) !";
     std::copy(a.reels(), a.reels() + 3, d.fixes.begin());
   }
+  const description_loi& dl = *description_de_loi(d.type_loi);
   loi l;
   l.type_loi = d.type_loi;
-  const double a_libre = d.type_loi == type_de_loi::puissance_uniforme ? 1.0
-                       : (d.type_loi == type_de_loi::constante ? 0.5 : 0.0);
-  l.a = std::isnan(d.fixes[0]) ? a_libre : d.fixes[0];
+  l.a = std::isnan(d.fixes[0]) ? dl.a_verifie : d.fixes[0];
   l.b = std::isnan(d.fixes[1]) ? 0.0 : d.fixes[1];
   l.densite = std::isnan(d.fixes[2]) ? 1.0 : d.fixes[2];
   if (const char* m = refus_parametres_loi(l)) return m;
   if (const char* m = refus_parametres_non_finis(l)) return m;
   if (!std::isfinite(l.densite)) return "La densite doit etre finie !";
-  const bool b_utile = d.type_loi == type_de_loi::log_normale;
-  const bool libre = std::isnan(d.fixes[0]) || (b_utile && std::isnan(d.fixes[1])) || std::isnan(d.fixes[2]);
+  const bool libre = std::isnan(d.fixes[0]) || (dl.b_lu && std::isnan(d.fixes[1])) || std::isnan(d.fixes[2]);
   if (!libre) return "Il faut au moins un parametre libre !";
   return nullptr;
 }
