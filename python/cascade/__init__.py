@@ -36,9 +36,10 @@ from . import geant  # noqa: E402  (the module; its functions need zarr only whe
 # A function per plug-in, from the one list of them, cmake/plugins.txt (CMake writes it
 # into _liste_plugins.py).
 globals().update({nom: fabriquer(nom) for nom in NOMS})
+from .desagregation import desagreger  # noqa: E402
 
 __all__ = ["CascadeError", "CascadeWarning", "__version__", "vers_tableau", *NOMS,
            "simuler", "fenetre", "zoomer", "decouper", "inserer", "empiler", "depiler", "convertir",
            "plage_grise", "masquer", "tracer", "theorie", "theorie_zones", "Theorie",
            "analyser", "Analyse", "ajuster", "Ajustement", "Simulation", "Composition", "Pile",
-           "Unites"]
+           "Unites", "desagreger"]
