@@ -13,7 +13,9 @@ hote::issue_appel executer(const hote::appel& a) {
     a.hote->avertir(identifiant_convergence, message_convergence);
   if (refus != nullptr) return {refus};
   const reglage_calcul reglage = regler_fils(*a.hote);
-  return executer_protege(reglage, [&] { simuler_fenetre(d, a.nlhs, *a.hote); });
+  return executer_protege(reglage, [&](portee_appel& portee) {
+    simuler_fenetre(portee, d, a.nlhs, *a.hote);
+  });
 }
 
 }  // namespace
