@@ -22,6 +22,8 @@ hote::issue_appel executer(const hote::appel& a) {
 }  // namespace cascade::simuler_fenetre
 
 const cascade::hote::plugin& cascade::hote::plugin_du_module() {
-  static const plugin p{"simuler_fenetre", "cascade:simuler_fenetre", &simuler_fenetre::executer};
+  // The seed is an input and the generator the window's own: its calls share nothing.
+  static const plugin p{"simuler_fenetre", "cascade:simuler_fenetre", &simuler_fenetre::executer,
+                        etat_partage::aucun};
   return p;
 }
