@@ -236,3 +236,48 @@ def test_sortie_en_lien_symbolique(store, tmp_path):
         "lien.zarr est un lien symbolique : il ne sera pas remplace !")
     assert len([l for l in c.stderr.splitlines() if l.startswith("erreur")]) == 1
     assert G.ouvrir(store).verifier([0]) == []
+
+
+def test_unites_et_crs(store, tmp_path):
+    import xarray
+    c = lancer("geant", "--x-max", "1", "--y-max", "1", "--r-min", "0.02", "--dx", "0.0078125",
+               "--loi", "1", "--parametres-loi", "0", "0.1", "1", "--motif", "2", "--graine", "3",
+               "--tuile", str(TUILE), "--sortie", "u.zarr", "--maille", "250", "--unite", "m",
+               "--crs", "2154", "--standard-name", "rainfall_rate", "--units", "mm h-1",
+               "--sans-progression", cwd=tmp_path)
+    assert c.returncode == 0, c.stderr
+    g = G.ouvrir(tmp_path / "u.zarr")
+    ds = xarray.open_zarr(str(tmp_path / "u.zarr"))
+    assert ds.Qr.attrs["units"] == "mm h-1" and ds.Qr.attrs["standard_name"] == "rainfall_rate"
+    assert ds.Qr.attrs["grid_mapping"] == "crs" and ds.crs.attrs["epsg_code"] == "EPSG:2154"
+    assert ds.x.attrs["units"] == "m" and ds.x.attrs["standard_name"] == "projection_x_coordinate"
+    assert ds.attrs["cell_size"] == 250.0 and float(ds.x[1]) == 250.0 and float(ds.y[-1]) == 32000.0
+    # The field and its zooms are those of the store without units.
+    assert g.dataset().Qr.values.tobytes() == G.ouvrir(store).groupe["Qr"][:].tobytes()
+    assert g.verifier([T]) == []
+    # The units are part of the store's identity; a resume or a replace checks them.
+    with pytest.raises(cascade.CascadeError, match="d'autres entrees"):
+        G.geant(tmp_path / "u.zarr", *E, graine=3, tuile=TUILE)
+    with pytest.raises(cascade.CascadeError, match="unites doit etre un cascade.Unites"):
+        G.geant(tmp_path / "v.zarr", *E, graine=3, tuile=TUILE, unites={"maille": 250})
+    c = lancer("geant", "--x-max", "1", "--y-max", "1", "--r-min", "0.02", "--dx", "0.0078125",
+               "--loi", "1", "--parametres-loi", "0", "0.1", "1", "--motif", "2",
+               "--essai-a-blanc", "--crs", "2154", cwd=tmp_path)
+    assert c.returncode == 2 and c.stderr == "erreur : --crs ne sert pas avec --essai-a-blanc !\n"
+
+
+def test_verifier_sans_fenetre_possible(store, tmp_path, monkeypatch, capsys):
+    # A field past one call's limits has no window to compare with: verifier says which
+    # tiles it could not check, without raising, and the command exits with status 1.
+    from cascade import __main__ as cli
+
+    def refus_fenetre(*arguments, **options):
+        raise cascade.CascadeError("simuler_fenetre", "trop grand pour un appel !")
+    monkeypatch.setattr(G.fonctions, "fenetre", refus_fenetre)
+    v = G.ouvrir(store).verifier([0, T])
+    assert v == [] and v.non_verifiees == [0, T] and "trop grand" in v.refus
+    assert cli.main(["verifier", str(store), "--tuiles", "2"]) == 1
+    sortie = capsys.readouterr()
+    assert sortie.err == "" and sortie.out == (
+        "verification of 2 tiles against windows of the whole call: tiles [0, 3] not "
+        "checked (simuler_fenetre: trop grand pour un appel !)\n")
