@@ -8,6 +8,7 @@ import resource
 import signal
 import subprocess
 import sys
+from pathlib import Path
 
 import netCDF4
 import numpy as np
@@ -261,3 +262,40 @@ def test_ligne_de_commande_refuse_ce_qui_n_est_pas_a_elle(tmp_path):
         fini = lancer(*SIMULER, "--graine", "4", "--sortie", "s", "--netcdf", "--zarr",
                       cwd=tmp_path)
         assert fini.returncode == 0, fini.stderr
+
+
+class _Course:
+    """os for ecriture_sure, where something takes the target path between the last
+    check and the rename of the first folder written (two runs into one path)."""
+
+    def __init__(self, arrivee):
+        self.arrivee, self.faite = arrivee, False
+
+    def __getattr__(self, nom):
+        return getattr(os, nom)
+
+    def replace(self, source, cible):
+        if not self.faite and os.path.isdir(source):
+            self.faite = True
+            self.arrivee(cible)
+        return os.replace(source, cible)
+
+
+def test_course_de_deux_ecritures_dans_un_store(tmp_path, monkeypatch, simulation):
+    chemin = tmp_path / "s.zarr"
+    autre = cascade.Simulation.simuler(**SIMULATION, graine=6)
+    # Another run's store arrives first: this one replaces it, as a later run would.
+    monkeypatch.setattr(ecriture_sure, "os", _Course(autre.ecrire_zarr))
+    simulation.ecrire_zarr(chemin)
+    import zarr
+    assert zarr.open_group(str(chemin), mode="r").attrs["seed"] == 5
+    assert fichiers.est_un_store_a_nous(chemin) and os.listdir(tmp_path) == ["s.zarr"]
+    # A folder of the user's arrives first: refused with our line, and left whole.
+    def dossier_de_l_utilisateur(cible):
+        os.mkdir(cible)
+        (Path(cible) / "these.tex").write_text("x")
+    cible = tmp_path / "t.zarr"
+    monkeypatch.setattr(ecriture_sure, "os", _Course(dossier_de_l_utilisateur))
+    with pytest.raises(ecriture_sure.CibleRefusee, match="t.zarr existe .*il ne sera pas remplace !"):
+        simulation.ecrire_zarr(cible)
+    assert os.listdir(cible) == ["these.tex"] and sorted(os.listdir(tmp_path)) == ["s.zarr", "t.zarr"]
