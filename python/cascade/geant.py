@@ -434,7 +434,8 @@ def _creer_store(chemin, plan_, dx, attributs, sans_tirages, unites=None):
 
 
 def _verifier(graine, entrees, candidats_par_tache, tuile, client):
-    if not (isinstance(graine, (int, np.integer)) and 0 <= graine <= GRAINE_MAX):
+    if isinstance(graine, bool) or not (isinstance(graine, (int, np.integer))
+                                        and 0 <= graine <= GRAINE_MAX):
         raise _erreur("graine doit etre un entier de 0 a 4294967295 !")
     _verifier_candidats(candidats_par_tache)
     requete = _requete(entrees)
