@@ -56,6 +56,7 @@ from ._plugins import CascadeError, CascadeWarning, vers_tableau
 from ._version import __version__
 
 __all__ = ["geant", "essai_a_blanc", "grappe_locale", "tuiles_a_verifier", "ChampGeant", "ouvrir",
+           "Verification",
            "DTYPE_IMPULSION", "Pavage", "Plan", "plan"]
 
 # A routed pulse as the native passes write it: its rank in the whole call, its draw
