@@ -281,3 +281,33 @@ def test_verifier_sans_fenetre_possible(store, tmp_path, monkeypatch, capsys):
     assert sortie.err == "" and sortie.out == (
         "verification of 2 tiles against windows of the whole call: tiles [0, 3] not "
         "checked (simuler_fenetre: trop grand pour un appel !)\n")
+
+
+def test_barre_de_la_ligne_de_commande(tmp_path, monkeypatch, capsys):
+    # The command's bar counts tasks, in English, and ends at its exact total.
+    import tqdm
+    from cascade import __main__ as cli
+    barres = []
+
+    class Barre:
+        def __init__(self, total, unit, **options):
+            self.total, self.unit, self.n, self.fermee = total, unit, 0, False
+            barres.append(self)
+
+        def update(self, k):
+            self.n += k
+            assert self.n <= self.total
+
+        def refresh(self):
+            pass
+
+        def close(self):
+            self.fermee = True
+    monkeypatch.setattr(tqdm, "tqdm", Barre)
+    assert cli.main(["geant", "--x-max", "1", "--y-max", "1", "--r-min", "0.02", "--dx",
+                     "0.0078125", "--loi", "1", "--parametres-loi", "0", "0.1", "1", "--motif",
+                     "2", "--graine", "3", "--tuile", str(TUILE), "--candidats-par-tache",
+                     "2000", "--sortie", str(tmp_path / "g.zarr")]) == 0, capsys.readouterr().err
+    plan = G.plan(*E, tuile=TUILE, candidats_par_tache=2000)
+    [b] = barres
+    assert b.unit == "task" and b.fermee and b.n == b.total == len(plan.blocs) + plan.n_tuiles
