@@ -11,7 +11,9 @@
 %   chemin   name of the file to write. A file there is replaced only if it is a
 %            NetCDF file written by cascade; anything else there is refused, and so
 %            is a missing folder. The file is written under a temporary name beside
-%            chemin and renamed at the end, so that an error leaves chemin as it was.
+%            chemin and renamed at the end, so that an error leaves chemin as it was;
+%            the temporary file a writer of this host killed outright left beside
+%            chemin is removed.
 %   Qr       the field, ny x nx, as simuler_cascade or zoomer_cascade returned it.
 %   x, y     its node coordinates, the fourth and fifth outputs of the call (nx and
 %            ny values).
