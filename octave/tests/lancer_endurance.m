@@ -216,12 +216,12 @@ function [cle, sorties, attendu, etat] = appel (nom, k, b, etat)
       cle = sprintf ('analysis %d', j);
     case 'desagreger_champ'
       % A corner of each base field downscaled in each mode, each with its own seed.
-      j = mod (k - 1, 72);
-      i = 1 + mod (j, 24);
+      j = mod (k - 1, 3 * n);
+      i = 1 + mod (j, n);
       args = b.args{i};
       modes = {'cellule', 'lisse', 'globale'};
       sorties = {desagreger_champ(b.Q{i}(1:6, 1:5), 0.5, 4, args{5}, args{6}, 2, 0, [], 2000 + j, ...
-                                  modes{1 + floor(j / 24)})};
+                                  modes{1 + floor(j / n)})};
       cle = sprintf ('downscaling %d', j);
     case 'ajuster_cascade'
       % The fit of each base field with the law and motif it was made with.
