@@ -1,5 +1,5 @@
 function galerie_cascade (dossier)
-  % Gallery of the toolbox: every motif under the three laws, the effect of r_min,
+  % Gallery of the toolbox: every motif under the four laws, the effect of r_min,
   % a zoom sequence, a composed field with its outline, a masked image and the
   % analysis of a field against its theory. Writes
   % the page galerie.md into dossier and its PNG images into dossier/galerie; the
@@ -20,7 +20,8 @@ function galerie_cascade (dossier)
   page{end+1} = ['Fields made by the toolbox, each image under the calls that made it. ' ...
                  '`octave/galerie_cascade.m` runs these very lines, in this order, and ' ...
                  'writes this page and its images (`octave-cli --eval "addpath(''build/octave''); ' ...
-                 'galerie_cascade"` from the top folder regenerates them in `doc/`).'];
+                 'addpath(''octave''); galerie_cascade"` from the top folder regenerates them ' ...
+                 'in `doc/`).'];
   page{end+1} = '';
   page{end+1} = ['Every field is drawn as a map, y upwards: row 1 of `Qr` is y = 0, at the ' ...
                  'bottom. A positive field is drawn in logarithms:'];
@@ -36,12 +37,14 @@ function galerie_cascade (dossier)
   ws = struct ();
   [ws, page] = bloc (ws, page, {'setenv (''CASCADE_GRAINE'', ''2024'');'});
 
-  % Every motif under the three laws.
+  % Every motif under the four laws.
   page{end+1} = '## Motifs and laws';
   page{end+1} = '';
   page{end+1} = ['129 x 129 nodes over the unit square, pulse sizes from r_min = 0.01 to 1. ' ...
                  'Law 1 is log-normal (mu = 0, sigma2 = 0.1), law 2 a power of a uniform ' ...
-                 '(Temp = 0.5), law 3 the constant W0 = 0.6.'];
+                 '(Temp = 0.5), law 3 the constant W0 = 0.6, law 4 log-stable (alpha = 1.5, ' ...
+                 'C = 0.1): its rare, very small multipliers (the heavy left tail of log W) ' ...
+                 'leave deep specks that stretch its colour scale.'];
   page{end+1} = '';
   motifs = {'square', 'disc', 'squared cosine shaper', 'exponential bump shaper', ...
             'polygon (a triangle)', 'closed spline', 'ellipse', 'sampled shaper'};
@@ -49,11 +52,11 @@ function galerie_cascade (dossier)
             'forme = [0.3 0; 0 0.3; -0.3 0; 0 -0.3; 0.3 0];', 'forme = [0.5 0.3 0.2];', ...
             'forme = [1 1 0.8 0.4 0];'};
   angles = [1 0 0 0 1 1 1 0];
-  lois = {'[0 0.1 1]', '[0.5 0 1]', '[0.6 0 1]'};
+  lois = {'[0 0.1 1]', '[0.5 0 1]', '[0.6 0 1]', '[1.5 0.1 1]'};
   for motif = 1:8
     page{end+1} = sprintf ('### Motif %d: %s', motif, motifs{motif});
     page{end+1} = '';
-    for loi = 1:3
+    for loi = 1:numel (lois)
       appel = sprintf ('[Qr, T, Z, x, y] = simuler_cascade (1, 1, 0.01, 1/128, %d, %s, %d, %d', ...
                        loi, lois{loi}, motif, angles(motif));
       if (isempty (formes{motif}))

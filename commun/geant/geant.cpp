@@ -105,13 +105,22 @@ void pour_chaque_mot(portee_appel& portee, const etat_mt& depart, std::size_t m,
   });
 }
 
+// Whether n words hold whole draws of every law of words per pulse (1 to
+// mots_par_impulsion_max words each).
+constexpr bool impulsions_entieres(std::size_t n) {
+  for (int32_t k = 1; k <= mots_par_impulsion_max; ++k)
+    if (n % static_cast<std::size_t>(k) != 0) return false;
+  return true;
+}
+
 // The words of the next m draws of e, mots_par_impulsion each, by blocks on threads:
 // faire(k, mots) for draw k.
 template <class Faire>
 void pour_chaque_impulsion(portee_appel& portee, const etat_mt& depart, std::size_t m,
                            std::size_t mots_par_impulsion, Faire&& faire) {
   constexpr std::size_t mots_par_bloc = plan_flux::mots_par_bloc_parcours;
-  static_assert(mots_par_bloc % 12 == 0, "a block holds whole draws of 1 to 4 words");
+  static_assert(impulsions_entieres(mots_par_bloc),
+                "a block holds whole draws of every law of words per pulse");
   blocs_de_mots<mots_par_bloc> blocs;
   etat_mt e = depart;
   reperer_blocs_de_mots(e, m * mots_par_impulsion, blocs, portee.jeu());

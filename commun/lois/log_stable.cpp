@@ -26,16 +26,20 @@ namespace {
 constexpr double infini = std::numeric_limits<double>::infinity();
 constexpr double pi = 3.141592653589793;
 
+constexpr const char* C_non_fini = "Le parametre C doit etre fini !";
+
+// A NaN alpha has no message of its own: its range's.
 const char* refus(const loi& l) {
   if (!(l.a > 0.0 && l.a <= 2.0))
     return "Le parametre alpha doit etre strictement positif et inferieur ou egal a 2 !";
+  if (std::isnan(l.b)) return C_non_fini;
   if (!(l.b >= 0.0)) return "Le parametre C doit etre positif !";
   return nullptr;
 }
 
 // alpha is bounded by its own check.
 const char* refus_non_fini(const loi& l) {
-  if (!std::isfinite(l.b)) return "Le parametre C doit etre fini !";
+  if (!std::isfinite(l.b)) return C_non_fini;
   return nullptr;
 }
 

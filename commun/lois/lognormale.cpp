@@ -6,14 +6,17 @@
 namespace cascade {
 namespace {
 
+constexpr const char* sigma2_non_fini = "Le parametre sigma2 doit etre fini !";
+
 const char* refus(const loi& l) {
+  if (std::isnan(l.b)) return sigma2_non_fini;
   if (!(l.b >= 0.0)) return "Le parametre sigma2 doit etre positif !";
   return nullptr;
 }
 
 const char* refus_non_fini(const loi& l) {
   if (!std::isfinite(l.a)) return "Le parametre mu doit etre fini !";
-  if (!std::isfinite(l.b)) return "Le parametre sigma2 doit etre fini !";
+  if (!std::isfinite(l.b)) return sigma2_non_fini;
   return nullptr;
 }
 

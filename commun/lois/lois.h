@@ -42,8 +42,9 @@ struct description_loi {
   const char* nom;                  // "log-normale", ...
   const char* noms_parametres[3];   // of [a, b, densite]; "" for a b the law does not read
 
-  // Checks. refus: the law's own parameters once the density is accepted (NaN refused),
-  // nullptr when accepted. refus_non_fini: those its multipliers read that are not
+  // Checks. refus: the law's own parameters once the density is accepted (NaN refused,
+  // with refus_non_fini's message where that one has a message for it), nullptr when
+  // accepted. refus_non_fini: those its multipliers read that are not
   // finite, nullptr when they are.
   const char* (*refus)(const loi& l);
   const char* (*refus_non_fini)(const loi& l);

@@ -10,13 +10,16 @@ namespace {
 
 constexpr double infini = std::numeric_limits<double>::infinity();
 
+constexpr const char* temp_non_fini = "Le parametre Temp doit etre fini !";
+
 const char* refus(const loi& l) {
+  if (std::isnan(l.a)) return temp_non_fini;
   if (!(l.a > 0.0)) return "Le parametre Temp doit etre strictement positif !";
   return nullptr;
 }
 
 const char* refus_non_fini(const loi& l) {
-  if (!std::isfinite(l.a)) return "Le parametre Temp doit etre fini !";
+  if (!std::isfinite(l.a)) return temp_non_fini;
   return nullptr;
 }
 

@@ -31,7 +31,8 @@ bool loi_connue(double type_loi);
 
 // The refusal of a known law's parameters, nullptr when they are accepted: the density
 // first, then the law's own checks (sigma2 ≥ 0, Temp > 0, 0 ≤ W0 < 1, 0 < alpha ≤ 2 and
-// C ≥ 0). NaN is refused.
+// C ≥ 0). NaN is refused, with the law's message for a parameter that is not finite
+// where it has one (sigma2, Temp, C), else with the range's (W0, alpha).
 const char* refus_parametres_loi(const loi& l);
 
 // The refusal of an accepted law's parameters that are not finite, nullptr when they

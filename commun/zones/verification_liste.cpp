@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "spline/contour.h"
+#include "tirages/loi.h"
 #include "zones/format_liste.h"
 #include "zones/zones.h"
 
@@ -41,7 +42,30 @@ constexpr const char* message_spline = LISTE_INVALIDE "un contour de motif 6 a m
 constexpr const char* message_ellipse =
     LISTE_INVALIDE "une ellipse n'a pas exactement 3 valeurs !";
 constexpr const char* message_profil = LISTE_INVALIDE "un profil de shaper a moins de 2 valeurs !";
-constexpr const char* message_loi = LISTE_INVALIDE "une loi est hors de 1 a 4 !";
+// "... une loi est hors de 1 a <derniere_loi> !": the range of the laws, written at
+// compile time.
+struct texte_message_loi {
+  char texte[96]{};
+  int32_t n = 0;
+  constexpr void ajouter(const char* s) {
+    while (*s != '\0') texte[n++] = *s++;
+  }
+  constexpr void ajouter(int32_t v) {
+    char chiffres[11]{};
+    int32_t m = 0;
+    do chiffres[m++] = static_cast<char>('0' + v % 10); while ((v /= 10) > 0);
+    while (m > 0) texte[n++] = chiffres[--m];
+  }
+  constexpr texte_message_loi() {
+    ajouter(LISTE_INVALIDE "une loi est hors de ");
+    ajouter(premiere_loi);
+    ajouter(" a ");
+    ajouter(derniere_loi);
+    ajouter(" !");
+  }
+};
+constexpr texte_message_loi message_loi_construit{};
+constexpr const char* message_loi = message_loi_construit.texte;
 constexpr const char* message_parametres_loi =
     LISTE_INVALIDE "des parametres de loi sont refuses par la simulation !";
 constexpr const char* message_parent =

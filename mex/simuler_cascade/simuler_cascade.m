@@ -95,12 +95,12 @@
 %       "simuler_cascade: Loi inconnue !"; nothing is created.
 %     - Values that are not finite. Those that fail one of the checks above
 %       (positivity, ranges) end with that check's message: NaN or -Inf in x_max,
-%       y_max, r_min, dx, densite, sigma2 or Temp, an infinite r_min or W0, NaN
-%       in W0, and a law type, motif or angle that is not finite. An infinite
-%       x_max or y_max is refused with the grid's limits ("La grille est trop
-%       grande : ..."), an infinite densite with the pulse count ("Le nombre de
-%       points a tirer est trop grand : ..."). The others are refused at their
-%       input's place with:
+%       y_max, r_min, dx or densite, -Inf in sigma2, Temp or C, an infinite r_min,
+%       NaN or an infinite W0 or alpha, and a law type, motif or angle that is not
+%       finite. An infinite x_max or y_max is refused with the grid's limits ("La
+%       grille est trop grande : ..."), an infinite densite with the pulse count
+%       ("Le nombre de points a tirer est trop grand : ..."). The others (a NaN
+%       sigma2, Temp or C included) are refused at their input's place with:
 %         "dx doit etre fini !"
 %         "Le parametre mu doit etre fini !"                 (law 1)
 %         "Le parametre sigma2 doit etre fini !"             (law 1)

@@ -100,7 +100,7 @@ function [m, bilan, sorties] = essayer (m, bilan, quoi, nom, nlhs, args, notes, 
   [saine, m] = accueillir (m, nom, nlhs, args, sorties);
   verifier (saine, sprintf ('%s: returned outputs of the wrong form', description));
   if (any (strcmp (nom, {'simuler_cascade', 'simuler_fenetre', 'zoomer_cascade'})))
-    verifier (parametres_finis (nom, args), ...
+    verifier (parametres_finis (nom, args, m), ...
               sprintf ('%s: returned although a parameter is not finite', description));
   end
 end
@@ -183,7 +183,7 @@ function [saine, m] = accueillir (m, nom, nlhs, args, sorties)
   end
 end
 
-function ok = parametres_finis (nom, args)
+function ok = parametres_finis (nom, args, m)
   % A simulation or zoom returns only when every value it read as a parameter is
   % finite: the scalars, the law parameters its law reads, the frame, the ellipse
   % values and the profile samples (the ignored ones may be anything).
@@ -191,11 +191,11 @@ function ok = parametres_finis (nom, args)
   switch (nom)
     case 'simuler_fenetre'
       % The window and the seed, then the simulation's own inputs.
-      ok = fini (args{1}) && fini (args{2}) && parametres_finis ('simuler_cascade', args(3:end));
+      ok = fini (args{1}) && fini (args{2}) && parametres_finis ('simuler_cascade', args(3:end), m);
     case 'simuler_cascade'
       ok = all (cellfun (@(x) fini (x(1)), args(1:4)));
       lus = [1 3];
-      if (any (fix (double (args{5})) == [1 4]))  % the laws that read b
+      if (any (fix (double (args{5})) == m.lois_lisant_b))
         lus = 1:3;
       end
       ok = ok && fini (args{6}(lus));
@@ -277,10 +277,14 @@ end
 % Material: real outputs to start from.
 
 function m = materiel (plugins)
-  % Simulations of every motif under the four laws, zooms, cuts and insertions,
+  % Simulations of every motif under every law, zooms, cuts and insertions,
   % outlines, fields and grey images, on small grids.
   a = @(nom) any (strcmp (plugins, nom));
+  % One accepted [a b densite] per law, in number order, and the laws that read b.
+  % Octave has no access to the law table (the Python extension cascade._lois has it):
+  % the Python suite checks these two against the table.
   m.lois = {[0 0.1 1], [0.5 0 1], [0.6 0 1], [1.5 0.1 1]};
+  m.lois_lisant_b = [1 4];
   t = linspace (0, 2*pi, 13)';
   m.contours = {[0.5 + 0.3*cos(t), 0.5 + 0.3*sin(t)], [0.2 0.2; 0.8 0.2; 0.8 0.8; 0.2 0.8; 0.2 0.2], ...
                 [0.5 + (0.3 + 0.1*cos(5*t)) .* cos(t), 0.5 + (0.3 + 0.1*cos(5*t)) .* sin(t)], ...
@@ -296,7 +300,7 @@ function m = materiel (plugins)
     return;
   end
   for motif = 1:8
-    for loi = 1:4
+    for loi = 1:numel (m.lois)
       [Q, T, Z] = simulation (m, motif, loi, 1/16, 0.1);
       m.paires(end+1) = struct ('T', T, 'Z', Z, 'Q', Q, 'r', 0.1, 'coupe', false);
     end
@@ -466,7 +470,7 @@ function [nlhs, args, genres] = appel_valide (nom, m)
   switch (nom)
     case 'simuler_cascade'
       motif = au_hasard (8);
-      loi = au_hasard (4);
+      loi = au_hasard (numel (m.lois));
       args = {choisir({1, 0.5, 1.5}), choisir({1, 0.75}), choisir({0.1, 0.15, 0.2}), ...
               choisir({1/16, 1/8, 1/32}), loi, m.lois{loi}, motif, entre(0, 1)};
       genres = {'scalaire', 'scalaire', 'scalaire', 'scalaire', 'entier', 'vecteur', ...
@@ -549,7 +553,7 @@ function [nlhs, args, genres] = appel_valide (nom, m)
       q = choisir ({[1 2], -1:0.5:3, 0.5});
       if (isempty (m.paires) || rand () < 0.5)
         motif = au_hasard (8);
-        loi = au_hasard (4);
+        loi = au_hasard (numel (m.lois));
         args = {choisir({1, 4}), choisir({1, 0.5}), choisir({0.01, 0.1}), 1/16, loi, m.lois{loi}, ...
                 motif, entre(0, 1), m.formes{motif}, q};
         genres = {'scalaire', 'scalaire', 'scalaire', 'scalaire', 'entier', 'vecteur', ...
@@ -579,7 +583,7 @@ function [nlhs, args, genres] = appel_valide (nom, m)
       nlhs = 1;
     case 'ajuster_cascade'
       motif = au_hasard (8);
-      loi = au_hasard (4);
+      loi = au_hasard (numel (m.lois));
       args = {rand(entre(2, 33), entre(2, 33), entre(1, 3)) + 0.1, choisir({1/16, 1/32}), loi, motif, ...
               entre(0, 1), m.formes{motif}, choisir({[0.5 2], -1:0.5:3, 2.5}), [], [], [1/32 1]};
       genres = {'champ', 'scalaire', 'entier', 'entier', 'entier', 'forme', 'vecteur', 'vecteur', ...

@@ -1,6 +1,6 @@
 function lancer_endurance (n_appels)
   % Soak: n_appels calls (10000 by default) of each plug-in in this one Octave process,
-  % on small grids: every motif under the three laws, zooms of zooms and of composed
+  % on small grids: every motif under the four laws, zooms of zooms and of composed
   % lists, cuts and insertions, pushes and pops, conversions, masks, curves and the
   % theory of the simulations and their zone lists. With
   % the seed fixed by CASCADE_GRAINE, every output of every call (law 1 included: a
@@ -31,8 +31,8 @@ end
 function tour (nom, n, b)
   % One round: n calls of one plug-in, their outputs compared, the memory measured.
   premiers = containers.Map ();
-  etat = struct ('chaine', {cell(1, 24)}, 'coupes', {cell(1, 24)}, ...
-                 'inserees', {cell(1, 24)}, 'table', zeros (5, 0, 'int32'), 'empiles', {{}});
+  etat = struct ('chaine', {cell(1, b.n)}, 'coupes', {cell(1, b.n)}, ...
+                 'inserees', {cell(1, b.n)}, 'table', zeros (5, 0, 'int32'), 'empiles', {{}});
   compares = 0;
   differents = 0;
   premier_different = '';
@@ -81,16 +81,18 @@ end
 
 function [cle, sorties, attendu, etat] = appel (nom, k, b, etat)
   % Call k of a round: the outputs, the key of the call when its outputs must repeat
-  % ('' otherwise), or the outputs it must give back exactly (attendu).
+  % ('' otherwise), or the outputs it must give back exactly (attendu). The b.n base
+  % simulations are 8 motifs under each law.
+  n = b.n;
   cle = '';
   attendu = {};
   switch (nom)
     case 'simuler_cascade'
-      % 96 distinct calls: 8 motifs, 3 laws, 4 grids.
-      j = mod (k - 1, 96);
+      % 4 n distinct calls: 8 motifs, each law, 4 grids.
+      j = mod (k - 1, 4 * n);
       motif = 1 + mod (j, 8);
-      loi = 1 + mod (floor (j / 8), 3);
-      v = 1 + floor (j / 24);
+      loi = 1 + mod (floor (j / 8), numel (b.lois));
+      v = 1 + floor (j / n);
       largeurs = [1 1 1 0.5]; pas = [1/8 1/16 1/32 1/16]; tailles = [0.2 0.15 0.1 0.2];
       args = {largeurs(v), 1, tailles(v), pas(v), loi, b.lois{loi}, motif, mod(v, 2)};
       if (motif >= 5)
@@ -101,18 +103,18 @@ function [cle, sorties, attendu, etat] = appel (nom, k, b, etat)
       cle = sprintf ('simulation %d', j);
     case 'simuler_fenetre'
       % Four windows of each base simulation's inputs, each with a seed of its own.
-      j = mod (k - 1, 96);
-      i = 1 + mod (j, 24);
+      j = mod (k - 1, 4 * n);
+      i = 1 + mod (j, n);
       fenetres = {[1 1 1 1], [2 3 5 4], [1 1 17 17], [9 4 9 14]};
       sorties = cell (1, 5);
-      [sorties{:}] = simuler_fenetre (fenetres{1 + floor(j / 24)}, 1000 + j, b.args{i}{:});
+      [sorties{:}] = simuler_fenetre (fenetres{1 + floor(j / n)}, 1000 + j, b.args{i}{:});
       cle = sprintf ('window %d', j);
     case 'zoomer_cascade'
       % A zoom of each base, a zoom of that zoom and of the next one, and a zoom of
       % each composed list.
-      j = mod (k - 1, 96);
-      i = 1 + mod (j, 24);
-      d = floor (j / 24);
+      j = mod (k - 1, 4 * n);
+      i = 1 + mod (j, n);
+      d = floor (j / n);
       switch (d)
         case 0
           source = {b.T{i}, b.Z{i}};
@@ -135,9 +137,9 @@ function [cle, sorties, attendu, etat] = appel (nom, k, b, etat)
       cle = sprintf ('zoom %d', j);
     case 'composer_zones'
       % Cuts to two outlines, the insertion of a cut, a cut of an insertion.
-      j = mod (k - 1, 96);
-      i = 1 + mod (j, 24);
-      d = floor (j / 24);
+      j = mod (k - 1, 4 * n);
+      i = 1 + mod (j, n);
+      d = floor (j / n);
       sorties = cell (1, 2);
       switch (d)
         case 0
@@ -155,7 +157,7 @@ function [cle, sorties, attendu, etat] = appel (nom, k, b, etat)
       cle = sprintf ('composition %d', j);
     case 'pile_etats'
       % Five pushes, then five pops that give back the states in reverse order.
-      i = 1 + mod (k - 1, 24);
+      i = 1 + mod (k - 1, n);
       if (mod (k - 1, 10) < 5)
         etat_pousse = {b.Q{i}, b.T{i}, k, 1, 0.2, 1/16, b.loi(i), 1 + mod(i - 1, 8), b.Z{i}};
         etat.empiles{end+1} = {etat.table, etat_pousse{:}};
@@ -170,9 +172,9 @@ function [cle, sorties, attendu, etat] = appel (nom, k, b, etat)
       end
     case 'convertir_image'
       % The full stretch, the stretch onto [20, 230], the range in a frame.
-      j = mod (k - 1, 72);
-      i = 1 + mod (j, 24);
-      switch (floor (j / 24))
+      j = mod (k - 1, 3 * n);
+      i = 1 + mod (j, n);
+      switch (floor (j / n))
         case 0
           sorties = {convertir_image(b.Q{i})};
         case 1
@@ -183,9 +185,9 @@ function [cle, sorties, attendu, etat] = appel (nom, k, b, etat)
       end
       cle = sprintf ('conversion %d', j);
     case 'masquer_image'
-      j = mod (k - 1, 48);
-      i = 1 + mod (j, 24);
-      sorties = {masquer_image(b.contours{1 + floor(j / 24)} * 16, b.Q{i})};
+      j = mod (k - 1, 2 * n);
+      i = 1 + mod (j, n);
+      sorties = {masquer_image(b.contours{1 + floor(j / n)} * 16, b.Q{i})};
       cle = sprintf ('mask %d', j);
     case 'tracer_spline'
       j = mod (k - 1, 8);
@@ -194,10 +196,10 @@ function [cle, sorties, attendu, etat] = appel (nom, k, b, etat)
       cle = sprintf ('curve %d', j);
     case 'theorie_cascade'
       % The theory of each base simulation's inputs, then of its zone list.
-      j = mod (k - 1, 48);
-      i = 1 + mod (j, 24);
+      j = mod (k - 1, 2 * n);
+      i = 1 + mod (j, n);
       sorties = cell (1, 10);
-      if (j < 24)
+      if (j < n)
         args = b.args{i};
         if (numel (args) == 8)
           args{end+1} = [];
@@ -208,22 +210,22 @@ function [cle, sorties, attendu, etat] = appel (nom, k, b, etat)
       end
       cle = sprintf ('theory %d', j);
     case 'analyser_champ'
-      j = mod (k - 1, 24);
+      j = mod (k - 1, n);
       sorties = cell (1, 11);
       [sorties{:}] = analyser_champ (b.Q{1 + j}, 1/16);
       cle = sprintf ('analysis %d', j);
     case 'desagreger_champ'
       % A corner of each base field downscaled in each mode, each with its own seed.
-      j = mod (k - 1, 72);
-      i = 1 + mod (j, 24);
+      j = mod (k - 1, 3 * n);
+      i = 1 + mod (j, n);
       args = b.args{i};
       modes = {'cellule', 'lisse', 'globale'};
       sorties = {desagreger_champ(b.Q{i}(1:6, 1:5), 0.5, 4, args{5}, args{6}, 2, 0, [], 2000 + j, ...
-                                  modes{1 + floor(j / 24)})};
+                                  modes{1 + floor(j / n)})};
       cle = sprintf ('downscaling %d', j);
     case 'ajuster_cascade'
       % The fit of each base field with the law and motif it was made with.
-      j = mod (k - 1, 24);
+      j = mod (k - 1, n);
       args = b.args{1 + j};
       forme = [];
       if (numel (args) == 9)
@@ -239,9 +241,10 @@ function [cle, sorties, attendu, etat] = appel (nom, k, b, etat)
 end
 
 function b = materiel ()
-  % 24 base simulations (8 motifs, 3 laws) of 17 x 17 nodes, their grey images,
-  % two outlines, and each base with the cut of another base inserted.
-  b.lois = {[0 0.1 1], [0.5 0 1], [0.6 0 1]};
+  % b.n base simulations (8 motifs under each law) of 17 x 17 nodes, their grey
+  % images, two outlines, and each base with the cut of another base inserted.
+  b.lois = {[0 0.1 1], [0.5 0 1], [0.6 0 1], [1.5 0.1 1]};
+  b.n = 8 * numel (b.lois);
   b.formes = {[], [], [], [], [0 0; 0.4 0; 0 0.4], [0.3 0; 0 0.3; -0.3 0; 0 -0.3; 0.3 0], ...
               [0.5 0.3 0.2], [1 0.5 0]};
   t = linspace (0, 2*pi, 13)';
@@ -249,7 +252,7 @@ function b = materiel ()
   t = linspace (0, 2*pi, 25)';
   r = 0.3 + 0.1 * cos (5 * t);
   b.contours{2} = [0.5 + r .* cos(t), 0.5 + r .* sin(t)];
-  for i = 1:24
+  for i = 1:b.n
     motif = 1 + mod (i - 1, 8);
     loi = 1 + floor ((i - 1) / 8);
     args = {1, 1, 0.2, 1/16, loi, b.lois{loi}, motif, mod(i, 2)};
@@ -261,8 +264,8 @@ function b = materiel ()
     b.G{i} = convertir_image (b.Q{i});
     b.loi(i) = loi;
   end
-  b.autre = 1 + mod ((1:24) + 4, 24);
-  for i = 1:24
+  b.autre = 1 + mod ((1:b.n) + 4, b.n);
+  for i = 1:b.n
     a = b.autre(i);
     [Tc, Zc] = composer_zones (b.T{a}, b.Z{a}, b.contours{1});
     [T, Z] = composer_zones (b.T{i}, b.Z{i}, Tc, Zc);

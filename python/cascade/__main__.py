@@ -28,6 +28,7 @@ from pathlib import Path
 import numpy as np
 
 from . import CascadeError, __version__, ensemble, fichiers
+from .fonctions import LOIS
 from .images import COLORMAPS
 from .realisations import recette_simulation, recette_zoom
 from . import commande_desagreger
@@ -132,12 +133,11 @@ def _options_simulation(s):
     s.add_argument("--r-min", type=float, required=True, help="smallest pulse size, 0 < r_min < 1")
     s.add_argument("--dx", type=float, required=True, help="grid step, > 0")
     s.add_argument("--loi", type=float, required=True,
-                   help="multiplier law: 1 log-normal, 2 power of a uniform, 3 constant, "
-                        "4 log-stable")
+                   help="multiplier law: " + ", ".join(f"{n} {LOIS[n]['nom']}" for n in sorted(LOIS)))
     s.add_argument("--parametres-loi", type=float, nargs=3, required=True,
                    metavar=("A", "B", "DENSITE"),
-                   help="law 1: mu sigma2 densite; law 2: Temp (ignored) densite; "
-                        "law 3: W0 (ignored) densite; law 4: alpha C densite")
+                   help="; ".join(f"law {n}: " + " ".join(p or "(ignored)" for p in LOIS[n]["parametres"])
+                                  for n in sorted(LOIS)))
     s.add_argument("--motif", type=float, required=True,
                    help="pulse shape 1..8: 1 square, 2 disc, 3 and 4 shapers, 5 polygon, "
                         "6 closed spline, 7 ellipse, 8 sampled shaper")

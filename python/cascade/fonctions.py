@@ -74,7 +74,7 @@ class Theorie(NamedTuple):
     qs: np.ndarray         #: order beyond which the ensemble cannot estimate them
     gamma: np.ndarray      #: singularity of order q, Kn'(q)
     c: np.ndarray          #: its codimension c(gamma(q))
-    universel: np.ndarray  #: [alpha, C1]
+    universel: np.ndarray  #: [alpha, C1]: alpha 2 for law 1, the law's own for law 4, NaN otherwise
     normalisation: np.ndarray  #: [L, K] of the law
     facteur_zoom: np.ndarray   #: divide a zoom's field by it to bring its mean to 1
 
@@ -170,12 +170,15 @@ def simuler(x_max: float, y_max: float, r_min: float, dx: float, type_loi: int,
             forme: Optional[ArrayLike] = None, *, graine: Optional[int] = None
             ) -> ResultatSimulation:
     """Simulates a cascade field over [0, x_max] x [0, y_max] on the nodes (i*dx, j*dx),
-    with pulse sizes from r_min to 1, multipliers of law type_loi (1 log-normal [mu sigma2],
-    2 power of a uniform [Temp 0], 3 constant [W0 0], 4 log-stable [alpha C]: W = exp(Y),
-    Y alpha-stable totally skewed to the left, ln E[W^q] = C (q^alpha - q)/(alpha - 1);
-    see LOIS), the law's density last in parametres_loi, and pulses of shape motif (1 to 8). forme is the shape
-    data of motifs 5 to 8. graine seeds the call (CASCADE_GRAINE during the call), so
-    that it depends on its inputs and its seed alone; None seeds from the clock.
+    with pulse sizes from r_min to 1, multipliers of law type_loi with parametres_loi
+    [a, b, densite] (see LOIS): 1 log-normal [mu sigma2 densite], sigma2 >= 0; 2 power
+    of a uniform [Temp (ignored) densite], Temp > 0; 3 constant [W0 (ignored) densite],
+    0 <= W0 < 1; 4 log-stable [alpha C densite], 0 < alpha <= 2 and C >= 0: W = exp(Y),
+    Y alpha-stable totally skewed to the left, ln E[W^q] = C (q^alpha - q)/(alpha - 1)
+    for q >= 0 (C q ln q at alpha = 1); densite > 0. The pulses have the shape motif
+    (1 to 8); forme is the shape data of motifs 5 to 8. graine seeds the call
+    (CASCADE_GRAINE during the call), so that it depends on its inputs and its seed
+    alone; None seeds from the clock.
     Returns (Qr, tirages, zones, x, y). Warns (CascadeWarning, identifiant
     "cascade:grille") when r_min is below dx / 2 (swapped?) or when the grid is a single
     node (dx larger than the domain).
@@ -518,8 +521,10 @@ def ajuster(champ: ArrayLike, dx: float, type_loi: int, motif: int, angle: int =
             fixes: Optional[ArrayLike] = None, r_min: Optional[float] = None,
             plage: Optional[ArrayLike] = None, mu_libre: bool = False) -> Ajustement:
     """The law and density whose theory's K(q) is closest to the K(q) estimated from a
-    field (ny x nx) or a stack of realisations (ny x nx x M). fixes is [a, b, densite]
-    with NaN for each free parameter; None gives each option's default. Warnings (poor
+    field (ny x nx) or a stack of realisations (ny x nx x M). type_loi is the law fitted
+    (see LOIS): law 1 sigma2 and densite, mu = -sigma2/2 unless mu_libre; law 2 Temp
+    and densite; law 3 W0 and densite; law 4 alpha, C and densite. fixes is [a, b,
+    densite] with NaN for each free parameter; None gives each option's default. Warnings (poor
     fit, parameter on its bound, parameters not identifiable) come as CascadeWarning
     with identifiant "cascade:ajustement", and realisations of a stack left out for
     having no positive value with identifiant "cascade:realisations_nulles".

@@ -31,9 +31,10 @@ __all__ = ["Loi", "Appel", "Composition", "Simulation", "Pile"]
 @dataclass(frozen=True)
 class Loi:
     """A multiplier law: type_loi (1 log-normal, 2 power of a uniform, 3 constant, 4
-    log-stable) and
-    its three parameters [a, b, densite] (None when unknown: a state popped from a
-    stack that another program pushed)."""
+    log-stable; see cascade.fonctions.LOIS) and its three parameters [a, b, densite]
+    ([mu sigma2 densite], [Temp (ignored) densite], [W0 (ignored) densite], [alpha C
+    densite]), None when unknown: a state popped from a stack that another program
+    pushed."""
     type_loi: int
     parametres_loi: Optional[Tuple[float, float, float]]
 

@@ -44,6 +44,8 @@ LIGNES = [
     Ligne("sim_mu_nan", "simuler_cascade", 3, None, [1, 1, 0.1, 0.1, 1, [np.nan, 0.1, 1], 2, 0]),
     Ligne("sim_sigma2_infini", "simuler_cascade", 3, None, [1, 1, 0.1, 0.1, 1, [0, np.inf, 1], 2, 0]),
     Ligne("sim_temp_infini", "simuler_cascade", 3, None, [1, 1, 0.1, 0.1, 2, [np.inf, 0, 1], 2, 0]),
+    Ligne("sim_sigma2_nan", "simuler_cascade", 3, None, [1, 1, 0.1, 0.1, 1, [0, np.nan, 1], 2, 0]),
+    Ligne("sim_temp_nan", "simuler_cascade", 3, None, [1, 1, 0.1, 0.1, 2, [np.nan, 0, 1], 2, 0]),
     Ligne("sim_ellipse_nan", "simuler_cascade", 3, None,
           [1, 1, 0.1, 0.1, 3, [0.5, 0, 1], 7, 0, [np.nan, 0.2, 0.5]]),
     Ligne("sim_profil_infini", "simuler_cascade", 3, None,
@@ -60,6 +62,7 @@ LIGNES = [
     Ligne("sim_loi4_alpha_1", "simuler_cascade", 3, 78, [1, 1, 0.1, 1 / 16, 4, [1, 0.2, 1], 7, 1, [0.5, 0.2, 0.3]]),
     Ligne("sim_alpha_invalide", "simuler_cascade", 3, None, [1, 1, 0.1, 0.1, 4, [2.5, 0.1, 1], 2, 0]),
     Ligne("sim_c_infini", "simuler_cascade", 3, None, [1, 1, 0.1, 0.1, 4, [1.5, np.inf, 1], 2, 0]),
+    Ligne("sim_c_nan", "simuler_cascade", 3, None, [1, 1, 0.1, 0.1, 4, [1.5, np.nan, 1], 2, 0]),
     # Windows of seeded simulations: a spline's block with its rows, a shaper's whole
     # grid, and a refusal of the window.
     Ligne("fenetre_spline", "simuler_fenetre", 5, None,

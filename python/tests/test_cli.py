@@ -50,6 +50,11 @@ def test_version_et_aide(tmp_path):
                                  "--netcdf", "--zarr", "--statistiques", "--silencieux",
                                  "--dask"]:
             assert option in aide, (sous_commande, option)
+    # The law options' help is made from the law table: every law, law 4 with its names.
+    texte = " ".join(lancer("simuler", "--help", cwd=tmp_path).stdout.split())
+    assert all(f"{n} {loi['nom']}" in texte for n, loi in cascade.fonctions.LOIS.items())
+    assert "4 log-stable" in texte and "law 2: Temp (ignored) densite; law 3" in texte
+    assert "law 4: alpha C densite" in texte
 
 
 def test_png_gris_nord_en_haut_et_colormaps():

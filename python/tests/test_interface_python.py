@@ -3,6 +3,8 @@ give the positional calls' bytes, docstrings and their examples, the object laye
 its xarray view over the plug-ins' own buffers."""
 import doctest
 import inspect
+import re
+from pathlib import Path
 
 import numpy as np
 import pytest
@@ -160,6 +162,17 @@ def test_table_des_lois_comme_les_plugins():
         cascade.theorie(1, 1, 0.05, 1 / 32, len(lois) + 1, [0, 0.1, 1], motif=2)
     t = cascade.theorie(1, 1, 0.05, 1 / 32, 4, [1.3, 0.1, 1], motif=2, q=[1, 2])
     assert t.universel[0] == 1.3 and t.normalisation[0] == 0.0
+
+
+def test_lois_de_l_attaque_octave_comme_la_table():
+    """Octave has no access to the law table: its attack keeps one parameter set per law
+    and the list of the laws that read b, which must follow the table."""
+    texte = (Path(__file__).parents[2] / "octave" / "tests" / "lancer_attaque.m").read_text()
+    jeux = re.search(r"^ *m\.lois = \{(.*)\};$", texte, re.M).group(1)
+    lisant_b = re.search(r"^ *m\.lois_lisant_b = \[(.*)\];$", texte, re.M).group(1)
+    lois = cascade.fonctions.LOIS
+    assert len(re.findall(r"\[[^]]*\]", jeux)) == len(lois)
+    assert [int(n) for n in lisant_b.split()] == [n for n in sorted(lois) if lois[n]["parametres"][1]]
 
 
 class Enregistreur:

@@ -434,6 +434,7 @@ TEST(Theorie, RefusDuPlugin) {
   table.push_back({1, sim(4, hote_local::scalaire(5)), "Loi inconnue !"});
   table.push_back({1, sim(5, hote_local::ligne({0, -1, 1})), "Le parametre sigma2 doit etre positif !"});
   table.push_back({1, sim(5, hote_local::ligne({inf, 0.1, 1})), "Le parametre mu doit etre fini !"});
+  table.push_back({1, sim(5, hote_local::ligne({0, nan, 1})), "Le parametre sigma2 doit etre fini !"});
   table.push_back({1, sim(5, hote_local::ligne({0, 0.1, inf})), "La densite doit etre finie !"});
   table.push_back({1, entrees_simulation(4, {2.5, 0.1, 1}, 2, 0, hote_local::doubles(0, 0)),
                    "Le parametre alpha doit etre strictement positif et inferieur ou egal a 2 !"});

@@ -286,3 +286,23 @@ TEST(Multiplieurs, DeuxPassagesDansUneMemeMatrice) {
   EXPECT_GE(t[5].W, 0.0);
   EXPECT_LT(t[5].W, 2.0);
 }
+
+// Every law's record at its number in the table, with words per pulse that the draw
+// paths' buffers and blocks of words hold (1 to mots_par_impulsion_max for a law of
+// words per pulse, none otherwise), and a name for b exactly when the law reads it.
+TEST(Multiplieurs, TableDesLoisDansLesLimitesDesTampons) {
+  for (int32_t k = 0; k < nombre_de_lois; ++k) {
+    const description_loi* d = table_des_lois()[k];
+    SCOPED_TRACE(d->nom);
+    EXPECT_EQ(static_cast<int32_t>(d->type), premiere_loi + k);
+    EXPECT_EQ(description_de_loi(d->type), d);
+    if (d->mots == mots_de_loi::par_impulsion) {
+      EXPECT_GE(d->mots_par_impulsion, 1);
+      EXPECT_LE(d->mots_par_impulsion, mots_par_impulsion_max);
+    } else {
+      EXPECT_EQ(d->mots_par_impulsion, 0);
+    }
+    EXPECT_EQ(d->b_lu, d->noms_parametres[1][0] != '\0');
+  }
+  EXPECT_EQ(description_de_loi(static_cast<type_de_loi>(derniere_loi + 1)), nullptr);
+}
