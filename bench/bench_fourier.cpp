@@ -1,0 +1,111 @@
+// The analysis's 2-D transform, its spectrum and the fractional integration on 4097 x 4097
+// fields (the spectrum transforms the first 4096 x 4096 nodes), threaded and on the plain
+// path. Second argument: threads (0 is the plain path). Each threaded result is checked
+// against the plain path's bytes once before timing.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "analyse/fourier.h"
+#include "analyse/integration.h"
+#include "analyse/spectre.h"
+#include "parallele/parallele.h"
+
+using namespace cascade;
+
+namespace {
+
+constexpr std::size_t cote = 4097;
+
+void regler(int64_t fils) {
+  fixer_reglage_fils(reglage_fils{fils == 0 ? 1 : static_cast<int32_t>(fils),
+                                  fils == 0 ? chemin_calcul::simple : chemin_calcul::parallele,
+                                  nullptr});
+}
+
+// A positive field with structure at every scale, the same on every run.
+const std::vector<double>& champ_essai() {
+  static const std::vector<double> v = [] {
+    std::vector<double> c(cote * cote);
+    uint64_t x = 88172645463325252ull;
+    for (double& e : c) {
+      x ^= x << 13;
+      x ^= x >> 7;
+      x ^= x << 17;
+      e = 1.0 + static_cast<double>(x >> 11) * 0x1.0p-53;
+    }
+    return c;
+  }();
+  return v;
+}
+
+template <class Calcul>
+void mesurer(benchmark::State& etat, Calcul&& calcul) {
+  regler(0);
+  const std::vector<double> simple = calcul();
+  regler(etat.range(0));
+  const portee_appel portee;
+  const std::vector<double> fils = calcul();
+  if (std::memcmp(simple.data(), fils.data(), simple.size() * sizeof(double)) != 0) {
+    etat.SkipWithError("threaded and plain results differ");
+    return;
+  }
+  for (auto _ : etat) benchmark::DoNotOptimize(calcul());
+}
+
+// The transform alone, on the first 4096 x 4096 nodes as the spectrum takes them.
+void BM_transformee_4096(benchmark::State& etat) {
+  const std::size_t n = cote - 1;
+  std::vector<complexe> source(n * n);
+  for (std::size_t j = 0; j < n; ++j)
+    for (std::size_t i = 0; i < n; ++i) source[i + j * n] = champ_essai()[i + j * cote];
+  std::vector<complexe> simple(source), a(source);
+  regler(0);
+  transformer_2d(simple.data(), n, n);
+  regler(etat.range(0));
+  const portee_appel portee;
+  transformer_2d(a.data(), n, n);
+  if (std::memcmp(simple.data(), a.data(), a.size() * sizeof(complexe)) != 0) {
+    etat.SkipWithError("threaded and plain transforms differ");
+    return;
+  }
+  for (auto _ : etat) {
+    etat.PauseTiming();
+    std::copy(source.begin(), source.end(), a.begin());
+    etat.ResumeTiming();
+    transformer_2d(a.data(), n, n);
+  }
+}
+
+void BM_spectre(benchmark::State& etat) {
+  mesurer(etat, [] {
+    const pile_champs p{champ_essai().data(), cote, cote, 1, nullptr, 0};
+    return calculer_spectre(p, 1.0 / 4096).E;
+  });
+}
+
+void integration(benchmark::State& etat, std::size_t n, bool periodique) {
+  std::vector<double> entree(n * n);
+  for (std::size_t j = 0; j < n; ++j)
+    for (std::size_t i = 0; i < n; ++i) entree[i + j * n] = champ_essai()[i + j * cote];
+  mesurer(etat, [&] {
+    std::vector<double> sortie(n * n);
+    integrer(entree.data(), n, n, demande_integration{0.4, 1.0 / 4096, periodique}, sortie.data());
+    return sortie;
+  });
+}
+
+void BM_integration_miroir_4097(benchmark::State& etat) { integration(etat, 4097, false); }
+void BM_integration_periodique_4096(benchmark::State& etat) { integration(etat, 4096, true); }
+
+}  // namespace
+
+#define FILS ->Arg(0)->Arg(1)->Arg(15)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0)
+BENCHMARK(BM_transformee_4096) FILS;
+BENCHMARK(BM_spectre) FILS;
+BENCHMARK(BM_integration_periodique_4096) FILS;
+BENCHMARK(BM_integration_miroir_4097) FILS;

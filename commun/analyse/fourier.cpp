@@ -1,0 +1,52 @@
+#include "analyse/fourier.h"
+
+#include <kissfft/kissfft.hh>
+
+#include <algorithm>
+#include <vector>
+
+
+namespace cascade {
+
+namespace {
+
+// Rows gathered together for their transforms: each column then gives a contiguous run
+// of this many values, so that the gathering reads whole cache lines.
+constexpr std::size_t lignes_par_bloc = 16;
+
+}  // namespace
+
+void transformer_2d(complexe* a, std::size_t ny, std::size_t nx, bool inverse) {
+  if (ny == 0 || nx == 0) return;
+  const kissfft<double> fft_colonnes(ny, inverse), fft_lignes(nx, inverse);
+  par_blocs(nx, 1, [&](std::size_t debut, std::size_t fin) {
+    std::vector<complexe> sortie(ny);
+    for (std::size_t j = debut; j < fin; ++j) {
+      complexe* colonne = a + j * ny;
+      fft_colonnes.transform(colonne, sortie.data());
+      std::copy(sortie.begin(), sortie.end(), colonne);
+    }
+  });
+  const std::size_t n_blocs = (ny + lignes_par_bloc - 1) / lignes_par_bloc;
+  par_blocs(n_blocs, 1, [&](std::size_t debut, std::size_t fin) {
+    std::vector<complexe> lignes(lignes_par_bloc * nx), sortie(nx);
+    for (std::size_t b = debut; b < fin; ++b) {
+      const std::size_t i0 = b * lignes_par_bloc, i1 = std::min(ny, i0 + lignes_par_bloc), m = i1 - i0;
+      for (std::size_t j = 0; j < nx; ++j)
+        for (std::size_t i = i0; i < i1; ++i) lignes[(i - i0) * nx + j] = a[i + j * ny];
+      for (std::size_t t = 0; t < m; ++t) {
+        fft_lignes.transform(lignes.data() + t * nx, sortie.data());
+        std::copy(sortie.begin(), sortie.end(), lignes.begin() + static_cast<std::ptrdiff_t>(t * nx));
+      }
+      for (std::size_t j = 0; j < nx; ++j)
+        for (std::size_t i = i0; i < i1; ++i) a[i + j * ny] = lignes[(i - i0) * nx + j];
+    }
+  });
+}
+
+double frequence_discrete(std::size_t a, std::size_t n) {
+  const double f = a <= n / 2 ? static_cast<double>(a) : static_cast<double>(a) - static_cast<double>(n);
+  return f / static_cast<double>(n);
+}
+
+}  // namespace cascade
