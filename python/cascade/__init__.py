@@ -44,6 +44,7 @@ theorie_cascade = fabriquer("theorie_cascade")
 analyser_champ = fabriquer("analyser_champ")
 simuler_fenetre = fabriquer("simuler_fenetre")
 ajuster_cascade = fabriquer("ajuster_cascade")
+integrer_champ = fabriquer("integrer_champ")
 
 __all__ = ["CascadeError", "CascadeWarning", "__version__", "vers_tableau", *NOMS,
            "simuler", "fenetre", "zoomer", "decouper", "inserer", "empiler", "depiler", "convertir",

@@ -1,0 +1,35 @@
+// integrer_champ: the fractional integration of order H of a field, its spectrum
+// multiplied by |k|^-H.
+//   I = integrer_champ(champ, H [, dx [, periodique]])
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "hote/entrees.h"
+#include "hote/frontiere.h"
+#include "hote/interface.h"
+#include "integration_plugin.h"
+
+namespace cascade::integrer_champ {
+namespace {
+
+hote::issue_appel executer(const hote::appel& a) {
+  demande_champ d;
+  if (const char* refus = valider_entrees(a.nlhs, a.nrhs, a.entrees, d)) return {refus};
+  regler_fils(*a.hote);
+  return executer_protege([&] {
+    std::vector<double> integre(d.ny * d.nx);
+    integrer(d.valeurs, d.ny, d.nx, d.integration, integre.data());
+    if (!valeurs_finies(integre.data(), integre.size())) refuser(message_hors_des_reels);
+    double* sortie = a.hote->creer_doubles(0, d.ny, d.nx);
+    std::copy(integre.begin(), integre.end(), sortie);
+  });
+}
+
+}  // namespace
+}  // namespace cascade::integrer_champ
+
+const cascade::hote::plugin& cascade::hote::plugin_du_module() {
+  static const plugin p{"integrer_champ", "cascade:integrer_champ", &integrer_champ::executer};
+  return p;
+}
