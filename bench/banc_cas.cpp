@@ -242,6 +242,24 @@ std::vector<cas_banc> cas_connus() {
                         carre_unite(r, loi_1, 6, 1, losange, 5)));
   cas.push_back(theorie("theorie_profil", "theorie_cascade, motif 8 (sampled shaper [1 0.8 0.3 0])",
                         carre_unite(r, loi_1, 8, 0, {1.0, 0.8, 0.3, 0.0})));
+  // Long shapes: a scribbled polygon of 40 000 points spread over the support (its edges
+  // span a third of it on average) and a profile of 2 000 000 samples.
+  std::vector<double> gribouillis(2 * 40000);
+  uint64_t etat = 20270105;
+  for (double& v : gribouillis) {
+    etat = etat * 6364136223846793005ull + 1442695040888963407ull;
+    v = -0.45 + 0.9 * static_cast<double>(etat >> 11) / 9007199254740992.0;
+  }
+  cas.push_back(theorie("theorie_polygone_40000",
+                        "theorie_cascade, motif 5 (scribbled polygon of 40000 points)",
+                        carre_unite(r, loi_1, 5, 0, gribouillis, 40000)));
+  std::vector<double> long_profil(2000000);
+  for (std::size_t k = 0; k < long_profil.size(); ++k) {
+    const double x = static_cast<double>(k) / static_cast<double>(long_profil.size() - 1);
+    long_profil[k] = std::exp(-8.0 * x * x);
+  }
+  cas.push_back(theorie("theorie_profil_2M", "theorie_cascade, motif 8 (profile of 2000000 samples)",
+                        carre_unite(r, loi_1, 8, 0, long_profil)));
   return cas;
 }
 

@@ -4,6 +4,7 @@ set(CASCADE_SOURCES_COMMUN
   alea/graine.cpp
 
   analyse/ajustement.cpp
+  analyse/entrees_analyse.cpp
   analyse/estimateurs.cpp
   analyse/fourier.cpp
   analyse/integration.cpp
@@ -19,9 +20,14 @@ set(CASCADE_SOURCES_COMMUN
 
   geant/geant.cpp
 
+  lois/constante.cpp
+  lois/log_stable.cpp
+  lois/lognormale.cpp
   lois/lois.cpp
+  lois/puissance.cpp
 
   tirages/loi.cpp
+  tirages/forme_motif.cpp
   tirages/motifs.cpp
   tirages/multiplieurs.cpp
   tirages/positions.cpp
@@ -52,7 +58,6 @@ set(CASCADE_SOURCES_COMMUN
   spline/contour.cpp
   spline/racines.cpp
 
-  hote/entrees_analyse.cpp
   hote/memoire.cpp
 
   zones/cadre.cpp

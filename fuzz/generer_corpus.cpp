@@ -150,13 +150,60 @@ int main(int argc, char** argv) {
     simulation s = simuler(2, 0, 1, lois[0]);
     ecrivain w;
     std::vector<const mxArray*> e = pointeurs(s.entrees);
-    tableau nan = hote_local::scalaire(NAN), quatre = hote_local::scalaire(4.0);
-    e[4] = quatre.get();
+    tableau nan = hote_local::scalaire(NAN), cinq = hote_local::scalaire(5.0);
+    e[4] = cinq.get();
     noter_appel(w, 3, e);
     e[4] = s.entrees[4].get();
     e[0] = nan.get();
     noter_appel(w, 5, e);
     ecrire("simuler_cascade", "refus", w.octets);
+  }
+
+  {  // Law 4: simulations (alpha 1.5, 1 and 2) with their lists, a window, the theory of
+     // its inputs and of its list, a fit, and its refusals.
+    const std::vector<std::vector<double>> lois4{{1.5, 0.1, 1.0}, {1.0, 0.2, 1.0}, {2.0, 0.05, 1.0}};
+    const int motifs4[] = {2, 7, 8};
+    for (std::size_t k = 0; k < lois4.size(); ++k) {
+      simulation s = simuler(motifs4[k], static_cast<double>(k % 2), 4, lois4[k], forme_du_motif(motifs4[k]));
+      const std::string nom = "loi4_" + std::to_string(k);
+      ecrivain w;
+      noter_appel(w, 5, pointeurs(s.entrees));
+      ecrire("simuler_cascade", nom, w.octets);
+      noter_liste(nom, s.sorties[1].get(), s.sorties[2].get());
+      const tableau f = hote_local::ligne({2.0, 3.0, 5.0, 4.0}), graine = hote_local::scalaire(7.0);
+      std::vector<const mxArray*> e{f.get(), graine.get()};
+      for (const tableau& t : s.entrees) e.push_back(t.get());
+      ecrivain fw;
+      noter_appel(fw, 3, e);
+      ecrire("simuler_fenetre", nom, fw.octets);
+      std::vector<const mxArray*> t = pointeurs(s.entrees);
+      const tableau vide = hote_local::doubles(0, 0), q = hote_local::ligne({0.5, 2.0});
+      if (t.size() < 9) t.push_back(vide.get());
+      t.push_back(q.get());
+      ecrivain tw;
+      noter_appel(tw, 10, t);
+      const tableau r_min = hote_local::scalaire(0.05);
+      noter_appel(tw, 10, {s.sorties[2].get(), r_min.get(), q.get()});
+      ecrire("theorie_cascade", nom, tw.octets);
+      if (k == 0) {
+        const tableau pas = hote_local::scalaire(0.1), loi = hote_local::scalaire(4.0);
+        const tableau motif = hote_local::scalaire(2.0), angle = hote_local::scalaire(0.0);
+        const tableau fixes = hote_local::ligne({NAN, NAN, 1.0}), plage = hote_local::ligne({0.1, 1.0});
+        ecrivain aw;
+        noter_appel(aw, 8, {s.sorties[0].get(), pas.get(), loi.get(), motif.get(), angle.get(), vide.get(),
+                            vide.get(), fixes.get(), vide.get(), plage.get()});
+        ecrire("ajuster_cascade", nom, aw.octets);
+      }
+    }
+    simulation s = simuler(2, 0, 4, lois4[0]);
+    std::vector<const mxArray*> e = pointeurs(s.entrees);
+    const tableau alpha = hote_local::ligne({2.5, 0.1, 1.0}), C = hote_local::ligne({1.5, INFINITY, 1.0});
+    ecrivain w;
+    e[5] = alpha.get();
+    noter_appel(w, 3, e);
+    e[5] = C.get();
+    noter_appel(w, 3, e);
+    ecrire("simuler_cascade", "refus_loi4", w.octets);
   }
 
   // Compositions: cut simulations, cut ones inserted into others.

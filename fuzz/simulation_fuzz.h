@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "harnais_plugin.h"
+#include "lois/lois.h"
 #include "tirages/constantes.h"
 
 namespace essai_fuzz {
@@ -35,13 +36,16 @@ inline bool simulation_raisonnable(const appel_fuzz& a, std::size_t debut) {
 }
 
 // An accepted call read only finite parameters: the four scalars, the law parameters
-// that its law reads (b only for law 1), the ellipse values and the profile samples.
+// that its law reads (b only for the laws that read it), the ellipse values and the profile samples.
 inline bool parametres_simulation_finis(const appel_fuzz& a, std::size_t debut) {
   for (std::size_t i : {0, 1, 2, 3})
     if (!valeurs_finies(a, debut + i, 0, 1)) return false;
   const double type_loi = std::trunc(premiere_double(a, debut + 4));
   if (!valeurs_finies(a, debut + 5, 0, 1) || !valeurs_finies(a, debut + 5, 2, 1)) return false;
-  if (type_loi == 1.0 && !valeurs_finies(a, debut + 5, 1, 1)) return false;
+  const bool connue = type_loi >= cascade::premiere_loi && type_loi <= cascade::derniere_loi;
+  if (connue && cascade::description_de_loi(static_cast<cascade::type_de_loi>(type_loi))->b_lu &&
+      !valeurs_finies(a, debut + 5, 1, 1))
+    return false;
   const double motif = std::trunc(premiere_double(a, debut + 6));
   if (motif == 7.0) return valeurs_finies(a, debut + 8, 0, 3);
   if (motif >= 5.0) return valeurs_finies(a, debut + 8);

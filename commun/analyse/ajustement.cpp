@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "analyse/moindres_carres.h"
+#include "lois/lois.h"
 
 namespace cascade {
 namespace {
@@ -93,12 +94,8 @@ std::vector<double> depart(const probleme& pb) {
       continue;
     }
     indices.push_back(k);
-    if (es.type_loi == type_de_loi::log_normale)
-      axes.push_back(k == 0 ? grille(-3.0, 1.0, 21, false) : grille(1e-4, 10.0, 41, true));
-    else if (es.type_loi == type_de_loi::puissance_uniforme)
-      axes.push_back(grille(1e-3, 100.0, 41, true));
-    else
-      axes.push_back(grille(0.0, 0.975, 40, false));
+    const axe_depart& x = description_de_loi(es.type_loi)->axes[k];
+    axes.push_back(grille(x.bas, x.haut, x.n, x.logarithmique));
   }
   std::vector<double> meilleur;
   double chi2_meilleur = infini;
@@ -150,15 +147,8 @@ std::vector<double> ordres_utilisables(const demande_ajustement& d, std::vector<
 demande_ajustement::demande_ajustement() { fixes.fill(nan); }
 
 bornes_parametres bornes_loi(type_de_loi type_loi) {
-  switch (type_loi) {
-    case type_de_loi::log_normale:
-      return {{-50.0, 0.0, 1e-9}, {50.0, 50.0, 1e6}};
-    case type_de_loi::puissance_uniforme:
-      return {{1e-9, 0.0, 1e-9}, {1e6, 0.0, 1e6}};
-    case type_de_loi::constante:
-      break;
-  }
-  return {{0.0, 0.0, 1e-9}, {1.0 - 1e-9, 0.0, 1e6}};
+  const description_loi& d = *description_de_loi(type_loi);
+  return {{d.bas[0], d.bas[1], d.bas[2]}, {d.haut[0], d.haut[1], d.haut[2]}};
 }
 
 double K_normalise_de(const modele_cascade& m, const std::array<double, 3>& p, double q) {
@@ -186,6 +176,7 @@ modele_cascade modele_de(const demande_ajustement& d) {
   modele.l.type_loi = d.type_loi;
   modele.forme = d.forme;
   modele.aire = aire_empreinte(d.forme);
+  if (profil_condense(d.forme)) modele.regle = regle_de_profil(d.forme);
   return modele;
 }
 
@@ -194,12 +185,12 @@ espace_parametres espace_de(const demande_ajustement& d) {
   espace_parametres es;
   es.type_loi = d.type_loi;
   es.bornes = bornes_loi(d.type_loi);
-  const bool loi1 = d.type_loi == type_de_loi::log_normale;
-  es.mu_lie = loi1 && std::isnan(d.fixes[0]) && !d.mu_libre;
+  const description_loi& dl = *description_de_loi(d.type_loi);
+  es.mu_lie = dl.mu_lie && std::isnan(d.fixes[0]) && !d.mu_libre;
   // Starting values of the free parameters, replaced by the grid's.
-  es.base = {loi1 ? -0.05 : 0.5, loi1 ? 0.1 : 0.0, 1.0};
+  es.base = {dl.depart[0], dl.depart[1], dl.depart[2]};
   for (int k = 0; k < 3; ++k) {
-    if (!loi1 && k == 1) continue;  // b unused: 0
+    if (!dl.b_lu && k == 1) continue;  // b unused: 0
     if (!std::isnan(d.fixes[k])) es.base[k] = d.fixes[k];
     else if (!(k == 0 && es.mu_lie)) es.libres.push_back(k);
   }

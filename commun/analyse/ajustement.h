@@ -55,7 +55,7 @@
 
 namespace cascade {
 
-// Bounds of the parameters [a, b, densite] of each law.
+// Bounds of the parameters [a, b, densite] of each law, from its record (lois/lois.h).
 struct bornes_parametres {
   std::array<double, 3> bas, haut;
 };
@@ -70,7 +70,7 @@ struct demande_ajustement {
   std::vector<std::vector<double>> K_repliques;
   // [a, b, densite] held at these values; NaN marks a free parameter. For law 1, a NaN
   // mu is tied to the normalisation (mu = -sigma2/2) unless mu_libre; laws 2 and 3
-  // ignore b (returned as 0).
+  // ignore b (returned as 0). Law 4 fits [alpha C densite].
   std::array<double, 3> fixes;
   bool mu_libre = false;
   double r_min = 0.0;           // the observation's smallest scale, for qs

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "champ/profils.h"
+#include "lois/lois.h"
 #include "tirages/motifs.h"
 
 namespace cascade {
@@ -49,6 +51,11 @@ double longueur_couverte(std::vector<double>& croisements) {
   return longueur;
 }
 
+// Profiles of at most this many segments are integrated segment by segment; longer ones
+// through a quadrature in the profile's values of two nodes per bin (regle_de_profil).
+constexpr int segments_par_anneaux = 512;
+constexpr int cases_profil = 8192;
+
 // Columns of the quadrature across the support, and angles over a turn.
 constexpr int colonnes_fixes = 20000;
 constexpr int colonnes_tournees = 2000;
@@ -67,10 +74,55 @@ plage_colonnes colonnes_entre(double debut, double fin, int n) {
   return {static_cast<int>(std::max(a, 0.0)), static_cast<int>(std::min(b, n - 1.0))};
 }
 
-// Area within the support of the outline turned clockwise by theta, as the kernels turn it.
-// Each edge or segment gives its crossings to the columns its abscissae span, so the cost
-// is the points plus the crossings.
-double aire_contour_tourne(const motif_theorie& f, double theta, int colonnes) {
+// The crossings one column takes from one edge or spline segment: the columns it spans.
+struct piece_contour {
+  std::size_t indice;  // the edge's first point, or the segment
+  plage_colonnes colonnes;
+};
+
+// The crossings the columns may take in all: at least the support's columns times a few
+// crossings each, and beyond that a fixed number per point, so that an outline whose
+// edges span the support (a self-crossing scribble) costs a multiple of its points, not
+// of its points times the columns.
+constexpr double croisements_par_colonne = 32.0;
+constexpr double croisements_par_point = 256.0;
+constexpr int colonnes_minimum = 64;
+
+// The pieces of the outline xs, ys at n columns across the support, and the crossings
+// they give in all.
+double pieces_contour(const motif_theorie& f, const std::vector<double>& xs,
+                      const std::vector<coeffs_segment>& cx, int colonnes,
+                      std::vector<piece_contour>& pieces) {
+  pieces.clear();
+  const std::size_t n = xs.size();
+  double croisements = 0.0;
+  const auto ajouter = [&](std::size_t indice, double debut, double fin) {
+    const plage_colonnes p = colonnes_entre(debut, fin, colonnes);
+    if (p.premiere > p.derniere) return;
+    pieces.push_back({indice, p});
+    croisements += p.derniere - p.premiere + 1.0;
+  };
+  if (est_spline(f.motif)) {
+    for (std::size_t j = 0; j + 1 < n; ++j) {
+      double x_min = xs[j], x_max = xs[j];
+      bornes(cx[j], xs[j], &x_min, &x_max);
+      ajouter(j, x_min, x_max);
+    }
+  } else {
+    for (std::size_t m = 0; m < n; ++m) {
+      const double x0 = xs[m], x1 = xs[(m + 1) % n];
+      if (x0 == x1) continue;
+      ajouter(m, std::min(x0, x1), std::max(x0, x1));
+    }
+  }
+  return croisements;
+}
+
+// Area within the support of the outline turned clockwise by theta, as the kernels turn it,
+// from columns across the support (at most colonnes of them, fewer when the crossings
+// would pass the budget). The columns are swept in order, each from the pieces that span
+// it, so the cost is the points plus the crossings and the memory that of one column.
+double aire_contour_tourne(const motif_theorie& f, double theta, int colonnes, double budget) {
   const std::size_t n = f.x.size();
   std::vector<double> xs(f.x), ys(f.y);
   if (theta != 0.0) {
@@ -80,40 +132,53 @@ double aire_contour_tourne(const motif_theorie& f, double theta, int colonnes) {
       ys[m] = f.y[m] * c - f.x[m] * s;
     }
   }
-  const auto abscisse = [&](int k) { return -0.5 + (k + 0.5) / colonnes; };
-  std::vector<std::vector<double>> croisements(static_cast<std::size_t>(colonnes));
-  if (est_spline(f.motif)) {
-    if (n > 1) {
-      std::vector<coeffs_segment> cx(n - 1), cy(n - 1);
-      coeffs_spline(xs.data(), cx.data(), static_cast<int32_t>(n));
-      coeffs_spline(ys.data(), cy.data(), static_cast<int32_t>(n));
-      double t[3];
-      for (std::size_t j = 0; j + 1 < n; ++j) {
-        double x_min = xs[j], x_max = xs[j];
-        bornes(cx[j], xs[j], &x_min, &x_max);
-        const plage_colonnes p = colonnes_entre(x_min, x_max, colonnes);
-        for (int k = p.premiere; k <= p.derniere; ++k) {
-          const int32_t nr = racines_dans_segment(xs[j] - abscisse(k), cx[j], t);
-          for (int32_t r = 0; r < nr; ++r)
-            croisements[k].push_back(((cy[j].d * t[r] + cy[j].c) * t[r] + cy[j].b) * t[r] + ys[j]);
-        }
-      }
-    }
-  } else {
-    for (std::size_t m = 0; m < n; ++m) {
-      const std::size_t m1 = (m + 1) % n;
-      const double x0 = xs[m], x1 = xs[m1];
-      if (x0 == x1) continue;
-      const plage_colonnes p = colonnes_entre(std::min(x0, x1), std::max(x0, x1), colonnes);
-      for (int k = p.premiere; k <= p.derniere; ++k) {
-        const double px = abscisse(k);
-        if ((x0 <= px && px < x1) || (x1 <= px && px < x0))
-          croisements[k].push_back(ys[m] + (px - x0) * (ys[m1] - ys[m]) / (x1 - x0));
-      }
-    }
+  const bool spline = est_spline(f.motif);
+  if (spline && n < 2) return 0.0;
+  std::vector<coeffs_segment> cx, cy;
+  if (spline) {
+    cx.resize(n - 1);
+    cy.resize(n - 1);
+    coeffs_spline(xs.data(), cx.data(), static_cast<int32_t>(n));
+    coeffs_spline(ys.data(), cy.data(), static_cast<int32_t>(n));
   }
-  double somme = 0.0;
-  for (std::vector<double>& c : croisements) somme += longueur_couverte(c);
+  std::vector<piece_contour> pieces;
+  const double croisements = pieces_contour(f, xs, cx, colonnes, pieces);
+  if (croisements > budget) {
+    colonnes = std::max(colonnes_minimum, static_cast<int>(colonnes * (budget / croisements)));
+    pieces_contour(f, xs, cx, colonnes, pieces);
+  }
+  // The pieces by their first column, then swept: a piece is active over its span.
+  std::stable_sort(pieces.begin(), pieces.end(), [](const piece_contour& a, const piece_contour& b) {
+    return a.colonnes.premiere < b.colonnes.premiere;
+  });
+  const auto abscisse = [&](int k) { return -0.5 + (k + 0.5) / colonnes; };
+  std::vector<const piece_contour*> actives;
+  std::vector<double> colonne;
+  std::size_t suivante = 0;
+  double somme = 0.0, t[3];
+  for (int k = 0; k < colonnes; ++k) {
+    for (; suivante < pieces.size() && pieces[suivante].colonnes.premiere <= k; ++suivante)
+      actives.push_back(&pieces[suivante]);
+    colonne.clear();
+    std::size_t gardees = 0;
+    for (const piece_contour* piece : actives) {
+      if (piece->colonnes.derniere < k) continue;
+      actives[gardees++] = piece;
+      const std::size_t j = piece->indice;
+      if (spline) {
+        const int32_t nr = racines_dans_segment(xs[j] - abscisse(k), cx[j], t);
+        for (int32_t r = 0; r < nr; ++r)
+          colonne.push_back(((cy[j].d * t[r] + cy[j].c) * t[r] + cy[j].b) * t[r] + ys[j]);
+      } else {
+        const std::size_t j1 = (j + 1) % n;
+        const double x0 = xs[j], x1 = xs[j1], px = abscisse(k);
+        if ((x0 <= px && px < x1) || (x1 <= px && px < x0))
+          colonne.push_back(ys[j] + (px - x0) * (ys[j1] - ys[j]) / (x1 - x0));
+      }
+    }
+    actives.resize(gardees);
+    somme += longueur_couverte(colonne);
+  }
   return somme / colonnes;
 }
 
@@ -153,17 +218,24 @@ double aire_ellipse(const ellipse& e, int32_t angle) {
 }
 
 double aire_contour(const motif_theorie& f) {
-  if (f.angle == 0) return aire_contour_tourne(f, 0.0, colonnes_fixes);
+  const double points = static_cast<double>(f.x.size());
+  if (f.angle == 0)
+    return aire_contour_tourne(f, 0.0, colonnes_fixes,
+                               croisements_par_colonne * colonnes_fixes + croisements_par_point * points);
+  // The turned outline shares the budget among its angles.
+  const double budget =
+      croisements_par_colonne * colonnes_tournees + croisements_par_point * points / angles_tournes;
   double somme = 0.0;
   for (int k = 0; k < angles_tournes; ++k)
-    somme += aire_contour_tourne(f, 2.0 * pi_exact * (k + 0.5) / angles_tournes, colonnes_tournees);
+    somme += aire_contour_tourne(f, 2.0 * pi_exact * (k + 0.5) / angles_tournes, colonnes_tournees,
+                                 budget);
   return somme / angles_tournes;
 }
 
 // Integral over the shaper's disc of g(p(rho)), by rings: 2·pi·∫ g(p(rho))·rho drho, in
 // panels that follow the samples of motif 8.
 template <class Fonction>
-double integrer_disque(const motif_theorie& f, Fonction&& g) {
+double integrer_disque_par_anneaux(const motif_theorie& f, Fonction&& g) {
   const auto anneau = [&](double rho) { return g(profil_shaper(f, rho)) * rho; };
   double somme = 0.0;
   if (f.motif == motif_impulsion::shaper_quelconque) {
@@ -174,6 +246,17 @@ double integrer_disque(const motif_theorie& f, Fonction&& g) {
     somme = integrer(anneau, 0.0, 0.5, 128);
   }
   return 2.0 * pi_exact * somme;
+}
+
+template <class Fonction>
+double integrer_disque(const modele_cascade& m, Fonction&& g) {
+  const motif_theorie& f = m.forme;
+  if (!profil_condense(f)) return integrer_disque_par_anneaux(f, g);
+  const regle_profil calculee = m.regle.p.empty() ? regle_de_profil(f) : regle_profil{};
+  const regle_profil& r = m.regle.p.empty() ? calculee : m.regle;
+  double somme = 0.0;
+  for (std::size_t j = 0; j < r.p.size(); ++j) somme += r.poids[j] * g(r.p[j]);
+  return somme;
 }
 
 double aire_du_modele(const modele_cascade& m) {
@@ -212,62 +295,102 @@ double premiere_racine(Fonction&& f, double debut) {
 
 }  // namespace
 
+bool profil_condense(const motif_theorie& f) {
+  return f.motif == motif_impulsion::shaper_quelconque &&
+         f.profil.size() > static_cast<std::size_t>(segments_par_anneaux) + 1;
+}
+
+regle_profil regle_de_profil(const motif_theorie& f) {
+  regle_profil r;
+  const int segments = static_cast<int>(f.profil.size()) - 1;
+  // The disc's nodes: one Gauss-Legendre panel per segment, where the profile is linear;
+  // swept twice (the range of the values, then the bins' moments) rather than kept.
+  const double h = 0.5 / segments;
+  const auto pour_chaque_noeud = [&](auto&& faire) {
+    for (int k = 0; k < segments; ++k)
+      for (int i = 0; i < 8; ++i) {
+        const double rho = h * (k + noeuds_gl[i]);
+        faire(profil_shaper(f, rho), 2.0 * pi_exact * poids_gl[i] * h * rho);
+      }
+  };
+  double p_min = infini, p_max = -infini, total = 0.0;
+  pour_chaque_noeud([&](double p, double w) {
+    p_min = std::min(p_min, p);
+    p_max = std::max(p_max, p);
+    total += w;
+  });
+  // Moments of each bin of profile values, in the bin's own variable t in [-1, 1].
+  const double demi = 0.5 * (p_max - p_min) / cases_profil;
+  if (!(demi > 0.0)) {  // a flat profile: one node
+    r.p.push_back(p_min);
+    r.poids.push_back(total);
+    return r;
+  }
+  std::vector<double> moments(4 * static_cast<std::size_t>(cases_profil), 0.0);
+  const auto centre = [&](int c) { return p_min + (2 * c + 1) * demi; };
+  pour_chaque_noeud([&](double p, double w) {
+    const int c = std::min(cases_profil - 1, static_cast<int>((p - p_min) / (2.0 * demi)));
+    const double t = (p - centre(c)) / demi;
+    double* m = &moments[4 * static_cast<std::size_t>(c)];
+    m[0] += w;
+    m[1] += w * t;
+    m[2] += w * t * t;
+    m[3] += w * t * t * t;
+  });
+  // Each bin as the two-node Gauss rule of its positive measure (exact for cubics in p),
+  // or one node at its mean when its values all but coincide.
+  for (int c = 0; c < cases_profil; ++c) {
+    const double* m = &moments[4 * static_cast<std::size_t>(c)];
+    if (!(m[0] > 0.0)) continue;
+    const double u1 = m[1] / m[0], u2 = m[2] / m[0], u3 = m[3] / m[0];
+    const double variance = u2 - u1 * u1;
+    if (!(variance > 1e-12)) {
+      r.p.push_back(centre(c) + demi * u1);
+      r.poids.push_back(m[0]);
+      continue;
+    }
+    const double a = (u1 * u2 - u3) / variance, b = (u1 * u3 - u2 * u2) / variance;
+    const double racine = std::sqrt(std::max(0.0, a * a - 4.0 * b));
+    const double t1 = 0.5 * (-a - racine), t2 = 0.5 * (-a + racine);
+    r.p.push_back(centre(c) + demi * t1);
+    r.poids.push_back(m[0] * (t2 - u1) / (t2 - t1));
+    r.p.push_back(centre(c) + demi * t2);
+    r.poids.push_back(m[0] * (u1 - t1) / (t2 - t1));
+  }
+  return r;
+}
+
 void preparer_modele(modele_cascade& m) {
+  if (profil_condense(m.forme)) m.regle = regle_de_profil(m.forme);
   m.aire = aire_empreinte(m.forme);
   m.J1 = integrale_empreinte(m, 1.0);
   m.prepare = true;
 }
 
 double moment_loi(const loi& l, double s) {
-  switch (l.type_loi) {
-    case type_de_loi::log_normale:
-      return std::exp(s * l.a + s * s * l.b / 2.0);
-    case type_de_loi::puissance_uniforme:
-      if (!(s * l.a > -1.0)) return infini;
-      return std::pow(l.a + 1.0, s) / (s * l.a + 1.0);
-    case type_de_loi::constante:
-      if (l.a == 0.0) return s > 0.0 ? 0.0 : (s == 0.0 ? 1.0 : infini);
-      return std::pow(l.a, s);
-  }
-  return std::numeric_limits<double>::quiet_NaN();
+  const description_loi* d = description_de_loi(l.type_loi);
+  return d == nullptr ? std::numeric_limits<double>::quiet_NaN() : d->moment(l, s);
 }
 
 double derivee_moment_loi(const loi& l, double s) {
-  const double M = moment_loi(l, s);
-  switch (l.type_loi) {
-    case type_de_loi::log_normale:
-      return (l.a + s * l.b) * M;
-    case type_de_loi::puissance_uniforme:
-      if (!(s * l.a > -1.0)) return infini;
-      return M * (std::log(l.a + 1.0) - l.a / (s * l.a + 1.0));
-    case type_de_loi::constante:
-      if (l.a == 0.0) return s > 0.0 ? 0.0 : -infini;
-      return std::log(l.a) * M;
-  }
-  return std::numeric_limits<double>::quiet_NaN();
+  const description_loi* d = description_de_loi(l.type_loi);
+  return d == nullptr ? std::numeric_limits<double>::quiet_NaN() : d->derivee_moment(l, s);
 }
 
 loi loi_des_shapers(const loi& l) {
-  loi s = l;
-  if (l.type_loi == type_de_loi::constante && l.a == 0.0) s.a = 1e-12;
-  return s;
+  const description_loi* d = description_de_loi(l.type_loi);
+  return d == nullptr || d->loi_des_shapers == nullptr ? l : d->loi_des_shapers(l);
 }
 
 double profil_shaper(const motif_theorie& f, double rho) {
   switch (f.motif) {
-    case motif_impulsion::shaper_cos_carre: {
-      const double c = std::cos(rho * pi_exact);
-      return c * c;
-    }
-    case motif_impulsion::shaper_exp: {
-      const double q = 4.0 * rho * rho;
-      return std::exp(1.0 - 1.0 / (1.000000000001 - q * q));
-    }
+    case motif_impulsion::shaper_cos_carre:
+      return profil_cos_carre(rho, 1.0);
+    case motif_impulsion::shaper_exp:
+      return profil_exp(4.0 * rho * rho);
     case motif_impulsion::shaper_quelconque: {
       const int32_t n = static_cast<int32_t>(f.profil.size());
-      const double u = (rho + rho) * (n - 1);
-      const int32_t k = std::min(static_cast<int32_t>(u), n - 2);
-      return f.profil[k] + (u - k) * (f.profil[k + 1] - f.profil[k]);
+      return profil_echantillonne(f.profil.data(), static_cast<double>(n - 1), n - 2, rho);
     }
     default:
       return 1.0;
@@ -294,7 +417,7 @@ double aire_empreinte(const motif_theorie& f) {
 double integrale_empreinte(const modele_cascade& m, double q) {
   if (est_shaper(m.forme.motif)) {
     const loi l = loi_des_shapers(m.l);
-    return integrer_disque(m.forme, [&](double p) { return moment_loi(l, q * p) - 1.0; });
+    return integrer_disque(m, [&](double p) { return moment_loi(l, q * p) - 1.0; });
   }
   const double aire = aire_du_modele(m);
   if (aire == 0.0) return 0.0;
@@ -304,7 +427,7 @@ double integrale_empreinte(const modele_cascade& m, double q) {
 double derivee_integrale_empreinte(const modele_cascade& m, double q) {
   if (est_shaper(m.forme.motif)) {
     const loi l = loi_des_shapers(m.l);
-    return integrer_disque(m.forme, [&](double p) {
+    return integrer_disque(m, [&](double p) {
       return p == 0.0 ? 0.0 : p * derivee_moment_loi(l, q * p);
     });
   }
@@ -375,9 +498,8 @@ theorie calculer_theorie(const modele_cascade& modele, double r_min,
   t.lambda = lambda_couverture(m);
   t.qD = q_divergence(m);
   t.qs = q_echantillonnage(m, r_min, n_echantillons);
-  t.alpha = m.l.type_loi == type_de_loi::log_normale
-                ? 2.0
-                : std::numeric_limits<double>::quiet_NaN();
+  const description_loi* d = description_de_loi(m.l.type_loi);
+  t.alpha = d == nullptr ? std::numeric_limits<double>::quiet_NaN() : d->alpha_universel(m.l);
   t.C1 = gamma_ordre(m, 1.0);
   const normalisation_loi n = normalisation(m.l);
   t.L = n.L;

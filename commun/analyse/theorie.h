@@ -9,35 +9,46 @@
 #include <vector>
 
 #include "champ/formes.h"
+#include "tirages/forme_motif.h"
 #include "tirages/loi.h"
 
 namespace cascade {
 
-// The pulse shape as the simulation reads it: motif, angle flag and shape data (outline
-// points x then y for motifs 5 and 6, closed here for motif 6 as the simulation closes
-// its copy; the ellipse of motif 7; the profile samples of motif 8).
-struct motif_theorie {
-  motif_impulsion motif = motif_impulsion::disque;
-  int32_t angle = 0;
-  std::vector<double> x, y;  // motifs 5 and 6
-  ellipse ellipse_motif{};   // motif 7
-  std::vector<double> profil;  // motif 8
+// The pulse shape as the simulation reads it (the motif unit's record): motif, angle flag
+// and shape data, a spline's outline closed.
+using motif_theorie = forme_motif;
+
+// The disc of a shaper of many samples as a quadrature in its profile's values p:
+// the integral of g(p) over the disc is the sum of poids·g(p).
+struct regle_profil {
+  std::vector<double> p, poids;
 };
+
+// Whether the profile of f (motif 8) has so many samples that its disc is integrated
+// through regle_profil; and that rule: the disc's nodes (a Gauss-Legendre panel of order
+// 8 per segment) gathered into bins of their values, each bin the two-node rule with
+// the same first four moments. The integral of any smooth g(p) is then near-linear in
+// the samples to prepare and independent of them to evaluate.
+bool profil_condense(const motif_theorie& f);
+regle_profil regle_de_profil(const motif_theorie& f);
 
 // One law and one pulse shape: what a zone, or a simulation, is made of.
 struct modele_cascade {
   loi l;
   motif_theorie forme;
+  regle_profil regle;  // the long profile's rule, once preparer_modele has computed it
   double aire = -1.0;  // the footprint's area once preparer_modele has computed it
   double J1 = 0.0;     // and J(1), when prepare
   bool prepare = false;
 };
 
-// Computes the footprint's area and J(1) once, for the many evaluations that follow.
+// Computes the footprint's area, a long profile's rule and J(1) once, for the many
+// evaluations that follow.
 void preparer_modele(modele_cascade& m);
 
 // E[W^s] of the law, +inf when the moment diverges (law 2 with s·Temp <= -1, law 3 with
-// W0 = 0 and s < 0), and its derivative in s.
+// W0 = 0 and s < 0, law 4 with s < 0 below alpha = 2), and its derivative in s: the law's
+// record (lois/lois.h) gives both.
 double moment_loi(const loi& l, double s);
 double derivee_moment_loi(const loi& l, double s);
 
@@ -53,7 +64,9 @@ double profil_shaper(const motif_theorie& f, double rho);
 // the pulse's angle): 1 for the fixed square, the turned square's (r/sqrt 2)², pi/4 for the
 // disc and the shapers' disc, the ellipse's and the outline's area within the pulse's
 // square support. Exact for squares, discs and ellipses inside the support, else by
-// quadrature along columns (the crossings of each column computed exactly).
+// quadrature along columns (the crossings of each column computed exactly; an outline
+// whose crossings would pass a budget of a few per column plus 256 per point takes
+// fewer columns, so the cost stays near-linear in its points).
 double aire_empreinte(const motif_theorie& f);
 
 // J(q) = integral over the footprint of a pulse of size 1 of (E[W^(q·p)] - 1), p the
@@ -99,7 +112,7 @@ struct theorie {
   std::vector<double> K, moments, gamma, c;  // one value per order
   double lambda = 0.0;
   double qD = 0.0, qs = 0.0;
-  double alpha = 0.0, C1 = 0.0;  // alpha = 2 for law 1, NaN otherwise; C1 = Kn'(1)
+  double alpha = 0.0, C1 = 0.0;  // alpha = 2 for law 1, alpha for law 4, NaN otherwise; C1 = Kn'(1)
   double L = 0.0, K_convergence = 0.0;
   double facteur_zoom = 0.0;
 };

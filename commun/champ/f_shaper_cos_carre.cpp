@@ -3,7 +3,7 @@
 
 #include "champ/grille.h"
 #include "champ/noyaux.h"
-#include "tirages/constantes.h"
+#include "champ/profils.h"
 
 namespace cascade {
 
@@ -11,8 +11,7 @@ void f_shaper_cos_carre(const contexte_champ& ctx, const position_tiree& p, cons
   const double r = t.r;
   const double l = log_multiplieur(t.W);
   parcourir_disque(ctx, p, t, [r, l](double& noeud, double d2) {
-    const double k = std::cos((std::sqrt(d2) * pi_decimal) / r);
-    noeud = noeud + l * (k * k);
+    noeud = noeud + l * profil_cos_carre(std::sqrt(d2), r);
   });
 }
 

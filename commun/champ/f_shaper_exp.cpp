@@ -3,6 +3,7 @@
 
 #include "champ/grille.h"
 #include "champ/noyaux.h"
+#include "champ/profils.h"
 
 namespace cascade {
 
@@ -11,7 +12,7 @@ void f_shaper_exp(const contexte_champ& ctx, const position_tiree& p, const tira
   const double l = log_multiplieur(t.W);
   parcourir_disque(ctx, p, t, [R2, l](double& noeud, double d2) {
     const double q = d2 / R2;
-    noeud = noeud + l * std::exp(1.0 - 1.0 / (1.000000000001 - q * q));
+    noeud = noeud + l * profil_exp(q);
   });
 }
 

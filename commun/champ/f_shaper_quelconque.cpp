@@ -8,6 +8,7 @@
 #include "champ/grille.h"
 #include "champ/lignes_avx512.h"
 #include "champ/noyaux.h"
+#include "champ/profils.h"
 #include "parallele/processeur.h"
 
 namespace cascade {
@@ -30,17 +31,12 @@ profil_tire preparer_profil(const shaper& sh, const tirage& t) {
 void profil_simple(const contexte_champ& ctx, const position_tiree& p, const tirage& t,
                    const profil_tire& f) {
   parcourir_disque(ctx, p, t, [&f](double& noeud, double d2) {
-    const double rho = std::sqrt(d2) / f.r;
-    const double u = (rho + rho) * f.pas;
-    int32_t k = static_cast<int32_t>(u);
-    if (k > f.k_max) k = f.k_max;
-    const double valeur = f.v[k] + (u - static_cast<double>(k)) * (f.v[k + 1] - f.v[k]);
-    noeud = noeud + f.l * valeur;
+    noeud = noeud + f.l * profil_echantillonne(f.v, f.pas, f.k_max, std::sqrt(d2) / f.r);
   });
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
-// Eight rows at a time under a mask, each operation the scalar one (correctly rounded
+// Eight rows at a time under a mask, each operation the scalar one (profil_echantillonne's) (correctly rounded
 // alike, the truncation and the cap lane by lane, the samples gathered); only the
 // covered nodes are read from the profile and written.
 __attribute__((target("avx512f"))) void profil_avx512(const contexte_champ& ctx,

@@ -8,6 +8,7 @@
 #include "alea/alea.h"
 #include "alea/blocs_mots.h"
 #include "champ/champ.h"
+#include "lois/lois.h"
 #include "parallele/parallele.h"
 #include "tirages/blocs_flux.h"
 #include "tirages/motifs.h"
@@ -125,17 +126,17 @@ void tirer_candidats(const nuage_candidats& g, etat_mt& e, std::size_t n_candida
   t.n_total = static_cast<int32_t>(gardes_avant);
 }
 
-// The words at the given ranks (increasing) of the next n_mots words of e, one each; the
-// words are drawn in runs from each rank wanted, the others skipped untempered. e stands
-// after the n_mots words.
+// The words at the given ranks (increasing) of the next n_mots words of e, m words from
+// each rank·m on; the words are drawn in runs from each rank wanted, the others skipped
+// untempered. e stands after the n_mots words.
 std::vector<uint32_t> mots_aux_rangs(etat_mt& e, const std::vector<int32_t>& rangs,
-                                     std::size_t n_mots) {
+                                     std::size_t n_mots, std::size_t m = 1) {
   constexpr std::size_t mots_par_serie = 64;
-  std::vector<uint32_t> mots(rangs.size());
+  std::vector<uint32_t> mots(m * rangs.size());
   uint32_t serie[mots_par_serie];
   std::size_t debut_serie = 0, fin_serie = 0;  // words of serie: ranks debut_serie.. fin_serie-1
-  for (std::size_t k = 0; k < rangs.size(); ++k) {
-    const std::size_t rang = static_cast<std::size_t>(rangs[k]);
+  for (std::size_t k = 0; k < m * rangs.size(); ++k) {
+    const std::size_t rang = m * static_cast<std::size_t>(rangs[k / m]) + k % m;
     if (rang >= fin_serie) {
       sauter_mots(e, rang - fin_serie);
       debut_serie = rang;
@@ -148,12 +149,13 @@ std::vector<uint32_t> mots_aux_rangs(etat_mt& e, const std::vector<int32_t>& ran
   return mots;
 }
 
-// Law 1: draw k of the whole call takes the value b·f (k even) or a·f (k odd) of the
+// A law of polar pairs: draw k of the whole call takes the value b·f (k even) or a·f (k odd) of the
 // accepted pair k/2, the pairs attempted two words apart from e's position (the cache
 // is empty at the start of a seeded call). Rounds of blocks of pairs are counted; the
 // blocks of a round holding pairs of the window are then drawn again for their values.
 // Stops with the round that holds the window's last pair.
-void lognormale_fenetre(etat_mt& e, tirages_fenetre& t, double mu, double s) {
+void paires_fenetre(etat_mt& e, tirages_fenetre& t, const description_loi& d,
+                    const loi_preparee& lp) {
   if (t.rangs.empty()) return;
   const std::size_t paires_voulues = static_cast<std::size_t>(t.rangs.back()) / 2 + 1;
   const std::size_t par_tour = static_cast<std::size_t>(blocs_par_tour());
@@ -204,11 +206,11 @@ void lognormale_fenetre(etat_mt& e, tirages_fenetre& t, double mu, double s) {
         if (static_cast<std::size_t>(t.rangs[v]) > k + 1) continue;
         const double f = facteur_polaire(p.s);
         if (static_cast<std::size_t>(t.rangs[v]) == k) {
-          t.tirages[v].W = multiplicateur_lognormal(mu, s, p.b * f);
+          t.tirages[v].W = d.multiplicateur(lp, nullptr, p.b * f);
           if (++v == t.rangs.size()) break;
         }
         if (static_cast<std::size_t>(t.rangs[v]) == k + 1) {
-          t.tirages[v].W = multiplicateur_lognormal(mu, s, p.a * f);
+          t.tirages[v].W = d.multiplicateur(lp, nullptr, p.a * f);
           ++v;
         }
       }
@@ -248,22 +250,21 @@ void tirer_fenetre(const parametres_simulation& p, uint32_t graine, const fenetr
   for (std::size_t k = 0; k < n; ++k)
     ecrire_tirage(t.positions[k], uniforme_de_mot(angles[k]), p.motif, p.angle, p.code_noyau, 0, 0,
                   t.tirages[k]);
-  const loi& l = p.loi;
-  switch (l.type_loi) {
-    case type_de_loi::log_normale:
-      lognormale_fenetre(e, t, l.a, std::sqrt(l.b));
+  const description_loi* d = description_de_loi(p.loi.type_loi);
+  if (d == nullptr) return;
+  const loi_preparee lp = d->preparer(p.loi);
+  switch (d->mots) {
+    case mots_de_loi::paires_polaires:
+      paires_fenetre(e, t, *d, lp);
       break;
-    case type_de_loi::puissance_uniforme: {
-      const double q = base_puissance(l.a);
-      const std::vector<uint32_t> mots = mots_aux_rangs(e, t.rangs, n_total);
-      for (std::size_t k = 0; k < n; ++k)
-        t.tirages[k].W = multiplicateur_puissance(q, uniforme_de_mot(mots[k]), l.a);
+    case mots_de_loi::par_impulsion: {
+      const std::size_t m = static_cast<std::size_t>(d->mots_par_impulsion);
+      const std::vector<uint32_t> mots = mots_aux_rangs(e, t.rangs, m * n_total, m);
+      for (std::size_t k = 0; k < n; ++k) t.tirages[k].W = d->multiplicateur(lp, mots.data() + m * k, 0.0);
       break;
     }
-    case type_de_loi::constante:
-      for (tirage& d : t.tirages) d.W = l.a;
-      break;
-    default:
+    case mots_de_loi::aucun:
+      for (tirage& w : t.tirages) w.W = d->multiplicateur(lp, nullptr, 0.0);
       break;
   }
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "alea/blocs_mots.h"
+#include "lois/lois.h"
 #include "parallele/memoire_travail.h"
 #include "parallele/parallele.h"
 #include "tirages/blocs_flux.h"
@@ -100,11 +101,28 @@ void pour_chaque_mot(const etat_mt& depart, std::size_t m, Faire&& faire) {
   });
 }
 
-// The multipliers of law 1 for draws rang .. rang + W.size() - 1: draw k takes b·f
-// (k even) or a·f (k odd) of the accepted pair k/2, the pairs attempted from d.loi,
-// d.paires_avant accepted before it.
-void multiplicateurs_lognormaux(const departs_bloc& d, double mu, double s,
-                                std::vector<tirage, allocateur_sans_zero<tirage>>& tirages) {
+// The words of the next m draws of e, mots_par_impulsion each, by blocks on threads:
+// faire(k, mots) for draw k.
+template <class Faire>
+void pour_chaque_impulsion(const etat_mt& depart, std::size_t m, std::size_t mots_par_impulsion,
+                           Faire&& faire) {
+  constexpr std::size_t mots_par_bloc = static_cast<std::size_t>(mots_etat_mt) * 16;
+  static_assert(mots_par_bloc % 12 == 0, "a block holds whole draws of 1 to 4 words");
+  blocs_de_mots<mots_par_bloc> blocs;
+  etat_mt e = depart;
+  reperer_blocs_de_mots(e, m * mots_par_impulsion, blocs);
+  pour_chaque_bloc_de_mots(blocs, 0, [&](int32_t b, const uint32_t* mots, std::size_t nombre) {
+    const std::size_t premier = static_cast<std::size_t>(b) * (mots_par_bloc / mots_par_impulsion);
+    for (std::size_t j = 0; j < nombre / mots_par_impulsion; ++j)
+      faire(premier + j, mots + j * mots_par_impulsion);
+  });
+}
+
+// The multipliers of a law of polar pairs for draws rang .. rang + W.size() - 1: draw k
+// takes b·f (k even) or a·f (k odd) of the accepted pair k/2, the pairs attempted from
+// d.loi, d.paires_avant accepted before it.
+void multiplicateurs_paires(const departs_bloc& d, const description_loi& dl, const loi_preparee& lp,
+                            std::vector<tirage, allocateur_sans_zero<tirage>>& tirages) {
   if (tirages.empty()) return;
   etat_mt e = d.loi;
   uint32_t mots[mots_par_bloc_paires];
@@ -121,11 +139,11 @@ void multiplicateurs_lognormaux(const departs_bloc& d, double mu, double s,
       if (rang > k + 1) continue;
       const double f = facteur_polaire(pp.s);
       if (rang == k) {
-        tirages[v].W = multiplicateur_lognormal(mu, s, pp.b * f);
+        tirages[v].W = dl.multiplicateur(lp, nullptr, pp.b * f);
         if (++v == tirages.size()) break;
       }
       if (d.rang + v == k + 1) {
-        tirages[v].W = multiplicateur_lognormal(mu, s, pp.a * f);
+        tirages[v].W = dl.multiplicateur(lp, nullptr, pp.a * f);
         ++v;
       }
     }
@@ -185,25 +203,24 @@ void router_bloc(const parametres_simulation& p, const pavage_grille& pavage,
     ecrire_tirage(gardees[k], uniforme_de_mot(mot), p.motif, p.angle, p.code_noyau, 0, 0,
                   tirages[k]);
   });
-  const loi& l = p.loi;
-  switch (l.type_loi) {
-    case type_de_loi::log_normale:
-      multiplicateurs_lognormaux(d, l.a, std::sqrt(l.b), tirages);
-      break;
-    case type_de_loi::puissance_uniforme: {
-      const double q = base_puissance(l.a);
-      pour_chaque_mot(d.loi, m, [&](std::size_t k, uint32_t mot) {
-        tirages[k].W = multiplicateur_puissance(q, uniforme_de_mot(mot), l.a);
-      });
-      break;
+  if (const description_loi* dl = description_de_loi(p.loi.type_loi)) {
+    const loi_preparee lp = dl->preparer(p.loi);
+    switch (dl->mots) {
+      case mots_de_loi::paires_polaires:
+        multiplicateurs_paires(d, *dl, lp, tirages);
+        break;
+      case mots_de_loi::par_impulsion:
+        pour_chaque_impulsion(d.loi, m, static_cast<std::size_t>(dl->mots_par_impulsion),
+                              [&](std::size_t k, const uint32_t* mots) {
+                                tirages[k].W = dl->multiplicateur(lp, mots, 0.0);
+                              });
+        break;
+      case mots_de_loi::aucun:
+        pour_chaque_bloc(m, 4096, [&](std::size_t debut, std::size_t fin) {
+          for (std::size_t k = debut; k < fin; ++k) tirages[k].W = dl->multiplicateur(lp, nullptr, 0.0);
+        });
+        break;
     }
-    case type_de_loi::constante:
-      pour_chaque_bloc(m, 4096, [&](std::size_t debut, std::size_t fin) {
-        for (std::size_t k = debut; k < fin; ++k) tirages[k].W = l.a;
-      });
-      break;
-    default:
-      break;
   }
 
   // Each pulse once per tile its node ranges reach, grouped by tile in rank order: the

@@ -68,9 +68,10 @@ struct departs_bloc {
   uint64_t n_candidats = 0;
   uint64_t rang = 0;        // rank of the block's first kept pulse in the whole call
   etat_mt angles;           // before the angle word of that pulse
-  // Law 2: before the law word of that pulse. Law 1: before the attempted pair that
-  // starts a block of pairs at or before the block's first pair, paires_avant accepted
-  // pairs before it. Law 3: unused.
+  // A law of m words per pulse (law 2, law 4): before the first law word of that pulse.
+  // A law of polar pairs (law 1): before the attempted pair that starts a block of pairs
+  // at or before the block's first pair, paires_avant accepted pairs before it. A law of
+  // no word (law 3): unused.
   etat_mt loi;
   uint64_t paires_avant = 0;
 };

@@ -20,19 +20,6 @@ zone zone_du_domaine(const parametres_simulation& p) {
   return z;
 }
 
-// The simulation's own copy of the caller's outline; a spline outline is closed here,
-// each coordinate on its own.
-void copier_contour(const parametres_simulation& p, std::vector<double>& x,
-                    std::vector<double>& y) {
-  const std::size_t m = static_cast<std::size_t>(p.n_points);
-  x.assign(p.points, p.points + m);
-  y.assign(p.points + m, p.points + 2 * m);
-  if (est_spline(p.motif)) {
-    if (x[m - 1] != x[0]) x[m - 1] = x[0];
-    if (y[m - 1] != y[0]) y[m - 1] = y[0];
-  }
-}
-
 }  // namespace
 
 formes_simulation::~formes_simulation() { liberer_memoire_zones(tables, true); }
@@ -41,20 +28,21 @@ void preparer_formes(const parametres_simulation& p, formes_simulation& f) {
   f.tables.zones.push_back(zone_du_domaine(p));
   switch (classe_de(p.motif)) {
     case classe_forme::contour: {
-      copier_contour(p, f.contour_x, f.contour_y);
+      f.contour_x = p.forme.x;
+      f.contour_y = p.forme.y;
       f.tables.formes.resize(1);
       forme& contour = f.tables.formes[0];
-      contour.n_points = p.n_points;
+      contour.n_points = static_cast<int32_t>(f.contour_x.size());
       contour.x = f.contour_x.data();
       contour.y = f.contour_y.data();
       parametres_formes(p.motif, p.angle, contour);
       break;
     }
     case classe_forme::ellipse:
-      f.tables.ellipses.push_back(p.ellipse_motif);
+      f.tables.ellipses.push_back(p.forme.ellipse_motif);
       break;
     case classe_forme::profil:
-      f.tables.shapers.push_back(p.shaper_motif);
+      f.tables.shapers.push_back(shaper_de(p.forme));
       break;
     case classe_forme::aucune:
       break;

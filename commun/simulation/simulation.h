@@ -11,6 +11,7 @@
 #include "hote/interface.h"
 #include "hote/memoire.h"
 #include "tirages/loi.h"
+#include "tirages/forme_motif.h"
 #include "tirages/motifs.h"
 #include "zones/tables_zones.h"
 
@@ -27,11 +28,7 @@ struct parametres_simulation {
   int32_t angle = 0;
   type_de_noyau code_noyau{};
   int32_t N = 0;           // candidate count
-  // Outline of motifs 5 and 6: the caller's M × 2 matrix, never written.
-  int32_t n_points = 0;
-  const double* points = nullptr;
-  ellipse ellipse_motif{};  // motif 7
-  shaper shaper_motif;      // motif 8, samples in the caller's array
+  donnees_forme forme;     // the motif's shape data, as read (forme_motif.h)
   choix_graine graine;      // the seed imposed by the environment, if any
 };
 
@@ -58,8 +55,9 @@ besoin_memoire besoin_avant_tirage(int nlhs, int32_t nx, int32_t ny,
                                    const parametres_simulation& p);
 
 // The one zone and the shape tables of a simulation, with the storage of its own copy
-// of the caller's outline (a spline outline closed, each coordinate on its own). The
-// outline's derived tables are released with the record.
+// of the request's outline, which the kernels' tables prepare in place (a horizontal
+// edge's start is lowered), so the request stays untouched and shareable. The outline's
+// derived tables are released with the record.
 struct formes_simulation {
   tables_zones tables;
   std::vector<double> contour_x, contour_y;

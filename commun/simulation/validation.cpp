@@ -7,7 +7,6 @@
 
 #include "hote/entrees.h"
 #include "simulation/simulation.h"
-#include "spline/contour.h"
 #include "tirages/loi.h"
 #include "tirages/motifs.h"
 #include "tirages/sorties.h"
@@ -15,45 +14,6 @@
 
 namespace cascade {
 namespace {
-
-// The shape input of a motif with shape data: an outline, an ellipse or a profile.
-const char* lire_donnees_forme(const hote::vue_entree& forme, parametres_simulation& p) {
-  const std::size_t m = forme.lignes, n = forme.colonnes;
-  switch (classe_de(p.motif)) {
-    case classe_forme::contour:
-      if (!(est_reel_double(forme) && n == 2 &&
-            m >= static_cast<std::size_t>(points_minimum_contour(p.motif))))
-        return "La matrice des points de la forme est invalide !";
-      if (const char* refus = verifier_contour(forme.reels(), m, nature_du_contour(p.motif)))
-        return refus;
-      p.n_points = static_cast<int32_t>(m);
-      p.points = forme.reels();
-      return nullptr;
-    case classe_forme::ellipse: {
-      if (!(est_reel_double(forme) &&
-            forme.n_elements() >= static_cast<std::size_t>(valeurs_ellipse)))
-        return "Il faut au moins trois valeurs pour definir l'ellipse !";
-      const double* e = forme.reels();
-      // The three values of the record, its angle too whatever the angle flag.
-      if (!valeurs_finies(e, valeurs_ellipse))
-        return "Les valeurs de l'ellipse doivent etre finies !";
-      p.ellipse_motif = ellipse{e[0], e[1], e[2]};
-      return nullptr;
-    }
-    case classe_forme::profil:
-      if (!(est_reel_double(forme) && std::min(m, n) == 1 &&
-            std::max(m, n) >= static_cast<std::size_t>(valeurs_minimum_profil)))
-        return "Les points du shaper doivent etre dans un vecteur de longueur au moins 2 !";
-      if (!valeurs_finies(forme.reels(), std::max(m, n)))
-        return "Les points du shaper doivent etre finis !";
-      p.shaper_motif.n_valeurs = static_cast<int32_t>(std::max(m, n));
-      p.shaper_motif.valeurs = forme.reels();
-      return nullptr;
-    case classe_forme::aucune:
-      break;
-  }
-  return nullptr;
-}
 
 // Limits of the 32-bit grid and candidate counts: nx, ny and N. A window of the field
 // holds its own nodes only, so the whole grid's node count is not limited; a field made
@@ -121,17 +81,10 @@ const char* valider_entrees_simulation(int nrhs, const hote::vue_entree* prhs,
   // Reported by the entry even when a later check fails, as it comes at this step.
   p.avertir_convergence = n_loi.K < -1.0;
 
-  if (const char* m =
-          lire_mode(prhs[6], premier_motif, dernier_motif, "motif doit etre un scalaire !",
-                    "type de motif inconnu !", p.motif))
-    return m;
-  if (const char* m = lire_entier(prhs[7], 0, 1, "angle doit etre un scalaire !",
-                                  "angle doit etre egal a 0 ou 1 !", p.angle))
-    return m;
-
+  if (const char* m = lire_motif_et_angle(prhs[6], prhs[7], p.motif, p.angle)) return m;
   if (a_donnees_forme(p.motif)) {
     if (nrhs != 9) return message_sans_forme;
-    if (const char* m = lire_donnees_forme(prhs[8], p)) return m;
+    if (const char* m = lire_donnees_forme(prhs[8], p.motif, p.forme)) return m;
   }
   p.code_noyau = code_noyau_de(p.motif, p.angle);
 
@@ -142,7 +95,7 @@ const char* valider_entrees_simulation(int nrhs, const hote::vue_entree* prhs,
 besoin_memoire besoin_avant_tirage(int nlhs, int32_t nx, int32_t ny,
                                    const parametres_simulation& p) {
   besoin_memoire besoin = besoin_sorties(nlhs, 0, nx, ny);
-  besoin.ajouter(static_cast<std::uint64_t>(p.n_points), 10 * sizeof(double));
+  besoin.ajouter(static_cast<std::uint64_t>(p.forme.x.size()), 10 * sizeof(double));
   return besoin;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "lois/lois.h"
 #include "tirages/constantes.h"
 
 namespace cascade {
@@ -14,54 +15,18 @@ bool loi_connue(double type_loi) {
 
 const char* refus_parametres_loi(const loi& l) {
   if (!(l.densite > 0.0)) return "La parametre de densite de la loi doit etre strictement positif !";
-  switch (l.type_loi) {
-    case type_de_loi::log_normale:
-      if (!(l.b >= 0.0)) return "Le parametre sigma2 doit etre positif !";
-      return nullptr;
-    case type_de_loi::puissance_uniforme:
-      if (!(l.a > 0.0)) return "Le parametre Temp doit etre strictement positif !";
-      return nullptr;
-    case type_de_loi::constante:
-      if (!(l.a >= 0.0 && l.a < 1.0))
-        return "Le parametre W0 doit etre positif et strictement inferieur a 1 !";
-      return nullptr;
-  }
-  return message_loi_inconnue;
+  const description_loi* d = description_de_loi(l.type_loi);
+  return d == nullptr ? message_loi_inconnue : d->refus(l);
 }
 
 const char* refus_parametres_non_finis(const loi& l) {
-  switch (l.type_loi) {
-    case type_de_loi::log_normale:
-      if (!std::isfinite(l.a)) return "Le parametre mu doit etre fini !";
-      if (!std::isfinite(l.b)) return "Le parametre sigma2 doit etre fini !";
-      break;
-    case type_de_loi::puissance_uniforme:
-      if (!std::isfinite(l.a)) return "Le parametre Temp doit etre fini !";
-      break;
-    case type_de_loi::constante:
-      break;
-  }
-  return nullptr;
+  const description_loi* d = description_de_loi(l.type_loi);
+  return d == nullptr ? nullptr : d->refus_non_fini(l);
 }
 
 normalisation_loi normalisation(const loi& l) {
-  const double a = l.a, b = l.b, d = l.densite;
-  normalisation_loi n;
-  switch (l.type_loi) {
-    case type_de_loi::log_normale:
-      n.L = d * (1.0 - std::exp(a + 0.5 * b));
-      n.K = -d * (std::exp(2.0 * (a + b)) - 1.0);
-      break;
-    case type_de_loi::puissance_uniforme:
-      n.L = 0.0;
-      n.K = -d * ((a + 1.0) * (a + 1.0) / (2.0 * a + 1.0) - 1.0);
-      break;
-    default:
-      n.L = d * (1.0 - a);
-      n.K = -d * ((1.0 - a) * (1.0 - a));
-      break;
-  }
-  return n;
+  const description_loi* d = description_de_loi(l.type_loi);
+  return d == nullptr ? normalisation_loi{} : d->normalisation(l);
 }
 
 double candidats_simulation(double densite, double c, double x_max, double y_max) {

@@ -9,13 +9,14 @@ enum class type_de_loi : int32_t {
   log_normale = 1,         // W = exp(mu + sqrt(sigma2)·G)
   puissance_uniforme = 2,  // W = (Temp + 1)·U^Temp
   constante = 3,           // W = W0
+  log_stable = 4,          // W = exp(Y), Y alpha-stable totally skewed to the left
 };
 
 inline constexpr int32_t premiere_loi = static_cast<int32_t>(type_de_loi::log_normale);
-inline constexpr int32_t derniere_loi = static_cast<int32_t>(type_de_loi::constante);
+inline constexpr int32_t derniere_loi = static_cast<int32_t>(type_de_loi::log_stable);
 
 // Multiplier law and pulse density: law 1 a = mu, b = sigma2; law 2 a = Temp;
-// law 3 a = W0.
+// law 3 a = W0; law 4 a = alpha, b = C. Each law's knowledge is its record (lois/lois.h).
 struct loi {
   type_de_loi type_loi{};
   double a = 0.0;
@@ -25,16 +26,17 @@ struct loi {
 
 inline constexpr const char* message_loi_inconnue = "Loi inconnue !";
 
-// Whether a law type stored as a double (in a zone list) is one of the laws 1..3.
+// Whether a law type stored as a double (in a zone list) is one of the laws.
 bool loi_connue(double type_loi);
 
 // The refusal of a known law's parameters, nullptr when they are accepted: the density
-// first, then sigma2 ≥ 0 (law 1), Temp > 0 (law 2) or 0 ≤ W0 < 1 (law 3). NaN is refused.
+// first, then the law's own checks (sigma2 ≥ 0, Temp > 0, 0 ≤ W0 < 1, 0 < alpha ≤ 2 and
+// C ≥ 0). NaN is refused.
 const char* refus_parametres_loi(const loi& l);
 
 // The refusal of an accepted law's parameters that are not finite, nullptr when they
-// are: mu and sigma2 (law 1), Temp (law 2), those its multipliers read. W0 is bounded by
-// its own check and b is ignored by laws 2 and 3. Zone lists keep their own check of the
+// are: mu and sigma2 (law 1), Temp (law 2), C (law 4), those its multipliers read. W0
+// and alpha are bounded by their own checks and b is ignored by laws 2 and 3. Zone lists keep their own check of the
 // law, without this one.
 const char* refus_parametres_non_finis(const loi& l);
 

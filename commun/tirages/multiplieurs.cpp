@@ -7,6 +7,7 @@
 
 #include "alea/alea.h"
 #include "alea/blocs_mots.h"
+#include "lois/lois.h"
 #include "parallele/parallele.h"
 #include "tirages/constantes.h"
 
@@ -20,30 +21,33 @@ void tirer_multiplieurs_simple(const position_tiree* positions, int32_t n, tirag
   for (int32_t k = 0; k < n; ++k)
     ecrire_tirage(positions[k], randu(), motif, angle, code_noyau, indice_forme, indice_zone,
                   tirages[k]);
-  switch (l.type_loi) {
-    case type_de_loi::log_normale: {
-      const double s = std::sqrt(l.b);
+  const description_loi* d = description_de_loi(l.type_loi);
+  if (d == nullptr) return;  // no law: no multiplier is written
+  const loi_preparee lp = d->preparer(l);
+  switch (d->mots) {
+    case mots_de_loi::paires_polaires:
       for (int32_t k = 0; k < n; ++k) {
         const double G = randn();
-        tirages[k].W = multiplicateur_lognormal(l.a, s, G);
+        tirages[k].W = d->multiplicateur(lp, nullptr, G);
+      }
+      break;
+    case mots_de_loi::par_impulsion: {
+      uint32_t mots[mots_par_impulsion_max];
+      const std::size_t m = static_cast<std::size_t>(d->mots_par_impulsion);
+      for (int32_t k = 0; k < n; ++k) {
+        rand_mots(mots, m);
+        tirages[k].W = d->multiplicateur(lp, mots, 0.0);
       }
       break;
     }
-    case type_de_loi::puissance_uniforme: {
-      const double q = base_puissance(l.a);
-      for (int32_t k = 0; k < n; ++k) tirages[k].W = multiplicateur_puissance(q, randu(), l.a);
-      break;
-    }
-    case type_de_loi::constante:
-      for (int32_t k = 0; k < n; ++k) tirages[k].W = l.a;
-      break;
-    default:
+    case mots_de_loi::aucun:
+      for (int32_t k = 0; k < n; ++k) tirages[k].W = d->multiplicateur(lp, nullptr, 0.0);
       break;
   }
 }
 
-// Words per block of the threaded path: one word per draw for the angles and law 2, two
-// per attempted pair for law 1.
+// Words per block of the threaded path: one word per draw for the angles, two per
+// attempted pair for the polar pairs.
 constexpr std::size_t mots_par_bloc = static_cast<std::size_t>(mots_etat_mt) * 8;
 using blocs_tirages = blocs_de_mots<mots_par_bloc>;
 
@@ -56,23 +60,22 @@ void mots_d_angle(const blocs_tirages& angles, std::size_t debut, std::size_t no
   tirer_mots(etat, mots, nombre);
 }
 
-// Law 1 on threads. Whether a pair is accepted depends on its two words alone, and the
+// A law of polar pairs on threads. Whether a pair is accepted depends on its two words alone, and the
 // pairs lie two words apart from the first, accepted or not: blocks of pairs are counted
 // on threads, as many rounds as it takes to reach the accepted pairs needed, and each
 // block then writes the whole records of the draws whose values its accepted pairs give,
 // as the prefix sums assign them, their angle words drawn from the angles' blocks. The
 // generator stops after the last pair used, and the cache is left as the successive
-// randn calls leave it. ecrire(k, u_angle, W) writes record k.
-template <class Ecrire>
-void lognormale_par_blocs(int32_t n, const blocs_tirages& angles, double mu, double s,
-                          Ecrire&& ecrire) {
+// randn calls leave it. ecrire(k, u_angle, W) writes record k, W = W_de(g).
+template <class W_de, class Ecrire>
+void paires_par_blocs(int32_t n, const blocs_tirages& angles, W_de&& W_de_g, Ecrire&& ecrire) {
   cache_gaussien& cache = etat_gaussien();
   std::size_t premier = 0;  // first draw whose value comes from a pair
   if (cache.valeur_disponible) {
     cache.valeur_disponible = 0;
     uint32_t mot;
     mots_d_angle(angles, 0, 1, &mot);
-    ecrire(0, uniforme_de_mot(mot), multiplicateur_lognormal(mu, s, cache.autre_valeur));
+    ecrire(0, uniforme_de_mot(mot), W_de_g(cache.autre_valeur));
     premier = 1;
   }
   const std::size_t valeurs = static_cast<std::size_t>(n) - premier;
@@ -124,10 +127,10 @@ void lognormale_par_blocs(int32_t n, const blocs_tirages& angles, double mu, dou
       if (!(p.s < 1.0)) continue;
       const double f = facteur_polaire(p.s);
       const std::size_t k = premier + 2 * q;
-      ecrire(k, uniforme_de_mot(mots_angles[k - debut]), multiplicateur_lognormal(mu, s, p.b * f));
+      ecrire(k, uniforme_de_mot(mots_angles[k - debut]), W_de_g(p.b * f));
       const double autre = p.a * f;
       if (k + 1 < n_tirages)
-        ecrire(k + 1, uniforme_de_mot(mots_angles[k + 1 - debut]), multiplicateur_lognormal(mu, s, autre));
+        ecrire(k + 1, uniforme_de_mot(mots_angles[k + 1 - debut]), W_de_g(autre));
       if (++q == paires_voulues) {
         paires_du_dernier = j + 1;
         derniere_autre = autre;
@@ -166,34 +169,38 @@ void tirer_multiplieurs_par_blocs(const position_tiree* positions, int32_t n, ti
     sans_W(k, u_angle);
     tirages[k].W = W;
   };
-  switch (l.type_loi) {
-    case type_de_loi::log_normale:
-      lognormale_par_blocs(n, angles, l.a, std::sqrt(l.b), ecrire);
+  const description_loi* d = description_de_loi(l.type_loi);
+  if (d == nullptr) {  // no law: W is left as it was, as on the plain path
+    par_blocs_d_angles(angles, [&](std::size_t debut, const uint32_t* mots, std::size_t nombre) {
+      for (std::size_t k = 0; k < nombre; ++k) sans_W(debut + k, uniforme_de_mot(mots[k]));
+    });
+    return;
+  }
+  const loi_preparee lp = d->preparer(l);
+  switch (d->mots) {
+    case mots_de_loi::paires_polaires:
+      paires_par_blocs(n, angles, [&](double g) { return d->multiplicateur(lp, nullptr, g); },
+                       ecrire);
       break;
-    case type_de_loi::puissance_uniforme: {
-      const double q = base_puissance(l.a);
-      const double Temp = l.a;
-      // The law's words follow the angles' in blocks of the same draws.
+    case mots_de_loi::par_impulsion: {
+      // The law's words follow the angles', m per draw: the draws of an angles' block
+      // take the m blocks of law words from m times its start.
+      const std::size_t m = static_cast<std::size_t>(d->mots_par_impulsion);
       blocs_tirages valeurs;
-      reperer_blocs_de_mots(etat_uniforme(), n_tirages, valeurs);
+      reperer_blocs_de_mots(etat_uniforme(), m * n_tirages, valeurs);
       par_blocs_d_angles(angles, [&](std::size_t debut, const uint32_t* mots, std::size_t nombre) {
-        etat_mt etat = valeurs.departs[debut / mots_par_bloc];
-        uint32_t mots_loi[mots_par_bloc];
-        tirer_mots(etat, mots_loi, nombre);
+        etat_mt etat = valeurs.departs[m * debut / mots_par_bloc];
+        uint32_t mots_loi[mots_par_impulsion_max * mots_par_bloc];
+        tirer_mots(etat, mots_loi, m * nombre);
         for (std::size_t k = 0; k < nombre; ++k)
-          ecrire(debut + k, uniforme_de_mot(mots[k]),
-                 multiplicateur_puissance(q, uniforme_de_mot(mots_loi[k]), Temp));
+          ecrire(debut + k, uniforme_de_mot(mots[k]), d->multiplicateur(lp, mots_loi + m * k, 0.0));
       });
       break;
     }
-    case type_de_loi::constante:
+    case mots_de_loi::aucun:
       par_blocs_d_angles(angles, [&](std::size_t debut, const uint32_t* mots, std::size_t nombre) {
-        for (std::size_t k = 0; k < nombre; ++k) ecrire(debut + k, uniforme_de_mot(mots[k]), l.a);
-      });
-      break;
-    default:  // no law: W is left as it was, as on the plain path
-      par_blocs_d_angles(angles, [&](std::size_t debut, const uint32_t* mots, std::size_t nombre) {
-        for (std::size_t k = 0; k < nombre; ++k) sans_W(debut + k, uniforme_de_mot(mots[k]));
+        for (std::size_t k = 0; k < nombre; ++k)
+          ecrire(debut + k, uniforme_de_mot(mots[k]), d->multiplicateur(lp, nullptr, 0.0));
       });
       break;
   }

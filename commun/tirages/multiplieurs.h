@@ -10,7 +10,8 @@
 namespace cascade {
 
 // Fills tirages[0..n-1] from positions[0..n-1]: centre and size, an angle for every
-// pulse, the identifiers, then the multipliers of the law (angles first, then W).
+// pulse, the identifiers, then the multipliers of the law (angles first, then W), as
+// the law's record (lois/lois.h) says.
 void tirer_multiplieurs(const position_tiree* positions, int32_t n, tirage* tirages, loi l,
                         motif_impulsion motif, int32_t angle, type_de_noyau code_noyau,
                         int32_t indice_forme, int32_t indice_zone);
@@ -19,11 +20,5 @@ void tirer_multiplieurs(const position_tiree* positions, int32_t n, tirage* tira
 // W is left for the law's pass.
 void ecrire_tirage(const position_tiree& p, double u_angle, motif_impulsion motif, int32_t angle,
                    type_de_noyau code_noyau, int32_t indice_forme, int32_t indice_zone, tirage& t);
-
-// The laws' multipliers from their words, as every draw path writes them: law 1 from a
-// standard normal value g, law 2 from a uniform u with q = base_puissance(a).
-inline double multiplicateur_lognormal(double mu, double s, double g) { return std::exp(mu + s * g); }
-inline double base_puissance(double a) { return std::pow(a + 1.0, 1.0 / a); }
-inline double multiplicateur_puissance(double q, double u, double a) { return std::pow(q * u, a); }
 
 }  // namespace cascade

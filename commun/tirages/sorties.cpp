@@ -2,16 +2,6 @@
 
 namespace cascade {
 
-void allocation_sorties(hote::hote_appel& hote, int32_t nlhs, tirage** tirages, int32_t n,
-                        double** Qr, int32_t nx, int32_t ny, double dx, int32_t i0, int32_t j0) {
-  *Qr = hote.creer_doubles(0, static_cast<std::size_t>(ny), static_cast<std::size_t>(nx));
-  *tirages = tirages_de(hote.creer_doubles(1, 6, static_cast<std::size_t>(n)));
-  if (nlhs != 5) return;
-  double* abscisses = hote.creer_doubles(3, 1, static_cast<std::size_t>(nx));
-  double* ordonnees = hote.creer_doubles(4, 1, static_cast<std::size_t>(ny));
-  ecrire_lignes_noeuds(i0, j0, nx, ny, dx, abscisses, ordonnees);
-}
-
 void ecrire_lignes_noeuds(int32_t i0, int32_t j0, int32_t nx, int32_t ny, double dx, double* x,
                           double* y) {
   for (int32_t i = 0; i < nx; ++i) x[i] = static_cast<double>(i0 + i) * dx;

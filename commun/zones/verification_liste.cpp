@@ -41,7 +41,7 @@ constexpr const char* message_spline = LISTE_INVALIDE "un contour de motif 6 a m
 constexpr const char* message_ellipse =
     LISTE_INVALIDE "une ellipse n'a pas exactement 3 valeurs !";
 constexpr const char* message_profil = LISTE_INVALIDE "un profil de shaper a moins de 2 valeurs !";
-constexpr const char* message_loi = LISTE_INVALIDE "une loi est hors de 1 a 3 !";
+constexpr const char* message_loi = LISTE_INVALIDE "une loi est hors de 1 a 4 !";
 constexpr const char* message_parametres_loi =
     LISTE_INVALIDE "des parametres de loi sont refuses par la simulation !";
 constexpr const char* message_parent =

@@ -12,11 +12,11 @@
 %   theory: for a multiplicative motif lambda*(E[W^q] - 1 - q*(E[W] - 1)),
 %   lambda = 4*densite*area/pi. Law 1 fits sigma2 and densite with mu tied to
 %   the normalisation, mu = -sigma2/2 (E[W] = 1), unless mu_libre; law 2 Temp
-%   and densite; law 3 W0 and densite. Orders 0 and 1 (where Kn is 0 for every
+%   and densite; law 3 W0 and densite; law 4 alpha, C and densite. Orders 0 and 1 (where Kn is 0 for every
 %   law) are left out, and so are the orders at or beyond min(qD, qs) of the
 %   fitted law, qs for the squares of side 1 the data covers at r_min: the fit
 %   is made again until that set no longer changes. A grid over the law's
-%   parameter (densite solved for at each node) starts Levenberg-Marquardt,
+%   parameters (densite solved for at each node) starts Levenberg-Marquardt,
 %   whose steps keep the parameters within their bounds.
 %
 %   The errors come, for a stack of three fields or more, from the jackknife
@@ -44,7 +44,7 @@
 %     champ      ny x nx or ny x nx x M real double (as analyser_champ): values
 %                finite and >= 0, NaN outside the region of interest.
 %     dx         grid step (scalar > 0), in units of the largest pulse.
-%     type_loi   1, 2 or 3, the law of the multipliers.
+%     type_loi   1, 2, 3 or 4, the law of the multipliers.
 %     motif, angle, forme  the pulse shape as simuler_cascade's inputs 7 to 9
 %                ([] for motifs 1 to 4).
 %     ordres     vector of finite orders (default [0.25 0.5 0.75 1.25 1.5]:
@@ -53,7 +53,8 @@
 %                biases its sigma2 low).
 %     fixes      1 x 3 [a b densite] as parametres_loi: NaN marks a free
 %                parameter, a value holds it (default all free; b is unused by
-%                laws 2 and 3). A held mu is not tied.
+%                laws 2 and 3). A held mu is not tied. Law 4 fits [alpha C
+%                densite] within 0.001 <= alpha <= 2, 0 <= C <= 50.
 %     r_min      the observation's smallest scale, for qs (default dx).
 %     plage      [l_min l_max], the box sides fitted (default above).
 %     mu_libre   0 or 1: law 1 fits mu too (default 0, mu = -sigma2/2).

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "ajustement_plugin.h"
+#include "lois/lois.h"
 
 namespace cascade::ajuster_cascade {
 
@@ -35,12 +36,7 @@ void avertir(const resultat_ajustement& r, type_de_loi type_loi, hote::hote_appe
                   r.residu, r.seuil_residu);
     hote.avertir(identifiant_ajustement, texte);
   }
-  const char* noms_loi1[3] = {"mu", "sigma2", "densite"};
-  const char* noms_loi2[3] = {"Temp", "", "densite"};
-  const char* noms_loi3[3] = {"W0", "", "densite"};
-  const char** noms = type_loi == type_de_loi::log_normale
-                          ? noms_loi1
-                          : (type_loi == type_de_loi::puissance_uniforme ? noms_loi2 : noms_loi3);
+  const char* const* noms = description_de_loi(type_loi)->noms_parametres;
   for (int k = 0; k < 3; ++k)
     if (r.sur_borne[k]) {
       std::snprintf(texte, sizeof texte,

@@ -5,10 +5,10 @@
 
 #include "ajustement_plugin.h"
 #include "hote/entrees.h"
-#include "hote/entrees_analyse.h"
+#include "analyse/entrees_analyse.h"
 #include "hote/frontiere.h"
 #include "hote/memoire.h"
-#include "tirages/loi.h"
+#include "lois/lois.h"
 #include "tirages/motifs.h"
 
 namespace cascade::ajuster_cascade {
@@ -43,18 +43,16 @@ const char* lire_fixes(const hote::vue_entree& a, demande_ajustement& d) {
       return "Les parametres fixes doivent etre un vecteur de trois valeurs (NaN pour un parametre libre) !";
     std::copy(a.reels(), a.reels() + 3, d.fixes.begin());
   }
+  const description_loi& dl = *description_de_loi(d.type_loi);
   loi l;
   l.type_loi = d.type_loi;
-  const double a_libre = d.type_loi == type_de_loi::puissance_uniforme ? 1.0
-                       : (d.type_loi == type_de_loi::constante ? 0.5 : 0.0);
-  l.a = std::isnan(d.fixes[0]) ? a_libre : d.fixes[0];
+  l.a = std::isnan(d.fixes[0]) ? dl.a_verifie : d.fixes[0];
   l.b = std::isnan(d.fixes[1]) ? 0.0 : d.fixes[1];
   l.densite = std::isnan(d.fixes[2]) ? 1.0 : d.fixes[2];
   if (const char* m = refus_parametres_loi(l)) return m;
   if (const char* m = refus_parametres_non_finis(l)) return m;
   if (!std::isfinite(l.densite)) return "La densite doit etre finie !";
-  const bool b_utile = d.type_loi == type_de_loi::log_normale;
-  const bool libre = std::isnan(d.fixes[0]) || (b_utile && std::isnan(d.fixes[1])) || std::isnan(d.fixes[2]);
+  const bool libre = std::isnan(d.fixes[0]) || (dl.b_lu && std::isnan(d.fixes[1])) || std::isnan(d.fixes[2]);
   if (!libre) return "Il faut au moins un parametre libre !";
   return nullptr;
 }
@@ -126,13 +124,8 @@ const char* valider_entrees(int nlhs, int nrhs, const hote::vue_entree* prhs, de
                                 message_loi_inconnue, a.type_loi))
     return m;
   motif_theorie& f = a.forme;
-  if (const char* m = lire_mode(prhs[3], premier_motif, dernier_motif, "motif doit etre un scalaire !",
-                                "type de motif inconnu !", f.motif))
-    return m;
-  if (const char* m = lire_entier(prhs[4], 0, 1, "angle doit etre un scalaire !",
-                                  "angle doit etre egal a 0 ou 1 !", f.angle))
-    return m;
-  if (const char* m = lire_forme_motif(prhs[5], f)) return m;
+  if (const char* m = lire_motif_et_angle(prhs[3], prhs[4], f.motif, f.angle)) return m;
+  if (const char* m = lire_donnees_forme(prhs[5], f.motif, f)) return m;
   if (const char* m = lire_ordres(entree(6), d.analyse.ordres)) return m;
   if (const char* m = lire_fixes(entree(7), a)) return m;
   if (const char* m = lire_r_min(entree(8), d.analyse.dx, a.r_min)) return m;

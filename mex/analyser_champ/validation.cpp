@@ -5,7 +5,7 @@
 
 #include "analyse.h"
 #include "hote/entrees.h"
-#include "hote/entrees_analyse.h"
+#include "analyse/entrees_analyse.h"
 #include "hote/frontiere.h"
 #include "hote/memoire.h"
 

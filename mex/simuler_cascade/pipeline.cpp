@@ -47,7 +47,7 @@ void simuler(const parametres_simulation& p, int nlhs, hote::hote_appel& hote,
   fin(phase_simulation::champ);
 
   double* liste = nullptr;
-  construire_liste_zones(tables, n_shapers, hote, 2, &liste);
+  construire_liste_zones(tables, n_shapers, hote, sortie_zones, &liste);
   liste_positions().swap(positions);
   fin(phase_simulation::liste_zones);
 

@@ -15,15 +15,23 @@
 %     x_max, y_max    1x1, > 0: width and height of the domain.
 %     r_min           1x1, 0 < r_min < 1: smallest pulse size (a diameter).
 %     dx              1x1, > 0, finite: grid step; node (i, j) sits at (i*dx, j*dx).
-%     type_loi        1x1, integer 1..3 (truncated toward zero): multiplier law
+%     type_loi        1x1, integer 1..4 (truncated toward zero): multiplier law
 %                       1  log-normal,  W = exp(mu + sqrt(sigma2)*G), G ~ N(0, 1)
 %                       2  W = (Temp + 1)*U^Temp, U uniform on [0, 1)
 %                       3  constant,    W = W0
+%                       4  log-stable,  W = exp(Y), Y alpha-stable totally skewed
+%                          to the left: E[W^q] = exp(C*(q^alpha - q)/(alpha - 1)),
+%                          exp(C*q*log(q)) at alpha = 1, for every q >= 0, so that
+%                          E[W] = 1; drawn by the Chambers-Mallows-Stuck method
+%                          from two uniforms per pulse (within 1e-8 of alpha = 1,
+%                          at alpha = 1)
 %     parametres_loi  1x3 or 3x1: [a, b, densite]
 %                       law 1: [mu, sigma2, densite], mu finite, sigma2 >= 0
 %                              and finite
 %                       law 2: [Temp, (ignored), densite], Temp > 0 and finite
 %                       law 3: [W0, (ignored), densite], 0 <= W0 < 1
+%                       law 4: [alpha, C, densite], 0 < alpha <= 2, C >= 0
+%                              and finite
 %                     densite > 0 scales the number of pulses. The ignored value
 %                     may be anything, NaN included.
 %     motif           1x1, integer 1..8: pulse shape
@@ -97,6 +105,7 @@
 %         "Le parametre mu doit etre fini !"                 (law 1)
 %         "Le parametre sigma2 doit etre fini !"             (law 1)
 %         "Le parametre Temp doit etre fini !"               (law 2)
+%         "Le parametre C doit etre fini !"                  (law 4)
 %         "Les valeurs de l'ellipse doivent etre finies !"   (motif 7)
 %         "Les points du shaper doivent etre finis !"        (motif 8)
 %       and an outline point that is not finite (motifs 5 and 6) with

@@ -2,4 +2,5 @@
 set(CASCADE_SOURCES_simuler_cascade
   simuler_cascade.cpp
   pipeline.cpp
+  sorties.cpp
   validation.cpp)

@@ -25,14 +25,18 @@ void simuler_fenetre(const demande_fenetre& d, int nlhs, hote::hote_appel& hote)
   besoin.ajouter(longueur_liste_fenetre(formes), sizeof(double));
   if (!memoire_suffisante(besoin)) refuser(message_memoire);
 
-  tirage* tirages = nullptr;
-  double* Qr = nullptr;
-  // The rows are those of the window's own nodes, not of nodes from node 0.
-  allocation_sorties(hote, nlhs, &tirages, n, &Qr, f.nx, f.ny, p.dx, f.i0, f.j0);
+  double* Qr = hote.creer_doubles(sortie_champ, static_cast<std::size_t>(f.ny), static_cast<std::size_t>(f.nx));
+  tirage* tirages = tirages_de(hote.creer_doubles(sortie_tirages, 6, static_cast<std::size_t>(n)));
+  if (nlhs == sorties_avec_noeuds) {
+    // The rows are those of the window's own nodes, not of nodes from node 0.
+    double* abscisses = hote.creer_doubles(sortie_abscisses, 1, static_cast<std::size_t>(f.nx));
+    double* ordonnees = hote.creer_doubles(sortie_ordonnees, 1, static_cast<std::size_t>(f.ny));
+    ecrire_lignes_noeuds(f.i0, f.j0, f.nx, f.ny, p.dx, abscisses, ordonnees);
+  }
   if (n > 0) std::memcpy(tirages, t.tirages.data(), static_cast<std::size_t>(n) * sizeof(tirage));
   champ_fenetre(p, formes, f, t, Qr);
   double* liste = nullptr;
-  construire_liste_zones(formes.tables, t.n_shapers, hote, 2, &liste);
+  construire_liste_zones(formes.tables, t.n_shapers, hote, sortie_zones, &liste);
 }
 
 }  // namespace cascade::simuler_fenetre

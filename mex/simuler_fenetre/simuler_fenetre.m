@@ -46,8 +46,8 @@
 %
 %   Cost: every candidate pulse of the whole domain is drawn and tested (three
 %   random words each, on threads), and for law 1 the Gaussian pairs are counted up
-%   to the window's last pulse; the other random words are skipped without being
-%   drawn. The field is computed on the window's nodes only, from its own pulses.
+%   to the window's last pulse; the other random words (one per pulse for law 2,
+%   two for law 4) are skipped without being drawn. The field is computed on the window's nodes only, from its own pulses.
 %
 %   Notes:
 %     - Refused inputs raise an error "simuler_fenetre: <message>" with the

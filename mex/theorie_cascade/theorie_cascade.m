@@ -16,6 +16,10 @@
 %   to 0; any other motif covers a point lambda/densite times as often as the
 %   disc and its mean scales as r_min^(-K(1)), K(1) = (lambda - densite)(E[W]-1).
 %
+%   Law 4 (log-stable) has E[W^q] = exp(C*(q^alpha - q)/(alpha - 1)) for q >= 0
+%   (exp(C*q*log(q)) at alpha = 1; infinite for q < 0 unless alpha = 2), so that
+%   at fixed C1 a growing densite brings Kn(q) to C1/(alpha - 1)*(q^alpha - q).
+%
 %   Inputs:
 %     x_max .. forme  as simuler_cascade (its inputs 1 to 9, checked with its
 %             messages); dx does not enter: the moments hold at every node.
@@ -50,7 +54,8 @@
 %     gamma      1 x nq, the singularity of order q, gamma(q) = Kn'(q).
 %     c          1 x nq, its codimension c(gamma(q)) = q*gamma(q) - Kn(q) (the
 %                Legendre transform of Kn).
-%     universel  1 x 2, [alpha C1]: alpha = 2 for law 1 (NaN otherwise) and
+%     universel  1 x 2, [alpha C1]: alpha = 2 for law 1, the law's alpha for
+%                law 4 (NaN otherwise) and
 %                C1 = Kn'(1), the codimension of the mean singularity.
 %     normalisation  1 x 2, [L K] of the law: the field is divided by r_min^L;
 %                K = -densite*(E[W^2] - 1) bounds the growth of the raw second

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "hote/entrees.h"
-#include "hote/entrees_analyse.h"
+#include "analyse/entrees_analyse.h"
 #include "theorie_plugin.h"
 #include "tirages/motifs.h"
 #include "zones/zones.h"
@@ -73,14 +73,8 @@ const char* valider_simulation(int nrhs, const hote::vue_entree* prhs, demande_t
   modele_cascade modele;
   if (const char* m = lire_loi(prhs[4], prhs[5], modele.l)) return m;
   motif_theorie& f = modele.forme;
-  if (const char* m =
-          lire_mode(prhs[6], premier_motif, dernier_motif, "motif doit etre un scalaire !",
-                    "type de motif inconnu !", f.motif))
-    return m;
-  if (const char* m = lire_entier(prhs[7], 0, 1, "angle doit etre un scalaire !",
-                                  "angle doit etre egal a 0 ou 1 !", f.angle))
-    return m;
-  if (const char* m = lire_forme_motif(prhs[8], f)) return m;
+  if (const char* m = lire_motif_et_angle(prhs[6], prhs[7], f.motif, f.angle)) return m;
+  if (const char* m = lire_donnees_forme(prhs[8], f.motif, f)) return m;
   if (const char* m = lire_options(nrhs, 9, prhs, d)) return m;
   // One realisation covers x_max·y_max squares of side 1 unless told otherwise.
   if (nrhs < 11) d.n_echantillons = std::max(1.0, x_max * y_max);

@@ -76,9 +76,13 @@ void zoomer(const demande_zoom& d, int nlhs, hote::hote_appel& hote) {
   hote.afficher(ligne);
 
   liste_positions fusion(static_cast<std::size_t>(T));  // every record written below
-  tirage* tirages = nullptr;
-  double* Qr = nullptr;
-  allocation_sorties(hote, nlhs, &tirages, T, &Qr, d.nx, d.ny, d.dx);
+  double* Qr = hote.creer_doubles(sortie_champ, static_cast<std::size_t>(d.ny), static_cast<std::size_t>(d.nx));
+  tirage* tirages = tirages_de(hote.creer_doubles(sortie_tirages, 6, static_cast<std::size_t>(T)));
+  if (nlhs == sorties_avec_noeuds) {
+    double* abscisses = hote.creer_doubles(sortie_abscisses, 1, static_cast<std::size_t>(d.nx));
+    double* ordonnees = hote.creer_doubles(sortie_ordonnees, 1, static_cast<std::size_t>(d.ny));
+    ecrire_lignes_noeuds(0, 0, d.nx, d.ny, d.dx, abscisses, ordonnees);
+  }
 
   // Shaper zones first, then the old draws (whose shapers lead), then the other zones.
   const int32_t n_zones = static_cast<int32_t>(tables.zones.size());
@@ -100,7 +104,7 @@ void zoomer(const demande_zoom& d, int nlhs, hote::hote_appel& hote) {
             tables.shapers.data(), n_shapers_courant, fusion.data(), T, tirages);
 
   double* liste_sortie = nullptr;
-  construire_liste_zones(tables, n_shapers_courant, hote, 2, &liste_sortie);
+  construire_liste_zones(tables, n_shapers_courant, hote, sortie_zones, &liste_sortie);
   for (zone& z : tables.zones) {
     z.coeffs_x.clear();
     z.coeffs_y.clear();

@@ -190,7 +190,7 @@ function ok = parametres_finis (nom, args)
     case 'simuler_cascade'
       ok = all (cellfun (@(x) fini (x(1)), args(1:4)));
       lus = [1 3];
-      if (fix (double (args{5})) == 1)
+      if (any (fix (double (args{5})) == [1 4]))  % the laws that read b
         lus = 1:3;
       end
       ok = ok && fini (args{6}(lus));
@@ -272,10 +272,10 @@ end
 % Material: real outputs to start from.
 
 function m = materiel (plugins)
-  % Simulations of every motif under the three laws, zooms, cuts and insertions,
+  % Simulations of every motif under the four laws, zooms, cuts and insertions,
   % outlines, fields and grey images, on small grids.
   a = @(nom) any (strcmp (plugins, nom));
-  m.lois = {[0 0.1 1], [0.5 0 1], [0.6 0 1]};
+  m.lois = {[0 0.1 1], [0.5 0 1], [0.6 0 1], [1.5 0.1 1]};
   t = linspace (0, 2*pi, 13)';
   m.contours = {[0.5 + 0.3*cos(t), 0.5 + 0.3*sin(t)], [0.2 0.2; 0.8 0.2; 0.8 0.8; 0.2 0.8; 0.2 0.2], ...
                 [0.5 + (0.3 + 0.1*cos(5*t)) .* cos(t), 0.5 + (0.3 + 0.1*cos(5*t)) .* sin(t)], ...
@@ -291,7 +291,7 @@ function m = materiel (plugins)
     return;
   end
   for motif = 1:8
-    for loi = 1:3
+    for loi = 1:4
       [Q, T, Z] = simulation (m, motif, loi, 1/16, 0.1);
       m.paires(end+1) = struct ('T', T, 'Z', Z, 'Q', Q, 'r', 0.1, 'coupe', false);
     end
@@ -461,7 +461,7 @@ function [nlhs, args, genres] = appel_valide (nom, m)
   switch (nom)
     case 'simuler_cascade'
       motif = au_hasard (8);
-      loi = au_hasard (3);
+      loi = au_hasard (4);
       args = {choisir({1, 0.5, 1.5}), choisir({1, 0.75}), choisir({0.1, 0.15, 0.2}), ...
               choisir({1/16, 1/8, 1/32}), loi, m.lois{loi}, motif, entre(0, 1)};
       genres = {'scalaire', 'scalaire', 'scalaire', 'scalaire', 'entier', 'vecteur', ...
@@ -544,7 +544,7 @@ function [nlhs, args, genres] = appel_valide (nom, m)
       q = choisir ({[1 2], -1:0.5:3, 0.5});
       if (isempty (m.paires) || rand () < 0.5)
         motif = au_hasard (8);
-        loi = au_hasard (3);
+        loi = au_hasard (4);
         args = {choisir({1, 4}), choisir({1, 0.5}), choisir({0.01, 0.1}), 1/16, loi, m.lois{loi}, ...
                 motif, entre(0, 1), m.formes{motif}, q};
         genres = {'scalaire', 'scalaire', 'scalaire', 'scalaire', 'entier', 'vecteur', ...
@@ -561,7 +561,7 @@ function [nlhs, args, genres] = appel_valide (nom, m)
       nlhs = entre (0, 11);
     case 'ajuster_cascade'
       motif = au_hasard (8);
-      loi = au_hasard (3);
+      loi = au_hasard (4);
       args = {rand(entre(2, 33), entre(2, 33), entre(1, 3)) + 0.1, choisir({1/16, 1/32}), loi, motif, ...
               entre(0, 1), m.formes{motif}, choisir({[0.5 2], -1:0.5:3, 2.5}), [], [], [1/32 1]};
       genres = {'champ', 'scalaire', 'entier', 'entier', 'entier', 'forme', 'vecteur', 'vecteur', ...

@@ -160,7 +160,7 @@ function messages ()
     {b{1:3}, 0, b{5:end}},             'dx doit etre un scalaire strictement positif !'
     {b{1:3}, Inf, [1 1], b{6:end}},    'dx doit etre fini !'
     {b{1:4}, [1 1], b{6:end}},         'type_loi doit etre un scalaire !'
-    {b{1:4}, 4, b{6:end}},             'Loi inconnue !'
+    {b{1:4}, 5, b{6:end}},             'Loi inconnue !'
     {b{1:4}, 0.5, b{6:end}},           'Loi inconnue !'
     {b{1:4}, -1, b{6:end}},            'Loi inconnue !'
     {b{1:5}, [0 0.1 1 1], b{7:end}},   'Mauvais nombre de parametres de loi !'
@@ -202,7 +202,7 @@ function messages ()
                      'simuler_cascade: Il faut trois ou cinq arguments en sortie !', ...
                      sprintf ('%d outputs', nlhs));
   end
-  verifier_erreur (@() appeler (3, 'simuler_cascade', 1, 1, 0.01, 1/256, 4, [0 0.1 1], 2, 0), ...
+  verifier_erreur (@() appeler (3, 'simuler_cascade', 1, 1, 0.01, 1/256, 5, [0 0.1 1], 2, 0), ...
                    'simuler_cascade: Loi inconnue !', 'the documented unknown law');
 end
 

@@ -90,7 +90,7 @@ function messages ()
     {3, {[1 1 0 1], 1, base{:}}, 'La fenetre doit avoir au moins une colonne et une ligne !'}
     {3, {[1 1 1 1], 2^32, base{:}}, 'graine doit etre un entier de 0 a 4294967295 !'}
     {3, {[1 1 1 1], 0.5, base{:}}, 'graine doit etre un entier de 0 a 4294967295 !'}
-    {3, {[1 1 1 1], 1, base{1:4}, 4, base{6:8}}, 'Loi inconnue !'}
+    {3, {[1 1 1 1], 1, base{1:4}, 5, base{6:8}}, 'Loi inconnue !'}
     {3, {[1 1 1 1], 1, base{1:6}, 6, 0}, 'Il faut onze arguments en entree !'}
     {3, {[1 1 18 1], 1, base{:}}, 'La fenetre doit tenir dans la grille de la simulation !'}
     {5, {[17 1 1 18], 1, base{:}}, 'La fenetre doit tenir dans la grille de la simulation !'}

@@ -228,7 +228,7 @@ function verifier_refus ()
   % One refused call of every installed plug-in: its message, and Octave goes on.
   b = {1, 1, 0.05, 1/64, 1, [0 0.1 1], 2, 0};
   cas = {
-    'simuler_cascade', 3, {1, 1, 0.01, 1/256, 4, [0 0.1 1], 2, 0}, 'Loi inconnue !'
+    'simuler_cascade', 3, {1, 1, 0.01, 1/256, 5, [0 0.1 1], 2, 0}, 'Loi inconnue !'
     'zoomer_cascade',  3, {1, 2, 3, 4, 5},                         'Il faut six arguments en entree !'
     'composer_zones',  2, {1, 2},                                  'Il faut trois ou quatre entrees !'
     'masquer_image',   2, {[0 0; 1 0; 1 1; 0 0], ones(3)},         'Il faut au maximum une sortie !'

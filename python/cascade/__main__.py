@@ -127,11 +127,12 @@ def _options_simulation(s):
     s.add_argument("--r-min", type=float, required=True, help="smallest pulse size, 0 < r_min < 1")
     s.add_argument("--dx", type=float, required=True, help="grid step, > 0")
     s.add_argument("--loi", type=float, required=True,
-                   help="multiplier law: 1 log-normal, 2 power of a uniform, 3 constant")
+                   help="multiplier law: 1 log-normal, 2 power of a uniform, 3 constant, "
+                        "4 log-stable")
     s.add_argument("--parametres-loi", type=float, nargs=3, required=True,
                    metavar=("A", "B", "DENSITE"),
                    help="law 1: mu sigma2 densite; law 2: Temp (ignored) densite; "
-                        "law 3: W0 (ignored) densite")
+                        "law 3: W0 (ignored) densite; law 4: alpha C densite")
     s.add_argument("--motif", type=float, required=True,
                    help="pulse shape 1..8: 1 square, 2 disc, 3 and 4 shapers, 5 polygon, "
                         "6 closed spline, 7 ellipse, 8 sampled shaper")

@@ -21,7 +21,13 @@ from typing import NamedTuple, Optional
 import numpy as np
 from numpy.typing import ArrayLike
 
-from . import _plugins
+from . import _lois, _plugins
+
+#: The multiplier laws by number, from the toolbox's law records: each a dict with nom,
+#: parametres (the names of [a, b, densite], None for a b the law does not read), mots
+#: and mots_par_impulsion (how its multipliers take their words from the stream) and
+#: mu_lie (whether the fit ties a free a to b by default).
+LOIS = {loi["numero"]: loi for loi in _lois.LOIS}
 
 __all__ = ["ResultatSimulation", "ResultatComposition", "EtatDepile", "PlageGrise",
            "simuler", "fenetre", "zoomer", "decouper", "inserer", "empiler", "depiler", "convertir",
@@ -164,8 +170,10 @@ def simuler(x_max: float, y_max: float, r_min: float, dx: float, type_loi: int,
             forme: Optional[ArrayLike] = None, *, graine: Optional[int] = None
             ) -> ResultatSimulation:
     """Simulates a cascade field over [0, x_max] x [0, y_max] on the nodes (i*dx, j*dx),
-    with pulse sizes from r_min to 1, multipliers of law type_loi (1 log-normal, 2 power
-    of a uniform, 3 constant) and pulses of shape motif (1 to 8). forme is the shape
+    with pulse sizes from r_min to 1, multipliers of law type_loi (1 log-normal [mu sigma2],
+    2 power of a uniform [Temp 0], 3 constant [W0 0], 4 log-stable [alpha C]: W = exp(Y),
+    Y alpha-stable totally skewed to the left, ln E[W^q] = C (q^alpha - q)/(alpha - 1);
+    see LOIS), the law's density last in parametres_loi, and pulses of shape motif (1 to 8). forme is the shape
     data of motifs 5 to 8. graine seeds the call (CASCADE_GRAINE during the call), so
     that it depends on its inputs and its seed alone; None seeds from the clock.
     Returns (Qr, tirages, zones, x, y). Warns (CascadeWarning, identifiant

@@ -47,7 +47,7 @@ from pathlib import Path
 
 import numpy as np
 
-from . import _geant, fichiers, fonctions
+from . import _geant, _lois, fichiers, fonctions
 from ._plugins import CascadeError, CascadeWarning, vers_tableau
 from ._version import __version__
 
@@ -374,12 +374,13 @@ def _router(execution, entrees, requete, plan_, graine, dossier, mesures=None):
     for c in comptes:
         departs_angles.append(etat)
         etat = _geant.sauter(etat, c)
-    if requete.type_loi == 2:
+    loi = _lois.LOIS[requete.type_loi - 1]
+    if loi["mots"] == "par_impulsion":
         departs_loi, paires_avant = [], [0] * len(comptes)
         for c in comptes:
             departs_loi.append(etat)
-            etat = _geant.sauter(etat, c)
-    elif requete.type_loi == 1 and n_total > 0:
+            etat = _geant.sauter(etat, loi["mots_par_impulsion"] * c)
+    elif loi["mots"] == "paires_polaires" and n_total > 0:
         # 2. The block of pairs holding each block's first pair, and the pairs before it.
         blocs_paires, avant = _paires(execution, etat, (n_total + 1) // 2)
         departs_loi, paires_avant = [], []

@@ -31,7 +31,7 @@ from matplotlib.backends.backend_agg import FigureCanvasAgg
 from matplotlib.figure import Figure
 
 from . import _plugins
-from .fonctions import ajuster, analyser, simuler, theorie, theorie_zones, zoomer
+from .fonctions import LOIS as TABLE_LOIS, ajuster, analyser, simuler, theorie, theorie_zones, zoomer
 
 __all__ = ["generer_page", "valider_cas", "Cas", "Validation", "TAILLES_IMAGES"]
 
@@ -464,8 +464,7 @@ RECUPERATION = (("law 1, disc", 1, (-0.1, 0.2, 1.0), 2, None),
 N_ENSEMBLES_AJUSTES = 4
 N_CHAMPS_AJUSTES = 8
 GRAINE_AJUSTEMENT = 7000
-NOMS_PARAMETRES = {1: ("mu", "sigma2", "densite"), 2: ("Temp", None, "densite"),
-                   3: ("W0", None, "densite")}
+NOMS_PARAMETRES = {numero: loi["parametres"] for numero, loi in TABLE_LOIS.items()}
 
 
 def _ajuster(champ, dx, type_loi, motif, forme):
@@ -500,7 +499,7 @@ def _valeurs_recuperation(lignes) -> dict:
     avertissements, rates = [], []
     for (nom, type_loi, vrais, _, _), ajustements in zip(RECUPERATION, lignes):
         for j, parametre in enumerate(NOMS_PARAMETRES[type_loi]):
-            if parametre is None or (type_loi == 1 and j == 0):
+            if parametre is None or (TABLE_LOIS[type_loi]["mu_lie"] and j == 0):
                 continue
             cellules = []
             n_dedans = 0

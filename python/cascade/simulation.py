@@ -30,7 +30,8 @@ __all__ = ["Loi", "Appel", "Composition", "Simulation", "Pile"]
 
 @dataclass(frozen=True)
 class Loi:
-    """A multiplier law: type_loi (1 log-normal, 2 power of a uniform, 3 constant) and
+    """A multiplier law: type_loi (1 log-normal, 2 power of a uniform, 3 constant, 4
+    log-stable) and
     its three parameters [a, b, densite] (None when unknown: a state popped from a
     stack that another program pushed)."""
     type_loi: int

@@ -32,7 +32,7 @@ LIGNES = [
     Ligne("sim_shaper", "simuler_cascade", 3, 2, [1, 1, 0.1, 1 / 16, 2, [1, 0, 1], 8, 0, [[1], [0.5], [0]]]),
     Ligne("sim_une_entree", "simuler_cascade", 3, None, [1]),
     Ligne("sim_quatre_sorties", "simuler_cascade", 4, None, [1, 1, 0.1, 0.1, 1, [0, 0.1, 1], 2, 0]),
-    Ligne("sim_loi_inconnue", "simuler_cascade", 3, None, [1, 1, 0.1, 0.1, 4, [0, 0.1, 1], 2, 0]),
+    Ligne("sim_loi_inconnue", "simuler_cascade", 3, None, [1, 1, 0.1, 0.1, 5, [0, 0.1, 1], 2, 0]),
     Ligne("sim_avertit_puis_refuse", "simuler_cascade", 3, None, [1, 1, 0.1, 0.1, 2, [4, 0, 1], 9, 0]),
     Ligne("sim_complexe", "simuler_cascade", 3, None, [1 + 0.5j, 1, 0.1, 0.1, 1, [0, 0.1, 1], 2, 0]),
     Ligne("sim_int32", "simuler_cascade", 3, None, [np.int32(1), 1, 0.1, 0.1, 1, [0, 0.1, 1], 2, 0]),
@@ -52,6 +52,11 @@ LIGNES = [
     Ligne("sim_loi1_encore", "simuler_cascade", 3, 2024, LOI_1),
     Ligne("sim_loi1_autre", "simuler_cascade", 3, 43, [0.5, 1, 0.1, 0.05, 1, [-0.1, 0.2, 1], 7, 1, [0.5, 0.2, 0.3]]),
     Ligne("sim_loi1_apres_autre", "simuler_cascade", 3, 2024, LOI_1),
+    # Law 4: two words per pulse, alpha = 1 on its own formula, and its refusals.
+    Ligne("sim_loi4", "simuler_cascade", 5, 77, [1, 1, 0.05, 1 / 32, 4, [1.5, 0.1, 1], 2, 0]),
+    Ligne("sim_loi4_alpha_1", "simuler_cascade", 3, 78, [1, 1, 0.1, 1 / 16, 4, [1, 0.2, 1], 7, 1, [0.5, 0.2, 0.3]]),
+    Ligne("sim_alpha_invalide", "simuler_cascade", 3, None, [1, 1, 0.1, 0.1, 4, [2.5, 0.1, 1], 2, 0]),
+    Ligne("sim_c_infini", "simuler_cascade", 3, None, [1, 1, 0.1, 0.1, 4, [1.5, np.inf, 1], 2, 0]),
     # Windows of seeded simulations: a spline's block with its rows, a shaper's whole
     # grid, and a refusal of the window.
     Ligne("fenetre_spline", "simuler_fenetre", 5, None,
@@ -60,6 +65,8 @@ LIGNES = [
           [[1, 1, 17, 17], 2, 1, 1, 0.1, 1 / 16, 2, [1, 0, 1], 8, 0, [[1], [0.5], [0]]]),
     Ligne("fenetre_hors_grille", "simuler_fenetre", 3, None,
           [[1, 1, 18, 1], 2, 1, 1, 0.1, 1 / 16, 2, [1, 0, 1], 2, 0]),
+    Ligne("fenetre_loi4", "simuler_fenetre", 3, None,
+          [[2, 3, 9, 7], 5, 1, 1, 0.05, 1 / 32, 4, [1.2, 0.1, 1], 2, 0]),
     # Zoom: of a simulation, then of that zoom with the coordinate rows.
     Ligne("zoom", "zoomer_cascade", 3, 12, ZOOM),
     # The same zoom again (379 new pulses) and after a zoom of that zoom (205).
@@ -67,6 +74,8 @@ LIGNES = [
     Ligne("zoom_du_zoom", "zoomer_cascade", 5, 13,
           [[[0.1], [0.1], [0.2], [0.2]], 1 / 128, 0.01, 0.02, Ref("zoom", 2), Ref("zoom", 3)]),
     Ligne("zoom_apres_zoom_du_zoom", "zoomer_cascade", 3, 12, ZOOM),
+    Ligne("zoom_loi4", "zoomer_cascade", 3, 14,
+          [[0.25, 0.25, 0.5, 0.5], 1 / 64, 0.02, 0.05, Ref("sim_loi4", 2), Ref("sim_loi4", 3)]),
     Ligne("zoom_cadre_carre", "zoomer_cascade", 3, None,
           [[[0, 0], [1, 1]], 0.1, 0.02, 0.05, Ref("sim_disque", 2), Ref("sim_disque", 3)]),
     Ligne("zoom_r_min_prec_1", "zoomer_cascade", 3, None,
@@ -113,6 +122,9 @@ LIGNES = [
     Ligne("theorie_q_nan", "theorie_cascade", 1, None,
           [1, 1, 0.1, 0.1, 1, [0, 0.1, 1], 2, 0, [], [1, np.nan]]),
     Ligne("theorie_huit_entrees", "theorie_cascade", 1, None, LOI_1),
+    Ligne("theorie_loi4", "theorie_cascade", 10, None,
+          [1, 1, 0.05, 1 / 32, 4, [1.5, 0.1, 1], 2, 0, [], [0.5, 1, 2]]),
+    Ligne("theorie_zones_loi4", "theorie_cascade", 10, None, [Ref("sim_loi4", 3), 0.01, [1, 2]]),
     # Estimators: a simulation, a stack with every option, NaN boxes with a fit range,
     # the first outputs alone, and refusals.
     Ligne("analyse", "analyser_champ", 11, None, [Ref("sim_disque", 1), 1 / 32]),
@@ -133,6 +145,8 @@ LIGNES = [
           [Ref("sim_ellipse", 1), 1 / 16, 1, 7, 1, [0.5, 0.2, 0.3], [], [], 0.1, [1 / 16, 1]]),
     Ligne("ajuste_pile", "ajuster_cascade", 8, None,
           [PILE, 0.5, 1, 2, 0, [], [-1, 0.5, 2, 3], [np.nan, np.nan, 1], 0.1, [1, 8], 1]),
+    Ligne("ajuste_loi4", "ajuster_cascade", 8, None,
+          [Ref("sim_loi4", 1), 1 / 32, 4, 2, 0, [], [0.5, 1.5, 2], [], 0.05, [1 / 16, 1]]),
     Ligne("ajuste_une_entree", "ajuster_cascade", 1, None, [PILE]),
     Ligne("ajuste_rien_de_libre", "ajuster_cascade", 1, None, [PILE, 0.5, 3, 2, 0, [], [], [0.5, 0, 1]]),
     Ligne("ajuste_constant", "ajuster_cascade", 1, None,

@@ -27,6 +27,9 @@ CAS = [
     (2, [0.3, 0, 1.2], 7, 1, ELLIPSE, (257, 193), 6656),
     (3, [0.6, 0, 1], 1, 0, None, 45, 20000),
     (3, [0, 0, 1], 5, 1, POLYGONE, (80, 70), 3000),
+    # Law 4: two words per pulse, each block's law words from twice its first rank.
+    (4, [1.5, 0.1, 1], 2, 0, None, (53, 41), 1000),
+    (4, [1, 0.05, 1], 3, 0, None, 64, 7000),
 ]
 
 

@@ -143,9 +143,23 @@ def test_appels_par_mots_cles_memes_octets(dossier_courant, capsys):
 
 def test_refus_comme_les_fonctions_positionnelles():
     with pytest.raises(cascade.CascadeError, match="^simuler_cascade: Loi inconnue !$"):
-        cascade.simuler(**{**SIMULATION, "type_loi": 4})
+        cascade.simuler(**{**SIMULATION, "type_loi": 5})
     with pytest.raises(TypeError, match="^bas et haut se donnent ensemble !$"):
         cascade.convertir(IMAGE, bas=2)
+
+
+def test_table_des_lois_comme_les_plugins():
+    """The law table read from the toolbox: laws 1 to N accepted, N + 1 refused, and the
+    names the fit's warnings use."""
+    lois = cascade.fonctions.LOIS
+    assert sorted(lois) == list(range(1, len(lois) + 1))
+    assert [lois[n]["parametres"] for n in (1, 2, 4)] == [
+        ("mu", "sigma2", "densite"), ("Temp", None, "densite"), ("alpha", "C", "densite")]
+    assert [lois[n]["mots_par_impulsion"] for n in (2, 4)] == [1, 2]
+    with pytest.raises(cascade.CascadeError, match="^theorie_cascade: Loi inconnue !$"):
+        cascade.theorie(1, 1, 0.05, 1 / 32, len(lois) + 1, [0, 0.1, 1], motif=2)
+    t = cascade.theorie(1, 1, 0.05, 1 / 32, 4, [1.3, 0.1, 1], motif=2, q=[1, 2])
+    assert t.universel[0] == 1.3 and t.normalisation[0] == 0.0
 
 
 class Enregistreur:

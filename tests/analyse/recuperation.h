@@ -14,6 +14,7 @@ struct cas_recuperation {
   std::array<double, 3> parametres;
   double motif;
   std::vector<double> forme;  // the ninth input as a column, [] for motifs 1 to 4
+  int libres = 2;             // free parameters under the defaults
 };
 
 inline std::vector<cas_recuperation> cas_de_recuperation() {
@@ -26,6 +27,8 @@ inline std::vector<cas_recuperation> cas_de_recuperation() {
       {"law 3, squared cosine", 3, {0.5, 0.0, 1.0}, 3, {}},
       {"law 1, squared cosine", 1, {-0.15, 0.3, 1.0}, 3, {}},
       {"law 3, square", 3, {0.7, 0.0, 1.5}, 1, {}},
+      {"law 4, disc", 4, {1.5, 0.1, 1.0}, 2, {}, 3},
+      {"law 4, square", 4, {1.2, 0.15, 1.0}, 1, {}, 3},
   };
 }
 

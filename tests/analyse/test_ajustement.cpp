@@ -172,7 +172,7 @@ TEST(AjusterCascade, RefusDansLOrdre) {
   module m("ajuster_cascade");
   auto champ = doubles(16, 16, std::vector<double>(256, 1.0));
   auto dx = scalaire(1.0 / 16), un = scalaire(1.0), deux = scalaire(2.0), zero = scalaire(0.0);
-  auto vide = doubles(0, 0), neuf = scalaire(9.0), quatre = scalaire(4.0), demi = scalaire(0.5);
+  auto vide = doubles(0, 0), neuf = scalaire(9.0), demi = scalaire(0.5);
   auto negatif = doubles(4, 4, {1, -1}), ordres_nan = ligne({1, nan_}), paire = ligne({1, 2});
   auto fixes_tous = ligne({0.1, 0, 1}), fixes_sigma = ligne({nan_, -1, nan_}), fixes_densite = ligne({nan_, nan_, 0});
   auto plage_un = ligne({0.5, 0.6}), plage_inverse = ligne({0.5, 0.1}), plage_large = ligne({1.0 / 16, 1});
@@ -195,7 +195,7 @@ TEST(AjusterCascade, RefusDansLOrdre) {
        "Les valeurs du champ doivent etre positives ou nulles et finies (NaN hors de la region) !"},
       {1, {champ.get(), zero.get(), deux.get(), deux.get(), zero.get(), vide.get()},
        "dx doit etre un scalaire strictement positif et fini !"},
-      {1, {champ.get(), dx.get(), quatre.get(), deux.get(), zero.get(), vide.get()}, "Loi inconnue !"},
+      {1, {champ.get(), dx.get(), cinq.get(), deux.get(), zero.get(), vide.get()}, "Loi inconnue !"},
       {1, {champ.get(), dx.get(), deux.get(), neuf.get(), zero.get(), vide.get()}, "type de motif inconnu !"},
       {1, {champ.get(), dx.get(), deux.get(), deux.get(), deux.get(), vide.get()}, "angle doit etre egal a 0 ou 1 !"},
       {1, {champ.get(), dx.get(), deux.get(), cinq.get(), zero.get(), points.get()},

@@ -1,10 +1,10 @@
-// The recovery table: for eight parameter sets across the three laws and four motifs,
+// The recovery table: for ten parameter sets across the four laws and four motifs,
 // fresh seeded ensembles of simuler_cascade through our host, fitted by ajuster_cascade
 // with its defaults, and at least 90 % of the fitted parameters within two of their
 // standard errors of the truth. Each ensemble is 16 fields of 513 x 513 nodes over
 // [0, 2]^2, r_min = dx = 1/256, fitted over box sides 1/64 to 1/16 (the default range,
 // where the trace moments' slopes are within about 1 % of the theory's K) at the
-// orders 0.25 .. 1.5, six ensembles a set (96 parameters: the fraction within two errors
+// orders 0.25 .. 1.5, six ensembles a set (132 parameters: the fraction within two errors
 // is then known to about 2.5 %; on 160 parameters of other seeds it was 93 %).
 #include <gtest/gtest.h>
 
@@ -42,7 +42,9 @@ TEST(AjustementEnsembles, TableDeRecuperation) {
     }
   }
   std::printf("within two standard errors: %d of %d\n", dedans, total);
-  // Two free parameters a set: none may be dropped as held or unidentified.
-  EXPECT_EQ(total, 2 * ensembles_par_cas * static_cast<int>(table.size()));
+  // Every free parameter of every set: none may be dropped as held or unidentified.
+  int libres = 0;
+  for (const cas_recuperation& c : table) libres += c.libres;
+  EXPECT_EQ(total, ensembles_par_cas * libres);
   EXPECT_GE(dedans, 0.9 * total);
 }

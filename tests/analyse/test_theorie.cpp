@@ -97,6 +97,51 @@ TEST(Theorie, MomentsDesLoisContreIntegration) {
     EXPECT_NEAR(normalisation(l).L, l.densite * (1.0 - moment_loi(l, 1.0)), 1e-15);
 }
 
+// Law 4: at alpha = 2 it is law 1 with mu = -C, sigma2 = 2C; its moments are continuous
+// through alpha = 1; its derivative is the moments' slope; E[W] = 1; and at fixed
+// C1 = Kn'(1) a growing density brings Kn(q) to the universal C1·(q^alpha - q)/(alpha - 1),
+// the difference about its square over 2d.
+TEST(Theorie, LoiLogStable) {
+  for (const double q : {-1.0, 0.5, 2.0, 3.0})
+    for (const int32_t motif : {2, 3}) {
+      const double C = 0.15;
+      EXPECT_NEAR(K_normalise(un_modele(une_loi(4, 2.0, C, 1.5), motif), q),
+                  K_normalise(un_modele(une_loi(1, -C, 2 * C, 1.5), motif), q), 1e-12)
+          << "motif " << motif << ", q " << q;
+    }
+  for (const double s : {0.3, 1.0, 2.5}) {
+    const double au_un = moment_loi(une_loi(4, 1.0, 0.2), s);
+    EXPECT_NEAR(moment_loi(une_loi(4, 1.0 - 1e-7, 0.2), s) / au_un, 1.0, 1e-6) << s;
+    EXPECT_NEAR(moment_loi(une_loi(4, 1.0 + 1e-7, 0.2), s) / au_un, 1.0, 1e-6) << s;
+  }
+  for (const double alpha : {0.4, 1.0, 1.5, 2.0}) {
+    const loi l = une_loi(4, alpha, 0.3, 2.0);
+    EXPECT_NEAR(moment_loi(l, 1.0), 1.0, 1e-15) << alpha;
+    EXPECT_EQ(normalisation(l).L, 0.0);
+    EXPECT_NEAR(normalisation(l).K, -l.densite * (moment_loi(l, 2.0) - 1.0), 1e-15);
+    EXPECT_EQ(std::isinf(moment_loi(l, -0.5)), alpha < 2.0) << alpha;
+    for (const double s : {0.5, 2.0}) {
+      const double h = 1e-5;
+      const double difference = (moment_loi(l, s + h) - moment_loi(l, s - h)) / (2 * h);
+      EXPECT_NEAR(derivee_moment_loi(l, s), difference, 1e-6 * std::max(1.0, std::fabs(difference)))
+          << alpha << " s=" << s;
+    }
+  }
+  // The disc's Kn(q) = d·(E[W^q] - 1): C1 = d·C.
+  const double C1 = 0.1, alpha = 1.5;
+  for (const double d : {1e2, 1e4}) {
+    const modele_cascade m = un_modele(une_loi(4, alpha, C1 / d, d), 2);
+    EXPECT_NEAR(gamma_ordre(m, 1.0), C1, 1e-12);
+    for (const double q : {0.5, 2.0, 3.0}) {
+      const double universel = C1 * (std::pow(q, alpha) - q) / (alpha - 1.0);
+      EXPECT_NEAR(K_normalise(m, q), universel, universel * universel / d) << "d " << d << ", q " << q;
+    }
+  }
+  const theorie t = calculer_theorie(un_modele(une_loi(4, 1.2, 0.05, 3.0), 2), 0.01, {2.0}, 1.0,
+                                     domaine_theorie{});
+  EXPECT_EQ(t.alpha, 1.2);
+}
+
 // The footprint area of each motif class against a Monte Carlo of the oracle's kernel:
 // random angles and random offsets in the support, the covered fraction within four
 // standard errors sqrt(a(1 - a)/n).
@@ -386,10 +431,14 @@ TEST(Theorie, RefusDuPlugin) {
   table.push_back({1, sim(0, hote_local::scalaire(inf)), "x_max et y_max doivent etre finis !"});
   table.push_back({1, sim(2, hote_local::scalaire(1.0)), "r_min doit etre strictement inferieur a 1 !"});
   table.push_back({1, sim(3, hote_local::scalaire(nan)), "dx doit etre un scalaire strictement positif !"});
-  table.push_back({1, sim(4, hote_local::scalaire(4)), "Loi inconnue !"});
+  table.push_back({1, sim(4, hote_local::scalaire(5)), "Loi inconnue !"});
   table.push_back({1, sim(5, hote_local::ligne({0, -1, 1})), "Le parametre sigma2 doit etre positif !"});
   table.push_back({1, sim(5, hote_local::ligne({inf, 0.1, 1})), "Le parametre mu doit etre fini !"});
   table.push_back({1, sim(5, hote_local::ligne({0, 0.1, inf})), "La densite doit etre finie !"});
+  table.push_back({1, entrees_simulation(4, {2.5, 0.1, 1}, 2, 0, hote_local::doubles(0, 0)),
+                   "Le parametre alpha doit etre strictement positif et inferieur ou egal a 2 !"});
+  table.push_back({1, entrees_simulation(4, {1.5, inf, 1}, 2, 0, hote_local::doubles(0, 0)),
+                   "Le parametre C doit etre fini !"});
   table.push_back({1, sim(6, hote_local::scalaire(9)), "type de motif inconnu !"});
   table.push_back({1, sim(7, hote_local::scalaire(2)), "angle doit etre egal a 0 ou 1 !"});
   {

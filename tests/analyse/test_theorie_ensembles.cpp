@@ -67,6 +67,10 @@ TEST(TheorieEnsembles, MomentsExactsContreSimulations) {
       {"exponentielle, puissance", 2, {1.0, 0, 1.0}, 4, 0, {}, 0, {1, 2}},
       {"profil, constante", 3, {0.5, 0, 2.0}, 8, 0, {0.0, 1.0, 0.5, 0.0}, 4, {1, 2}},
       {"cos carre, W0 nul", 3, {0.0, 0, 0.5}, 3, 0, {}, 0, {0.05, 0.1}},
+      {"disque, log-stable", 4, {1.5, 0.1, 1.0}, 2, 0, {}, 0, {1, 2}},
+      {"carre tourne, log-stable alpha 0.7", 4, {0.7, 0.1, 1.0}, 1, 1, {}, 0, {1, 2}},
+      {"cos carre, log-stable alpha 1", 4, {1.0, 0.1, 1.0}, 3, 0, {}, 0, {1, 2}},
+      {"profil, log-stable alpha 2", 4, {2.0, 0.05, 1.0}, 8, 0, {0.0, 1.0, 0.5, 0.0}, 4, {1, 2}},
   };
   const int realisations = 40;
   uint32_t graine = 70000u;
@@ -132,6 +136,7 @@ TEST(TheorieEnsembles, FacteurDuZoomContreZooms) {
   const cas_zoom table[] = {
       {"disque, constante", 3, {0.7, 0, 1.0}, 2},
       {"carre, log-normale", 1, {-0.1, 0.2, 1.0}, 1},
+      {"disque, log-stable", 4, {1.3, 0.1, 1.0}, 2},  // E[W] = 1: a factor of 1
   };
   const int realisations = 100;
   uint32_t graine = 81000u;

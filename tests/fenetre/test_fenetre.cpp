@@ -141,7 +141,8 @@ struct cas_loi {
 };
 
 // Dense enough that the candidates and law 1's pairs span several blocks of the stream.
-const cas_loi lois[] = {{1, {-0.05, 0.15, 30.0}}, {2, {0.7, 0.0, 30.0}}, {3, {0.95, 0.0, 30.0}}};
+const cas_loi lois[] = {{1, {-0.05, 0.15, 30.0}}, {2, {0.7, 0.0, 30.0}}, {3, {0.95, 0.0, 30.0}},
+                        {4, {1.5, 0.05, 30.0}}};
 
 demande demande_de(const cas_loi& l, const cas_motif& m) {
   demande d;
@@ -210,7 +211,8 @@ class FenetreFils : public ::testing::Test {
 // thread count: the plain path and 1 to 16 threads give the whole call's bytes.
 TEST_F(FenetreFils, CheminSimpleEtFilsDonnentLaSimulationEntiere) {
   const uint32_t graine = 4242u;
-  const cas_loi denses[] = {{1, {-0.01, 0.05, 1500.0}}, {2, {0.3, 0.0, 1500.0}}};
+  const cas_loi denses[] = {{1, {-0.01, 0.05, 1500.0}}, {2, {0.3, 0.0, 1500.0}},
+                            {4, {0.8, 0.001, 1500.0}}};
   for (const cas_loi& l : denses) {
     const cas_motif m{2, 0, {}};
     const demande d = demande_de(l, m);

@@ -156,7 +156,7 @@ TEST(SimulerFenetre, RefusEnOrdre) {
       {"seed -1", 3, bonne, -1, 2, 2, 0, GRAINE},
       {"seed 2^32", 3, bonne, 4294967296.0, 2, 2, 0, GRAINE},
       {"seed 1.5", 3, bonne, 1.5, 2, 2, 0, GRAINE},
-      {"the simulation's own check", 3, {1, 1, 99, 2}, 7, 4, 2, 0, "Loi inconnue !"},
+      {"the simulation's own check", 3, {1, 1, 99, 2}, 7, 5, 2, 0, "Loi inconnue !"},
       {"motif 6 without outline", 3, bonne, 7, 2, 6, 0, "Il faut onze arguments en entree !"},
       {"one column too many", 3, {1, 1, 32, 21}, 7, 2, 2, 0, GRILLE},
       {"one row too many", 5, {2, 1, 30, 22}, 7, 2, 2, 0, GRILLE},

@@ -16,6 +16,7 @@
 #include "alea/alea.h"
 #include "geant/geant.h"
 #include "hote_local.h"
+#include "lois/lois.h"
 #include "parallele/parallele.h"
 #include "simuler_cascade/requete_essai.h"
 #include "simuler_cascade/simulation_essai.h"
@@ -57,12 +58,13 @@ champ_par_tuiles faire_par_tuiles(const parametres_simulation& p, uint32_t grain
     departs[b].loi = e;  // law 3: unused
     sauter_mots(e, rangs[b + 1] - rangs[b]);
   }
-  if (p.loi.type_loi == type_de_loi::puissance_uniforme) {
+  const description_loi& dl = *description_de_loi(p.loi.type_loi);
+  if (dl.mots == mots_de_loi::par_impulsion) {
     for (std::size_t b = 0; b < blocs.size(); ++b) {
       departs[b].loi = e;
-      sauter_mots(e, rangs[b + 1] - rangs[b]);
+      sauter_mots(e, static_cast<uint64_t>(dl.mots_par_impulsion) * (rangs[b + 1] - rangs[b]));
     }
-  } else if (p.loi.type_loi == type_de_loi::log_normale) {
+  } else if (dl.mots == mots_de_loi::paires_polaires) {
     // 2. Blocks of pairs until half the pulses' pairs are accepted.
     std::vector<etat_mt> paires;
     std::vector<uint64_t> avant{0};
@@ -140,6 +142,10 @@ std::vector<cas_geant> cas() {
   c.push_back({"law 2, sampled profile", demande_de(2, {0.4, 0.0, 25.0}, 8, 0,
                                                      hote_local::ligne({1.0, 0.3, 0.6, 0.0})),
                {0, 0, 13, 40}, 1234, 0});
+  // Law 4: two words per pulse, a block's law words from twice its first rank.
+  c.push_back({"law 4, disc", demande_de(4, {1.5, 0.05, 30.0}, 2, 0), {0, 0, 9, 14}, 4321, 0});
+  c.push_back({"law 4 at alpha = 1, cos2 shaper", demande_de(4, {1.0, 0.04, 25.0}, 3, 0),
+               {0, 0, 12, 7}, 6656, 0});
   c.push_back({"law 3, cos2 shaper", demande_de(3, {0.95, 0.0, 30.0}, 3, 0), {0, 0, 10, 10}, 6656, 0});
   c.push_back({"law 3, turned polygon",
                demande_de(3, {0.9, 0.0, 30.0}, 5, 1,

@@ -139,6 +139,8 @@ struct loi_cas {
   std::vector<double> parametres;
 };
 const loi_cas lois[] = {{1, {-0.05, 0.1, 1.0}}, {2, {1.2, 0.0, 1.0}}, {3, {0.0, 0.0, 1.0}}};
+// Law 4 meets every case besides: two words per pulse on every path.
+const loi_cas loi_log_stable{4, {1.5, 0.1, 1.0}};
 
 std::vector<tableau> entrees_simulation(double x_max, double y_max, double r_min, double dx,
                                         const loi_cas& loi, const simulation_cas& s) {
@@ -161,12 +163,11 @@ TEST(CheminsPlugins, SimulationsDeChaqueMotifEtLoi) {
   // turning outlines.
   for (std::size_t k = 0; k < std::size(simulations); ++k) {
     const simulation_cas& s = simulations[k];
-    const loi_cas& loi = lois[k % std::size(lois)];
-    {
+    for (const loi_cas* loi : {&lois[k % std::size(lois)], &loi_log_stable}) {
       SCOPED_TRACE("motif " + std::to_string(s.motif) + " angle " + std::to_string(s.angle) +
-                   " loi " + std::to_string(loi.type));
+                   " loi " + std::to_string(loi->type));
       const appel_vu v =
-          comparer_chemins("simuler_cascade", 5, pointeurs(entrees_simulation(1.3, 0.9, 0.02, 0.01, loi, s)), 31);
+          comparer_chemins("simuler_cascade", 5, pointeurs(entrees_simulation(1.3, 0.9, 0.02, 0.01, *loi, s)), 31);
       ASSERT_FALSE(v.octets.empty());
       EXPECT_GT(v.formes[1].second, 100u);  // enough pulses to reach many tiles
     }

@@ -85,6 +85,9 @@ const char* const W0 = "Le parametre W0 doit etre positif et strictement inferie
 const char* const MU_FINI = "Le parametre mu doit etre fini !";
 const char* const SIGMA2_FINI = "Le parametre sigma2 doit etre fini !";
 const char* const TEMP_FINI = "Le parametre Temp doit etre fini !";
+const char* const ALPHA = "Le parametre alpha doit etre strictement positif et inferieur ou egal a 2 !";
+const char* const C_LOI = "Le parametre C doit etre positif !";
+const char* const C_FINI = "Le parametre C doit etre fini !";
 const char* const MOTIF = "motif doit etre un scalaire !";
 const char* const MOTIF_INCONNU = "type de motif inconnu !";
 const char* const ANGLE = "angle doit etre un scalaire !";
@@ -145,7 +148,7 @@ std::vector<cas_validation> cas() {
       {"type_loi en ligne", 3, remplacer(4, [] { return ligne({1, 2}); }), TYPE_LOI},
       {"type_loi entier", 3, remplacer(4, [] { return entiers32(1, 1, {3}); }), TYPE_LOI},
       {"type_loi 0", 3, fixer(4, 0.0), LOI_INCONNUE},
-      {"type_loi 4", 3, fixer(4, 4.0), LOI_INCONNUE},
+      {"type_loi 5", 3, fixer(4, 5.0), LOI_INCONNUE},
       {"type_loi -0.5 compte 0", 3, fixer(4, -0.5), LOI_INCONNUE},
       {"type_loi -1", 3, fixer(4, -1.0), LOI_INCONNUE},
       {"type_loi 2^32 + 1", 3, fixer(4, 4294967297.0), LOI_INCONNUE},
@@ -187,6 +190,17 @@ std::vector<cas_validation> cas() {
       {"W0 NaN", 3, loi(3, {nan_, 0, 1}), W0},
       {"W0 nul", 3, loi(3, {0.0, 0, 1}), nullptr},
       {"W0 invalide et motif 0", 3, ensemble({loi(3, {1.5, 0, 1}), fixer(6, 0.0)}), W0},
+      {"alpha nul", 3, loi(4, {0.0, 0.1, 1}), ALPHA},
+      {"alpha au-dela de 2", 3, loi(4, {2.0000001, 0.1, 1}), ALPHA},
+      {"alpha NaN", 3, loi(4, {nan_, 0.1, 1}), ALPHA},
+      {"alpha infini", 3, loi(4, {inf_, 0.1, 1}), ALPHA},
+      {"alpha 2 et C nul", 3, loi(4, {2.0, 0.0, 1}), nullptr},
+      {"alpha 1", 3, loi(4, {1.0, 0.1, 1}), nullptr},
+      {"C negatif", 3, loi(4, {1.5, -0.1, 1}), C_LOI},
+      {"C NaN", 3, loi(4, {1.5, nan_, 1}), C_LOI},
+      {"C infini", 3, loi(4, {1.5, inf_, 1}), C_FINI},
+      {"alpha invalide et C negatif", 3, loi(4, {3.0, -1.0, 1}), ALPHA},
+      {"C infini et densite nulle", 3, loi(4, {1.5, inf_, 0}), DENSITE},
       {"motif en matrice", 3, remplacer(6, [] { return doubles(2, 2, {1, 1, 1, 1}); }), MOTIF},
       {"motif 0", 3, fixer(6, 0.0), MOTIF_INCONNU},
       {"motif 9", 3, fixer(6, 9.0), MOTIF_INCONNU},
@@ -288,6 +302,8 @@ TEST(SimulerCascadeValidation, AvertissementDeConvergence) {
       {1, {0.0, 0.1, 1.0}, false},   // K = -(e^0.2 - 1)
       {3, {0.0, 0, 1.0}, false},     // K = -1 exactly: not below
       {3, {0.0, 0, 1.5}, true},      // K = -1.5
+      {4, {2.0, 0.25, 1.0}, false},  // K = -(e^0.5 - 1)
+      {4, {1.0, 0.6, 1.0}, true},    // K = -(4^0.6 - 1)
   };
   for (const auto& c : cas_k) {
     std::vector<tableau> e = entrees_de_base();

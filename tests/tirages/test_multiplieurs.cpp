@@ -9,6 +9,7 @@
 #include "tirages/constantes.h"
 #include "alea/alea.h"
 #include "alea/flux_reference.h"
+#include "lois/lois.h"
 #include "tirages/multiplieurs.h"
 #include "modes_essai.h"
 
@@ -130,7 +131,7 @@ TEST(Multiplieurs, SigmaNulleConsommeQuandMemeUneGaussienneParTirage) {
 TEST(Multiplieurs, ConstanteSansTirageEtLoiInconnueSansMultiplieur) {
   const int32_t n = 5;
   const std::vector<position_tiree> p = positions_essai(n);
-  for (int32_t type : {3, 4}) {
+  for (int32_t type : {3, 5}) {
     std::vector<tirage> t(n);
     for (tirage& d : t) d.W = -7.0;
     rand_init(11u);
@@ -144,6 +145,99 @@ TEST(Multiplieurs, ConstanteSansTirageEtLoiInconnueSansMultiplieur) {
     for (int k = 0; k < n; ++k) uniforme(g);
     EXPECT_EQ(randu(), uniforme(g)) << "law " << type;
   }
+}
+
+namespace {
+
+// Law 4's Y from its two words, written from the textbook form of the Chambers-Mallows-
+// Stuck method for S_alpha(1, beta, 0) with beta = -1, scaled to ln E[W^q] =
+// C·(q^alpha - q)/(alpha - 1) (C·q·ln q at alpha = 1); each uniform (word + 1/2)·2^-32.
+double y_log_stable(double alpha, double C, uint32_t mot_v, uint32_t mot_e) {
+  const double pi = std::acos(-1.0), beta = -1.0;
+  const double V = pi * (std::ldexp(mot_v + 0.5, -32) - 0.5);
+  const double E = -std::log(std::ldexp(mot_e + 0.5, -32));
+  if (alpha == 1.0) {
+    const double X = 2.0 / pi *
+                     ((pi / 2 + beta * V) * std::tan(V) -
+                      beta * std::log((pi / 2) * E * std::cos(V) / (pi / 2 + beta * V)));
+    const double sigma = pi * C / 2;
+    return sigma * X + 2.0 / pi * beta * sigma * std::log(sigma);
+  }
+  const double t = std::tan(pi * alpha / 2);
+  const double B = std::atan(beta * t) / alpha;
+  const double S = std::pow(1 + beta * beta * t * t, 1 / (2 * alpha));
+  const double X = S * std::sin(alpha * (V + B)) / std::pow(std::cos(V), 1 / alpha) *
+                   std::pow(std::cos(V - alpha * (V + B)) / E, (1 - alpha) / alpha);
+  const double sigma = std::pow(-C * std::cos(pi * alpha / 2) / (alpha - 1), 1 / alpha);
+  return sigma * X - C / (alpha - 1);
+}
+
+}  // namespace
+
+// Law 4: the angles, then two words per draw, draw after draw.
+TEST(Multiplieurs, LogStableDeuxMotsParTirage) {
+  const int32_t n = 60;
+  const std::vector<position_tiree> p = positions_essai(n);
+  for (const double alpha : {0.6, 1.0, 1.5, 2.0}) {
+    const double C = 0.3;
+    std::vector<tirage> t(n);
+    rand_init(2718u);
+    tirer_multiplieurs(p.data(), n, t.data(), loi{type_de_loi::log_stable, alpha, C, 1.0},
+                       essai::motif(2), 0, essai::noyau(2), 0, 0);
+    std::mt19937 g(2718u);
+    for (int32_t k = 0; k < n; ++k) EXPECT_EQ(t[k].theta, uniforme(g) * cascade::deux_pi_decimal);
+    for (int32_t k = 0; k < n; ++k) {
+      const uint32_t v = g(), e = g();
+      const double Y = y_log_stable(alpha, C, v, e);
+      EXPECT_NEAR(std::log(t[k].W), Y, 1e-9 * (1.0 + std::fabs(Y))) << "alpha " << alpha << ", draw " << k;
+    }
+    EXPECT_EQ(randu(), uniforme(g)) << "alpha " << alpha;
+  }
+}
+
+// The words at the ends of the stream's range give a finite W: no infinite -ln(u) nor
+// an angle at the interval's end. A small alpha, whose powers are huge or tiny, gives
+// no NaN either.
+TEST(Multiplieurs, LogStableAuxMotsExtremes) {
+  const description_loi& d = *description_de_loi(type_de_loi::log_stable);
+  const uint32_t extremes[][2] = {{0u, 0u}, {0u, 0xffffffffu}, {0xffffffffu, 0u}, {0xffffffffu, 0xffffffffu}};
+  for (const double alpha : {0.3, 1.0, 1.7, 2.0})
+    for (const auto& mots : extremes) {
+      const double W = d.multiplicateur(d.preparer(loi{type_de_loi::log_stable, alpha, 0.2, 1.0}), mots, 0.0);
+      EXPECT_TRUE(std::isfinite(W) && W >= 0.0) << "alpha " << alpha << ", words " << mots[0] << " " << mots[1] << ": " << W;
+    }
+  std::mt19937 g(5u);
+  // Within 1e-8 of 1 the draws are those of alpha = 1; just outside, they stay close.
+  const loi_preparee un = d.preparer(loi{type_de_loi::log_stable, 1.0, 0.3, 1.0});
+  for (const double alpha : {1.0 - 1e-9, 1.0 + 1e-12, 1.0 - 2e-8, 1.0 + 2e-8}) {
+    const loi_preparee p = d.preparer(loi{type_de_loi::log_stable, alpha, 0.3, 1.0});
+    for (int k = 0; k < 20000; ++k) {
+      const uint32_t mots[2] = {static_cast<uint32_t>(g()), static_cast<uint32_t>(g())};
+      const double W = d.multiplicateur(p, mots, 0.0), W1 = d.multiplicateur(un, mots, 0.0);
+      if (std::fabs(alpha - 1.0) < 1e-8) {
+        ASSERT_EQ(W, W1) << alpha;
+      } else if (W1 > 1e-200) {
+        ASSERT_NEAR(std::log(W), std::log(W1), 1e-3 * (1.0 + std::fabs(std::log(W1))))
+            << alpha << ", words " << mots[0] << " " << mots[1];
+      } else {
+        ASSERT_LT(W, 1e-100) << alpha << ", words " << mots[0] << " " << mots[1];
+      }
+    }
+  }
+  for (const double alpha : {0.001, 0.01})
+    for (const double C : {0.0, 1e-6, 0.1, 50.0}) {
+      const loi_preparee p = d.preparer(loi{type_de_loi::log_stable, alpha, C, 1.0});
+      int nan = 0;
+      for (int k = 0; k < 20000; ++k) {
+        const uint32_t mots[2] = {static_cast<uint32_t>(g()), static_cast<uint32_t>(g())};
+        const double W = d.multiplicateur(p, mots, 0.0);
+        nan += std::isnan(W) || W < 0.0 ? 1 : 0;
+        if (C == 0.0) {
+          EXPECT_EQ(W, 1.0);
+        }
+      }
+      EXPECT_EQ(nan, 0) << "alpha " << alpha << ", C " << C;
+    }
 }
 
 TEST(Multiplieurs, AucunTirageNeConsommeRien) {

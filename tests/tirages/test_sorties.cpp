@@ -1,13 +1,16 @@
-// The output arrays of a simulation and the motif predicates.
+// The output arrays of a simulation (the simulation plug-in's slots) and the motif
+// predicates.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "hote_local.h"
-#include "tirages/sorties.h"
+#include "simuler_cascade/simulation.h"
+#include "tirages/motifs.h"
 #include "modes_essai.h"
 
 using namespace cascade;
+using simuler_cascade::allocation_sorties;
 
 TEST(Sorties, ChampTiragesEtLignesDesNoeuds) {
   const std::size_t avant = hote_local::tableaux_vivants();

@@ -175,6 +175,8 @@ TEST_F(TiragesParalleles, MultiplieursIdentiquesAuCheminSimple) {
       {"log-normale sigma2 nul", loi{type_de_loi::log_normale, 0.2, 0.0, 1.0}},
       {"puissance d'une uniforme", loi{type_de_loi::puissance_uniforme, 0.7, 0.0, 1.0}},
       {"constante", loi{type_de_loi::constante, 0.25, 0.0, 1.0}},
+      {"log-stable", loi{type_de_loi::log_stable, 1.5, 0.1, 1.0}},
+      {"log-stable alpha 1", loi{type_de_loi::log_stable, 1.0, 0.1, 1.0}},
   };
   const int32_t comptes[] = {0, 1, 2, 3, 4992 + 7, 2 * 4992, 2 * 4992 + 1, 30001};
   for (const cas_loi& cl : lois) {

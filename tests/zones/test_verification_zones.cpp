@@ -62,7 +62,7 @@ const std::string m_polygone = INVALIDE "un contour de motif 5 a moins de 3 poin
 const std::string m_spline = INVALIDE "un contour de motif 6 a moins de 4 points !";
 const std::string m_ellipse = INVALIDE "une ellipse n'a pas exactement 3 valeurs !";
 const std::string m_profil = INVALIDE "un profil de shaper a moins de 2 valeurs !";
-const std::string m_loi = INVALIDE "une loi est hors de 1 a 3 !";
+const std::string m_loi = INVALIDE "une loi est hors de 1 a 4 !";
 const std::string m_parametres = INVALIDE "des parametres de loi sont refuses par la simulation !";
 const std::string m_parent = INVALIDE "un parent n'est ni -1 ni une zone precedente !";
 const std::string m_contour_zone = INVALIDE "un contour de zone a moins de 3 points !";
@@ -168,7 +168,7 @@ TEST(VerificationListe, ChaqueDefautARefuseAvecSonMessage) {
       {"profil d'une valeur", [] { return liste_saine(1); }, m_profil},
       {"profil vide", [] { return liste_saine(0); }, m_profil},
       {"loi 0", [] { return corrompue([](auto& l) { mettre_loi(l, 0, 0, 0.0); }); }, m_loi},
-      {"loi 4", [] { return corrompue([](auto& l) { mettre_loi(l, 3, 0, 4.0); }); }, m_loi},
+      {"loi 5", [] { return corrompue([](auto& l) { mettre_loi(l, 3, 0, 5.0); }); }, m_loi},
       {"loi 2.5", [] { return corrompue([](auto& l) { mettre_loi(l, 1, 0, 2.5); }); }, m_loi},
       {"loi NaN", [] { return corrompue([](auto& l) { mettre_loi(l, 1, 0, pas_un_nombre); }); }, m_loi},
       {"densite nulle", [] { return corrompue([](auto& l) { mettre_loi(l, 0, 3, 0.0); }); }, m_parametres},

@@ -1,0 +1,134 @@
+// The theory on long shapes, where it trades its plain quadratures for bounded ones: the
+// area of scribbled outlines (edges spanning the support, far more crossings than the
+// column budget allows) against a Monte Carlo of the oracle's kernels, and the disc
+// integrals of long sampled profiles against the segment-by-segment rings.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "analyse/theorie.h"
+#include "oracle/champ_oracle.h"
+#include "modes_essai.h"
+
+using namespace cascade;
+
+namespace {
+
+const double pi = 3.141592653589793;
+
+// Gauss-Legendre of order 8 on [0, 1], from its own table.
+const double noeuds[8] = {0.019855071751231856, 0.10166676129318664, 0.2372337950418355,
+                          0.4082826787521751,   0.5917173212478249,  0.7627662049581645,
+                          0.8983332387068134,   0.9801449282487681};
+const double poids[8] = {0.05061426814518813, 0.11119051722668724, 0.15685332293894363,
+                         0.18134189168918100, 0.18134189168918100, 0.15685332293894363,
+                         0.11119051722668724, 0.05061426814518813};
+
+}  // namespace
+
+// Random points in the support: every edge or segment spans a third of it on average, so
+// the plain columns would take some n·6700 crossings; the budget keeps a fraction of the
+// columns. The covered fraction of random angles and offsets within four standard errors.
+TEST(TheorieFormesLongues, AiresDesGribouillisContreMonteCarlo) {
+  struct cas {
+    int32_t motif, angle, points, angles, tirages_par_angle;
+  };
+  const cas table[] = {
+      {5, 0, 600, 1, 40000},
+      {5, 1, 300, 100, 400},
+      {6, 0, 300, 1, 40000},
+      {6, 1, 150, 100, 400},
+  };
+  std::mt19937_64 alea(20270105);
+  std::uniform_real_distribution<double> u(-0.5, 0.5), dedans(-0.45, 0.45), angle(0.0, 2 * pi);
+  for (const cas& c : table) {
+    motif_theorie f;
+    f.motif = essai::motif(c.motif);
+    f.angle = c.angle;
+    for (int k = 0; k < c.points; ++k) {
+      f.x.push_back(dedans(alea));
+      f.y.push_back(dedans(alea));
+    }
+    if (c.motif == 6) {  // closed, as the readers close it
+      f.x.back() = f.x.front();
+      f.y.back() = f.y.front();
+    }
+    const double aire = aire_empreinte(f);
+    oracle::formes formes;
+    formes.contours.push_back({f.x, f.y, c.motif, c.angle == 1});
+    long couverts = 0;
+    for (int k = 0; k < c.angles; ++k) {
+      tirage t{};
+      t.r = 1.0;
+      t.W = 2.0;
+      t.theta = angle(alea);
+      t.motif = static_cast<uint8_t>(c.motif);
+      t.angle = static_cast<uint8_t>(c.angle);
+      t.code_noyau = static_cast<int16_t>(c.motif);
+      const oracle::impulsion p = oracle::preparer(t, formes);
+      for (int j = 0; j < c.tirages_par_angle; ++j)
+        couverts += oracle::effet_noeud(p, formes, u(alea), u(alea)).couvre;
+    }
+    const double n = double(c.angles) * c.tirages_par_angle, fraction = couverts / n;
+    EXPECT_NEAR(fraction, aire, 4 * std::sqrt(aire * (1 - aire) / n))
+        << "motif " << c.motif << ", angle " << c.angle << ", " << c.points << " points";
+  }
+}
+
+// Profiles past the segment-by-segment limit: J(q) and its derivative against the rings
+// of eight Gauss-Legendre panels per segment (the plain path's own quadrature, written
+// here apart), for every law and orders up to steep integrands.
+TEST(TheorieFormesLongues, LongsProfilsContreAnneaux) {
+  struct cas {
+    int32_t type;
+    double a, b;
+  };
+  const cas lois[] = {{1, -0.05, 0.1}, {2, 0.5, 0.0}, {3, 0.6, 0.0}};
+  for (int n : {600, 20000}) {
+    modele_cascade m;
+    m.forme.motif = motif_impulsion::shaper_quelconque;
+    for (int i = 0; i < n; ++i) {
+      const double x = double(i) / (n - 1);
+      m.forme.profil.push_back(std::exp(-8 * x * x) + 0.3 * std::sin(40 * x));
+    }
+    for (const cas& c : lois) {
+      m.l.type_loi = essai::type_loi(c.type);
+      m.l.a = c.a;
+      m.l.b = c.b;
+      m.l.densite = 1.0;
+      const loi l = loi_des_shapers(m.l);
+      for (double q : {-2.0, 0.5, 2.0, 8.0, 30.0}) {
+        double J = 0.0, dJ = 0.0;
+        const int segments = n - 1;
+        for (int k = 0; k < segments; ++k) {
+          const double debut = 0.5 * k / segments, h = 0.5 / segments / 8;
+          double s = 0.0, ds = 0.0;
+          for (int panneau = 0; panneau < 8; ++panneau)
+            for (int i = 0; i < 8; ++i) {
+              const double rho = debut + h * (panneau + noeuds[i]);
+              const double p = profil_shaper(m.forme, rho);
+              s += poids[i] * (moment_loi(l, q * p) - 1.0) * rho;
+              ds += poids[i] * (p == 0.0 ? 0.0 : p * derivee_moment_loi(l, q * p)) * rho;
+            }
+          J += s * h;
+          dJ += ds * h;
+        }
+        J *= 2 * pi;
+        dJ *= 2 * pi;
+        const double calcule = integrale_empreinte(m, q), derivee = derivee_integrale_empreinte(m, q);
+        if (std::isinf(J)) {
+          EXPECT_EQ(calcule, J) << n << " " << c.type << " " << q;
+          continue;
+        }
+        EXPECT_NEAR(calcule, J, 1e-9 * std::fabs(J)) << n << " samples, law " << c.type << ", q " << q;
+        EXPECT_NEAR(derivee, dJ, 1e-9 * std::fabs(dJ)) << n << " samples, law " << c.type << ", q " << q;
+      }
+    }
+    // The prepared model integrates through the same rule.
+    modele_cascade prepare = m;
+    preparer_modele(prepare);
+    EXPECT_EQ(integrale_empreinte(prepare, 2.0), integrale_empreinte(m, 2.0));
+  }
+}
