@@ -18,8 +18,11 @@ constexpr std::size_t lignes_par_bloc = 16;
 
 void transformer_2d(complexe* a, std::size_t ny, std::size_t nx, bool inverse) {
   if (ny == 0 || nx == 0) return;
-  const kissfft<double> fft_colonnes(ny, inverse), fft_lignes(nx, inverse);
+  // A transform keeps a scratch buffer for its prime factors above 5: each task works
+  // on a copy of its own.
+  const kissfft<double> modele_colonnes(ny, inverse), modele_lignes(nx, inverse);
   par_blocs(nx, 1, [&](std::size_t debut, std::size_t fin) {
+    const kissfft<double> fft_colonnes = modele_colonnes;
     std::vector<complexe> sortie(ny);
     for (std::size_t j = debut; j < fin; ++j) {
       complexe* colonne = a + j * ny;
@@ -29,6 +32,7 @@ void transformer_2d(complexe* a, std::size_t ny, std::size_t nx, bool inverse) {
   });
   const std::size_t n_blocs = (ny + lignes_par_bloc - 1) / lignes_par_bloc;
   par_blocs(n_blocs, 1, [&](std::size_t debut, std::size_t fin) {
+    const kissfft<double> fft_lignes = modele_lignes;
     std::vector<complexe> lignes(lignes_par_bloc * nx), sortie(nx);
     for (std::size_t b = debut; b < fin; ++b) {
       const std::size_t i0 = b * lignes_par_bloc, i1 = std::min(ny, i0 + lignes_par_bloc), m = i1 - i0;
