@@ -151,6 +151,12 @@ LIGNES = [
     Ligne("ajuste_rien_de_libre", "ajuster_cascade", 1, None, [PILE, 0.5, 3, 2, 0, [], [], [0.5, 0, 1]]),
     Ligne("ajuste_constant", "ajuster_cascade", 1, None,
           [np.ones((16, 16)), 1 / 16, 3, 2, 0, [], [], [], [], [1 / 16, 1]]),
+    # Fractional integration: mirrored and periodic, a prime size, refusals.
+    Ligne("integre", "integrer_champ", 1, None, [Ref("sim_disque", 1), 0.4, 1 / 32]),
+    Ligne("integre_periodique", "integrer_champ", 1, None,
+          [np.random.default_rng(7).uniform(-1, 1, (13, 11)), -0.3, 0.5, 1]),
+    Ligne("integre_H_un", "integrer_champ", 1, None, [PILE[:, :, 0], 1]),
+    Ligne("integre_pile", "integrer_champ", 1, None, [PILE, 0.2]),
 ]
 
 
