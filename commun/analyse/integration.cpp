@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "analyse/fourier.h"
 
@@ -36,17 +37,27 @@ void integrer(const double* champ, std::size_t ny, std::size_t nx, const demande
     }
   });
   transformer_2d(a.data(), Ny, Nx);
-  // |k|^-H = |f|^-H dx^H on every mode but k = 0, f in cycles per node; |k| is even in
-  // each frequency, so the product keeps the transform of a real field that of a real field.
+  // |k|^-H = |f|^-H dx^H on every mode but k = 0, f in cycles per node. |k| is even in
+  // each frequency (the frequency of index N - a is minus that of a, exactly), so the
+  // factors of a quarter of the modes serve all, and the product keeps the transform of
+  // a real field that of a real field.
   const double echelle = std::pow(d.dx, d.H);
-  par_blocs(Nx, 1, [&](std::size_t debut, std::size_t fin) {
+  const std::size_t my = Ny / 2 + 1, mx = Nx / 2 + 1;
+  std::vector<double> facteurs(my * mx);
+  par_blocs(mx, 1, [&](std::size_t debut, std::size_t fin) {
     for (std::size_t j = debut; j < fin; ++j) {
       const double fx = frequence_discrete(j, Nx);
-      for (std::size_t i = 0; i < Ny; ++i) {
-        if (i == 0 && j == 0) continue;
+      for (std::size_t i = 0; i < my; ++i) {
         const double fy = frequence_discrete(i, Ny);
-        a[i + j * Ny] *= std::pow(std::sqrt(fx * fx + fy * fy), -d.H) * echelle;
+        facteurs[i + j * my] = std::pow(std::sqrt(fx * fx + fy * fy), -d.H) * echelle;
       }
+    }
+  });
+  facteurs[0] = 1.0;  // k = 0: the mean kept
+  par_blocs(Nx, 1, [&](std::size_t debut, std::size_t fin) {
+    for (std::size_t j = debut; j < fin; ++j) {
+      const double* colonne = facteurs.data() + std::min(j, Nx - j) * my;
+      for (std::size_t i = 0; i < Ny; ++i) a[i + j * Ny] *= colonne[std::min(i, Ny - i)];
     }
   });
   transformer_2d(a.data(), Ny, Nx, true);
