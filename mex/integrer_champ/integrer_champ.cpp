@@ -16,8 +16,8 @@ namespace {
 hote::issue_appel executer(const hote::appel& a) {
   demande_champ d;
   if (const char* refus = valider_entrees(a.nlhs, a.nrhs, a.entrees, d)) return {refus};
-  regler_fils(*a.hote);
-  return executer_protege([&] {
+  const reglage_calcul reglage = regler_fils(*a.hote);
+  return executer_protege(reglage, [&] {
     std::vector<double> integre(d.ny * d.nx);
     integrer(d.valeurs, d.ny, d.nx, d.integration, integre.data());
     if (!valeurs_finies(integre.data(), integre.size())) refuser(message_hors_des_reels);
