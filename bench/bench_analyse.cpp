@@ -1,6 +1,6 @@
-// The analysis's 2-D transform, its spectrum and the fractional integration on 4097 x 4097
-// fields (the spectrum transforms the first 4096 x 4096 nodes), threaded and on the plain
-// path. Second argument: threads (0 is the plain path). Each threaded result is checked
+// The analysis's 2-D transform, its spectrum, the double trace moments (7 eta) and the
+// fractional integration on 4097 x 4097 fields (the spectrum transforms the first
+// 4096 x 4096 nodes), threaded and on the plain path. Second argument: threads (0 is the plain path). Each threaded result is checked
 // against the plain path's bytes once before timing.
 #include <benchmark/benchmark.h>
 
@@ -88,6 +88,20 @@ void BM_spectre(benchmark::State& etat) {
   });
 }
 
+void BM_double_trace(benchmark::State& etat) {
+  mesurer(etat, [] {
+    const pile_champs p{champ_essai().data(), cote, cote, 1, nullptr, 0};
+    demande_analyse d;
+    d.dx = 1.0 / 4096;
+    for (int32_t c = 1; c <= 4096; c *= 2) d.cotes.push_back(c);
+    d.garder.assign(d.cotes.size(), true);
+    d.eta = {0.1, 0.17782794100389229, 0.31622776601683794, 0.56234132519034907, 1.0,
+             1.7782794100389228, 3.1622776601683795};
+    d.q_dtm = 1.5;
+    return analyser_double_trace(p, d).K_eta;
+  });
+}
+
 void integration(benchmark::State& etat, std::size_t n, bool periodique) {
   std::vector<double> entree(n * n);
   for (std::size_t j = 0; j < n; ++j)
@@ -107,5 +121,6 @@ void BM_integration_periodique_4096(benchmark::State& etat) { integration(etat, 
 #define FILS ->Arg(0)->Arg(1)->Arg(15)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0)
 BENCHMARK(BM_transformee_4096) FILS;
 BENCHMARK(BM_spectre) FILS;
+BENCHMARK(BM_double_trace) FILS;
 BENCHMARK(BM_integration_periodique_4096) FILS;
 BENCHMARK(BM_integration_miroir_4097) FILS;
