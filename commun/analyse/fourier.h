@@ -33,6 +33,15 @@ class tableau_complexe {
 // are handed out to the call's threads in blocks, in order on the plain path.
 void transformer_2d(complexe* a, std::size_t ny, std::size_t nx, bool inverse = false);
 
+// The 2-D transform of the whole-sample mirror extension of r, a real ny x nx
+// column-major array (ny, nx >= 2): the 2(ny - 1) x 2(nx - 1) array of period whose
+// node (i, j) is r's (i', j'), i' = i up to ny - 1 and 2(ny - 1) - i beyond, and j'
+// alike. That transform is real and even, so its first ny x nx values, which replace
+// r's, hold it all (the 2-D type-I cosine transform). It is also its own inverse times
+// 4 (ny - 1)(nx - 1). Columns then rows, two real sequences a complex transform,
+// handed out as transformer_2d's.
+void transformer_2d_miroir(double* r, std::size_t ny, std::size_t nx);
+
 // The signed frequency of index a of an n-point transform in cycles per node: a / n up
 // to n / 2, (a - n) / n beyond.
 double frequence_discrete(std::size_t a, std::size_t n);

@@ -10,39 +10,16 @@ namespace cascade {
 
 namespace {
 
-// The period along an axis of n nodes.
-std::size_t periode(std::size_t n, bool periodique) { return periodique ? n : 2 * (n - 1); }
-
-// The node of the field that index a of the period holds: itself, or its mirror image.
-std::size_t source(std::size_t a, std::size_t n) { return a < n ? a : 2 * (n - 1) - a; }
-
-}  // namespace
-
-std::size_t taille_transformee(std::size_t ny, std::size_t nx, bool periodique) {
-  return periode(ny, periodique) * periode(nx, periodique);
-}
-
-void integrer(const double* champ, std::size_t ny, std::size_t nx, const demande_integration& d,
-              double* sortie) {
-  if (d.H == 0.0) {
-    std::copy(champ, champ + ny * nx, sortie);
-    return;
-  }
-  const std::size_t Ny = periode(ny, d.periodique), Nx = periode(nx, d.periodique);
-  tableau_complexe a(Ny * Nx);
-  par_blocs(Nx, 1, [&](std::size_t debut, std::size_t fin) {
-    for (std::size_t j = debut; j < fin; ++j) {
-      const double* colonne = champ + source(j, nx) * ny;
-      for (std::size_t i = 0; i < Ny; ++i) a[i + j * Ny] = colonne[source(i, ny)];
-    }
-  });
-  transformer_2d(a.data(), Ny, Nx);
-  // |k|^-H = |f|^-H dx^H on every mode but k = 0, f in cycles per node. |k| is even in
-  // each frequency (the frequency of index N - a is minus that of a, exactly), so the
-  // factors of a quarter of the modes serve all, and the product keeps the transform of
-  // a real field that of a real field.
+// Multiplies the ny x nx values of a (complex or real), mode (i, j) at i + j * ny, by
+// |k|^-H = |f|^-H dx^H, f in cycles per node on a period Ny x Nx, and mode (0, 0) by 1
+// (the mean kept). Indices beyond half a period stand for the negative frequencies,
+// whose factors are those of N - i (exactly: the frequency of index N - a is minus that
+// of a), so the factors of the modes up to half a period serve all.
+template <class Valeur>
+void appliquer_facteurs(Valeur* a, std::size_t ny, std::size_t nx, std::size_t Ny, std::size_t Nx,
+                        const demande_integration& d) {
   const double echelle = std::pow(d.dx, d.H);
-  const std::size_t my = Ny / 2 + 1, mx = Nx / 2 + 1;
+  const std::size_t my = std::min(ny, Ny / 2 + 1), mx = std::min(nx, Nx / 2 + 1);
   std::vector<double> facteurs(my * mx);
   par_blocs(mx, 1, [&](std::size_t debut, std::size_t fin) {
     for (std::size_t j = debut; j < fin; ++j) {
@@ -53,19 +30,61 @@ void integrer(const double* champ, std::size_t ny, std::size_t nx, const demande
       }
     }
   });
-  facteurs[0] = 1.0;  // k = 0: the mean kept
-  par_blocs(Nx, 1, [&](std::size_t debut, std::size_t fin) {
+  facteurs[0] = 1.0;
+  par_blocs(nx, 1, [&](std::size_t debut, std::size_t fin) {
     for (std::size_t j = debut; j < fin; ++j) {
       const double* colonne = facteurs.data() + std::min(j, Nx - j) * my;
-      for (std::size_t i = 0; i < Ny; ++i) a[i + j * Ny] *= colonne[std::min(i, Ny - i)];
+      for (std::size_t i = 0; i < ny; ++i) a[i + j * ny] *= colonne[std::min(i, Ny - i)];
     }
   });
-  transformer_2d(a.data(), Ny, Nx, true);
+}
+
+void integrer_periodique(const double* champ, std::size_t ny, std::size_t nx, const demande_integration& d,
+                         double* sortie) {
+  tableau_complexe a(ny * nx);
+  par_blocs(nx, 1, [&](std::size_t debut, std::size_t fin) {
+    for (std::size_t k = debut * ny; k < fin * ny; ++k) a[k] = champ[k];
+  });
+  transformer_2d(a.data(), ny, nx);
+  appliquer_facteurs(a.data(), ny, nx, ny, nx, d);
+  transformer_2d(a.data(), ny, nx, true);
+  const double total = static_cast<double>(ny) * static_cast<double>(nx);
+  par_blocs(nx, 1, [&](std::size_t debut, std::size_t fin) {
+    for (std::size_t k = debut * ny; k < fin * ny; ++k) sortie[k] = a[k].real() / total;
+  });
+}
+
+// The mirrored period's transform is real and even: its first ny x nx values, in place
+// in sortie, hold it all.
+void integrer_miroir(const double* champ, std::size_t ny, std::size_t nx, const demande_integration& d,
+                     double* sortie) {
+  par_blocs(nx, 1, [&](std::size_t debut, std::size_t fin) {
+    std::copy(champ + debut * ny, champ + fin * ny, sortie + debut * ny);
+  });
+  transformer_2d_miroir(sortie, ny, nx);
+  const std::size_t Ny = 2 * (ny - 1), Nx = 2 * (nx - 1);
+  appliquer_facteurs(sortie, ny, nx, Ny, Nx, d);
+  transformer_2d_miroir(sortie, ny, nx);
   const double total = static_cast<double>(Ny) * static_cast<double>(Nx);
   par_blocs(nx, 1, [&](std::size_t debut, std::size_t fin) {
-    for (std::size_t j = debut; j < fin; ++j)
-      for (std::size_t i = 0; i < ny; ++i) sortie[i + j * ny] = a[i + j * Ny].real() / total;
+    for (std::size_t k = debut * ny; k < fin * ny; ++k) sortie[k] = sortie[k] / total;
   });
+}
+
+}  // namespace
+
+std::size_t taille_transformee(std::size_t ny, std::size_t nx, bool periodique) {
+  return periodique ? ny * nx : 0;
+}
+
+void integrer(const double* champ, std::size_t ny, std::size_t nx, const demande_integration& d,
+              double* sortie) {
+  if (d.H == 0.0) {
+    std::copy(champ, champ + ny * nx, sortie);
+    return;
+  }
+  if (d.periodique) integrer_periodique(champ, ny, nx, d, sortie);
+  else integrer_miroir(champ, ny, nx, d, sortie);
 }
 
 }  // namespace cascade

@@ -19,7 +19,9 @@ struct demande_integration {
   bool periodique = false;
 };
 
-// The number of complex values the transform of an ny x nx field holds.
+// The number of complex values the working array of an ny x nx field holds: the field's
+// own for the periodic treatment; none for the mirrored one, transformed in the output
+// (the 2-D type-I cosine transform of analyse/fourier.h).
 std::size_t taille_transformee(std::size_t ny, std::size_t nx, bool periodique);
 
 // Writes in sortie (ny x nx, column-major) the integration of champ. H = 0 gives the

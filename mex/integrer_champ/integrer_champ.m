@@ -22,6 +22,8 @@
 %       integrated field has a zero normal derivative at the borders, as a field
 %       reflected about them would. The mean kept is the extension's: the field's
 %       mean with the border rows and columns weighing one half.
+%       The extension's transform is real and even: it is computed on the field's
+%       own nodes (the 2-D type-I cosine transform), with no array of the period.
 %   Each 1-D transform is the same computation on every thread, so the result has
 %   the same bytes at every CASCADE_THREADS and on CASCADE_CHEMIN=simple.
 %

@@ -1,6 +1,7 @@
-// Fractional integration: the 2-D transform against a direct sum, the spectral slope of
-// integrated noise, the inverse order giving the field back, H = 0, the same bytes on
-// every thread setting and the vector forms, and integrer_champ's refusals in order.
+// Fractional integration: the 2-D transforms (direct and of the mirrored period) against
+// a direct sum, the spectral slope of integrated noise, the inverse order giving the
+// field back, H = 0, the same bytes on every thread setting and the vector forms, and
+// integrer_champ's refusals in order.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -69,6 +70,29 @@ TEST(Integration, TransformeeContreSommeDirecte) {
       transformer_2d(b.data(), t.ny, t.nx, inverse);
       for (std::size_t k = 0; k < b.size(); ++k) EXPECT_LT(std::abs(b[k] - attendu[k]), 1e-12 * (t.ny * t.nx)) << k;
     }
+  }
+}
+
+TEST(Integration, TransformeeMiroirContreSommeDirecte) {
+  // The mirrored period built node by node and summed directly: its transform is real
+  // and its first ny x nx values are the mirrored transform's. Odd and even counts of
+  // columns and of rows in a block (a sequence alone in its pair).
+  struct taille { std::size_t ny, nx; };
+  for (const taille t : {taille{2, 2}, taille{2, 7}, taille{9, 4}, taille{19, 13}, taille{35, 6}}) {
+    SCOPED_TRACE(std::to_string(t.ny) + " x " + std::to_string(t.nx));
+    const std::size_t Ny = 2 * (t.ny - 1), Nx = 2 * (t.nx - 1);
+    std::vector<double> r = analyse_essai::bruit(t.ny * t.nx, static_cast<unsigned>(t.ny * 7 + t.nx));
+    std::vector<complexe> periode(Ny * Nx);
+    for (std::size_t j = 0; j < Nx; ++j)
+      for (std::size_t i = 0; i < Ny; ++i)
+        periode[i + j * Ny] = r[(i < t.ny ? i : Ny - i) + (j < t.nx ? j : Nx - j) * t.ny];
+    const std::vector<complexe> attendu = dft_directe(periode, Ny, Nx, false);
+    transformer_2d_miroir(r.data(), t.ny, t.nx);
+    for (std::size_t j = 0; j < t.nx; ++j)
+      for (std::size_t i = 0; i < t.ny; ++i) {
+        EXPECT_LT(std::fabs(attendu[i + j * Ny].imag()), 1e-11 * (Ny * Nx));
+        EXPECT_LT(std::fabs(r[i + j * t.ny] - attendu[i + j * Ny].real()), 1e-12 * (Ny * Nx)) << i << ", " << j;
+      }
   }
 }
 
