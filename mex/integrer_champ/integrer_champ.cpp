@@ -1,5 +1,5 @@
-// integrer_champ: the fractional integration of order H of a field, its spectrum
-// multiplied by |k|^-H.
+// integrer_champ: the fractional integration of order H of a field or of each field of a
+// stack, its spectrum multiplied by |k|^-H.
 //   I = integrer_champ(champ, H [, dx [, periodique]])
 #include <algorithm>
 #include <cmath>
@@ -18,10 +18,14 @@ hote::issue_appel executer(const hote::appel& a) {
   if (const char* refus = valider_entrees(a.nlhs, a.nrhs, a.entrees, d)) return {refus};
   const reglage_calcul reglage = regler_fils(*a.hote);
   return executer_protege(reglage, [&] {
-    std::vector<double> integre(d.ny * d.nx);
-    integrer(d.valeurs, d.ny, d.nx, d.integration, integre.data());
+    // Each realisation of a stack integrated on its own.
+    const std::size_t n = d.ny * d.nx;
+    std::vector<double> integre(n * d.n_realisations);
+    for (std::size_t r = 0; r < d.n_realisations; ++r)
+      integrer(d.valeurs + r * n, d.ny, d.nx, d.integration, integre.data() + r * n);
     if (!valeurs_finies(integre.data(), integre.size())) refuser(message_hors_des_reels);
-    double* sortie = a.hote->creer_doubles(0, d.ny, d.nx);
+    double* sortie = d.n_realisations == 1 ? a.hote->creer_doubles(0, d.ny, d.nx)
+                                           : a.hote->creer_doubles_pile(0, d.ny, d.nx, d.n_realisations);
     std::copy(integre.begin(), integre.end(), sortie);
   });
 }

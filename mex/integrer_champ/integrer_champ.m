@@ -1,4 +1,4 @@
-%INTEGRER_CHAMP  Fractional integration of order H of a field.
+%INTEGRER_CHAMP  Fractional integration of order H of a field or of a stack of fields.
 %
 %   I = integrer_champ(champ, H [, dx [, periodique]])
 %
@@ -28,14 +28,14 @@
 %   the same bytes at every CASCADE_THREADS and on CASCADE_CHEMIN=simple.
 %
 %   Inputs ([] gives the default):
-%     champ       ny x nx real double, ny, nx >= 2, every value finite (a stack
-%                 ny x nx x M is refused: integrate each realisation in turn).
+%     champ       ny x nx or ny x nx x M real double, ny, nx >= 2, every value
+%                 finite; each realisation of a stack is integrated on its own.
 %     H           order of integration, -1 < H < 1.
 %     dx          grid step (scalar > 0, default 1).
 %     periodique  0 or 1 (default 0): the border treatment above.
 %
 %   Output:
-%     I           ny x nx, the integrated field.
+%     I           ny x nx (or ny x nx x M), the integrated field (or fields).
 %
 %   Example:
 %     setenv('CASCADE_GRAINE', '42');

@@ -16,12 +16,14 @@ bool est_vide(const hote::vue_entree& a) { return a.lignes == 0 && a.colonnes ==
 
 const char* lire_champ(const hote::vue_entree& champ, demande_champ& d) {
   if (!est_reel_double(champ)) return "Le champ doit etre un tableau reel de doubles !";
-  if (champ.n_dimensions > 2) return "Le champ doit etre une matrice ny x nx !";
+  if (champ.n_dimensions > 3) return "Le champ doit etre une matrice ny x nx ou une pile ny x nx x M !";
   d.ny = champ.dimensions[0];
   d.nx = champ.dimensions[1];
-  if (d.ny < 2 || d.nx < 2) return "Le champ doit avoir au moins 2 x 2 noeuds !";
+  d.n_realisations = champ.n_dimensions == 3 ? champ.dimensions[2] : 1;
+  if (d.ny < 2 || d.nx < 2 || d.n_realisations < 1) return "Le champ doit avoir au moins 2 x 2 noeuds !";
   d.valeurs = champ.reels();
-  if (!valeurs_finies(d.valeurs, d.ny * d.nx)) return "Les valeurs du champ doivent etre finies !";
+  if (!valeurs_finies(d.valeurs, d.ny * d.nx * d.n_realisations))
+    return "Les valeurs du champ doivent etre finies !";
   return nullptr;
 }
 
@@ -46,9 +48,11 @@ const char* valider_entrees(int nlhs, int nrhs, const hote::vue_entree* prhs, de
       return "periodique doit valoir 0 ou 1 !";
     d.integration.periodique = premiere_valeur(p) == 1.0;
   }
-  // The transform (16 bytes a value) and the result before it is copied out.
+  // The transform of one realisation (16 bytes a value) and the result before it is
+  // copied out.
   besoin_memoire besoin;
-  besoin.ajouter(taille_transformee(d.ny, d.nx, d.integration.periodique), 16).ajouter(d.ny * d.nx, 8);
+  besoin.ajouter(taille_transformee(d.ny, d.nx, d.integration.periodique), 16)
+      .ajouter(d.ny * d.nx, d.n_realisations, 8);
   if (!memoire_suffisante(besoin)) return message_memoire;
   return nullptr;
 }

@@ -1,7 +1,7 @@
 function test_integrer_champ ()
   % Fractional integration in Octave: a periodic mode scaled by |k|^-H, the mean kept,
   % H then -H giving the field back on both border treatments, H = 0 the field itself,
-  % the same bytes on every thread setting, and the refusals in order.
+  % the same bytes on every thread setting, a stack page by page, and the refusals in order.
   n = 64;
   [x, y] = meshgrid (0:n-1, 0:n-1);
   onde = 2 + cos (2*pi*(3*x + 4*y) / n);            % |k| = 5 / (n dx)
@@ -20,6 +20,10 @@ function test_integrer_champ ()
     verifier (max (abs (retour(:) - champ(:))) < 1e-12, sprintf ('H then -H, periodique = %d', periodique));
   end
   verifier (isequal (integrer_champ (champ, 0), champ), 'H = 0: the field itself');
+  pile = cat (3, champ, 2 * champ, flipud (champ));
+  I = integrer_champ (pile, 0.3, 0.5);
+  verifier (isequal (size (I), size (pile)) && isequal (I(:, :, 3), integrer_champ (flipud (champ), 0.3, 0.5)) ...
+            && isequal (I(:, :, 2), integrer_champ (2 * champ, 0.3, 0.5)), 'a stack, page by page');
   verifier (isequal (size (integrer_champ (champ, 0.5)), size (champ)), 'output shape');
   % The mirror treatment: cos(pi a i / (ny - 1)) cos(pi b j / (nx - 1)) is a mode of the
   % mirrored period, |k| = sqrt((a / (2 (ny - 1)))^2 + (b / (2 (nx - 1)))^2) / dx.
@@ -55,7 +59,7 @@ function test_integrer_champ ()
 
   refus = {{champ}, 'Mauvais nombre d''arguments !', 'one input';
            {single(champ), 0.5}, 'Le champ doit etre un tableau reel de doubles !', 'a single field';
-           {ones(3, 3, 2), 0.5}, 'Le champ doit etre une matrice ny x nx !', 'a stack';
+           {ones(3, 3, 2, 2), 0.5}, 'Le champ doit etre une matrice ny x nx ou une pile ny x nx x M !', 'four dimensions';
            {ones(1, 5), 0.5}, 'Le champ doit avoir au moins 2 x 2 noeuds !', 'one row';
            {[1 NaN; 1 1], 0.5}, 'Les valeurs du champ doivent etre finies !', 'a NaN';
            {champ, 1}, 'H doit etre dans ]-1, 1[ !', 'H = 1';

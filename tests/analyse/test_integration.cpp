@@ -1,7 +1,7 @@
 // Fractional integration: the 2-D transforms (direct and of the mirrored period) against
 // a direct sum, the spectral slope of integrated noise, the inverse order giving the
-// field back, H = 0, the same bytes on every thread setting and the vector forms, and
-// integrer_champ's refusals in order.
+// field back, H = 0, the same bytes on every thread setting and the vector forms, a
+// stack page by page, and integrer_champ's refusals in order.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -159,11 +159,38 @@ TEST(Integration, MemeOctetsSurChaqueReglage) {
   }
 }
 
+TEST(Integration, PileRealisationParRealisation) {
+  // Each page of a stack integrated on its own: the stack's output holds the bytes of
+  // each page's call, and a page of NaN refuses the whole stack.
+  const std::size_t ny = 9, nx = 12, m = 3;
+  const std::vector<double> valeurs = analyse_essai::bruit(ny * nx * m, 8);
+  auto pile = hote_local::pile_doubles(ny, nx, m, valeurs), H = hote_local::scalaire(-0.35);
+  const hote_local::module module("integrer_champ");
+  const hote_local::resultat r = outils_test::appeler_sans_erreur(module, 1, {pile.get(), H.get()});
+  ASSERT_EQ(r.sorties.size(), 1u);
+  // Our host has no stacks: it gives the ny x (nx M) matrix of the same values.
+  ASSERT_EQ(mxGetM(r.sorties[0].get()), ny);
+  ASSERT_EQ(mxGetN(r.sorties[0].get()), nx * m);
+  const std::vector<double> sortie = hote_local::valeurs(r.sorties[0].get());
+  for (std::size_t p = 0; p < m; ++p) {
+    const std::vector<double> page(valeurs.begin() + static_cast<std::ptrdiff_t>(p * ny * nx),
+                                   valeurs.begin() + static_cast<std::ptrdiff_t>((p + 1) * ny * nx));
+    auto champ = hote_local::doubles(ny, nx, page);
+    const hote_local::resultat seule = outils_test::appeler_sans_erreur(module, 1, {champ.get(), H.get()});
+    const std::vector<double> attendu = hote_local::valeurs(seule.sorties[0].get());
+    EXPECT_EQ(std::memcmp(attendu.data(), sortie.data() + p * ny * nx, attendu.size() * sizeof(double)), 0) << p;
+  }
+  std::vector<double> trouee(valeurs);
+  trouee[2 * ny * nx + 5] = NAN;
+  auto pile_trouee = hote_local::pile_doubles(ny, nx, m, trouee);
+  outils_test::attendre_refus(module, 1, {pile_trouee.get(), H.get()}, "Les valeurs du champ doivent etre finies !");
+}
+
 TEST(Integration, RefusDansLOrdre) {
   const hote_local::module m("integrer_champ");
   auto champ = hote_local::doubles(4, 4, std::vector<double>(16, 1.0)), demi = hote_local::scalaire(0.5);
   auto complexe_ = hote_local::de_classe(mxDOUBLE_CLASS, 4, 4, true), entier = hote_local::de_classe(mxINT32_CLASS, 4, 4);
-  auto pile = hote_local::pile_doubles(4, 4, 2), ligne = hote_local::doubles(1, 4, {1, 2, 3, 4});
+  auto ligne = hote_local::doubles(1, 4, {1, 2, 3, 4});
   auto infini = hote_local::doubles(4, 4, {1, INFINITY}), nan_ = hote_local::doubles(4, 4, {NAN});
   auto un = hote_local::scalaire(1.0), moins_un = hote_local::scalaire(-1.0), H_nan = hote_local::scalaire(NAN);
   auto deux = hote_local::ligne({0.1, 0.2}), zero = hote_local::scalaire(0.0), vide = hote_local::doubles(0, 0);
@@ -182,7 +209,6 @@ TEST(Integration, RefusDansLOrdre) {
       {1, {champ.get(), demi.get(), vide.get(), vide.get(), vide.get()}, compte},
       {1, {complexe_.get(), H_nan.get()}, "Le champ doit etre un tableau reel de doubles !"},
       {1, {entier.get(), demi.get()}, "Le champ doit etre un tableau reel de doubles !"},
-      {1, {pile.get(), H_nan.get()}, "Le champ doit etre une matrice ny x nx !"},
       {1, {ligne.get(), H_nan.get()}, "Le champ doit avoir au moins 2 x 2 noeuds !"},
       {1, {infini.get(), H_nan.get()}, "Les valeurs du champ doivent etre finies !"},
       {1, {nan_.get(), demi.get()}, "Les valeurs du champ doivent etre finies !"},
