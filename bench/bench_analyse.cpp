@@ -21,10 +21,12 @@ namespace {
 
 constexpr std::size_t cote = 4097;
 
-void regler(int64_t fils) {
-  fixer_reglage_fils(reglage_fils{fils == 0 ? 1 : static_cast<int32_t>(fils),
-                                  fils == 0 ? chemin_calcul::simple : chemin_calcul::parallele,
-                                  nullptr});
+// The settings of a run on fils threads (0: the plain path), with the vector forms
+// CASCADE_SIMD allows.
+reglage_calcul regler(int64_t fils) {
+  return {reglage_fils{fils == 0 ? 1 : static_cast<int32_t>(fils),
+                       fils == 0 ? chemin_calcul::simple : chemin_calcul::parallele, nullptr},
+          plafond_permis(lire_reglage_simd().plafond)};
 }
 
 // A positive field with structure at every scale, the same on every run.
@@ -45,16 +47,15 @@ const std::vector<double>& champ_essai() {
 
 template <class Calcul>
 void mesurer(benchmark::State& etat, Calcul&& calcul) {
-  regler(0);
-  const std::vector<double> simple = calcul();
-  regler(etat.range(0));
-  const portee_appel portee;
-  const std::vector<double> fils = calcul();
-  if (std::memcmp(simple.data(), fils.data(), simple.size() * sizeof(double)) != 0) {
+  portee_appel simple(regler(0));
+  const std::vector<double> attendu = calcul(simple);
+  portee_appel portee(regler(etat.range(0)));
+  const std::vector<double> fils = calcul(portee);
+  if (std::memcmp(attendu.data(), fils.data(), attendu.size() * sizeof(double)) != 0) {
     etat.SkipWithError("threaded and plain results differ");
     return;
   }
-  for (auto _ : etat) benchmark::DoNotOptimize(calcul());
+  for (auto _ : etat) benchmark::DoNotOptimize(calcul(portee));
 }
 
 // The transform alone, on the first 4096 x 4096 nodes as the spectrum takes them.
@@ -64,11 +65,10 @@ void BM_transformee_4096(benchmark::State& etat) {
   for (std::size_t j = 0; j < n; ++j)
     for (std::size_t i = 0; i < n; ++i) source[i + j * n] = champ_essai()[i + j * cote];
   std::vector<complexe> simple(source), a(source);
-  regler(0);
-  transformer_2d(simple.data(), n, n);
-  regler(etat.range(0));
-  const portee_appel portee;
-  transformer_2d(a.data(), n, n);
+  portee_appel portee_simple(regler(0));
+  transformer_2d(portee_simple, simple.data(), n, n);
+  portee_appel portee(regler(etat.range(0)));
+  transformer_2d(portee, a.data(), n, n);
   if (std::memcmp(simple.data(), a.data(), a.size() * sizeof(complexe)) != 0) {
     etat.SkipWithError("threaded and plain transforms differ");
     return;
@@ -77,19 +77,19 @@ void BM_transformee_4096(benchmark::State& etat) {
     etat.PauseTiming();
     std::copy(source.begin(), source.end(), a.begin());
     etat.ResumeTiming();
-    transformer_2d(a.data(), n, n);
+    transformer_2d(portee, a.data(), n, n);
   }
 }
 
 void BM_spectre(benchmark::State& etat) {
-  mesurer(etat, [] {
+  mesurer(etat, [](portee_appel& portee) {
     const pile_champs p{champ_essai().data(), cote, cote, 1, nullptr, 0};
-    return calculer_spectre(p, 1.0 / 4096).E;
+    return calculer_spectre(portee, p, 1.0 / 4096).E;
   });
 }
 
 void BM_double_trace(benchmark::State& etat) {
-  mesurer(etat, [] {
+  mesurer(etat, [](portee_appel& portee) {
     const pile_champs p{champ_essai().data(), cote, cote, 1, nullptr, 0};
     demande_analyse d;
     d.dx = 1.0 / 4096;
@@ -98,7 +98,7 @@ void BM_double_trace(benchmark::State& etat) {
     d.eta = {0.1, 0.17782794100389229, 0.31622776601683794, 0.56234132519034907, 1.0,
              1.7782794100389228, 3.1622776601683795};
     d.q_dtm = 1.5;
-    return analyser_double_trace(p, d).K_eta;
+    return analyser_double_trace(portee, p, d).K_eta;
   });
 }
 
@@ -106,9 +106,9 @@ void integration(benchmark::State& etat, std::size_t n, bool periodique) {
   std::vector<double> entree(n * n);
   for (std::size_t j = 0; j < n; ++j)
     for (std::size_t i = 0; i < n; ++i) entree[i + j * n] = champ_essai()[i + j * cote];
-  mesurer(etat, [&] {
+  mesurer(etat, [&](portee_appel& portee) {
     std::vector<double> sortie(n * n);
-    integrer(entree.data(), n, n, demande_integration{0.4, 1.0 / 4096, periodique}, sortie.data());
+    integrer(portee, entree.data(), n, n, demande_integration{0.4, 1.0 / 4096, periodique}, sortie.data());
     return sortie;
   });
 }

@@ -31,11 +31,11 @@ void transformer_paire_miroir(const kissfft<double>& fft, double* x, double* y, 
 
 }  // namespace
 
-void transformer_2d_miroir(double* r, std::size_t ny, std::size_t nx) {
+void transformer_2d_miroir(portee_appel& portee, double* r, std::size_t ny, std::size_t nx) {
   if (ny < 2 || nx < 2) return;
   const kissfft<double> modele_colonnes(2 * (ny - 1), false), modele_lignes(2 * (nx - 1), false);
   // Columns 2p and 2p + 1 together.
-  par_blocs((nx + 1) / 2, 1, [&](std::size_t debut, std::size_t fin) {
+  par_blocs(portee, (nx + 1) / 2, 1, [&](std::size_t debut, std::size_t fin) {
     const kissfft<double> fft = modele_colonnes;
     std::vector<complexe> z(2 * (ny - 1)), Z(2 * (ny - 1));
     for (std::size_t p = debut; p < fin; ++p) {
@@ -45,7 +45,7 @@ void transformer_2d_miroir(double* r, std::size_t ny, std::size_t nx) {
   });
   // Rows gathered in blocks, rows i0 + 2p and i0 + 2p + 1 of a block together.
   const std::size_t n_blocs = (ny + lignes_par_bloc - 1) / lignes_par_bloc;
-  par_blocs(n_blocs, 1, [&](std::size_t debut, std::size_t fin) {
+  par_blocs(portee, n_blocs, 1, [&](std::size_t debut, std::size_t fin) {
     const kissfft<double> fft = modele_lignes;
     std::vector<double> lignes(lignes_par_bloc * nx);
     std::vector<complexe> z(2 * (nx - 1)), Z(2 * (nx - 1));
@@ -62,12 +62,12 @@ void transformer_2d_miroir(double* r, std::size_t ny, std::size_t nx) {
   });
 }
 
-void transformer_2d(complexe* a, std::size_t ny, std::size_t nx, bool inverse) {
+void transformer_2d(portee_appel& portee, complexe* a, std::size_t ny, std::size_t nx, bool inverse) {
   if (ny == 0 || nx == 0) return;
   // A transform keeps a scratch buffer for its prime factors above 5: each task works
   // on a copy of its own.
   const kissfft<double> modele_colonnes(ny, inverse), modele_lignes(nx, inverse);
-  par_blocs(nx, 1, [&](std::size_t debut, std::size_t fin) {
+  par_blocs(portee, nx, 1, [&](std::size_t debut, std::size_t fin) {
     const kissfft<double> fft_colonnes = modele_colonnes;
     std::vector<complexe> sortie(ny);
     for (std::size_t j = debut; j < fin; ++j) {
@@ -77,7 +77,7 @@ void transformer_2d(complexe* a, std::size_t ny, std::size_t nx, bool inverse) {
     }
   });
   const std::size_t n_blocs = (ny + lignes_par_bloc - 1) / lignes_par_bloc;
-  par_blocs(n_blocs, 1, [&](std::size_t debut, std::size_t fin) {
+  par_blocs(portee, n_blocs, 1, [&](std::size_t debut, std::size_t fin) {
     const kissfft<double> fft_lignes = modele_lignes;
     std::vector<complexe> lignes(lignes_par_bloc * nx), sortie(nx);
     for (std::size_t b = debut; b < fin; ++b) {

@@ -30,8 +30,9 @@ class tableau_complexe {
 // Transforms a, an ny x nx column-major array, in place: the direct transform
 // (exponent -2 pi i) or, with inverse, the one of exponent +2 pi i, unnormalised (the
 // direct then the inverse transform multiply a by ny nx). The columns and then the rows
-// are handed out to the call's threads in blocks, in order on the plain path.
-void transformer_2d(complexe* a, std::size_t ny, std::size_t nx, bool inverse = false);
+// are handed out to the threads of the call scope portee in blocks, in order on its
+// plain path.
+void transformer_2d(portee_appel& portee, complexe* a, std::size_t ny, std::size_t nx, bool inverse = false);
 
 // The 2-D transform of the whole-sample mirror extension of r, a real ny x nx
 // column-major array (ny, nx >= 2): the 2(ny - 1) x 2(nx - 1) array of period whose
@@ -40,7 +41,7 @@ void transformer_2d(complexe* a, std::size_t ny, std::size_t nx, bool inverse = 
 // r's, hold it all (the 2-D type-I cosine transform). It is also its own inverse times
 // 4 (ny - 1)(nx - 1). Columns then rows, two real sequences a complex transform,
 // handed out as transformer_2d's.
-void transformer_2d_miroir(double* r, std::size_t ny, std::size_t nx);
+void transformer_2d_miroir(portee_appel& portee, double* r, std::size_t ny, std::size_t nx);
 
 // The signed frequency of index a of an n-point transform in cycles per node: a / n up
 // to n / 2, (a - n) / n beyond.
@@ -50,12 +51,12 @@ double frequence_discrete(std::size_t a, std::size_t n);
 // at least taille_min on the call's threads. For loops whose every index writes only
 // what it owns, so that the cut changes nothing.
 template <class Bloc>
-void par_blocs(std::size_t n, std::size_t taille_min, Bloc&& bloc) {
-  if (reglage_courant().chemin == chemin_calcul::simple) {
+void par_blocs(portee_appel& portee, std::size_t n, std::size_t taille_min, Bloc&& bloc) {
+  if (portee.simple()) {
     bloc(std::size_t{0}, n);
     return;
   }
-  pour_chaque_bloc(n, taille_min, bloc);
+  pour_chaque_bloc(portee, n, taille_min, bloc);
 }
 
 }  // namespace cascade

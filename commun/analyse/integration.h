@@ -9,7 +9,8 @@
 // the borders, whose normal derivative is then zero; the mean kept is that of the
 // extension, where the border rows and columns weigh one half.
 #include <cstddef>
-#include <vector>
+
+#include "parallele/parallele.h"
 
 namespace cascade {
 
@@ -24,9 +25,9 @@ struct demande_integration {
 // (the 2-D type-I cosine transform of analyse/fourier.h).
 std::size_t taille_transformee(std::size_t ny, std::size_t nx, bool periodique);
 
-// Writes in sortie (ny x nx, column-major) the integration of champ. H = 0 gives the
-// field itself, copied.
-void integrer(const double* champ, std::size_t ny, std::size_t nx, const demande_integration& d,
-              double* sortie);
+// Writes in sortie (ny x nx, column-major) the integration of champ, on the threads of
+// the call scope portee. H = 0 gives the field itself, copied.
+void integrer(portee_appel& portee, const double* champ, std::size_t ny, std::size_t nx,
+              const demande_integration& d, double* sortie);
 
 }  // namespace cascade

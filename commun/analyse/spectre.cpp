@@ -16,8 +16,8 @@ namespace {
 constexpr std::size_t colonnes_par_bloc = 64;
 
 // The power of each ring, |F|^2 / (ny nx)^2 summed over its modes.
-std::vector<double> puissance_anneaux(const double* champ, std::size_t ny_champ, std::size_t ny,
-                                      std::size_t nx) {
+std::vector<double> puissance_anneaux(portee_appel& portee, const double* champ,
+                                      std::size_t ny_champ, std::size_t ny, std::size_t nx) {
   double somme = 0.0, n = 0.0;
   for (std::size_t j = 0; j < nx; ++j)
     for (std::size_t i = 0; i < ny; ++i) {
@@ -28,19 +28,19 @@ std::vector<double> puissance_anneaux(const double* champ, std::size_t ny_champ,
     }
   const double moyenne = n > 0.0 ? somme / n : 0.0;
   tableau_complexe a(ny * nx);
-  par_blocs(nx, 1, [&](std::size_t debut, std::size_t fin) {
+  par_blocs(portee, nx, 1, [&](std::size_t debut, std::size_t fin) {
     for (std::size_t j = debut; j < fin; ++j)
       for (std::size_t i = 0; i < ny; ++i) {
         const double v = champ[i + j * ny_champ];
         a[i + j * ny] = std::isnan(v) ? 0.0 : v - moyenne;
       }
   });
-  transformer_2d(a.data(), ny, nx);
+  transformer_2d(portee, a.data(), ny, nx);
   const std::size_t N = std::min(ny, nx), n_anneaux = N / 2;
   const double total = static_cast<double>(ny) * static_cast<double>(nx);
   const std::size_t n_blocs = (nx + colonnes_par_bloc - 1) / colonnes_par_bloc;
   std::vector<double> partiels(n_blocs * (n_anneaux + 1), 0.0);
-  par_blocs(n_blocs, 1, [&](std::size_t premier, std::size_t dernier) {
+  par_blocs(portee, n_blocs, 1, [&](std::size_t premier, std::size_t dernier) {
     for (std::size_t b = premier; b < dernier; ++b) {
       double* anneaux = partiels.data() + b * (n_anneaux + 1);
       for (std::size_t j = b * colonnes_par_bloc; j < std::min(nx, (b + 1) * colonnes_par_bloc); ++j) {
@@ -87,7 +87,7 @@ std::size_t taille_rapide(std::size_t n) {
   return n;
 }
 
-spectre_puissance calculer_spectre(const pile_champs& champs, double dx) {
+spectre_puissance calculer_spectre(portee_appel& portee, const pile_champs& champs, double dx) {
   spectre_puissance s;
   const std::size_t ny = taille_rapide(champs.ny), nx = taille_rapide(champs.nx);
   const std::size_t N = std::min(ny, nx);
@@ -99,7 +99,7 @@ spectre_puissance calculer_spectre(const pile_champs& champs, double dx) {
   const double largeur = 1.0 / (static_cast<double>(N) * dx);
   std::vector<double> S(s.k.size(), 0.0), P(s.k.size(), 0.0), S_r(s.k.size()), echelonnee, E, log_E;
   for (std::size_t r = 0; r < champs.n_realisations; ++r) {
-    const std::vector<double> P_r = puissance_anneaux(lire_realisation(champs, r, echelonnee), champs.ny, ny, nx);
+    const std::vector<double> P_r = puissance_anneaux(portee, lire_realisation(champs, r, echelonnee), champs.ny, ny, nx);
     for (std::size_t n = 0; n < S.size(); ++n) {
       S_r[n] = P_r[n] / largeur;
       S[n] += S_r[n];

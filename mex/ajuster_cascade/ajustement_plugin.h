@@ -35,7 +35,7 @@ std::vector<double> ordres_ajustement_par_defaut();
 const char* valider_entrees(int nlhs, int nrhs, const hote::vue_entree* prhs, demande_calibration& d);
 
 // Estimates K(q) with its errors and the correlations between orders, then fits the law.
-resultat_ajustement calibrer(demande_calibration& d);
+resultat_ajustement calibrer(portee_appel& portee, demande_calibration& d);
 
 // Raises the warnings of the fit through the host (identifier cascade:ajustement).
 void avertir(const resultat_ajustement& r, type_de_loi type_loi, hote::hote_appel& hote);

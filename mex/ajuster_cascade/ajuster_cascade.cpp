@@ -16,8 +16,8 @@ hote::issue_appel executer(const hote::appel& a) {
   if (const std::size_t laissees = demande.n_realisations - demande.examen.retenues.size())
     a.hote->avertir(identifiant_realisations_laissees,
                     message_realisations_laissees(laissees, demande.n_realisations).c_str());
-  return executer_protege(reglage, [&] {
-    const resultat_ajustement r = calibrer(demande);
+  return executer_protege(reglage, [&](portee_appel& portee) {
+    const resultat_ajustement r = calibrer(portee, demande);
     if (r.refus != nullptr) refuser(r.refus);
     avertir(r, demande.ajustement.type_loi, *a.hote);
     ecrire_sorties(r, a.nlhs, *a.hote);

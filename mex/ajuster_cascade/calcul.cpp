@@ -8,12 +8,12 @@
 
 namespace cascade::ajuster_cascade {
 
-resultat_ajustement calibrer(demande_calibration& d) {
+resultat_ajustement calibrer(portee_appel& portee, demande_calibration& d) {
   const pile_champs champs{d.valeurs, d.ny, d.nx, d.examen.retenues.size(), d.examen.retenues.data(),
                            d.examen.exposant};
   demande_analyse analyse = d.analyse;
   analyse.distributions = false;
-  const resultat_moments m = analyser_moments(champs, analyse);
+  const resultat_moments m = analyser_moments(portee, champs, analyse);
   demande_ajustement& a = d.ajustement;
   a.ordres = analyse.ordres;
   a.K = m.K.K;

@@ -17,12 +17,12 @@ hote::issue_appel executer(const hote::appel& a) {
   demande_champ d;
   if (const char* refus = valider_entrees(a.nlhs, a.nrhs, a.entrees, d)) return {refus};
   const reglage_calcul reglage = regler_fils(*a.hote);
-  return executer_protege(reglage, [&] {
+  return executer_protege(reglage, [&](portee_appel& portee) {
     // Each realisation of a stack integrated on its own.
     const std::size_t n = d.ny * d.nx;
     std::vector<double> integre(n * d.n_realisations);
     for (std::size_t r = 0; r < d.n_realisations; ++r)
-      integrer(d.valeurs + r * n, d.ny, d.nx, d.integration, integre.data() + r * n);
+      integrer(portee, d.valeurs + r * n, d.ny, d.nx, d.integration, integre.data() + r * n);
     if (!valeurs_finies(integre.data(), integre.size())) refuser(message_hors_des_reels);
     double* sortie = d.n_realisations == 1 ? a.hote->creer_doubles(0, d.ny, d.nx)
                                            : a.hote->creer_doubles_pile(0, d.ny, d.nx, d.n_realisations);

@@ -17,6 +17,7 @@
 #include "hote/environnement_essai.h"
 #include "hote_local.h"
 #include "outils/aide.h"
+#include "parallele/portee_essai.h"
 
 using namespace cascade;
 
@@ -42,7 +43,8 @@ std::vector<complexe> dft_directe(const std::vector<complexe>& a, std::size_t ny
 std::vector<double> integrer_copie(const std::vector<double>& champ, std::size_t ny, std::size_t nx,
                                    double H, double dx, bool periodique) {
   std::vector<double> sortie(ny * nx);
-  integrer(champ.data(), ny, nx, demande_integration{H, dx, periodique}, sortie.data());
+  portee_appel portee(essai::reglage_par_defaut());
+  integrer(portee, champ.data(), ny, nx, demande_integration{H, dx, periodique}, sortie.data());
   return sortie;
 }
 
@@ -67,7 +69,8 @@ TEST(Integration, TransformeeContreSommeDirecte) {
     for (bool inverse : {false, true}) {
       const std::vector<complexe> attendu = dft_directe(a, t.ny, t.nx, inverse);
       std::vector<complexe> b(a);
-      transformer_2d(b.data(), t.ny, t.nx, inverse);
+      portee_appel portee(essai::reglage_par_defaut());
+      transformer_2d(portee, b.data(), t.ny, t.nx, inverse);
       for (std::size_t k = 0; k < b.size(); ++k) EXPECT_LT(std::abs(b[k] - attendu[k]), 1e-12 * (t.ny * t.nx)) << k;
     }
   }
@@ -87,7 +90,8 @@ TEST(Integration, TransformeeMiroirContreSommeDirecte) {
       for (std::size_t i = 0; i < Ny; ++i)
         periode[i + j * Ny] = r[(i < t.ny ? i : Ny - i) + (j < t.nx ? j : Nx - j) * t.ny];
     const std::vector<complexe> attendu = dft_directe(periode, Ny, Nx, false);
-    transformer_2d_miroir(r.data(), t.ny, t.nx);
+    portee_appel portee(essai::reglage_par_defaut());
+    transformer_2d_miroir(portee, r.data(), t.ny, t.nx);
     for (std::size_t j = 0; j < t.nx; ++j)
       for (std::size_t i = 0; i < t.ny; ++i) {
         EXPECT_LT(std::fabs(attendu[i + j * Ny].imag()), 1e-11 * (Ny * Nx));
@@ -102,11 +106,12 @@ TEST(Integration, PenteDuBruitIntegre) {
   // Rings from n = 4 on, where the ring's mean of |k|^-2H is n^-2H to within 1e-2.
   const std::size_t n = 128, m = 8;
   const std::vector<double> bruit = analyse_essai::bruit(n * n * m, 23);
+  portee_appel portee(essai::reglage_par_defaut());
   for (double H : {-0.4, 0.3, 0.8}) {
     std::vector<double> pile(bruit.size());
     for (std::size_t r = 0; r < m; ++r)
-      integrer(bruit.data() + r * n * n, n, n, demande_integration{H, 1.0, true}, pile.data() + r * n * n);
-    const spectre_puissance s = calculer_spectre(pile_champs{pile.data(), n, n, m}, 1.0);
+      integrer(portee, bruit.data() + r * n * n, n, n, demande_integration{H, 1.0, true}, pile.data() + r * n * n);
+    const spectre_puissance s = calculer_spectre(portee, pile_champs{pile.data(), n, n, m}, 1.0);
     const pente_spectrale p = ajuster_spectre(s, 4.0 / n, INFINITY);
     EXPECT_GT(p.erreur_beta, 0.0);
     EXPECT_LT(std::fabs(p.beta - (-1.0 + 2.0 * H)), 4.0 * p.erreur_beta) << H << ": " << p.beta << " +- " << p.erreur_beta;
