@@ -9,7 +9,7 @@
 # the ensemble line (bench/banc_ensemble.py: 64 fields in one process against a local
 # cluster of four workers; --ensemble=non skips it) and bench/banc_analyse.py
 # (analyser_champ's trace moments, threaded and plain, beside NumPy's), the downscaling
-# (bench/banc_desagregation.py: measures against seeded truths, one member against a
+# (bench/banc_desagregation.py: one member against a
 # plain simulation, 20 members against a RainFARM-style downscaler), and last the
 # host's cost in Octave (bench/banc_octave.m: the 2049 x 2049 simulations of the cases
 # carre, disque, cos_carre and ellipse through the native and MEX modules beside
@@ -86,7 +86,7 @@ if [ "$ensemble" = 1 ]; then
   PYTHONPATH=build-banc/python lancer /usr/bin/python3 bench/banc_ensemble.py
 fi
 if [ "$analyse" = 1 ]; then
-  PYTHONPATH=build-banc/python lancer /usr/bin/python3 bench/banc_desagregation.py --membres 4 --temps
+  PYTHONPATH=build-banc/python lancer /usr/bin/python3 bench/banc_desagregation.py
 fi
 if [ "$hote_octave" = 1 ]; then
   lancer octave-cli --no-gui -q --eval \

@@ -41,6 +41,10 @@ const char* ajuster_depuis_grossier(portee_appel& portee, demande_desagregation&
   static_cast<donnees_forme&>(a.forme) = p.forme;
   a.forme.motif = p.motif;
   a.forme.angle = p.angle;
+  // densite held at 1: over the few coarse scales K(q) tells the density apart from the
+  // law's spread only through a weak curvature, and a drifting density (thousands, with
+  // a tiny spread) gives the same K but a draw thousands of times larger.
+  a.fixes[2] = densite_ajustement_grossier;
   a.ordres = analyse.ordres;
   a.K = m.K.K;
   a.erreur_K = m.K.erreur_K;

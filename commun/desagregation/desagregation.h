@@ -63,8 +63,10 @@ const char* preparer_simulation_fine(const grille_desagregation& g, parametres_s
 // The law's parameters [a, b, densite] fitted from the known cells of C, every time of
 // the stack a realisation, with p's law type and motif (ajustement_grossier.cpp): the
 // trace moments over the box sides 1, 2, 4, ... coarse cells up to r_max/4 (at least
-// two), orders 0.25 to 1.5, in units of r_max, then the toolbox's fit; p's law, L, the
-// convergence flag and the candidates are set again. Returns the refusal, or nullptr.
+// two), orders 0.25 to 1.5, in units of r_max, then the toolbox's fit with densite held
+// at densite_ajustement_grossier; p's law, L, the convergence flag and the candidates are
+// set again. Returns the refusal, or nullptr.
+constexpr double densite_ajustement_grossier = 1.0;
 const char* ajuster_depuis_grossier(portee_appel& portee, demande_desagregation& d);
 
 // The seed of time t of a stack: graine itself at t = 0, else a mix of graine and t, so

@@ -38,6 +38,18 @@ inline bool valeurs_finies(const double* v, std::size_t n) {
 // A real full double 1 × 1 array.
 inline bool scalaire_double(const vue_entree& a) { return est_reel_double(a) && est_scalaire(a); }
 
+// A finite double with no fractional part.
+inline bool est_entier(double v) { return std::isfinite(v) && v == std::trunc(v); }
+
+// A seed given as a number: an integer-valued double scalar of 0 to 2^32 - 1, else the message.
+inline const char* lire_graine_explicite(const vue_entree& a, uint32_t& graine) {
+  if (!(scalaire_double(a) && est_entier(premiere_valeur(a)) && premiere_valeur(a) >= 0.0 &&
+        premiere_valeur(a) <= 4294967295.0))
+    return "graine doit etre un entier de 0 a 4294967295 !";
+  graine = static_cast<uint32_t>(premiere_valeur(a));
+  return nullptr;
+}
+
 // A strictly positive scalar into v, else the message; NaN is not positive.
 inline const char* lire_positif(const vue_entree& a, const char* message, double& v) {
   if (!(scalaire_double(a) && premiere_valeur(a) > 0.0)) return message;

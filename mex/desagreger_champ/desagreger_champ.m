@@ -83,7 +83,9 @@
 %   moments of the known cells of C (every time a realisation) over the box sides
 %   1, 2, 4, ... coarse cells up to r_max/4 (at least two sides), orders
 %   [0.25 0.5 0.75 1.25 1.5], in units of r_max (dx = D/r_max), law 1 with
-%   mu = -sigma2/2. Using this law below D assumes that the field is scale
+%   mu = -sigma2/2, densite held at 1 (the coarse scales tell the density apart
+%   from the law's spread only weakly, and a drifting density makes the draw
+%   larger without changing K). Using this law below D assumes that the field is scale
 %   invariant with the same K(q) from r_max down to D/facteur: the fit sees scales
 %   D to r_max/4 only, and the first octave of box sides tends to overestimate K.
 %

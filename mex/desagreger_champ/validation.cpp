@@ -22,7 +22,6 @@ enum entree : int {
 };
 constexpr int entrees_requises = 9, entrees_maximum = 12;
 
-bool est_entier(double v) { return std::isfinite(v) && v == std::trunc(v); }
 bool est_vide(const vue_entree& a) { return a.n_elements() == 0; }
 
 const char* lire_C(const vue_entree& a, grille_desagregation& g) {
@@ -45,14 +44,6 @@ const char* lire_facteur(const vue_entree& a, int32_t& facteur) {
         premiere_valeur(a) <= 65536.0))
     return "facteur doit etre un entier de 2 a 65536 !";
   facteur = static_cast<int32_t>(premiere_valeur(a));
-  return nullptr;
-}
-
-const char* lire_graine(const vue_entree& a, uint32_t& graine) {
-  if (!(scalaire_double(a) && est_entier(premiere_valeur(a)) && premiere_valeur(a) >= 0.0 &&
-        premiere_valeur(a) <= 4294967295.0))
-    return "graine doit etre un entier de 0 a 4294967295 !";
-  graine = static_cast<uint32_t>(premiere_valeur(a));
   return nullptr;
 }
 
@@ -174,7 +165,7 @@ const char* valider_entrees(int nlhs, int nrhs, const hote::vue_entree* prhs, de
         static_cast<double>(g.ny) * g.facteur < 2147483647.0))
     return "La grille fine est trop grande : nx*facteur et ny*facteur doivent rester sous 2147483647 !";
   if (const char* m = lire_loi_et_motif(prhs, d)) return m;
-  if (const char* m = lire_graine(prhs[entree_graine], r.graine)) return m;
+  if (const char* m = lire_graine_explicite(prhs[entree_graine], r.graine)) return m;
   if (nrhs > entree_conservation)
     if (const char* m = lire_conservation(prhs[entree_conservation], r.mode)) return m;
   if (nrhs > entree_poids)

@@ -14,8 +14,6 @@ namespace {
 // Inputs before the simulation's own: the window and the seed.
 constexpr int entrees_propres = 2;
 
-bool est_entier(double v) { return std::isfinite(v) && v == std::trunc(v); }
-
 // The window [first column, first row, columns, rows], its first node 1-based as Octave
 // indexes Qr, kept as doubles until the grid is known.
 const char* lire_fenetre(const hote::vue_entree& a, double v[4]) {
@@ -30,14 +28,6 @@ const char* lire_fenetre(const hote::vue_entree& a, double v[4]) {
     return "La premiere colonne et la premiere ligne de la fenetre doivent etre au moins 1 !";
   if (!(v[2] >= 1.0 && v[3] >= 1.0))
     return "La fenetre doit avoir au moins une colonne et une ligne !";
-  return nullptr;
-}
-
-const char* lire_graine_explicite(const hote::vue_entree& a, uint32_t& graine) {
-  if (!(scalaire_double(a) && est_entier(premiere_valeur(a)) && premiere_valeur(a) >= 0.0 &&
-        premiere_valeur(a) <= 4294967295.0))
-    return "graine doit etre un entier de 0 a 4294967295 !";
-  graine = static_cast<uint32_t>(premiere_valeur(a));
   return nullptr;
 }
 

@@ -762,7 +762,9 @@ def main(arguments=None):
                 print(ligne)
             return 0 if bon else 1
         if a.commande == "desagreger":
-            for ligne in commande_desagreger.executer(a, arguments, ErreurUsage, ErreurAppel):
+            _forme_demandee(a)
+            forme = _lire_npy("--forme", a.forme) if a.forme else None
+            for ligne in commande_desagreger.executer(a, arguments, ErreurUsage, ErreurAppel, forme):
                 print(ligne)
             return 0
         travail = preparer(a, arguments)

@@ -40,7 +40,12 @@ def ajouter_commande(sous, statuts):
     d.add_argument("--loi", type=int, default=1, help="type_loi (default 1)")
     d.add_argument("--parametres-loi", type=float, nargs=3, default=None, metavar=("A", "B", "DENSITE"),
                    help="the law's parameters (default: fitted from the coarse field)")
-    d.add_argument("--motif", type=int, default=2, help="pulse motif 1 to 4 (default 2, disc)")
+    d.add_argument("--motif", type=int, default=2,
+                   help="pulse motif 1 to 8 (default 2, disc): 1 square, 3 and 4 shapers, 5 polygon, "
+                        "6 closed spline, 7 ellipse, 8 sampled shaper")
+    d.add_argument("--forme", metavar="FICHIER.npy", default=None,
+                   help="shape data, needed by motifs 5 to 8 (outline M x 2, ellipse values, "
+                        "or profile)")
     d.add_argument("--angle", type=int, default=0, help="angle flag 0 or 1 (default 0)")
     d.add_argument("--conservation", choices=CONSERVATIONS, default="cellule",
                    help="conservation mode (default cellule)")
@@ -49,7 +54,8 @@ def ajouter_commande(sous, statuts):
     d.add_argument("--sortie", required=True, metavar="FIN.nc|FIN.zarr",
                    help="the file or store to write, replaced only if cascade wrote it")
     d.add_argument("--dask", metavar="ADRESSE", default=None,
-                   help="make the members on Dask: a scheduler's address (tcp://host:8786) or "
+                   help="make the members on Dask, one task per member and time: a "
+                        "scheduler's address (tcp://host:8786) or "
                         "local:N for N local worker processes (default: one member after the "
                         "other in this process); the same bytes either way")
     d.add_argument("--sans-progression", action="store_true", help="no progress bar")
@@ -100,8 +106,8 @@ def _verifier(a, graine, erreur_usage):
         raise erreur_usage("--membres doit etre un entier >= 1 !")
     if not (0 <= graine and graine + a.membres - 1 <= GRAINE_MAX):
         raise erreur_usage(f"--graine et --membres : les graines doivent rester de 0 a {GRAINE_MAX} !")
-    if a.motif not in (1, 2, 3, 4):
-        raise erreur_usage("--motif doit valoir 1 a 4 (les motifs 5 a 8 demandent une forme) !")
+    if not 1 <= a.motif <= 8:
+        raise erreur_usage("--motif doit valoir 1 a 8 !")
     if a.dask is not None:
         _workers_locaux(a.dask, erreur_usage)
     suffixe = Path(a.sortie).suffix
@@ -109,9 +115,9 @@ def _verifier(a, graine, erreur_usage):
         raise erreur_usage("--sortie doit finir par .nc ou .zarr !")
 
 
-def executer(a, arguments, erreur_usage, erreur_appel):
+def executer(a, arguments, erreur_usage, erreur_appel, forme=None):
     """Reads, downscales member by member (with a progress bar), writes; returns the
-    lines to print."""
+    lines to print. forme: the shape data of motifs 5 to 8, read from --forme."""
     graine = int(time.time()) if a.graine is None else a.graine
     _verifier(a, graine, erreur_usage)
     try:
@@ -129,7 +135,7 @@ def executer(a, arguments, erreur_usage, erreur_appel):
             barre = tqdm(total=a.membres, unit="membre", file=sys.stderr)
         except ImportError:
             barre = None
-    options = dict(conservation=a.conservation, r_max=a.r_max)
+    options = dict(conservation=a.conservation, r_max=a.r_max, forme=forme)
     try:
         # The first member here, which fits the law when asked: the others take its
         # parameters (the same bytes as fitting again).
@@ -169,8 +175,34 @@ def _membre(variable, facteur, loi, parametres, motif, angle, graine, options):
     return desagreger(variable, facteur, loi, parametres, motif, angle, graine=graine, **options)
 
 
+def graine_du_temps(graine, t):
+    """The seed the plug-in gives time t (0-based) of a stack downscaled with graine: a
+    64-bit finaliser of (graine, t), the core's graine_du_temps, so that one time called
+    alone with this seed gives the bytes of that time in the whole stack."""
+    if t == 0:
+        return graine
+    masque = (1 << 64) - 1
+    z = ((graine << 32) ^ t) & masque
+    z = (z + 0x9E3779B97F4A7C15) & masque
+    z = ((z ^ (z >> 30)) * 0xBF58476D1CE4E5B9) & masque
+    z = ((z ^ (z >> 27)) * 0x94D049BB133111EB) & masque
+    z ^= z >> 31
+    return z >> 32
+
+
+def _taches(variable, graines):
+    """The tasks of the members: (member, time, the coarse field, its seed), one per
+    member and time of a stack (each time is its own call, with the seed the stack gives
+    it), one per member otherwise."""
+    if "time" not in variable.dims or variable.sizes["time"] == 1:
+        return [(m, None, variable, g) for m, g in enumerate(graines)]
+    return [(m, t, variable.isel(time=slice(t, t + 1)), graine_du_temps(g, t))
+            for m, g in enumerate(graines) for t in range(variable.sizes["time"])]
+
+
 def _sur_dask(a, variable, parametres, graines, options, barre, erreur_usage):
-    """The members made as tasks of a Dask cluster, in the order of their seeds."""
+    """The members made as tasks of a Dask cluster, one task per member and time, in the
+    order of their seeds; the same bytes as whole calls of the members."""
     try:
         from distributed import Client, as_completed
     except ImportError as e:
@@ -184,12 +216,21 @@ def _sur_dask(a, variable, parametres, graines, options, barre, erreur_usage):
     else:
         client = Client(a.dask)
     try:
-        futurs = [client.submit(_membre, variable, a.facteur, a.loi, parametres, a.motif,
-                                a.angle, g, options, pure=False) for g in graines]
-        for _ in as_completed(futurs):
-            if barre is not None:
+        import xarray as xr
+        taches = _taches(variable, list(graines))
+        futurs = [client.submit(_membre, champ, a.facteur, a.loi, parametres, a.motif,
+                                a.angle, g, options, pure=False) for _, _, champ, g in taches]
+        faits = {}
+        for f in as_completed(futurs):
+            m = taches[futurs.index(f)][0]
+            faits[m] = faits.get(m, 0) + 1
+            if barre is not None and faits[m] == len(taches) // len(graines):
                 barre.update(1)
-        return [f.result() for f in futurs]
+        par_membre = {}
+        for (m, _, _, _), f in zip(taches, futurs):
+            par_membre.setdefault(m, []).append(f.result())
+        return [morceaux[0] if len(morceaux) == 1 else xr.concat(morceaux, dim="time")
+                for _, morceaux in sorted(par_membre.items())]
     finally:
         client.close()
         if grappe is not None:

@@ -97,6 +97,16 @@ def test_ligne_de_commande(tmp_path):
         assert list(lu.graine.values) == [5, 6] and lu.pr.attrs["units"] == "mm h-1"
         assert "desagreger" in lu.attrs["history"] and lu.attrs["plugin"] == "desagreger_champ"
         lu.close()
+    # A motif with its shape data (a turned ellipse from --forme).
+    np.save(tmp_path / "ellipse.npy", np.array([0.5, 0.3, 0.0]))
+    r = commande(*base, "--motif", "7", "--angle", "1", "--forme", "ellipse.npy", "--sortie",
+                 "ellipse.nc", cwd=tmp_path)
+    assert r.returncode == 0, r.stderr
+    attendu = cascade.desagreger(C.rename(lat="y", lon="x"), 2, 1, [-0.05, 0.1, 1.0], 7, 1,
+                                 [0.5, 0.3, 0.0], graine=5, membres=1)
+    with xr.open_dataset(tmp_path / "ellipse.nc") as lu:
+        assert lu.pr.values.tobytes() == attendu.values.tobytes()
+        assert list(lu.attrs["forme"]) == [0.5, 0.3, 0.0]
     # The members on two local Dask workers: the same bytes.
     pytest.importorskip("distributed")
     r = commande(*base, "--membres", "3", "--sortie", "dask.zarr", "--dask", "local:2", cwd=tmp_path)
@@ -113,6 +123,9 @@ def test_ligne_de_commande(tmp_path):
             (["--sortie", "fin.txt"], 2, "--sortie doit finir par .nc ou .zarr"),
             (["--facteur", "1"], 2, "--facteur doit etre un entier >= 2"),
             (["--dask", "local:0"], 2, "--dask attend"),
+            (["--motif", "7"], 2, "le motif 7 demande --forme FICHIER.npy"),
+            (["--motif", "9"], 2, "--motif doit valoir 1 a 8"),
+            (["--motif", "5", "--forme", "absent.npy"], 2, "--forme : fichier introuvable"),
             (["--sortie", "autre.nc"], 1, "ne sera pas remplace")]:
         arguments = base + ["--sortie", "x.nc"] + options
         r = commande(*arguments, cwd=tmp_path)
