@@ -1,8 +1,9 @@
 """Times analyser_champ on a 4097 x 4097 simulated field, every power-of-two side and
 ten orders: the trace moments (K(q), its errors and M(q, l), the first three outputs),
 threaded and on the plain path, beside a plain NumPy implementation of the same trace
-moments, then the whole call (eleven outputs) threaded. The threaded and plain moments
-must be the same bytes, and NumPy's must agree with them to rounding.
+moments, then the whole call (eleven outputs) threaded and on the plain path. The
+threaded and plain results must be the same bytes, and NumPy's moments must agree with
+them to rounding.
 
     PYTHONPATH=build-banc/python /usr/bin/python3 bench/banc_analyse.py [--repetitions N]
 """
@@ -52,9 +53,16 @@ def main():
         os.environ.pop("CASCADE_CHEMIN", None)
         lignes.append((nom, t, r))
     t_np, M_np = meilleur(lambda: moments_numpy(Qr, cotes, ordres), n)
-    t_tout, _ = meilleur(lambda: cascade.analyser_champ(Qr, dx, ordres, cotes, nargout=11), n)
+    touts = []
+    for chemin in (None, "simple"):
+        if chemin:
+            os.environ["CASCADE_CHEMIN"] = chemin
+        touts.append(meilleur(lambda: cascade.analyser_champ(Qr, dx, ordres, cotes, nargout=11), n))
+        os.environ.pop("CASCADE_CHEMIN", None)
     if any(a.tobytes() != b.tobytes() for a, b in zip(lignes[0][2], lignes[1][2])):
         raise SystemExit("FAILED: threaded and plain trace moments differ")
+    if any(a.tobytes() != b.tobytes() for a, b in zip(touts[0][1], touts[1][1])):
+        raise SystemExit("FAILED: threaded and plain whole calls differ")
     ecart = np.max(np.abs(lignes[0][2][2] / M_np - 1))
     charge = ", ".join(f"{c:.1f}" for c in os.getloadavg())
     print(f"analyser_champ 4097 x 4097, 13 sides, 10 orders, {os.cpu_count()} cores, "
@@ -62,8 +70,9 @@ def main():
     for nom, t, _ in lignes:
         print(f"  trace moments, {nom:9s} {t:8.3f} s")
     print(f"  trace moments, NumPy    {t_np:8.3f} s; relative gap to ours {ecart:.1e}")
-    print(f"  whole call (double trace moments at 7 eta, spectrum, distributions), "
-          f"threaded {t_tout:8.3f} s")
+    for nom, (t, _) in zip(("threaded", "plain"), touts):
+        print(f"  whole call (double trace moments at 7 eta, spectrum, distributions), "
+              f"{nom:8s} {t:8.3f} s")
 
 
 if __name__ == "__main__":

@@ -8,6 +8,8 @@ set(CASCADE_SOURCES_COMMUN
   analyse/ajustement.cpp
   analyse/entrees_analyse.cpp
   analyse/estimateurs.cpp
+  analyse/fourier.cpp
+  analyse/integration.cpp
   analyse/moindres_carres.cpp
   analyse/spectre.cpp
   analyse/statistiques.cpp

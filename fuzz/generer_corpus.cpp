@@ -394,6 +394,20 @@ int main(int argc, char** argv) {
                        un.get()});
     ecrire("analyser_champ", "nan_et_refus", t.octets);
   }
+  // Fractional integration: a simulated field mirrored and periodic, a refusal.
+  {
+    const mxArray* champ = sims[2].sorties[0].get();
+    const tableau H = hote_local::scalaire(0.3), moins = hote_local::scalaire(-0.7), pas = hote_local::scalaire(0.1);
+    const tableau oui = hote_local::scalaire(1.0), un = hote_local::scalaire(1.0), vide = hote_local::doubles(0, 0);
+    appeler("integrer_champ", 1, {champ, H.get(), pas.get(), oui.get()});
+    ecrivain w;
+    noter_appel(w, 1, {champ, H.get()});
+    noter_appel(w, 1, {champ, moins.get(), pas.get(), oui.get()});
+    ecrire("integrer_champ", "champ", w.octets);
+    ecrivain t;
+    noter_appel(t, 1, {champ, un.get(), vide.get(), oui.get()});
+    ecrire("integrer_champ", "refus", t.octets);
+  }
   // Calibration: a simulated field with a fit range, a stack of two with every option,
   // a refusal.
   {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "parallele/parallele.h"
 
@@ -448,15 +449,18 @@ estimation_dtm analyser_double_trace(portee_appel& portee, const pile_champs& ch
   if (d.eta.empty()) return res;
   const std::size_t n = champs.ny * champs.nx;
   std::vector<std::vector<double>> K_realisations(d.eta.size());
+  // The raised field of every eta and realisation in one buffer, left unset until the
+  // raising writes it on the threads (no zeroing pass on one thread, no new pages).
+  const std::unique_ptr<double[]> eleve(new double[n]);
   for (double eta : d.eta) {
-    auto puissance = [&](const double* champ, std::vector<double>& copie) -> const double* {
-      copie.resize(n);
+    auto puissance = [&](const double* champ, std::vector<double>&) -> const double* {
+      double* copie = eleve.get();
       auto elever = [&](std::size_t debut, std::size_t fin) {
         for (std::size_t k = debut; k < fin; ++k) copie[k] = std::pow(champ[k], eta);
       };
       if (portee.simple()) elever(0, n);
       else pour_chaque_bloc(portee, n, noeuds_par_tache, elever);
-      return copie.data();
+      return copie;
     };
     const ensemble_moments e = moments_ensemble(portee, champs, d, {d.q_dtm}, nullptr, puissance);
     res.K_eta.push_back(e.droites[0].pente);

@@ -1,57 +1,19 @@
 #include "analyse/spectre.h"
 
-#include <kissfft/kissfft.hh>
-
 #include <algorithm>
 #include <cmath>
-#include <complex>
 #include <limits>
 
 #include "analyse/estimateurs.h"
+#include "analyse/fourier.h"
 #include "analyse/statistiques.h"
-#include "parallele/parallele.h"
 
 namespace cascade {
 
 namespace {
 
-using complexe = std::complex<double>;
-
 // Columns whose ring sums one partial table holds: a fixed cut, the same on every path.
 constexpr std::size_t colonnes_par_bloc = 64;
-
-// Runs tache(b) for b in [0, n): in order on the plain path, else on threads.
-template <class Tache>
-void pour_chaque(portee_appel& portee, std::size_t n, Tache&& tache) {
-  if (portee.simple()) {
-    for (std::size_t b = 0; b < n; ++b) tache(b);
-    return;
-  }
-  pour_chaque_bloc(portee, n, 1, [&](std::size_t debut, std::size_t fin) {
-    for (std::size_t b = debut; b < fin; ++b) tache(b);
-  });
-}
-
-// The 2-D transform in place of a column-major ny x nx array: every column, then every row.
-void transformer(portee_appel& portee, std::vector<complexe>& a, std::size_t ny, std::size_t nx) {
-  const kissfft<double> fft_colonnes(ny, false), fft_lignes(nx, false);
-  pour_chaque(portee, nx, [&](std::size_t j) {
-    std::vector<complexe> sortie(ny);
-    fft_colonnes.transform(a.data() + j * ny, sortie.data());
-    std::copy(sortie.begin(), sortie.end(), a.begin() + static_cast<std::ptrdiff_t>(j * ny));
-  });
-  pour_chaque(portee, ny, [&](std::size_t i) {
-    std::vector<complexe> ligne(nx), sortie(nx);
-    for (std::size_t j = 0; j < nx; ++j) ligne[j] = a[i + j * ny];
-    fft_lignes.transform(ligne.data(), sortie.data());
-    for (std::size_t j = 0; j < nx; ++j) a[i + j * ny] = sortie[j];
-  });
-}
-
-double frequence(std::size_t a, std::size_t n) {
-  const double f = a <= n / 2 ? static_cast<double>(a) : static_cast<double>(a) - static_cast<double>(n);
-  return f / static_cast<double>(n);
-}
 
 // The power of each ring, |F|^2 / (ny nx)^2 summed over its modes.
 std::vector<double> puissance_anneaux(portee_appel& portee, const double* champ,
@@ -65,26 +27,30 @@ std::vector<double> puissance_anneaux(portee_appel& portee, const double* champ,
       n += 1.0;
     }
   const double moyenne = n > 0.0 ? somme / n : 0.0;
-  std::vector<complexe> a(ny * nx);
-  for (std::size_t j = 0; j < nx; ++j)
-    for (std::size_t i = 0; i < ny; ++i) {
-      const double v = champ[i + j * ny_champ];
-      a[i + j * ny] = std::isnan(v) ? 0.0 : v - moyenne;
-    }
-  transformer(portee, a, ny, nx);
+  tableau_complexe a(ny * nx);
+  par_blocs(portee, nx, 1, [&](std::size_t debut, std::size_t fin) {
+    for (std::size_t j = debut; j < fin; ++j)
+      for (std::size_t i = 0; i < ny; ++i) {
+        const double v = champ[i + j * ny_champ];
+        a[i + j * ny] = std::isnan(v) ? 0.0 : v - moyenne;
+      }
+  });
+  transformer_2d(portee, a.data(), ny, nx);
   const std::size_t N = std::min(ny, nx), n_anneaux = N / 2;
   const double total = static_cast<double>(ny) * static_cast<double>(nx);
   const std::size_t n_blocs = (nx + colonnes_par_bloc - 1) / colonnes_par_bloc;
   std::vector<double> partiels(n_blocs * (n_anneaux + 1), 0.0);
-  pour_chaque(portee, n_blocs, [&](std::size_t b) {
-    double* anneaux = partiels.data() + b * (n_anneaux + 1);
-    for (std::size_t j = b * colonnes_par_bloc; j < std::min(nx, (b + 1) * colonnes_par_bloc); ++j) {
-      const double fx = frequence(j, nx);
-      for (std::size_t i = 0; i < ny; ++i) {
-        const double fy = frequence(i, ny);
-        const double rang = std::nearbyint(std::sqrt(fx * fx + fy * fy) * static_cast<double>(N));
-        if (rang < 1.0 || rang > static_cast<double>(n_anneaux)) continue;
-        anneaux[static_cast<std::size_t>(rang)] += std::norm(a[i + j * ny]);
+  par_blocs(portee, n_blocs, 1, [&](std::size_t premier, std::size_t dernier) {
+    for (std::size_t b = premier; b < dernier; ++b) {
+      double* anneaux = partiels.data() + b * (n_anneaux + 1);
+      for (std::size_t j = b * colonnes_par_bloc; j < std::min(nx, (b + 1) * colonnes_par_bloc); ++j) {
+        const double fx = frequence_discrete(j, nx);
+        for (std::size_t i = 0; i < ny; ++i) {
+          const double fy = frequence_discrete(i, ny);
+          const double rang = std::nearbyint(std::sqrt(fx * fx + fy * fy) * static_cast<double>(N));
+          if (rang < 1.0 || rang > static_cast<double>(n_anneaux)) continue;
+          anneaux[static_cast<std::size_t>(rang)] += std::norm(a[i + j * ny]);
+        }
       }
     }
   });

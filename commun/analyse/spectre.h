@@ -1,6 +1,6 @@
 #pragma once
 // The angle-integrated power spectrum of a field or of a stack of realisations, through
-// KissFFT (header-only, in double precision), and its slope.
+// the 2-D transform of analyse/fourier.h, and its slope.
 #include <cstddef>
 #include <vector>
 

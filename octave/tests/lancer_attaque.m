@@ -180,6 +180,9 @@ function [saine, m] = accueillir (m, nom, nlhs, args, sorties)
       F = sorties{1};
       [ny, nx, T] = size (args{1});
       saine = isa (F, 'double') && isequal ([size(F, 1), size(F, 2), size(F, 3)], [ny*f, nx*f, T]);
+    case 'integrer_champ'
+      saine = isa (sorties{1}, 'double') && isequal (size (sorties{1}), size (args{1})) ...
+              && all (isfinite (sorties{1}(:)));
   end
 end
 
@@ -409,6 +412,8 @@ function c = cas_cibles (m)
     {'ajuster_cascade', 8, {2 * ones(16), 1/16, 1, 2, 0, [], [0.5 2], [NaN 1e300 NaN], [], [1/16 1]}}
     {'ajuster_cascade', 8, {rand(16) + 0.1, 1e-300, 3, 8, 0, [1e300 -1e300], [-1e300 1e300]}}
     {'ajuster_cascade', 8, {rand(16, 16, 3) + 0.1, 1/16, 2, 5, 1, m.formes{5}, -3:3, [NaN 0 1e-300], 0.999, [1e-300 1e300], 1}}
+    {'integrer_champ', 1, {1e300 * ones(8), 0.999, 1e300, 1}}
+    {'integrer_champ', 1, {[1e300 -1e300; 1 1], -0.999, 1e-300}}
     {'tracer_spline', 1, {m.contours{1}, 2^31}}
     {'tracer_spline', 1, {m.contours{1}, 1e300}}
     {'pile_etats', 1, {zeros(5, 0, 'int32'), p.Q, p.T, 1, 2, 3, 4, 5, 6, p.Z}}
@@ -589,6 +594,10 @@ function [nlhs, args, genres] = appel_valide (nom, m)
       genres = {'champ', 'scalaire', 'entier', 'entier', 'entier', 'forme', 'vecteur', 'vecteur', ...
                 'vecteur', 'vecteur'};
       nlhs = entre (0, 8);
+    case 'integrer_champ'
+      args = {rand(entre(2, 17), entre(2, 17)) - 0.5, choisir({0.3, -0.5, 0.9}), choisir({1, 1/16}), choisir({0, 1})};
+      genres = {'champ', 'scalaire', 'scalaire', 'entier'};
+      nlhs = entre (0, 1);
   end
 end
 

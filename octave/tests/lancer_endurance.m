@@ -237,6 +237,12 @@ function [cle, sorties, attendu, etat] = appel (nom, k, b, etat)
                                       [NaN NaN 1], [], [1/16 1]);
       warning (avant);
       cle = sprintf ('fit %d', j);
+    case 'integrer_champ'
+      % Each base field integrated mirrored and periodic, at two orders of each sign.
+      j = mod (k - 1, 96);
+      H = [0.3 -0.3 0.8 -0.8](1 + floor (j / 24));
+      sorties = {integrer_champ(b.Q{1 + mod(j, 24)}, H, 1/16, mod (j, 2))};
+      cle = sprintf ('integration %d', j);
   end
 end
 

@@ -1,5 +1,5 @@
-"""Command line of the toolbox: simulations and zooms, one realisation per seed, and
-giant fields made tile by tile.
+"""Command line of the toolbox: simulations and zooms, one realisation per seed, giant
+fields made tile by tile, and the fractional integration of a field.
 
     python3 -m cascade simuler --x-max 1 --y-max 1 --r-min 0.01 --dx 0.00390625 \\
         --loi 1 --parametres-loi 0 0.1 1 --motif 2 --angle 0 --graine 7 --png
@@ -9,6 +9,8 @@ giant fields made tile by tile.
     python3 -m cascade geant --x-max 32 --y-max 32 --r-min 0.00390625 --dx 0.0009765625 \\
         --loi 1 --parametres-loi 0 0.1 1 --motif 2 --graine 7 --dask local:4 \\
         --memoire-worker 3GB --sortie champ.zarr --verifier 4
+    python3 -m cascade integrer --champ sortie/simulation_7_Qr.npy --H 0.4 \\
+        --dx 0.00390625 --sortie sortie/simulation_7_H.npy
 
 A user error ends with one line on standard error, "erreur : ...", and the exit
 status 2 (the command line: options, values, files to read) or 1 (the call could not
@@ -154,12 +156,15 @@ def analyser(arguments=None):
                     "zoom, one realisation per seed.", epilog=STATUTS)
     p.add_argument("--version", action="version", version=f"cascade {__version__}")
     sous = p.add_subparsers(dest="commande", required=True,
-                             metavar="{simuler,zoomer,geant,verifier,desagreger}")
+                            metavar="{simuler,zoomer,geant,verifier,desagreger,integrer}")
 
     s = sous.add_parser("simuler", help="simulate a field over [0, x_max] x [0, y_max]",
                         description="Simulate with simuler_cascade (help(cascade.simuler_cascade)).",
                         epilog=STATUTS)
     _options_simulation(s)
+    s.add_argument("--H", type=float, default=None,
+                   help="integrate each field by H, -1 < H < 1 (integrer_champ(Qr, H, dx), "
+                        "mirrored borders): its spectrum times |k|^-H")
     _options_communes(s, "simulation")
 
     z = sous.add_parser("zoomer", help="refine a frame of a simulation down to a smaller scale",
@@ -252,7 +257,34 @@ def analyser(arguments=None):
     v.add_argument("--graine", type=int, default=0,
                    help="seed of the draw of the tiles to check (default 0)")
     commande_desagreger.ajouter_commande(sous, STATUTS)
+    _options_integration(sous)
     return p.parse_args(arguments)
+
+
+def _options_integration(sous):
+    i = sous.add_parser(
+        "integrer", help="integrate a field by H: its spectrum times |k|^-H",
+        description="Integrate a field (a .npy file) with integrer_champ "
+                    "(help(cascade.integrer_champ)) into a .npy file.", epilog=STATUTS)
+    i.add_argument("--champ", required=True, metavar="CHAMP.npy", help="the field, ny x nx")
+    i.add_argument("--H", type=float, required=True, help="order of integration, -1 < H < 1")
+    i.add_argument("--dx", type=float, default=None, help="grid step, > 0 (default 1)")
+    i.add_argument("--periodique", action="store_true",
+                   help="the field is one period (default: its borders mirrored)")
+    i.add_argument("--sortie", required=True, metavar="FICHIER.npy",
+                   help="the integrated field, written beside and renamed at the end")
+
+
+def executer_integration(a):
+    """The integrer command: reads the field, integrates it, writes it; returns its path."""
+    from . import integrer_champ
+    champ = _lire_npy("--champ", a.champ)
+    sortie = Path(a.sortie)
+    if sortie.suffix != ".npy":
+        raise ErreurUsage("--sortie doit etre un fichier .npy !")
+    I = integrer_champ(champ, a.H, [] if a.dx is None else a.dx, 1 if a.periodique else 0)
+    sortie.parent.mkdir(parents=True, exist_ok=True)
+    return fichiers.ecrire_octets(sortie, lambda f: np.save(f, I), fichiers.est_un_npy)
 
 
 def _lire_npy(option, chemin):
@@ -365,7 +397,7 @@ def _recette(a):
     if a.commande == "simuler":
         forme = _lire_npy("--forme", a.forme) if a.forme else None
         return recette_simulation(a.x_max, a.y_max, a.r_min, a.dx, a.loi, a.parametres_loi,
-                                  a.motif, a.angle, forme)
+                                  a.motif, a.angle, forme, a.H)
     if a.geant is not None:
         g = _ouvrir_geant(a.geant)
         try:
@@ -720,6 +752,9 @@ def main(arguments=None):
     arguments = sys.argv[1:] if arguments is None else list(arguments)
     try:
         a = analyser(arguments)
+        if a.commande == "integrer":
+            print(executer_integration(a))
+            return 0
         if a.commande in ("geant", "verifier"):
             lignes, bon = executer_geant(a, arguments) if a.commande == "geant" else \
                 executer_verifier(a)

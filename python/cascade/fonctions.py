@@ -167,8 +167,8 @@ def _simulation(sorties):
 @_avec_aide("simuler_cascade")
 def simuler(x_max: float, y_max: float, r_min: float, dx: float, type_loi: int,
             parametres_loi: ArrayLike, motif: int, angle: int = 0,
-            forme: Optional[ArrayLike] = None, *, graine: Optional[int] = None
-            ) -> ResultatSimulation:
+            forme: Optional[ArrayLike] = None, *, graine: Optional[int] = None,
+            H: Optional[float] = None) -> ResultatSimulation:
     """Simulates a cascade field over [0, x_max] x [0, y_max] on the nodes (i*dx, j*dx),
     with pulse sizes from r_min to 1, multipliers of law type_loi with parametres_loi
     [a, b, densite] (see LOIS): 1 log-normal [mu sigma2 densite], sigma2 >= 0; 2 power
@@ -179,6 +179,8 @@ def simuler(x_max: float, y_max: float, r_min: float, dx: float, type_loi: int,
     (1 to 8); forme is the shape data of motifs 5 to 8. graine seeds the call
     (CASCADE_GRAINE during the call), so that it depends on its inputs and its seed
     alone; None seeds from the clock.
+    With H (-1 < H < 1), Qr is the simulated field integrated by integrer_champ(Qr, H, dx)
+    (mirrored borders; H is checked before the simulation).
     Returns (Qr, tirages, zones, x, y). Warns (CascadeWarning, identifiant
     "cascade:grille") when r_min is below dx / 2 (swapped?) or when the grid is a single
     node (dx larger than the domain).
@@ -193,10 +195,25 @@ def simuler(x_max: float, y_max: float, r_min: float, dx: float, type_loi: int,
     entrees = [x_max, y_max, r_min, dx, type_loi, parametres_loi, motif, angle]
     if forme is not None:
         entrees.append(forme)
-    resultat = _simulation(_plugins.appeler("simuler_cascade", entrees, 5, graine))
+    if H is not None:
+        verifier_H(H)
+    sorties = _plugins.appeler("simuler_cascade", entrees, 5, graine)
+    if H is not None:
+        sorties[0] = integrer_simulation(sorties[0], H, dx)
+    resultat = _simulation(sorties)
     for message in avertissements_grille(r_min, dx, x_max, y_max):
         _avertir(message, "cascade:grille")
     return resultat
+
+
+def verifier_H(H):
+    """Refuses H as integrer_champ does (its message), before anything is simulated."""
+    _plugins.appeler("integrer_champ", [np.zeros((2, 2)), H], 1)
+
+
+def integrer_simulation(Qr, H, dx):
+    """A simulated field integrated by H on its grid step, its borders mirrored."""
+    return _plugins.appeler("integrer_champ", [Qr, H, dx], 1)[0]
 
 
 @_avec_aide("simuler_fenetre")

@@ -8,19 +8,24 @@ import numpy as np
 
 from . import _plugins
 
-# A call to repeat with several seeds: the plug-in, its inputs in order, and the
-# parameters recorded with each result (NetCDF attributes).
-Recette = namedtuple("Recette", "plugin entrees parametres")
+# A call to repeat with several seeds: the plug-in, its inputs in order, the
+# parameters recorded with each result (NetCDF attributes), and H, the order by which
+# each simulated field is integrated (None: not integrated).
+Recette = namedtuple("Recette", "plugin entrees parametres H", defaults=(None,))
 
 
 def recette_simulation(x_max, y_max, r_min, dx, type_loi, parametres_loi, motif, angle,
-                       forme=None):
+                       forme=None, H=None):
     entrees = [x_max, y_max, r_min, dx, type_loi, list(parametres_loi), motif, angle]
     parametres = dict(x_max=x_max, y_max=y_max, r_min=r_min, dx=dx, type_loi=type_loi,
                       parametres_loi=list(parametres_loi), motif=motif, angle=angle)
     if forme is not None:
         entrees.append(np.asarray(forme))
-    return Recette("simuler_cascade", entrees, parametres)
+    if H is not None:
+        from .fonctions import verifier_H
+        verifier_H(H)
+        parametres["H"] = H
+    return Recette("simuler_cascade", entrees, parametres, H)
 
 
 def recette_zoom(cadre, dx, r_min, r_min_prec, tirages, zones):
@@ -33,7 +38,11 @@ def realiser(recette, graine):
     """The five results (Qr, T, Z, x, y) of the recipe's call with this seed, made by
     the plug-in already loaded: a seeded call depends on its inputs and its seed
     alone, whatever the plug-in ran before."""
-    return tuple(_plugins.appeler(recette.plugin, recette.entrees, 5, graine))
+    resultats = _plugins.appeler(recette.plugin, recette.entrees, 5, graine)
+    if recette.H is not None:
+        from .fonctions import integrer_simulation
+        resultats[0] = integrer_simulation(resultats[0], recette.H, recette.entrees[3])
+    return tuple(resultats)
 
 
 def nom_fichiers(prefixe, graine):

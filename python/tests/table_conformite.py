@@ -167,6 +167,13 @@ LIGNES = [
           [GROSSIER, 1, 3, 3, [0.6, 0, 1], 3, 0, [], 11, 3]),
     Ligne("desagrege_ajustee", "desagreger_champ", 2, None, [PILE[:8, :8, 0], 1, 2, 1, [], 2, 0, [], 12]),
     Ligne("desagrege_negatif", "desagreger_champ", 1, None, [[[1, -1]], 1, 2, 1, [0, 0.1, 1], 2, 0, [], 1]),
+    # Fractional integration: mirrored and periodic, a prime size, refusals (stacks come
+    # back as 3-D arrays in Octave only: their pages are checked by the C++ and Octave tests).
+    Ligne("integre", "integrer_champ", 1, None, [Ref("sim_disque", 1), 0.4, 1 / 32]),
+    Ligne("integre_periodique", "integrer_champ", 1, None,
+          [np.random.default_rng(7).uniform(-1, 1, (13, 11)), -0.3, 0.5, 1]),
+    Ligne("integre_H_un", "integrer_champ", 1, None, [PILE[:, :, 0], 1]),
+    Ligne("integre_periodique_refuse", "integrer_champ", 1, None, [PILE[:, :, 1], 0.2, [], 2]),
 ]
 
 

@@ -23,7 +23,7 @@ CONTOUR_IMAGE = [[3.2, 0.6], [4.3, 2.7], [2.6, 4.4], [0.7, 2.4], [3.2, 0.6]]
 
 SIGNATURES = {
     "simuler": ["x_max", "y_max", "r_min", "dx", "type_loi", "parametres_loi", "motif", "angle",
-                "forme", "graine"],
+                "forme", "graine", "H"],
     "fenetre": ["fenetre", "x_max", "y_max", "r_min", "dx", "type_loi", "parametres_loi", "motif",
                 "angle", "forme", "graine"],
     "zoomer": ["cadre", "dx", "r_min", "r_min_prec", "tirages", "zones", "graine", "silencieux"],
@@ -73,7 +73,9 @@ def test_signatures_nommees_et_annotees(nom):
 
 def test_signature_de_la_couche_objet():
     parametres = inspect.signature(cascade.Simulation.simuler).parameters
-    assert list(parametres) == SIGNATURES["simuler"] + ["unites"]
+    # A Simulation holds the field its draws make (zooms, cuts and stacks continue it):
+    # it takes no H.
+    assert list(parametres) == [n for n in SIGNATURES["simuler"] if n != "H"] + ["unites"]
     assert list(inspect.signature(cascade.Simulation.zoomer).parameters) == [
         "self", "cadre", "dx", "r_min", "r_min_prec", "graine", "silencieux"]
 
