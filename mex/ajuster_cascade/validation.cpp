@@ -71,7 +71,8 @@ const char* lire_r_min(const hote::vue_entree& a, double dx, double& r_min) {
 // The fit range: given, or from 4·max(dx, r_min) to 1/16 of the largest pulse.
 const char* lire_plage(const hote::vue_entree& a, demande_calibration& d) {
   const double dx = d.analyse.dx;
-  double l_min = 4.0 * std::max(dx, d.ajustement.r_min), l_max = 0.0625;
+  const plage_longueurs defaut = plage_par_defaut(dx, d.ajustement.r_min, 1.0);
+  double l_min = defaut.l_min, l_max = defaut.l_max;
   if (!absent(a)) {
     constexpr const char* refus = "La plage d'ajustement doit etre [l_min l_max] avec 0 < l_min < l_max !";
     if (!est_reel_double(a) || !est_vecteur_de(a, 2)) return refus;
