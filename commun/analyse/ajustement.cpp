@@ -338,6 +338,41 @@ void estimer_erreurs(const demande_ajustement& d, const probleme& pb, const std:
   }
   for (std::size_t a = 0; a < pi; ++a)
     res.erreurs[es.libres[interieurs[a]]] = std::sqrt(std::max(C[a * pi + a], 0.0));
+  // Whether the orders tell the parameters apart is the model's own geometry: the
+  // correlations of (J'WJ)^-1, whatever the errors' estimate.
+  std::vector<double> F;
+  if (!inverser_normales(A, pi, F)) return;
+  for (std::size_t a = 0; a < pi; ++a)
+    for (std::size_t b = a + 1; b < pi; ++b) {
+      const double r = F[a * pi + b] / std::sqrt(F[a * pi + a] * F[b * pi + b]);
+      if (std::fabs(r) > std::fabs(res.correlation)) {
+        res.correlation = r;
+        res.paire_correlee = {es.libres[interieurs[a]], es.libres[interieurs[b]]};
+      }
+    }
+}
+
+// The degeneracies of the fit: errors beyond the values of positive parameters, and
+// the fitted law checked as simuler_cascade checks a simulation of the domain.
+void examiner_degenerescence(const demande_ajustement& d, const espace_parametres& es,
+                             resultat_ajustement& res) {
+  for (int k : es.libres)
+    res.erreur_excessive[k] = es.bornes.bas[k] >= 0.0 && std::isfinite(res.erreurs[k]) &&
+                              res.erreurs[k] > std::fabs(res.parametres[k]);
+  loi l;
+  l.type_loi = d.type_loi;
+  l.a = res.parametres[0];
+  l.b = res.parametres[1];
+  l.densite = res.parametres[2];
+  res.refus_simulation = refus_parametres_loi(l);
+  if (res.refus_simulation == nullptr) res.refus_simulation = refus_parametres_non_finis(l);
+  if (res.refus_simulation != nullptr || !(d.x_max > 0.0 && d.y_max > 0.0 && d.r_min > 0.0)) return;
+  const double c = 1.0 / (d.r_min * d.r_min) - 1.0;
+  // The count is affine in the density: the largest density below the limit.
+  const double par_densite = candidats_simulation(1.0, c, d.x_max, d.y_max) - 0.5;
+  res.densite_simulable = (candidats_simulation_max - 0.5) / par_densite;
+  if (!(candidats_simulation(l.densite, c, d.x_max, d.y_max) < candidats_simulation_max))
+    res.refus_simulation = message_trop_de_candidats;
 }
 
 }  // namespace
@@ -353,6 +388,7 @@ resultat_ajustement ajuster_loi(const demande_ajustement& d) {
   decrire_ajustement(pb, theta, res);
   const std::vector<std::size_t> interieurs = parametres_interieurs(es, theta, res);
   estimer_erreurs(d, pb, theta, indices, interieurs, res);
+  examiner_degenerescence(d, es, res);
   return res;
 }
 

@@ -43,6 +43,11 @@
 // scaled by the reduced chi-square: a misfit is reported, not absorbed into the errors.
 // A parameter ending on its bound is held there for the covariance and its error is NaN.
 //
+// Degeneracy. After the errors, the fit says when the data do not determine it: a
+// positive parameter whose error exceeds its value, two free parameters whose
+// correlation in (J'WJ)^-1 exceeds seuil_correlation, and the fitted law refused by the
+// simulation's own checks over the observed domain (x_max, y_max) at r_min.
+//
 // Quality. residu = chi²/(n - p), chi² = sum of ((K_est - K_fit)/erreur_K)²; the fit is
 // poor (mediocre) when it exceeds the 0.99 quantile of chi²_(n-p)/(n-p) (Wilson-Hilferty),
 // which treats the orders as independent: neighbouring orders' errors are positively
@@ -75,6 +80,9 @@ struct demande_ajustement {
   bool mu_libre = false;
   double r_min = 0.0;           // the observation's smallest scale, for qs
   double n_echantillons = 1.0;  // squares of side 1 covered by the data, for qs
+  // The observation's domain [0, x_max] x [0, y_max]: the fitted law is checked as
+  // simuler_cascade would check a simulation of it there at r_min (0: no domain, no check).
+  double x_max = 0.0, y_max = 0.0;
   demande_ajustement();
 };
 
@@ -89,8 +97,25 @@ struct resultat_ajustement {
   bool mediocre = false;
   std::array<bool, 3> sur_borne{};
   bool non_identifiable = false;
+  // Degeneracy. erreur_excessive[k]: a free parameter bounded below by 0 or more whose
+  // error exceeds its value (the data do not determine it). correlation: the largest
+  // correlation in magnitude between two free parameters' estimates, paire_correlee
+  // their indices into [a, b, densite], from (J'WJ)^-1 (the model's geometry at the orders,
+  // whatever estimate the errors take); beyond seuil_correlation they cannot be told
+  // apart. refus_simulation: simuler_cascade's refusal of the fitted law (its check of
+  // the parameters, or too many pulses for the domain, whose largest density is
+  // densite_simulable), nullptr when it would simulate it.
+  std::array<bool, 3> erreur_excessive{};
+  double correlation = 0.0;
+  std::array<int, 2> paire_correlee{};
+  const char* refus_simulation = nullptr;
+  double densite_simulable = 0.0;
   const char* refus = nullptr;  // set when too few orders remain: nothing else is
 };
+
+// Beyond this correlation in magnitude two parameters are not told apart.
+inline constexpr double seuil_correlation = 0.9999;
+
 
 inline constexpr const char* message_trop_peu_d_ordres =
     "Trop peu d'ordres ajustables (hors 0 et 1, sous min(q_D, q_s)) pour les parametres libres !";

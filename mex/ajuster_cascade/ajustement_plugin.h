@@ -16,6 +16,11 @@ enum class sortie_ajustement {
 };
 
 inline constexpr const char* identifiant_ajustement = "cascade:ajustement";
+// The degeneracies, each its own identifier: an error beyond its value, two parameters
+// not told apart, a fitted law simuler_cascade would refuse.
+inline constexpr const char* identifiant_indetermine = "cascade:ajustement_indetermine";
+inline constexpr const char* identifiant_correles = "cascade:ajustement_correles";
+inline constexpr const char* identifiant_non_simulable = "cascade:ajustement_non_simulable";
 
 // What a checked call gives the work.
 struct demande_calibration {
@@ -37,8 +42,10 @@ const char* valider_entrees(int nlhs, int nrhs, const hote::vue_entree* prhs, de
 // Estimates K(q) with its errors and the correlations between orders, then fits the law.
 resultat_ajustement calibrer(demande_calibration& d);
 
-// Raises the warnings of the fit through the host (identifier cascade:ajustement).
-void avertir(const resultat_ajustement& r, type_de_loi type_loi, hote::hote_appel& hote);
+// Raises the warnings of the fit through the host: a poor fit, a parameter on its
+// bound and a singular normal matrix under cascade:ajustement, the degeneracies under
+// their own identifiers.
+void avertir(const resultat_ajustement& r, const demande_ajustement& d, hote::hote_appel& hote);
 
 // Creates the nlhs outputs (at least one) through the host and writes them.
 void ecrire_sorties(const resultat_ajustement& r, int nlhs, hote::hote_appel& hote);

@@ -19,7 +19,7 @@ hote::issue_appel executer(const hote::appel& a) {
   return executer_protege([&] {
     const resultat_ajustement r = calibrer(demande);
     if (r.refus != nullptr) refuser(r.refus);
-    avertir(r, demande.ajustement.type_loi, *a.hote);
+    avertir(r, demande.ajustement, *a.hote);
     ecrire_sorties(r, a.nlhs, *a.hote);
   });
 }

@@ -81,6 +81,24 @@
 %     "Les parametres libres ne sont pas identifiables separement sur ces
 %      ordres : erreurs infinies !"
 %
+%   Degeneracies, each under its own identifier:
+%     cascade:ajustement_indetermine, for a parameter bounded below by 0 or
+%     more (not mu) whose error exceeds its value:
+%     "Le parametre <nom> (<valeur>) a une erreur (<erreur>) plus grande que sa
+%      valeur : ces donnees ne le determinent pas !"
+%     cascade:ajustement_correles, when the correlation of two free parameters
+%     in (J'WJ)^-1 (the model's geometry at the orders fitted, whatever the
+%     errors' estimate) exceeds 0.9999 in magnitude, as when the multipliers are
+%     close to 1 and only Var(W)*densite is seen:
+%     "Les parametres <nom> et <nom> ne se distinguent pas sur ces ordres
+%      (correlation <r>) : seule une combinaison des deux est determinee !"
+%     cascade:ajustement_non_simulable, the fitted law checked as simuler_cascade
+%     checks a simulation of the observed domain [0, (nx-1)*dx] x [0, (ny-1)*dx]
+%     at r_min, before the parameters are returned:
+%     "La densite ajustee (<d>) depasse ce que simuler_cascade accepte sur ce
+%      domaine a r_min = <r_min> (<d_max> au plus) !"
+%     "simuler_cascade refuserait la loi ajustee : <its message>"
+%
 %   Warning (identifier cascade:realisations_nulles), as analyser_champ's:
 %     "Realisations sans valeur positive (nulles ou NaN partout) laissees de
 %      cote : <n> sur <M> !"

@@ -25,10 +25,13 @@ resultat_ajustement calibrer(demande_calibration& d) {
   // The squares of side 1 (the largest pulse) the data covers.
   const double aire = (static_cast<double>(d.nx) - 1.0) * analyse.dx * (static_cast<double>(d.ny) - 1.0) * analyse.dx;
   a.n_echantillons = std::max(1.0, static_cast<double>(M) * aire);
+  a.x_max = (static_cast<double>(d.nx) - 1.0) * analyse.dx;
+  a.y_max = (static_cast<double>(d.ny) - 1.0) * analyse.dx;
   return ajuster_loi(a);
 }
 
-void avertir(const resultat_ajustement& r, type_de_loi type_loi, hote::hote_appel& hote) {
+void avertir(const resultat_ajustement& r, const demande_ajustement& d, hote::hote_appel& hote) {
+  const type_de_loi type_loi = d.type_loi;
   char texte[256];
   if (r.mediocre) {
     std::snprintf(texte, sizeof texte,
@@ -46,6 +49,31 @@ void avertir(const resultat_ajustement& r, type_de_loi type_loi, hote::hote_appe
   if (r.non_identifiable)
     hote.avertir(identifiant_ajustement,
                  "Les parametres libres ne sont pas identifiables separement sur ces ordres : erreurs infinies !");
+  for (int k = 0; k < 3; ++k)
+    if (r.erreur_excessive[k]) {
+      std::snprintf(texte, sizeof texte,
+                    "Le parametre %s (%g) a une erreur (%g) plus grande que sa valeur : "
+                    "ces donnees ne le determinent pas !",
+                    noms[k], r.parametres[k], r.erreurs[k]);
+      hote.avertir(identifiant_indetermine, texte);
+    }
+  if (std::fabs(r.correlation) > seuil_correlation) {
+    std::snprintf(texte, sizeof texte,
+                  "Les parametres %s et %s ne se distinguent pas sur ces ordres (correlation %.6f) : "
+                  "seule une combinaison des deux est determinee !",
+                  noms[r.paire_correlee[0]], noms[r.paire_correlee[1]], r.correlation);
+    hote.avertir(identifiant_correles, texte);
+  }
+  if (r.refus_simulation == message_trop_de_candidats) {
+    std::snprintf(texte, sizeof texte,
+                  "La densite ajustee (%g) depasse ce que simuler_cascade accepte sur ce domaine a "
+                  "r_min = %g (%g au plus) !",
+                  r.parametres[2], d.r_min, r.densite_simulable);
+    hote.avertir(identifiant_non_simulable, texte);
+  } else if (r.refus_simulation != nullptr) {
+    std::snprintf(texte, sizeof texte, "simuler_cascade refuserait la loi ajustee : %s", r.refus_simulation);
+    hote.avertir(identifiant_non_simulable, texte);
+  }
 }
 
 namespace {

@@ -31,6 +31,22 @@ function test_ajuster_cascade ()
                  'warning text');
   verifier (p(2) == 0 && isnan (e(2)), 'sigma2 on its bound');
 
+  % Three weakly intermittent law 1 fields: sigma2 and densite are seen through their
+  % product alone, the fit says so under its own identifier.
+  L = zeros (129, 129, 3);
+  for k = 1:3
+    setenv ('CASCADE_GRAINE', num2str (k - 1));
+    [Qr, T, Z] = simuler_cascade (1, 1, 1/128, 1/128, 1, [-0.05 0.1 1], 2, 0);
+    L(:, :, k) = Qr;
+  end
+  unsetenv ('CASCADE_GRAINE');
+  lastwarn ('');
+  ajuster_cascade (L, 1/128, 1, 2, 0, []);
+  [texte, identifiant] = lastwarn ();
+  verifier_egal (identifiant, 'cascade:ajustement_correles', 'degeneracy identifier');
+  verifier (strncmp (texte, 'ajuster_cascade: Les parametres sigma2 et densite ne se distinguent pas', 70), ...
+            'degeneracy text');
+
   verifier_erreur (@() appeler (1, 'ajuster_cascade', S, 1/256), ...
                    'ajuster_cascade: Il faut six a onze arguments en entree !', 'two inputs');
   verifier_erreur (@() appeler (1, 'ajuster_cascade', S, 1/256, 3, 2, 0, [], [], [0.5 0 1]), ...

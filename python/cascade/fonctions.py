@@ -545,7 +545,9 @@ def ajuster(champ: ArrayLike, dx: float, type_loi: int, motif: int, angle: int =
     or an xarray.DataArray's dims, as for analyser). fixes is [a, b, densite]
     with NaN for each free parameter; None gives each option's default. Warnings (poor
     fit, parameter on its bound, parameters not identifiable) come as CascadeWarning
-    with identifiant "cascade:ajustement", and realisations of a stack left out for
+    with identifiant "cascade:ajustement", the degeneracies with their own
+    ("cascade:ajustement_indetermine", "cascade:ajustement_correles",
+    "cascade:ajustement_non_simulable"), and realisations of a stack left out for
     having no positive value with identifiant "cascade:realisations_nulles".
 
     Example:

@@ -223,3 +223,50 @@ TEST(AjusterCascade, RefusDansLOrdre) {
     outils_test::attendre_refus(m, c.nlhs, c.entrees, c.message);
   }
 }
+
+TEST(Ajustement, DegenerescencesSignalees) {
+  // Each degeneracy on a curve that shows it, and none on a well-determined fit.
+  const std::vector<double> q{0.25, 0.5, 0.75, 1.5, 2, 2.5};
+  struct cas {
+    const char* nom;
+    cas_exact loi;
+    double erreur_plancher;  // added to the errors of K: large, the data say little
+    bool excessive, correles, non_simulable;
+  };
+  const cas table[] = {
+      {"bien determine", {"loi 3", 3, {0.5, 0.0, 1.0}, 2, 0, {}, false}, 0.0, false, false, false},
+      // Multipliers close to 1: only sigma2·densite is seen, neither alone.
+      {"sigma2 infime", {"loi 1", 1, {-5e-5, 1e-4, 1.0}, 2, 0, {}, false}, 1e-3, true, true, false},
+      // A dense cascade of weak multipliers: more pulses than one simulation draws on
+      // the unit square at r_min = 1e-3, and (as on the real fields where this was
+      // seen) W0 and densite seen through one combination only.
+      {"densite enorme", {"loi 3", 3, {0.95, 0.0, 2e3}, 2, 0, {}, false}, 0.0, true, true, true},
+  };
+  for (const cas& c : table) {
+    SCOPED_TRACE(c.nom);
+    demande_ajustement d = demande_exacte(c.loi, q);
+    for (double& e : d.erreur_K) e += c.erreur_plancher;
+    d.x_max = 1.0;
+    d.y_max = 1.0;
+    const resultat_ajustement r = ajuster_loi(d);
+    ASSERT_EQ(r.refus, nullptr) << r.qs;
+    const bool excessive = r.erreur_excessive[0] || r.erreur_excessive[1] || r.erreur_excessive[2];
+    EXPECT_EQ(excessive, c.excessive);
+    for (int k = 0; k < 3; ++k)
+      if (r.erreur_excessive[k]) EXPECT_GT(r.erreurs[k], std::fabs(r.parametres[k])) << k;
+    EXPECT_EQ(std::fabs(r.correlation) > seuil_correlation, c.correles) << r.correlation;
+    EXPECT_EQ(r.refus_simulation != nullptr, c.non_simulable);
+    if (c.non_simulable) {
+      EXPECT_STREQ(r.refus_simulation, message_trop_de_candidats);
+      // The largest density simulable is the limit of the simulation's own count.
+      const double c_tailles = 1.0 / (d.r_min * d.r_min) - 1.0;
+      EXPECT_LT(candidats_simulation(r.densite_simulable * (1 - 1e-12), c_tailles, 1.0, 1.0),
+                candidats_simulation_max);
+      EXPECT_GE(candidats_simulation(r.densite_simulable * (1 + 1e-12), c_tailles, 1.0, 1.0),
+                candidats_simulation_max);
+    }
+  }
+  // Without a domain, no count is checked.
+  demande_ajustement d = demande_exacte(table[2].loi, q);
+  EXPECT_EQ(ajuster_loi(d).refus_simulation, nullptr);
+}
