@@ -121,7 +121,8 @@ resultat_phases executer_phases(const simulation_banc& s, uint32_t graine) {
   {
     const portee_appel portee;  // the loops share one team of threads, as in a call
     double t = maintenant();
-    simuler(p, 3, sorties, [&](phase_simulation phase) {
+    contexte_appel contexte{generateur{}, memoire_graine{}, reglage_en_vigueur()};
+    simuler(contexte, p, 3, sorties, [&](phase_simulation phase) {
       const double apres = maintenant();
       r.secondes[static_cast<int>(phase)] = apres - t;
       t = apres;

@@ -8,6 +8,10 @@
 
 #include "alea/alea.h"
 
+namespace {
+cascade::generateur alea;  // the generator the benchmark draws from
+}  // namespace
+
 using namespace cascade;
 
 namespace {
@@ -25,30 +29,30 @@ void mots_mt19937_standard(benchmark::State& etat) {
 }
 
 void mots_randu(benchmark::State& etat) {
-  rand_init(12345u);
+  rand_init(alea, 12345u);
   std::vector<double> valeurs(n_mots);
   for (auto _ : etat) {
-    for (double& v : valeurs) v = randu();
+    for (double& v : valeurs) v = randu(alea);
     benchmark::DoNotOptimize(valeurs.data());
   }
   etat.SetItemsProcessed(etat.iterations() * static_cast<int64_t>(n_mots));
 }
 
 void mots_par_blocs(benchmark::State& etat) {
-  rand_init(12345u);
+  rand_init(alea, 12345u);
   const auto bloc = static_cast<std::size_t>(etat.range(0));
   std::vector<uint32_t> mots(n_mots);
   for (auto _ : etat) {
     for (std::size_t k = 0; k < n_mots; k += bloc)
-      rand_mots(mots.data() + k, std::min(bloc, n_mots - k));
+      rand_mots(alea, mots.data() + k, std::min(bloc, n_mots - k));
     benchmark::DoNotOptimize(mots.data());
   }
   etat.SetItemsProcessed(etat.iterations() * static_cast<int64_t>(n_mots));
 }
 
 void mots_sautes(benchmark::State& etat) {
-  rand_init(12345u);
-  etat_mt copie = etat_uniforme();
+  rand_init(alea, 12345u);
+  etat_mt copie = alea.etat;
   for (auto _ : etat) {
     sauter_mots(copie, n_mots);
     benchmark::DoNotOptimize(copie.mt);

@@ -13,6 +13,10 @@
 #include "tirages/multiplieurs.h"
 #include "tirages/positions.h"
 
+namespace {
+cascade::generateur alea;  // the generator the benchmark draws from
+}  // namespace
+
 using namespace cascade;
 
 namespace {
@@ -31,14 +35,14 @@ void regler(int64_t fils) {
 
 liste_positions nuage_complet() {
   liste_positions positions;
-  tirer_positions(N, 0.0, 1.0, 0.0, 1.0, c, r_min, 1.0, dx, positions, cote, cote);
+  tirer_positions(alea, N, 0.0, 1.0, 0.0, 1.0, c, r_min, 1.0, dx, positions, cote, cote);
   return positions;
 }
 
 void positions(benchmark::State& etat) {
   regler(etat.range(0));
   for (auto _ : etat) {
-    rand_init(1234u);
+    rand_init(alea, 1234u);
     liste_positions liste = nuage_complet();
     benchmark::DoNotOptimize(liste.data());
   }
@@ -47,7 +51,7 @@ void positions(benchmark::State& etat) {
 
 void multiplieurs(benchmark::State& etat, int32_t type_loi) {
   regler(0);
-  rand_init(1234u);
+  rand_init(alea, 1234u);
   const liste_positions liste = nuage_complet();
   const int32_t n = static_cast<int32_t>(liste.size());
   std::vector<tirage> tirages(liste.size());
@@ -55,8 +59,8 @@ void multiplieurs(benchmark::State& etat, int32_t type_loi) {
                               : loi{type_de_loi::puissance_uniforme, 0.3, 0.0, 1.0};
   regler(etat.range(0));
   for (auto _ : etat) {
-    rand_init(1234u);
-    tirer_multiplieurs(liste.data(), n, tirages.data(), l, motif_impulsion::disque, 0,
+    rand_init(alea, 1234u);
+    tirer_multiplieurs(alea, liste.data(), n, tirages.data(), l, motif_impulsion::disque, 0,
                        type_de_noyau::disque, 0, 0);
     benchmark::DoNotOptimize(tirages.data());
   }

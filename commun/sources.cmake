@@ -3,6 +3,8 @@ set(CASCADE_SOURCES_COMMUN
   alea/alea.cpp
   alea/graine.cpp
 
+  contexte/contexte.cpp
+
   analyse/ajustement.cpp
   analyse/entrees_analyse.cpp
   analyse/estimateurs.cpp
@@ -28,6 +30,7 @@ set(CASCADE_SOURCES_COMMUN
   tirages/forme_motif.cpp
   tirages/motifs.cpp
   tirages/multiplieurs.cpp
+  tirages/plan_flux.cpp
   tirages/positions.cpp
   tirages/sorties.cpp
 

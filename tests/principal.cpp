@@ -22,6 +22,8 @@
 #include "hote_local.h"
 #include "parallele/parallele.h"
 #include "parallele/processeur.h"
+#include "alea/generateur_essai.h"
+#include "contexte/contexte.h"
 
 extern char** environ;
 
@@ -66,7 +68,9 @@ std::string joindre(const std::vector<std::string>& v) {
 class garde_etat : public ::testing::EmptyTestEventListener {
   void OnTestStart(const ::testing::TestInfo&) override {
     avant_ = etat_processus::present();
-    cascade::etat_gaussien() = {1, std::numeric_limits<double>::quiet_NaN()};
+    const cascade::cache_gaussien poison{1, std::numeric_limits<double>::quiet_NaN()};
+    essai::generateur_des_tests().cache = poison;
+    cascade::etat_du_module().contexte.alea.cache = poison;
   }
 
   void OnTestEnd(const ::testing::TestInfo&) override {
@@ -100,6 +104,11 @@ class garde_etat : public ::testing::EmptyTestEventListener {
 };
 
 }  // namespace
+
+cascade::generateur& essai::generateur_des_tests() {
+  static cascade::generateur g;
+  return g;
+}
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);

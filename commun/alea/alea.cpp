@@ -15,10 +15,6 @@ constexpr uint32_t mag01[2] = {0x0u, 0x9908b0dfu};
 constexpr uint32_t masque_haut = 0x80000000u;
 constexpr uint32_t masque_bas = 0x7fffffffu;
 
-etat_mt etat = {{}, 0};
-int32_t architecture = 0;
-cache_gaussien cache = {0, 0.0};
-
 // Word order of a double on this machine: 1 when the high-order word comes first,
 // 0 when it comes second, 2 otherwise.
 int32_t ordre_des_mots() {
@@ -109,12 +105,14 @@ void semer_etat(etat_mt& e, uint32_t graine) {
   e.mti = N;
 }
 
-void rand_init(uint32_t graine) {
-  semer_etat(etat, graine);
-  architecture = ordre_des_mots();
+void rand_init(generateur& g, uint32_t graine) {
+  semer_etat(g.etat, graine);
+  g.architecture = ordre_des_mots();
 }
 
-double randu() {
+double randu(generateur& g) {
+  etat_mt& etat = g.etat;
+  const int32_t architecture = g.architecture;
   if (etat.mti > N - 1) regenerer(etat);
   const uint32_t y = temperer(etat.mt[etat.mti++]);
   if (architecture == 2) return static_cast<double>(y) * 2.3283064365386963e-10;
@@ -129,15 +127,16 @@ double randu() {
   return un_plus - 1.0;
 }
 
-double randn() {
+double randn(generateur& g) {
+  cache_gaussien& cache = g.cache;
   if (cache.valeur_disponible) {
     cache.valeur_disponible = 0;
     return cache.autre_valeur;
   }
   double a, b, s;
   do {
-    a = coordonnee_polaire(randu());
-    b = coordonnee_polaire(randu());
+    a = coordonnee_polaire(randu(g));
+    b = coordonnee_polaire(randu(g));
     s = a * a + b * b;
   } while (s >= 1.0);
   const double f = facteur_polaire(s);
@@ -145,12 +144,6 @@ double randn() {
   cache.valeur_disponible = 1;
   return b * f;
 }
-
-bool rand_valeur_disponible() { return cache.valeur_disponible != 0; }
-
-etat_mt& etat_uniforme() { return etat; }
-
-cache_gaussien& etat_gaussien() { return cache; }
 
 void tirer_mots(etat_mt& e, uint32_t* mots, std::size_t n) {
   while (n > 0) {
@@ -171,8 +164,6 @@ void sauter_mots(etat_mt& e, std::size_t n) {
     n -= pris;
   }
 }
-
-void rand_mots(uint32_t* mots, std::size_t n) { tirer_mots(etat, mots, n); }
 
 void reperer_blocs(etat_mt& e, std::size_t n_mots, std::size_t mots_par_bloc,
                    std::vector<etat_mt>& departs) {

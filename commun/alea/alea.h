@@ -1,25 +1,13 @@
 #pragma once
 // The uniform generator (MT19937, reference form) and the Gaussian generator built on it.
-// The state is module-level: each plug-in module has its own.
+// Their state is a record (generateur) that the caller owns and passes down: the call
+// context holds one (contexte/contexte.h), and each plug-in module keeps its own.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 namespace cascade {
-
-// Seeds the uniform generator and records the word order of a double.
-// Leaves the Gaussian cache untouched.
-void rand_init(uint32_t graine);
-
-// The next uniform value y·2^-32, y the next tempered 32-bit word: in [0, 1).
-double randu();
-
-// The next standard normal value (polar method, one value cached across calls).
-double randn();
-
-// Whether a Gaussian value is waiting in the cache (for tests).
-bool rand_valeur_disponible();
 
 // Words of MT19937's state block.
 inline constexpr int32_t mots_etat_mt = 624;
@@ -31,19 +19,36 @@ struct etat_mt {
   int32_t mti;
 };
 
-// Seeds e as rand_init seeds the module's generator: the first word drawn from it is
-// the first one randu returns after rand_init(graine).
+// Seeds e as rand_init seeds a generator: the first word drawn from it is the first
+// one randu returns after rand_init(g, graine).
 void semer_etat(etat_mt& e, uint32_t graine);
-
-// The module's own uniform generator, for the block draws.
-etat_mt& etat_uniforme();
 
 // The Gaussian cache of randn: a second value waiting, and that value.
 struct cache_gaussien {
   uint8_t valeur_disponible;
   double autre_valeur;
 };
-cache_gaussien& etat_gaussien();
+
+// A uniform generator with the word order of a double it was seeded on, and the
+// Gaussian cache of randn. All zero until first seeded.
+struct generateur {
+  etat_mt etat{{}, 0};
+  int32_t architecture = 0;
+  cache_gaussien cache{0, 0.0};
+};
+
+// Seeds g's uniform generator and records the word order of a double.
+// Leaves the Gaussian cache untouched.
+void rand_init(generateur& g, uint32_t graine);
+
+// The next uniform value y·2^-32, y the next tempered 32-bit word: in [0, 1).
+double randu(generateur& g);
+
+// The next standard normal value (polar method, one value cached across calls).
+double randn(generateur& g);
+
+// Whether a Gaussian value is waiting in g's cache (for tests).
+inline bool rand_valeur_disponible(const generateur& g) { return g.cache.valeur_disponible != 0; }
 
 // The next n tempered words of the generator e, those n successive randu calls on it
 // would consume, in their order.
@@ -52,8 +57,8 @@ void tirer_mots(etat_mt& e, uint32_t* mots, std::size_t n);
 // Advances e past n words without tempering them.
 void sauter_mots(etat_mt& e, std::size_t n);
 
-// tirer_mots on the module's generator: mixing block and single draws keeps the stream.
-void rand_mots(uint32_t* mots, std::size_t n);
+// tirer_mots on g's generator: mixing block and single draws keeps the stream.
+inline void rand_mots(generateur& g, uint32_t* mots, std::size_t n) { tirer_mots(g.etat, mots, n); }
 
 // The uniform value of a tempered word, y·2^-32 exactly: the value randu returns for it.
 inline double uniforme_de_mot(uint32_t y) { return static_cast<double>(y) * 0x1p-32; }

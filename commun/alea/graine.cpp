@@ -5,13 +5,6 @@
 #include "alea/alea.h"
 
 namespace cascade {
-namespace {
-
-// The value the generator was last seeded with, if it has been seeded in this module.
-bool deja_seme = false;
-uint32_t derniere_graine = 0;
-
-}  // namespace
 
 bool lire_entier_graine(const char* texte, uint32_t& valeur) {
   if (texte == nullptr || *texte == '\0') return false;
@@ -33,14 +26,15 @@ const char* lire_graine(const char* texte, choix_graine& choix) {
   return nullptr;
 }
 
-void semer_generateur(const choix_graine& choix, uint32_t lecture_horloge) {
+void semer_generateur(generateur& g, memoire_graine& m, const choix_graine& choix,
+                      uint32_t lecture_horloge) {
   const uint32_t graine = choix.imposee ? choix.valeur : lecture_horloge;
-  if (!choix.imposee && deja_seme && graine == derniere_graine) return;
-  rand_init(graine);
+  if (!choix.imposee && m.deja_seme && graine == m.derniere_graine) return;
+  rand_init(g, graine);
   // An imposed seed fixes the whole draw: no Gaussian value of an earlier call remains.
-  if (choix.imposee) etat_gaussien() = cache_gaussien{0, 0.0};
-  deja_seme = true;
-  derniere_graine = graine;
+  if (choix.imposee) g.cache = cache_gaussien{0, 0.0};
+  m.deja_seme = true;
+  m.derniere_graine = graine;
 }
 
 }  // namespace cascade

@@ -14,6 +14,7 @@
 #include "tirages/motifs.h"
 #include "tirages/sorties.h"
 #include "tirages/multiplieurs.h"
+#include "tirages/plan_flux.h"
 #include "tirages/positions.h"
 #include "zones/tables_zones.h"
 
@@ -48,8 +49,8 @@ abords_fenetre abords(const fenetre_grille& f, double dx) {
 // candidate that cannot reach the window.
 inline bool pres_de_la_fenetre(const nuage_candidats& g, const abords_fenetre& z, const uint32_t* mots,
                                std::size_t k) {
-  const double x = g.gauche + g.largeur * uniforme_de_mot(mots[3 * k]);
-  const double y = g.bas + g.hauteur * uniforme_de_mot(mots[3 * k + 1]);
+  const double x = g.gauche + g.largeur * uniforme_de_mot(mots[plan_flux::mots_par_candidat * k]);
+  const double y = g.bas + g.hauteur * uniforme_de_mot(mots[plan_flux::mots_par_candidat * k + 1]);
   return (x >= z.x_min) & (x <= z.x_max) & (y >= z.y_min) & (y <= z.y_max);
 }
 
@@ -79,10 +80,10 @@ void tirer_candidats(const nuage_candidats& g, etat_mt& e, std::size_t n_candida
     const std::size_t candidats_du_tour =
         std::min(par_tour * candidats_par_bloc, n_candidats - premier);
     tour.vider();
-    reperer_blocs_de_mots(e, 3 * candidats_du_tour, tour);
+    reperer_blocs_de_mots(e, plan_flux::mots_candidats(candidats_du_tour), tour);
     blocs.assign(tour.departs.size(), bloc_candidats{});
     pour_chaque_bloc_de_mots(tour, 0, [&](int32_t b, const uint32_t* mots, std::size_t nombre) {
-      const std::size_t n = nombre / 3;
+      const std::size_t n = nombre / plan_flux::mots_par_candidat;
       uint8_t masque[octets_masque] = {};
       bloc_candidats& bloc = blocs[static_cast<std::size_t>(b)];
       bloc.gardes = marquer_candidats(g, mots, n, masque);

@@ -13,6 +13,7 @@
 #include "tirages/blocs_flux.h"
 #include "tirages/loi.h"
 #include "tirages/multiplieurs.h"
+#include "tirages/plan_flux.h"
 #include "tirages/positions.h"
 
 namespace cascade {
@@ -65,12 +66,12 @@ void positions_gardees(const parametres_simulation& p, const etat_mt& depart,
   for (uint64_t premier = 0; premier < n_candidats; premier += par_tour) {
     const std::size_t n = static_cast<std::size_t>(std::min<uint64_t>(par_tour, n_candidats - premier));
     tour.vider();
-    reperer_blocs_de_mots(e, 3 * n, tour);
+    reperer_blocs_de_mots(e, plan_flux::mots_candidats(n), tour);
     masques.assign(tour.departs.size() * octets_masque, 0);
     places.assign(tour.departs.size() + 1, 0);
     pour_chaque_bloc_de_mots(tour, 0, [&](int32_t b, const uint32_t* mots, std::size_t nombre) {
       places[static_cast<std::size_t>(b) + 1] =
-          marquer_candidats(g, mots, nombre / 3, masques.data() + static_cast<std::size_t>(b) * octets_masque);
+          marquer_candidats(g, mots, nombre / plan_flux::mots_par_candidat, masques.data() + static_cast<std::size_t>(b) * octets_masque);
     });
     places[0] = gardees.size();
     for (std::size_t b = 0; b < tour.departs.size(); ++b) places[b + 1] += places[b];
@@ -80,7 +81,7 @@ void positions_gardees(const parametres_simulation& p, const etat_mt& depart,
     pour_chaque_bloc_de_mots(tour, 0, [&](int32_t b, const uint32_t* mots, std::size_t nombre) {
       const uint8_t* masque = masques.data() + static_cast<std::size_t>(b) * octets_masque;
       std::size_t place = places[static_cast<std::size_t>(b)];
-      for (std::size_t octet = 0; octet < (nombre / 3 + 7) / 8; ++octet)
+      for (std::size_t octet = 0; octet < (nombre / plan_flux::mots_par_candidat + 7) / 8; ++octet)
         for (unsigned bits = masque[octet]; bits != 0; bits &= bits - 1)
           position_candidat(g, mots, 8 * octet + static_cast<std::size_t>(__builtin_ctz(bits)),
                             gardees[place++]);
@@ -91,12 +92,12 @@ void positions_gardees(const parametres_simulation& p, const etat_mt& depart,
 // The next m words of e, by blocks on threads: faire(k, mot) for word k.
 template <class Faire>
 void pour_chaque_mot(const etat_mt& depart, std::size_t m, Faire&& faire) {
-  using blocs_mots = blocs_de_mots<static_cast<std::size_t>(mots_etat_mt) * 16>;
+  using blocs_mots = blocs_de_mots<plan_flux::mots_par_bloc_parcours>;
   blocs_mots blocs;
   etat_mt e = depart;
   reperer_blocs_de_mots(e, m, blocs);
   pour_chaque_bloc_de_mots(blocs, 0, [&](int32_t b, const uint32_t* mots, std::size_t nombre) {
-    const std::size_t premier = static_cast<std::size_t>(b) * static_cast<std::size_t>(mots_etat_mt) * 16;
+    const std::size_t premier = static_cast<std::size_t>(b) * plan_flux::mots_par_bloc_parcours;
     for (std::size_t j = 0; j < nombre; ++j) faire(premier + j, mots[j]);
   });
 }
@@ -106,7 +107,7 @@ void pour_chaque_mot(const etat_mt& depart, std::size_t m, Faire&& faire) {
 template <class Faire>
 void pour_chaque_impulsion(const etat_mt& depart, std::size_t m, std::size_t mots_par_impulsion,
                            Faire&& faire) {
-  constexpr std::size_t mots_par_bloc = static_cast<std::size_t>(mots_etat_mt) * 16;
+  constexpr std::size_t mots_par_bloc = plan_flux::mots_par_bloc_parcours;
   static_assert(mots_par_bloc % 12 == 0, "a block holds whole draws of 1 to 4 words");
   blocs_de_mots<mots_par_bloc> blocs;
   etat_mt e = depart;
@@ -174,18 +175,18 @@ uint64_t candidats_geant(const parametres_simulation& p) {
 uint64_t compter_gardes(const parametres_simulation& p, const etat_mt& depart,
                         uint64_t n_candidats) {
   const nuage_candidats g = nuage_de(p);
-  return compter_par_blocs<3 * candidats_par_bloc>(
-      depart, 3 * n_candidats, [&](const uint32_t* mots, std::size_t nombre) {
+  return compter_par_blocs<plan_flux::mots_par_bloc_candidats>(
+      depart, plan_flux::mots_candidats(n_candidats), [&](const uint32_t* mots, std::size_t nombre) {
         uint8_t masque[octets_masque] = {};
-        return marquer_candidats(g, mots, nombre / 3, masque);
+        return marquer_candidats(g, mots, nombre / plan_flux::mots_par_candidat, masque);
       });
 }
 
 uint64_t compter_paires_acceptees(const etat_mt& depart, uint64_t n_paires) {
   return compter_par_blocs<mots_par_bloc_paires>(
-      depart, 2 * n_paires, [](const uint32_t* mots, std::size_t nombre) {
+      depart, plan_flux::mots_paires(n_paires), [](const uint32_t* mots, std::size_t nombre) {
         std::size_t compte = 0;
-        for (std::size_t j = 0; j < nombre / 2; ++j) compte += paire(mots, j).s < 1.0;
+        for (std::size_t j = 0; j < nombre / plan_flux::mots_par_paire; ++j) compte += paire(mots, j).s < 1.0;
         return compte;
       });
 }

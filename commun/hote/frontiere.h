@@ -5,13 +5,13 @@
 // raises its host's error (with the plug-in's identifier "cascade:<plug-in>" and the
 // message as it is). Only these are caught: an error the host raises while creating an
 // output passes through untouched, to its own glue.
-#include <cstdio>
 #include <new>
 #include <stdexcept>
+#include <string>
 
+#include "contexte/contexte.h"
 #include "hote/interface.h"
 #include "parallele/parallele.h"
-#include "parallele/processeur.h"
 
 namespace cascade {
 
@@ -28,30 +28,23 @@ struct refus {
 };
 [[noreturn]] inline void refuser(const char* message) { throw refus{message}; }
 
-// The thread and vector settings of this call, read from the call's settings once the
-// inputs are accepted: an ignored value, and a thread count brought down to the ceiling,
-// are reported as warnings, then the settings are fixed.
-inline void regler_fils(hote::hote_appel& hote) {
-  const reglage_fils reglage =
-      lire_reglage_fils(hote.variable("CASCADE_THREADS"), hote.variable("CASCADE_CHEMIN"));
-  if (reglage.fils_plafonnes) {
-    char texte[128];
-    std::snprintf(texte, sizeof texte, avertissement_plafond_fils,
-                  static_cast<int>(reglage.n_fils));
-    hote.avertir(identifiant_fils, texte);
-  }
-  if (reglage.avertissement != nullptr) hote.avertir(identifiant_fils, reglage.avertissement);
-  fixer_reglage_fils(reglage);
-  const reglage_simd simd = lire_reglage_simd(hote.variable("CASCADE_SIMD"));
-  if (simd.avertissement != nullptr) hote.avertir(identifiant_fils, simd.avertissement);
-  fixer_jeu_instructions(simd.plafond);
+// The compute settings of this call, read from the call's settings once the inputs are
+// accepted: an ignored value, and a thread count brought down to the ceiling, are
+// reported as warnings.
+inline reglage_calcul regler_fils(hote::hote_appel& hote) {
+  const reglage_lu lu = lire_reglage_calcul(hote.variable("CASCADE_THREADS"),
+                                            hote.variable("CASCADE_CHEMIN"),
+                                            hote.variable("CASCADE_SIMD"));
+  for (const std::string& texte : lu.avertissements) hote.avertir(identifiant_fils, texte.c_str());
+  return lu.reglage;
 }
 
-// Runs the call's computation; its threads are joined before it reports anything.
+// Runs the call's computation in a call scope of the settings reglage (by default those
+// in force, the module's); its threads are joined before it reports anything.
 template <class Calcul>
-hote::issue_appel executer_protege(Calcul&& calcul) {
+hote::issue_appel executer_protege(const reglage_calcul& reglage, Calcul&& calcul) {
   try {
-    const portee_appel portee;
+    const portee_appel portee(reglage);
     calcul();
   } catch (const refus& r) {
     return {r.message};
@@ -61,6 +54,10 @@ hote::issue_appel executer_protege(Calcul&& calcul) {
     return {message_memoire};
   }
   return {};
+}
+template <class Calcul>
+hote::issue_appel executer_protege(Calcul&& calcul) {
+  return executer_protege(reglage_en_vigueur(), calcul);
 }
 
 }  // namespace cascade

@@ -11,17 +11,14 @@
 #include <sched.h>
 #endif
 
+#include "contexte/contexte.h"
+
 namespace cascade {
 
 namespace {
 
-reglage_fils reglage_module{std::min(nombre_coeurs(), plafond_fils()), chemin_calcul::parallele,
-                            nullptr};
-
-// The call scopes in force (plug-in calls do not nest, but a scope may) and their team.
-int32_t portees_ouvertes = 0;
-std::unique_ptr<equipe_fils> equipe_courante;
-
+// The call scope in force on this thread, and whether it runs a task of a loop.
+thread_local portee_appel* portee_courante = nullptr;
 thread_local bool en_tache = false;
 
 // A positive decimal integer, digits only, no sign, no blank; values beyond INT32_MAX
@@ -95,12 +92,32 @@ reglage_fils lire_reglage_fils(const char* fils, const char* chemin) {
   return reglage;
 }
 
-void fixer_reglage_fils(const reglage_fils& reglage) {
-  reglage_module = reglage;
-  reglage_module.n_fils = std::clamp(reglage_module.n_fils, 1, plafond_fils());
+reglage_calcul reglage_par_defaut() {
+  return {reglage_fils{std::min(nombre_coeurs(), plafond_fils()), chemin_calcul::parallele, nullptr},
+          plafond_permis(lire_reglage_simd().plafond)};
 }
 
-const reglage_fils& reglage_courant() { return reglage_module; }
+namespace {
+
+reglage_calcul& reglage_modifiable() {
+  return portee_courante != nullptr ? portee_courante->reglage : etat_du_module().contexte.reglage;
+}
+
+}  // namespace
+
+const reglage_calcul& reglage_en_vigueur() { return reglage_modifiable(); }
+
+const reglage_fils& reglage_courant() { return reglage_en_vigueur().fils; }
+
+void fixer_reglage_fils(const reglage_fils& reglage) {
+  reglage_fils& r = reglage_modifiable().fils;
+  r = reglage;
+  r.n_fils = std::clamp(r.n_fils, 1, plafond_fils());
+}
+
+void fixer_jeu_instructions(jeu_instructions plafond) {
+  reglage_modifiable().jeu = plafond_permis(plafond);
+}
 
 namespace {
 
@@ -201,21 +218,41 @@ void equipe_fils::attendre_du_travail() {
   }
 }
 
-portee_appel::portee_appel() { ++portees_ouvertes; }
+portee_appel::portee_appel(const reglage_calcul& r)
+    : reglage(r), avant_(portee_courante), propre_(true) {
+  reglage.fils.n_fils = std::clamp(reglage.fils.n_fils, 1, plafond_fils());
+  portee_courante = this;
+}
+
+portee_appel::portee_appel()
+    : reglage(reglage_en_vigueur()), avant_(portee_courante), propre_(portee_courante == nullptr) {
+  if (propre_) portee_courante = this;
+}
 
 portee_appel::~portee_appel() {
-  if (--portees_ouvertes == 0) equipe_courante.reset();
+  if (!propre_) return;
+  equipe_.reset();  // joined before the settings of the enclosing scope return
+  portee_courante = avant_;
 }
 
 equipe_fils* equipe_de_l_appel() {
-  if (portees_ouvertes == 0 || en_tache) return nullptr;
-  if (!equipe_courante) equipe_courante = std::make_unique<equipe_fils>(reglage_module.n_fils);
-  return equipe_courante.get();
+  portee_appel* portee = portee_courante;
+  if (portee == nullptr || en_tache) return nullptr;
+  if (!portee->equipe_) portee->equipe_ = std::make_unique<equipe_fils>(portee->reglage.fils.n_fils);
+  return portee->equipe_.get();
 }
+
+portee_appel* portee_en_vigueur() { return portee_courante; }
 
 bool dans_une_tache() { return en_tache; }
 
-marque_tache::marque_tache() : avant_(en_tache) { en_tache = true; }
-marque_tache::~marque_tache() { en_tache = avant_; }
+marque_tache::marque_tache(portee_appel* portee) : avant_(en_tache), portee_avant_(portee_courante) {
+  en_tache = true;
+  portee_courante = portee;
+}
+marque_tache::~marque_tache() {
+  en_tache = avant_;
+  portee_courante = portee_avant_;
+}
 
 }  // namespace cascade

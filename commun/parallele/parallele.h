@@ -1,22 +1,24 @@
 #pragma once
 // The thread layer: how many threads a call may use, which path computes it, and one
-// loop that hands tasks out to threads. Inside a call's scope (portee_appel) the loops
+// loop that hands tasks out to threads. A call's compute settings (reglage_calcul, part
+// of its context, contexte/contexte.h) are in force on the thread that opened its call
+// scope (portee_appel) and on every task its loops hand out; the loops of the scope
 // share one team of threads, started by the first loop that needs it and joined when
-// the scope ends; elsewhere each loop starts and joins threads of its own.
-//
-// The setting is module-level, like the generator's state: each plug-in entry reads the
-// environment during its validation and fixes it before computing; unit tests of the
-// core fix it directly.
+// the scope ends. Outside any scope (unit tests of the core) the module's own settings
+// apply, and each loop starts and joins threads of its own.
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <thread>
 #include <vector>
+
+#include "parallele/processeur.h"
 
 namespace cascade {
 
@@ -60,9 +62,23 @@ int32_t plafond_fils();
 reglage_fils lire_reglage_fils();
 reglage_fils lire_reglage_fils(const char* fils, const char* chemin);
 
-// Fixes the setting, its count brought into 1 .. plafond_fils().
-void fixer_reglage_fils(const reglage_fils& reglage);
+// The compute settings of one call: its threads and path, and the highest vector forms
+// it may use (never above what the processor runs).
+struct reglage_calcul {
+  reglage_fils fils;
+  jeu_instructions jeu;
+};
+
+// The settings of the environment as a process starts with them, warnings aside.
+reglage_calcul reglage_par_defaut();
+
+// The settings in force on this thread: its call scope's, else the module's.
+const reglage_calcul& reglage_en_vigueur();
 const reglage_fils& reglage_courant();
+
+// Fixes the thread setting in force (the call scope's, else the module's), its count
+// brought into 1 .. plafond_fils().
+void fixer_reglage_fils(const reglage_fils& reglage);
 
 // Threads waiting for work, which the loops of one call share: a loop wakes them,
 // works with them and returns once they are all done with it. Between loops the
@@ -99,33 +115,52 @@ class equipe_fils {
   std::vector<std::thread> fils_;
 };
 
-// The scope of one plug-in call: while it lives, the loops share one team, started on
-// first need; the team is joined when the scope ends, so no thread outlives the call.
+// The scope of one plug-in call (or of one pass of a field made by tiles): while it
+// lives, its settings are in force on the thread that opened it and on the tasks its
+// loops hand out, and the loops share one team, started on first need and joined when
+// the scope ends, so no thread outlives the call. Scopes on different threads share
+// nothing. A scope opened without settings inside another one on the same thread is
+// part of it.
 class portee_appel {
  public:
-  portee_appel();
+  explicit portee_appel(const reglage_calcul& reglage);
+  portee_appel();  // the settings in force
   ~portee_appel();
   portee_appel(const portee_appel&) = delete;
   portee_appel& operator=(const portee_appel&) = delete;
+
+  reglage_calcul reglage;
+
+ private:
+  friend equipe_fils* equipe_de_l_appel();
+  friend class marque_tache;
+  portee_appel* avant_;
+  bool propre_;  // false: part of the enclosing scope
+  std::unique_ptr<equipe_fils> equipe_;
 };
 
 // The team of the current call scope, of the setting's thread count; nullptr outside a
 // scope, or when the loop runs inside a task of another loop (it then runs inline).
 equipe_fils* equipe_de_l_appel();
 
+// The call scope in force on this thread (nullptr: none).
+portee_appel* portee_en_vigueur();
+
 // True on a thread that is running a task of pour_chaque_tache.
 bool dans_une_tache();
 
-// Marks the current thread as running tasks while it lives.
+// Marks the current thread as running tasks of the scope portee while it lives: the
+// scope's settings are in force on it.
 class marque_tache {
  public:
-  marque_tache();
+  explicit marque_tache(portee_appel* portee);
   ~marque_tache();
   marque_tache(const marque_tache&) = delete;
   marque_tache& operator=(const marque_tache&) = delete;
 
  private:
   bool avant_;
+  portee_appel* portee_avant_;
 };
 
 // Runs tache(indice) for every indice in [0, n_taches) on up to reglage_courant().n_fils
@@ -143,12 +178,13 @@ void pour_chaque_tache(int32_t n_taches, Tache&& tache) {
     return;
   }
 
+  portee_appel* const portee = portee_en_vigueur();
   std::atomic<int32_t> suivante{0};
   std::atomic<bool> arret{false};
   std::mutex garde_erreur;
   std::exception_ptr erreur;
   auto travailler = [&]() noexcept {
-    const marque_tache marque;
+    const marque_tache marque(portee);
     while (!arret.load(std::memory_order_relaxed)) {
       const int32_t indice = suivante.fetch_add(1, std::memory_order_relaxed);
       if (indice >= n_taches) return;

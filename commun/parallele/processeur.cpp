@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "parallele/parallele.h"
+
 namespace cascade {
 namespace {
 
@@ -19,10 +21,8 @@ jeu_instructions plus_bas(jeu_instructions a, jeu_instructions b) {
   return static_cast<int>(a) < static_cast<int>(b) ? a : b;
 }
 
-jeu_instructions jeu_module = plus_bas(lire_reglage_simd().plafond, jeu_du_processeur());
-
 bool permis(jeu_instructions jeu) {
-  return static_cast<int>(jeu_module) >= static_cast<int>(jeu);
+  return static_cast<int>(reglage_en_vigueur().jeu) >= static_cast<int>(jeu);
 }
 
 }  // namespace
@@ -43,11 +43,11 @@ reglage_simd lire_reglage_simd(const char* valeur) {
   return reglage;
 }
 
-void fixer_jeu_instructions(jeu_instructions plafond) {
-  jeu_module = plus_bas(plafond, jeu_du_processeur());
+jeu_instructions plafond_permis(jeu_instructions plafond) {
+  return plus_bas(plafond, jeu_du_processeur());
 }
 
-jeu_instructions jeu_instructions_courant() { return jeu_module; }
+jeu_instructions jeu_instructions_courant() { return reglage_en_vigueur().jeu; }
 
 bool avec_avx2() { return permis(jeu_instructions::avx2); }
 bool avec_avx512() { return permis(jeu_instructions::avx512); }

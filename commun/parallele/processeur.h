@@ -3,10 +3,11 @@
 // forms a computation may use. Every choice of a vectorised form asks avec_avx2 or
 // avec_avx512; the base forms run anywhere and give the same bytes.
 //
-// Like the thread setting, the choice is module-level: each plug-in entry reads the
-// environment (CASCADE_SIMD) during its validation and fixes it before computing. A
-// module starts with the environment's choice as it is when the module is loaded, so
-// that unit tests of the core follow CASCADE_SIMD too.
+// Like the thread setting, the choice is part of a call's compute settings
+// (parallele/parallele.h): each plug-in entry reads CASCADE_SIMD during its validation
+// and its call scope puts the choice in force. Outside any scope the module's own choice
+// applies: the environment's as it is when the module is loaded, so that unit tests of
+// the core follow CASCADE_SIMD too.
 namespace cascade {
 
 // The highest vector forms a computation may use; each level includes those below it.
@@ -29,7 +30,10 @@ jeu_instructions jeu_du_processeur();
 reglage_simd lire_reglage_simd();
 reglage_simd lire_reglage_simd(const char* valeur);
 
-// The forms in force: at most plafond, and never above what the processor runs.
+// The forms a setting of at most plafond allows: never above what the processor runs.
+jeu_instructions plafond_permis(jeu_instructions plafond);
+
+// Fixes the forms in force (the call scope's, else the module's) to plafond_permis(plafond).
 void fixer_jeu_instructions(jeu_instructions plafond);
 jeu_instructions jeu_instructions_courant();
 

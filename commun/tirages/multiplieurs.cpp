@@ -10,16 +10,17 @@
 #include "lois/lois.h"
 #include "parallele/parallele.h"
 #include "tirages/constantes.h"
+#include "tirages/plan_flux.h"
 
 namespace cascade {
 namespace {
 
 // The plain form: one draw after another, straight from the generators.
-void tirer_multiplieurs_simple(const position_tiree* positions, int32_t n, tirage* tirages, loi l,
+void tirer_multiplieurs_simple(generateur& alea, const position_tiree* positions, int32_t n, tirage* tirages, loi l,
                                motif_impulsion motif, int32_t angle, type_de_noyau code_noyau,
                                int32_t indice_forme, int32_t indice_zone) {
   for (int32_t k = 0; k < n; ++k)
-    ecrire_tirage(positions[k], randu(), motif, angle, code_noyau, indice_forme, indice_zone,
+    ecrire_tirage(positions[k], randu(alea), motif, angle, code_noyau, indice_forme, indice_zone,
                   tirages[k]);
   const description_loi* d = description_de_loi(l.type_loi);
   if (d == nullptr) return;  // no law: no multiplier is written
@@ -27,7 +28,7 @@ void tirer_multiplieurs_simple(const position_tiree* positions, int32_t n, tirag
   switch (d->mots) {
     case mots_de_loi::paires_polaires:
       for (int32_t k = 0; k < n; ++k) {
-        const double G = randn();
+        const double G = randn(alea);
         tirages[k].W = d->multiplicateur(lp, nullptr, G);
       }
       break;
@@ -35,7 +36,7 @@ void tirer_multiplieurs_simple(const position_tiree* positions, int32_t n, tirag
       uint32_t mots[mots_par_impulsion_max];
       const std::size_t m = static_cast<std::size_t>(d->mots_par_impulsion);
       for (int32_t k = 0; k < n; ++k) {
-        rand_mots(mots, m);
+        rand_mots(alea, mots, m);
         tirages[k].W = d->multiplicateur(lp, mots, 0.0);
       }
       break;
@@ -46,9 +47,9 @@ void tirer_multiplieurs_simple(const position_tiree* positions, int32_t n, tirag
   }
 }
 
-// Words per block of the threaded path: one word per draw for the angles, two per
-// attempted pair for the polar pairs.
-constexpr std::size_t mots_par_bloc = static_cast<std::size_t>(mots_etat_mt) * 8;
+// Words per block of the threaded path (the stream plan's): one word per draw for the
+// angles, two per attempted pair for the polar pairs.
+using plan_flux::mots_par_bloc;
 using blocs_tirages = blocs_de_mots<mots_par_bloc>;
 
 // The angle words of draws debut .. debut + nombre - 1 (nombre at most a block), from
@@ -68,8 +69,8 @@ void mots_d_angle(const blocs_tirages& angles, std::size_t debut, std::size_t no
 // generator stops after the last pair used, and the cache is left as the successive
 // randn calls leave it. ecrire(k, u_angle, W) writes record k, W = W_de(g).
 template <class W_de, class Ecrire>
-void paires_par_blocs(int32_t n, const blocs_tirages& angles, W_de&& W_de_g, Ecrire&& ecrire) {
-  cache_gaussien& cache = etat_gaussien();
+void paires_par_blocs(generateur& alea, int32_t n, const blocs_tirages& angles, W_de&& W_de_g, Ecrire&& ecrire) {
+  cache_gaussien& cache = alea.cache;
   std::size_t premier = 0;  // first draw whose value comes from a pair
   if (cache.valeur_disponible) {
     cache.valeur_disponible = 0;
@@ -81,9 +82,9 @@ void paires_par_blocs(int32_t n, const blocs_tirages& angles, W_de&& W_de_g, Ecr
   const std::size_t valeurs = static_cast<std::size_t>(n) - premier;
   if (valeurs == 0) return;
   const std::size_t paires_voulues = (valeurs + 1) / 2;
-  constexpr std::size_t paires_par_bloc = mots_par_bloc / 2;
+  using plan_flux::paires_par_bloc;
 
-  etat_mt& etat = etat_uniforme();
+  etat_mt& etat = alea.etat;
   blocs_tirages blocs;
   std::vector<std::size_t> acceptees(1, 0);  // accepted pairs before each block
   while (acceptees.back() < paires_voulues) {
@@ -94,7 +95,8 @@ void paires_par_blocs(int32_t n, const blocs_tirages& angles, W_de&& W_de_g, Ecr
     const std::size_t paires = blocs.departs.empty() ? manque : manque + manque / 3 + 256;
     const int32_t deja = blocs.n_blocs();
     reperer_blocs_de_mots(
-        etat, 2 * paires_par_bloc * ((paires + paires_par_bloc - 1) / paires_par_bloc), blocs);
+        etat, plan_flux::mots_paires(paires_par_bloc * ((paires + paires_par_bloc - 1) / paires_par_bloc)),
+        blocs);
     acceptees.resize(blocs.departs.size() + 1, 0);
     pour_chaque_bloc_de_mots(blocs, deja, [&](int32_t b, const uint32_t* mots, std::size_t) {
       std::size_t compte = 0;
@@ -138,7 +140,7 @@ void paires_par_blocs(int32_t n, const blocs_tirages& angles, W_de&& W_de_g, Ecr
     }
   });
   etat = blocs.departs[dernier];
-  sauter_mots(etat, 2 * paires_du_dernier);
+  sauter_mots(etat, plan_flux::mots_paires(paires_du_dernier));
   cache.autre_valeur = derniere_autre;
   cache.valeur_disponible = valeurs % 2 == 1 ? 1 : 0;
 }
@@ -154,13 +156,13 @@ void par_blocs_d_angles(const blocs_tirages& angles, Faire&& faire) {
 
 // The threaded form: the angles' words, then the law's, in blocks; each record is then
 // written whole, once, on a thread: its centre, size, angle and identifiers with its W.
-void tirer_multiplieurs_par_blocs(const position_tiree* positions, int32_t n, tirage* tirages,
+void tirer_multiplieurs_par_blocs(generateur& alea, const position_tiree* positions, int32_t n, tirage* tirages,
                                   loi l, motif_impulsion motif, int32_t angle,
                                   type_de_noyau code_noyau, int32_t indice_forme,
                                   int32_t indice_zone) {
   const std::size_t n_tirages = static_cast<std::size_t>(n);
   blocs_tirages angles;
-  reperer_blocs_de_mots(etat_uniforme(), n_tirages, angles);
+  reperer_blocs_de_mots(alea.etat, plan_flux::mots_angles(n_tirages), angles);
   const auto sans_W = [&](std::size_t k, double u_angle) {
     ecrire_tirage(positions[k], u_angle, motif, angle, code_noyau, indice_forme, indice_zone,
                   tirages[k]);
@@ -179,7 +181,7 @@ void tirer_multiplieurs_par_blocs(const position_tiree* positions, int32_t n, ti
   const loi_preparee lp = d->preparer(l);
   switch (d->mots) {
     case mots_de_loi::paires_polaires:
-      paires_par_blocs(n, angles, [&](double g) { return d->multiplicateur(lp, nullptr, g); },
+      paires_par_blocs(alea, n, angles, [&](double g) { return d->multiplicateur(lp, nullptr, g); },
                        ecrire);
       break;
     case mots_de_loi::par_impulsion: {
@@ -187,7 +189,7 @@ void tirer_multiplieurs_par_blocs(const position_tiree* positions, int32_t n, ti
       // take the m blocks of law words from m times its start.
       const std::size_t m = static_cast<std::size_t>(d->mots_par_impulsion);
       blocs_tirages valeurs;
-      reperer_blocs_de_mots(etat_uniforme(), m * n_tirages, valeurs);
+      reperer_blocs_de_mots(alea.etat, plan_flux::mots_de_loi(*d, n_tirages), valeurs);
       par_blocs_d_angles(angles, [&](std::size_t debut, const uint32_t* mots, std::size_t nombre) {
         etat_mt etat = valeurs.departs[m * debut / mots_par_bloc];
         uint32_t mots_loi[mots_par_impulsion_max * mots_par_bloc];
@@ -221,15 +223,15 @@ void ecrire_tirage(const position_tiree& p, double u_angle, motif_impulsion moti
   t.indice_forme = static_cast<int16_t>(indice_forme);
 }
 
-void tirer_multiplieurs(const position_tiree* positions, int32_t n, tirage* tirages, loi l,
+void tirer_multiplieurs(generateur& alea, const position_tiree* positions, int32_t n, tirage* tirages, loi l,
                         motif_impulsion motif, int32_t angle, type_de_noyau code_noyau,
                         int32_t indice_forme, int32_t indice_zone) {
   if (n <= 0) return;
   if (reglage_courant().chemin == chemin_calcul::simple)
-    tirer_multiplieurs_simple(positions, n, tirages, l, motif, angle, code_noyau, indice_forme,
+    tirer_multiplieurs_simple(alea, positions, n, tirages, l, motif, angle, code_noyau, indice_forme,
                               indice_zone);
   else
-    tirer_multiplieurs_par_blocs(positions, n, tirages, l, motif, angle, code_noyau,
+    tirer_multiplieurs_par_blocs(alea, positions, n, tirages, l, motif, angle, code_noyau,
                                  indice_forme, indice_zone);
 }
 

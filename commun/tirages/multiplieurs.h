@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "alea/alea.h"
 #include "tirages/loi.h"
 #include "tirages/motifs.h"
 #include "tirages/tirage.h"
@@ -11,8 +12,9 @@ namespace cascade {
 
 // Fills tirages[0..n-1] from positions[0..n-1]: centre and size, an angle for every
 // pulse, the identifiers, then the multipliers of the law (angles first, then W), as
-// the law's record (lois/lois.h) says.
-void tirer_multiplieurs(const position_tiree* positions, int32_t n, tirage* tirages, loi l,
+// the law's record (lois/lois.h) says, the words drawn from alea as the stream plan
+// lays them out.
+void tirer_multiplieurs(generateur& alea, const position_tiree* positions, int32_t n, tirage* tirages, loi l,
                         motif_impulsion motif, int32_t angle, type_de_noyau code_noyau,
                         int32_t indice_forme, int32_t indice_zone);
 

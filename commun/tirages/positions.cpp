@@ -13,6 +13,7 @@
 #include "alea/blocs_mots.h"
 #include "parallele/parallele.h"
 #include "parallele/processeur.h"
+#include "tirages/plan_flux.h"
 
 namespace cascade {
 namespace {
@@ -58,12 +59,12 @@ inline void candidat(const nuage& g, double ux, double uy, double ur, position_t
 }
 
 // The plain form: one candidate after another, straight from the generator.
-void tirer_positions_simple(int32_t N, const nuage& g, liste_positions& liste) {
+void tirer_positions_simple(generateur& alea, int32_t N, const nuage& g, liste_positions& liste) {
   position_tiree p;
   for (int32_t k = 0; k < N; ++k) {
-    const double ux = randu();
-    const double uy = randu();
-    candidat(g, ux, uy, randu(), p);
+    const double ux = randu(alea);
+    const double uy = randu(alea);
+    candidat(g, ux, uy, randu(alea), p);
     if (bornes_noeuds(p.x, p.y, p.r, g.nx, g.ny, g.dx, p)) liste.push_back(p);
   }
 }
@@ -83,8 +84,8 @@ static_assert(candidats_par_bloc % 8 == 0, "a block's mask is whole bytes");
 // Whether candidate k of the block reaches a node, by the test of couvre_axe.
 inline bool candidat_couvre(const nuage& g, const uint32_t* mots, std::size_t k) {
   position_tiree p;
-  candidat(g, uniforme_de_mot(mots[3 * k]), uniforme_de_mot(mots[3 * k + 1]),
-           uniforme_de_mot(mots[3 * k + 2]), p);
+  candidat(g, uniforme_de_mot(mots[plan_flux::mots_par_candidat * k]), uniforme_de_mot(mots[plan_flux::mots_par_candidat * k + 1]),
+           uniforme_de_mot(mots[plan_flux::mots_par_candidat * k + 2]), p);
   const double h = p.r * 0.5;
   return couvre_axe(std::ceil((p.x - h) / g.dx), std::floor((p.x + h) / g.dx),
                     static_cast<double>(g.nx - 1)) &
@@ -153,7 +154,7 @@ __attribute__((target("avx2"))) std::size_t marquer_avx2(const nuage& g, const u
   std::size_t gardes = 0;
   std::size_t k = 0;
   for (; k + 4 <= n; k += 4) {
-    const uint32_t* m = mots + 3 * k;
+    const uint32_t* m = mots + plan_flux::mots_par_candidat * k;
     const __m256d x = _mm256_add_pd(gauche, _mm256_mul_pd(largeur, uniformes_avx2(m, 0)));
     const __m256d y = _mm256_add_pd(bas, _mm256_mul_pd(hauteur, uniformes_avx2(m, 1)));
     const __m256d r = _mm256_div_pd(
@@ -174,8 +175,8 @@ __attribute__((always_inline)) inline void ecrire_boucle(const nuage& g, const u
                                                          position_tiree* p) {
   for (std::size_t k = 0; k < n; ++k) {
     if (((masque[k / 8] >> (k % 8)) & 1u) == 0) continue;
-    candidat(g, uniforme_de_mot(mots[3 * k]), uniforme_de_mot(mots[3 * k + 1]),
-             uniforme_de_mot(mots[3 * k + 2]), *p);
+    candidat(g, uniforme_de_mot(mots[plan_flux::mots_par_candidat * k]), uniforme_de_mot(mots[plan_flux::mots_par_candidat * k + 1]),
+             uniforme_de_mot(mots[plan_flux::mots_par_candidat * k + 2]), *p);
     bornes_noeuds(p->x, p->y, p->r, g.nx, g.ny, g.dx, *p);
     ++p;
   }
@@ -217,8 +218,8 @@ std::size_t filtrer_marques(const nuage& g, const uint32_t* mots, std::size_t n,
   for (std::size_t k = 0; k < n; ++k) {
     if (((masque[k / 8] >> (k % 8)) & 1u) == 0) continue;
     position_tiree p;
-    candidat(g, uniforme_de_mot(mots[3 * k]), uniforme_de_mot(mots[3 * k + 1]),
-             uniforme_de_mot(mots[3 * k + 2]), p);
+    candidat(g, uniforme_de_mot(mots[plan_flux::mots_par_candidat * k]), uniforme_de_mot(mots[plan_flux::mots_par_candidat * k + 1]),
+             uniforme_de_mot(mots[plan_flux::mots_par_candidat * k + 2]), p);
     bornes_noeuds(p.x, p.y, p.r, g.nx, g.ny, g.dx, p);
     if (garder(p)) {
       ++gardes;
@@ -231,10 +232,10 @@ std::size_t filtrer_marques(const nuage& g, const uint32_t* mots, std::size_t n,
 
 // The threaded form: draw the words of each block on threads and write its kept
 // candidates into the list, grown by exactly their count.
-void tirer_positions_par_blocs(int32_t N, const nuage& g, liste_positions& liste,
+void tirer_positions_par_blocs(generateur& alea, int32_t N, const nuage& g, liste_positions& liste,
                                const critere_position* garder) {
   positions_marquees marquees;
-  marquer_positions(N, g, garder, marquees);
+  marquer_positions(alea, N, g, garder, marquees);
   const std::size_t avant = liste.size();
   liste.resize(avant + marquees.n_gardees());
   ecrire_positions(marquees, liste.data() + avant);
@@ -256,12 +257,12 @@ std::size_t marquer_candidats(const nuage_candidats& g, const uint32_t* mots, st
 
 void position_candidat(const nuage_candidats& g, const uint32_t* mots, std::size_t k,
                        position_tiree& p) {
-  candidat(g, uniforme_de_mot(mots[3 * k]), uniforme_de_mot(mots[3 * k + 1]),
-           uniforme_de_mot(mots[3 * k + 2]), p);
+  candidat(g, uniforme_de_mot(mots[plan_flux::mots_par_candidat * k]), uniforme_de_mot(mots[plan_flux::mots_par_candidat * k + 1]),
+           uniforme_de_mot(mots[plan_flux::mots_par_candidat * k + 2]), p);
   bornes_noeuds(p.x, p.y, p.r, g.nx, g.ny, g.dx, p);
 }
 
-void marquer_positions(int32_t N, const nuage_candidats& g, const critere_position* garder,
+void marquer_positions(generateur& alea, int32_t N, const nuage_candidats& g, const critere_position* garder,
                        positions_marquees& marquees) {
   marquees = positions_marquees{};
   marquees.nuage = g;
@@ -271,11 +272,11 @@ void marquer_positions(int32_t N, const nuage_candidats& g, const critere_positi
   }
   marquees.n_candidats = static_cast<std::size_t>(N);
   auto& blocs = marquees.blocs;
-  reperer_blocs_de_mots(etat_uniforme(), 3 * marquees.n_candidats, blocs);
+  reperer_blocs_de_mots(alea.etat, plan_flux::mots_candidats(marquees.n_candidats), blocs);
   marquees.masques.assign(blocs.departs.size() * octets_masque, 0);
   marquees.places.assign(blocs.departs.size() + 1, 0);
   pour_chaque_bloc_de_mots(blocs, 0, [&](int32_t b, const uint32_t* mots, std::size_t nombre) {
-    const std::size_t n = nombre / 3;
+    const std::size_t n = nombre / plan_flux::mots_par_candidat;
     uint8_t* masque = marquees.masques.data() + static_cast<std::size_t>(b) * octets_masque;
     std::size_t& compte = marquees.places[static_cast<std::size_t>(b) + 1];
     compte = marquer(g, mots, n, masque);
@@ -290,37 +291,37 @@ void ecrire_positions(const positions_marquees& marquees, position_tiree* sortie
   pour_chaque_bloc_de_mots(marquees.blocs, 0,
                            [&](int32_t b, const uint32_t* mots, std::size_t nombre) {
                              const std::size_t k = static_cast<std::size_t>(b);
-                             ecrire(g, mots, nombre / 3,
+                             ecrire(g, mots, nombre / plan_flux::mots_par_candidat,
                                     marquees.masques.data() + k * octets_masque,
                                     sortie + marquees.places[k]);
                            });
 }
 
-void tirer_positions(int32_t N, double x0, double x1, double y0, double y1, double c,
+void tirer_positions(generateur& alea, int32_t N, double x0, double x1, double y0, double y1, double c,
                      double r_min, double r_max, double dx, liste_positions& liste,
                      int32_t nx, int32_t ny) {
   if (N <= 0) return;
   const nuage g = preparer_nuage(x0, x1, y0, y1, c, r_min, r_max, dx, nx, ny);
   if (reglage_courant().chemin == chemin_calcul::simple)
-    tirer_positions_simple(N, g, liste);
+    tirer_positions_simple(alea, N, g, liste);
   else
-    tirer_positions_par_blocs(N, g, liste, nullptr);
+    tirer_positions_par_blocs(alea, N, g, liste, nullptr);
 }
 
-void tirer_positions(int32_t N, double x0, double x1, double y0, double y1, double c,
+void tirer_positions(generateur& alea, int32_t N, double x0, double x1, double y0, double y1, double c,
                      double r_min, double r_max, double dx, liste_positions& liste,
                      int32_t nx, int32_t ny, critere_position garder) {
   if (N <= 0) return;
   const nuage g = preparer_nuage(x0, x1, y0, y1, c, r_min, r_max, dx, nx, ny);
   if (reglage_courant().chemin == chemin_calcul::simple) {
     const std::size_t avant = liste.size();
-    tirer_positions_simple(N, g, liste);
+    tirer_positions_simple(alea, N, g, liste);
     std::size_t gardees = avant;
     for (std::size_t k = avant; k < liste.size(); ++k)
       if (garder(liste[k])) liste[gardees++] = liste[k];
     liste.resize(gardees);
   } else {
-    tirer_positions_par_blocs(N, g, liste, &garder);
+    tirer_positions_par_blocs(alea, N, g, liste, &garder);
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include "alea/blocs_mots.h"
 #include "parallele/parallele.h"
+#include "tirages/plan_flux.h"
 #include "tirages/tirage.h"
 
 namespace cascade {
@@ -26,11 +27,11 @@ class critere_position {
   bool (*appel_)(const void*, const position_tiree&);
 };
 
-// Draws N candidates centred on [x0 - r_max/2, x1 + r_max/2) × [y0 - r_max/2,
+// Draws N candidates from alea, centred on [x0 - r_max/2, x1 + r_max/2) × [y0 - r_max/2,
 // y1 + r_max/2) with 1/r² uniform, c = 1/r_min² - 1/r_max², and appends those whose
 // square support reaches a node of the nx × ny grid of step dx. The threaded path grows
 // the list by exactly the retained count; the plain path appends one pulse at a time.
-void tirer_positions(int32_t N, double x0, double x1, double y0, double y1, double c,
+void tirer_positions(generateur& alea, int32_t N, double x0, double x1, double y0, double y1, double c,
                      double r_min, double r_max, double dx, liste_positions& liste,
                      int32_t nx, int32_t ny);
 
@@ -38,7 +39,7 @@ void tirer_positions(int32_t N, double x0, double x1, double y0, double y1, doub
 // the list then holds what tirer_positions followed by garder_positions(liste, garder)
 // would leave. The threaded path tests each candidate on its block's thread, before
 // the list grows by the count kept.
-void tirer_positions(int32_t N, double x0, double x1, double y0, double y1, double c,
+void tirer_positions(generateur& alea, int32_t N, double x0, double x1, double y0, double y1, double c,
                      double r_min, double r_max, double dx, liste_positions& liste,
                      int32_t nx, int32_t ny, critere_position garder);
 
@@ -54,11 +55,10 @@ nuage_candidats preparer_nuage(double x0, double x1, double y0, double y1, doubl
 // generator already past their words: ecrire_positions writes them later wherever the
 // caller wants (a zone's slot of a merged array), redrawing each block's words.
 struct positions_marquees {
-  static constexpr std::size_t candidats_par_bloc =
-      static_cast<std::size_t>(mots_etat_mt) * 32 / 3;
+  static constexpr std::size_t candidats_par_bloc = plan_flux::candidats_par_bloc;
   nuage_candidats nuage{};
   std::size_t n_candidats = 0;
-  blocs_de_mots<3 * candidats_par_bloc> blocs;  // three words per candidate: x, y, size
+  blocs_de_mots<plan_flux::mots_par_bloc_candidats> blocs;  // x, y, size of each candidate
   std::vector<uint8_t> masques;                 // one bit per candidate: kept
   std::vector<std::size_t> places;              // kept candidates before each block
   std::size_t n_gardees() const { return places.empty() ? 0 : places.back(); }
@@ -76,9 +76,9 @@ void position_candidat(const nuage_candidats& g, const uint32_t* mots, std::size
                        position_tiree& p);
 
 // The threaded path's first half of tirer_positions: draws N candidates of g from the
-// module's generator (which stands after them), marking those that reach a node and for
+// generator alea (which stands after them), marking those that reach a node and for
 // which garder holds (when given; it must only read).
-void marquer_positions(int32_t N, const nuage_candidats& g, const critere_position* garder,
+void marquer_positions(generateur& alea, int32_t N, const nuage_candidats& g, const critere_position* garder,
                        positions_marquees& marquees);
 
 // Writes the marked candidates in order from sortie on (marquees.n_gardees() records),

@@ -12,11 +12,11 @@ namespace {
 hote::issue_appel executer(const hote::appel& a) {
   demande_calibration demande;
   if (const char* refus = valider_entrees(a.nlhs, a.nrhs, a.entrees, demande)) return {refus};
-  regler_fils(*a.hote);
+  const reglage_calcul reglage = regler_fils(*a.hote);
   if (const std::size_t laissees = demande.n_realisations - demande.examen.retenues.size())
     a.hote->avertir(identifiant_realisations_laissees,
                     message_realisations_laissees(laissees, demande.n_realisations).c_str());
-  return executer_protege([&] {
+  return executer_protege(reglage, [&] {
     const resultat_ajustement r = calibrer(demande);
     if (r.refus != nullptr) refuser(r.refus);
     avertir(r, demande.ajustement, *a.hote);

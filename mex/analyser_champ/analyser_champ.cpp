@@ -13,12 +13,12 @@ namespace {
 hote::issue_appel executer(const hote::appel& a) {
   demande_champ demande;
   if (const char* refus = valider_entrees(a.nlhs, a.nrhs, a.entrees, demande)) return {refus};
-  regler_fils(*a.hote);
+  const reglage_calcul reglage = regler_fils(*a.hote);
   if (demande.ordre_douteux) a.hote->avertir(identifiant_ordre_pile, message_ordre_pile);
   if (const std::size_t laissees = demande.n_realisations - demande.examen.retenues.size())
     a.hote->avertir(identifiant_realisations_laissees,
                     message_realisations_laissees(laissees, demande.n_realisations).c_str());
-  return executer_protege([&] {
+  return executer_protege(reglage, [&] {
     const analyse_complete analyse = analyser(demande, a.nlhs);
     ecrire_sorties(analyse, a.nlhs, *a.hote);
   });

@@ -39,8 +39,8 @@ void mesurer_gris_du_cadre(const demande_conversion& demande, hote::hote_appel& 
 hote::issue_appel executer(const hote::appel& a) {
   demande_conversion demande;
   if (const char* refus = valider_entrees(a.nlhs, a.nrhs, a.entrees, demande)) return {refus};
-  regler_fils(*a.hote);
-  return executer_protege([&] {
+  const reglage_calcul reglage = regler_fils(*a.hote);
+  return executer_protege(reglage, [&] {
     if (demande.mode == mode_conversion::plage_cadre)
       mesurer_gris_du_cadre(demande, *a.hote, a.entrees);
     else

@@ -12,13 +12,13 @@ namespace {
 
 hote::issue_appel executer(const hote::appel& a) {
   if (const char* refus = valider_entrees(a.nlhs, a.nrhs, a.entrees)) return {refus};
-  regler_fils(*a.hote);
+  const reglage_calcul reglage = regler_fils(*a.hote);
   const hote::vue_entree& forme = a.entrees[0];
   const hote::vue_entree& image = a.entrees[1];
   const std::size_t M = image.lignes;
   const std::size_t P = image.colonnes;
 
-  return executer_protege([&] {
+  return executer_protege(reglage, [&] {
     const spline_forme spline = preparer_spline(forme.reels(), static_cast<int32_t>(forme.lignes));
     const boite_masque boite = boite_de_forme(spline, M, P);
     if (!memoire_suffisante(besoin_masque(spline, boite))) refuser(message_memoire);

@@ -14,8 +14,8 @@
 
 namespace cascade::simuler_cascade {
 
-void simuler(const parametres_simulation& p, int nlhs, hote::hote_appel& hote,
-             const fin_de_phase& fin_phase) {
+void simuler(contexte_appel& contexte, const parametres_simulation& p, int nlhs,
+             hote::hote_appel& hote, const fin_de_phase& fin_phase) {
   const auto fin = [&](phase_simulation phase) {
     if (fin_phase) fin_phase(phase);
   };
@@ -23,9 +23,10 @@ void simuler(const parametres_simulation& p, int nlhs, hote::hote_appel& hote,
   preparer_formes(p, formes);
   tables_zones& tables = formes.tables;
 
-  semer_generateur(p.graine, hote.horloge_secondes());
+  generateur& alea = contexte.alea;
+  semer_generateur(alea, contexte.graine, p.graine, hote.horloge_secondes());
   liste_positions positions;
-  tirer_positions(p.N, 0.0, p.x_max, 0.0, p.y_max, p.c, p.r_min, 1.0, p.dx, positions, p.nx,
+  tirer_positions(alea, p.N, 0.0, p.x_max, 0.0, p.y_max, p.c, p.r_min, 1.0, p.dx, positions, p.nx,
                   p.ny);
   const int32_t n = static_cast<int32_t>(positions.size());
   fin(phase_simulation::positions);
@@ -40,7 +41,7 @@ void simuler(const parametres_simulation& p, int nlhs, hote::hote_appel& hote,
   double* Qr = nullptr;
   allocation_sorties(hote, nlhs, &tirages, n, &Qr, p.nx, p.ny, p.dx);
   fin(phase_simulation::sorties);
-  tirer_multiplieurs(positions.data(), n, tirages, p.loi, p.motif, p.angle, p.code_noyau, 0, 0);
+  tirer_multiplieurs(alea, positions.data(), n, tirages, p.loi, p.motif, p.angle, p.code_noyau, 0, 0);
   fin(phase_simulation::multiplieurs);
   calcul_Qr(p.dx, p.nx, p.ny, Qr, tables.formes.data(), tables.ellipses.data(),
             tables.shapers.data(), n_shapers, positions.data(), n, tirages);

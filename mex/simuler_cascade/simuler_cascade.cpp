@@ -13,8 +13,11 @@ hote::issue_appel executer(const hote::appel& a) {
   if (refus == nullptr) refus = lire_graine(a.hote->variable(variable_graine), p.graine);
   if (p.avertir_convergence) a.hote->avertir(identifiant_convergence, message_convergence);
   if (refus != nullptr) return {refus};
-  regler_fils(*a.hote);
-  return executer_protege([&] { simuler(p, a.nlhs, *a.hote); });
+  const reglage_calcul reglage = regler_fils(*a.hote);
+  return executer_protege(reglage, [&] {
+    contexte_pris pris(p.graine, reglage);
+    simuler(pris.contexte, p, a.nlhs, *a.hote);
+  });
 }
 
 }  // namespace

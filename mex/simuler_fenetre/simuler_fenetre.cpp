@@ -12,8 +12,8 @@ hote::issue_appel executer(const hote::appel& a) {
   if (d.simulation.avertir_convergence)
     a.hote->avertir(identifiant_convergence, message_convergence);
   if (refus != nullptr) return {refus};
-  regler_fils(*a.hote);
-  return executer_protege([&] { simuler_fenetre(d, a.nlhs, *a.hote); });
+  const reglage_calcul reglage = regler_fils(*a.hote);
+  return executer_protege(reglage, [&] { simuler_fenetre(d, a.nlhs, *a.hote); });
 }
 
 }  // namespace

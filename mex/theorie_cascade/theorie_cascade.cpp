@@ -13,8 +13,8 @@ namespace {
 hote::issue_appel executer(const hote::appel& a) {
   demande_theorie d;
   if (const char* refus = valider_entrees(a.nlhs, a.nrhs, a.entrees, d)) return {refus};
-  regler_fils(*a.hote);
-  return executer_protege([&] { ecrire_theorie(d, a.nlhs, *a.hote); });
+  const reglage_calcul reglage = regler_fils(*a.hote);
+  return executer_protege(reglage, [&] { ecrire_theorie(d, a.nlhs, *a.hote); });
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 namespace cascade::zoomer_cascade {
 
-void tirage_multiplieurs(std::vector<positions_zone>& listes, position_tiree* fusion,
+void tirage_multiplieurs(generateur& alea, std::vector<positions_zone>& listes, position_tiree* fusion,
                          tirage* tirages, const std::vector<zone>& zones, int32_t j,
                          int32_t& k) {
   positions_zone& p = listes[j];
@@ -13,10 +13,10 @@ void tirage_multiplieurs(std::vector<positions_zone>& listes, position_tiree* fu
   if (p.marquee) {
     ecrire_positions(p.marquees, fusion + k);
     p.marquees = positions_marquees{};
-    tirer_multiplieurs(fusion + k, n, tirages + k, z.loi, z.motif, z.angle, z.code_noyau,
+    tirer_multiplieurs(alea, fusion + k, n, tirages + k, z.loi, z.motif, z.angle, z.code_noyau,
                        z.indice_forme, j);
   } else {
-    tirer_multiplieurs(p.liste.data(), n, tirages + k, z.loi, z.motif, z.angle, z.code_noyau,
+    tirer_multiplieurs(alea, p.liste.data(), n, tirages + k, z.loi, z.motif, z.angle, z.code_noyau,
                        z.indice_forme, j);
     copier_enregistrements(p.liste.data(), p.liste.size(), fusion + k);
   }

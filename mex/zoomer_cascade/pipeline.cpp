@@ -36,7 +36,7 @@ int32_t nombre_de_tirages(const std::vector<positions_zone>& listes, std::size_t
 
 }  // namespace
 
-void zoomer(const demande_zoom& d, int nlhs, hote::hote_appel& hote) {
+void zoomer(contexte_appel& contexte, const demande_zoom& d, int nlhs, hote::hote_appel& hote) {
   // Own copies: the tables point into the list copy, the framing and the removals
   // renumber the draw copy.
   const simulation_lue& s = d.simulation;
@@ -50,9 +50,10 @@ void zoomer(const demande_zoom& d, int nlhs, hote::hote_appel& hote) {
   lire_liste_zones(liste.data(), tables);
   const std::vector<bool> zone_gardee = zones_gardees_par_le_cadre(d, tables, anciens);
 
-  semer_generateur(d.graine, hote.horloge_secondes());
+  generateur& alea = contexte.alea;
+  semer_generateur(alea, contexte.graine, d.graine, hote.horloge_secondes());
   std::vector<positions_zone> listes(tables.zones.size());
-  tirer_nouvelles_positions(d, tables.zones, listes);
+  tirer_nouvelles_positions(alea, d, tables.zones, listes);
 
   for (zone& z : tables.zones) z.n_tirages = 0;
   liste_positions liste_anciens;
@@ -89,14 +90,14 @@ void zoomer(const demande_zoom& d, int nlhs, hote::hote_appel& hote) {
   int32_t k = 0;
   for (int32_t j = 0; j < n_zones; ++j)
     if (est_shaper(tables.zones[j].motif))
-      tirage_multiplieurs(listes, fusion.data(), tirages, tables.zones, j, k);
+      tirage_multiplieurs(alea, listes, fusion.data(), tirages, tables.zones, j, k);
   copier_enregistrements(anciens.data(), static_cast<std::size_t>(n_anciens), tirages + k);
   copier_enregistrements(liste_anciens.data(), liste_anciens.size(), fusion.data() + k);
   n_shapers_courant += k;
   k += n_anciens;
   for (int32_t j = 0; j < n_zones; ++j)
     if (!est_shaper(tables.zones[j].motif))
-      tirage_multiplieurs(listes, fusion.data(), tirages, tables.zones, j, k);
+      tirage_multiplieurs(alea, listes, fusion.data(), tirages, tables.zones, j, k);
   listes.clear();
   liste_anciens.clear();
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "alea/graine.h"
+#include "contexte/contexte.h"
 #include "hote/interface.h"
 #include "parallele/parallele.h"
 #include "tirages/positions.h"
@@ -41,7 +42,8 @@ inline constexpr int sorties_avec_noeuds = 5;
 
 // The whole zoom after validation: outputs 1, 2, 3 (and 4, 5 when nlhs is 5) created
 // through the host.
-void zoomer(const demande_zoom& demande, int nlhs, hote::hote_appel& hote);
+void zoomer(contexte_appel& contexte, const demande_zoom& demande, int nlhs,
+            hote::hote_appel& hote);
 
 // The old draws as the zoom works on them, first written by a copy.
 using tirages_anciens = std::vector<tirage, allocateur_sans_zero<tirage>>;
@@ -79,7 +81,7 @@ void copier_enregistrements(const T* source, std::size_t n, T* destination) {
 
 // Draw records of zone j at index k of tirages, its positions at index k of fusion;
 // advances k by their count. A marked draw is written there and then released.
-void tirage_multiplieurs(std::vector<positions_zone>& listes, position_tiree* fusion,
+void tirage_multiplieurs(generateur& alea, std::vector<positions_zone>& listes, position_tiree* fusion,
                          tirage* tirages, const std::vector<zone>& zones, int32_t j,
                          int32_t& k);
 
@@ -87,7 +89,7 @@ void tirage_multiplieurs(std::vector<positions_zone>& listes, position_tiree* fu
 // later zones. The plain path filters the drawn list once per test, in that order; the
 // threaded path tests each candidate against them all as it is drawn, on its block's
 // thread, and marks the same positions, to be written in the same order.
-void tirer_nouvelles_positions(const demande_zoom& demande, const std::vector<zone>& zones,
+void tirer_nouvelles_positions(generateur& alea, const demande_zoom& demande, const std::vector<zone>& zones,
                                std::vector<positions_zone>& listes);
 
 // Old draws kept on the new grid, compacted in input order at the head of anciens,

@@ -12,8 +12,11 @@ hote::issue_appel executer(const hote::appel& a) {
   const char* refus = valider_entrees(a.nlhs, a.nrhs, a.entrees, demande);
   if (refus == nullptr) refus = lire_graine(a.hote->variable(variable_graine), demande.graine);
   if (refus != nullptr) return {refus};
-  regler_fils(*a.hote);
-  return executer_protege([&] { zoomer(demande, a.nlhs, *a.hote); });
+  const reglage_calcul reglage = regler_fils(*a.hote);
+  return executer_protege(reglage, [&] {
+    contexte_pris pris(demande.graine, reglage);
+    zoomer(pris.contexte, demande, a.nlhs, *a.hote);
+  });
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ from pathlib import Path
 
 import numpy as np
 
-from . import _geant, _lois, fichiers, fonctions
+from . import _geant, fichiers, fonctions
 from ._plugins import CascadeError, CascadeWarning, vers_tableau
 from ._version import __version__
 
@@ -302,7 +302,7 @@ def _paires(execution, etat, paires_voulues):
         for _ in range(blocs):
             departs.append(etat)
             taches.append(execution.soumettre(_tache_compter_paires, etat, PAIRES_PAR_TACHE))
-            etat = _geant.sauter(etat, 2 * PAIRES_PAR_TACHE)
+            etat = _geant.sauter(etat, _geant.mots_paires(PAIRES_PAR_TACHE))
         for c in execution.resultats(taches):
             avant.append(avant[-1] + c)
     return departs, avant
@@ -350,6 +350,9 @@ def _verifier(graine, entrees, candidats_par_tache, tuile, client):
     if requete.avertir_convergence:
         warnings.warn(CascadeWarning("geant: La convergence n'est pas guarantie !", "cascade:convergence"),
                       stacklevel=3)
+    # The passes read the thread and vector settings as the plug-ins do: their warnings.
+    for texte in _geant.avertissements_reglage():
+        warnings.warn(CascadeWarning(f"geant: {texte}", "cascade:fils"), stacklevel=3)
     return requete, plan_
 
 
@@ -358,29 +361,20 @@ def _router(execution, entrees, requete, plan_, graine, dossier, mesures=None):
     blocks' files that hold its pulses (an IndexRoutage)."""
     # 1. The blocks' states and kept counts.
     debut = time.perf_counter()
-    etat = _geant.semer(int(graine))
-    departs_candidats, comptes = [], []
-    for n in plan_.blocs:
-        departs_candidats.append(etat)
-        comptes.append(execution.soumettre(_tache_compter, entrees, etat, n))
-        etat = _geant.sauter(etat, 3 * n)
-    comptes = execution.resultats(comptes)
+    # The stream plan gives every start: the blocks' candidates, then the angle words
+    # and the law's from each block's first kept pulse on.
+    debut_flux = _geant.semer(int(graine))
+    departs_candidats = requete.departs(debut_flux, list(plan_.blocs), [])[0]
+    comptes = execution.resultats([execution.soumettre(_tache_compter, entrees, etat, n)
+                                   for etat, n in zip(departs_candidats, plan_.blocs)])
     rangs = [0]
     for c in comptes:
         rangs.append(rangs[-1] + c)
     n_total = rangs[-1]
-    # The angle words, then the law's, from each block's first kept pulse on.
-    departs_angles = []
-    for c in comptes:
-        departs_angles.append(etat)
-        etat = _geant.sauter(etat, c)
-    loi = _lois.LOIS[requete.type_loi - 1]
-    if loi["mots"] == "par_impulsion":
-        departs_loi, paires_avant = [], [0] * len(comptes)
-        for c in comptes:
-            departs_loi.append(etat)
-            etat = _geant.sauter(etat, loi["mots_par_impulsion"] * c)
-    elif loi["mots"] == "paires_polaires" and n_total > 0:
+    _, departs_angles, departs_loi, etat = requete.departs(debut_flux, list(plan_.blocs), comptes)
+    if departs_loi is not None:
+        paires_avant = [0] * len(comptes)
+    elif n_total > 0:
         # 2. The block of pairs holding each block's first pair, and the pairs before it.
         blocs_paires, avant = _paires(execution, etat, (n_total + 1) // 2)
         departs_loi, paires_avant = [], []

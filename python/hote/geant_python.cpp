@@ -1,6 +1,8 @@
 // The cascade._geant extension: the Python glue of the passes that make a field tile by
 // tile (cascade.geant). A Requete is a simulation's checked inputs with its shape tables;
-// its methods run one pass each without the GIL, on the threads CASCADE_THREADS allows.
+// its methods run one pass each without the GIL, on the threads CASCADE_THREADS allows:
+// each pass reads the settings as the plug-ins do and runs in a call scope of its own,
+// so that passes on several threads at once share nothing.
 // A generator state travels as the bytes of its record, so that a Dask task can carry it.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
@@ -9,6 +11,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -17,10 +20,13 @@
 #include <vector>
 
 #include "alea/alea.h"
+#include "contexte/contexte.h"
 #include "geant/geant.h"
+#include "lois/lois.h"
 #include "parallele/parallele.h"
 #include "simulation/simulation.h"
 #include "tirages/motifs.h"
+#include "tirages/plan_flux.h"
 #include "zones/tables_zones.h"
 
 namespace py = pybind11;
@@ -101,8 +107,20 @@ class memoire_pretee {
   std::unique_ptr<cascade::memoire_routage> m_;
 };
 
-// The thread setting of the environment, as each plug-in call reads it.
-void regler_fils() { cascade::fixer_reglage_fils(cascade::lire_reglage_fils()); }
+// The compute settings of the environment, read as each plug-in call reads them.
+cascade::reglage_lu reglage_de_l_environnement() {
+  return cascade::lire_reglage_calcul(std::getenv("CASCADE_THREADS"), std::getenv("CASCADE_CHEMIN"),
+                                      std::getenv("CASCADE_SIMD"));
+}
+
+// The scope of one pass: the environment's settings in force for it alone.
+class portee_passe {
+ public:
+  portee_passe() : portee_(reglage_de_l_environnement().reglage) {}
+
+ private:
+  cascade::portee_appel portee_;
+};
 
 // A simulation's inputs (2-D float64 arrays, as cascade's functions pass them), checked
 // for a field made by tiles, with the arrays they view and the shape tables. Its passes
@@ -136,11 +154,33 @@ class Requete {
   const cascade::parametres_simulation& parametres() const { return p_; }
   bool avertir_convergence() const { return avertir_convergence_; }
   uint64_t candidats() const { return cascade::candidats_geant(p_); }
+  const cascade::description_loi& loi() const {
+    return *cascade::description_de_loi(p_.loi.type_loi);
+  }
+
+  // Where the blocks of the stream plan start, from the state before the first candidate
+  // word, for blocks of candidats[b] candidates keeping gardes[b] pulses each (empty:
+  // the candidates' starts alone): the candidates', the angles' and, for a law with
+  // fixed words per pulse, the law's starts (None for law 1's pairs), then the state after
+  // the candidates (no kept counts) or after the angle words.
+  py::tuple departs(const py::bytes& debut, const std::vector<uint64_t>& candidats,
+                    const std::vector<uint64_t>& gardes) const {
+    const cascade::plan_flux::departs_blocs d =
+        cascade::plan_flux::departs_par_blocs(loi(), etat_de(debut), candidats, gardes);
+    const auto liste = [](const std::vector<etat_mt>& etats) {
+      py::list l;
+      for (const etat_mt& e : etats) l.append(octets_de(e));
+      return l;
+    };
+    py::object lois = py::none();
+    if (cascade::plan_flux::mots_fixes_par_impulsion(loi())) lois = liste(d.loi);
+    return py::make_tuple(liste(d.candidats), liste(d.angles), lois, octets_de(d.apres_angles));
+  }
 
   uint64_t compter_gardes(const py::bytes& depart, uint64_t n) const {
     const etat_mt e = etat_de(depart);
     py::gil_scoped_release sans_gil;
-    regler_fils();
+    const portee_passe portee;
     return cascade::compter_gardes(p_, e, n);
   }
 
@@ -162,7 +202,7 @@ class Requete {
     {
       py::gil_scoped_release sans_gil;
       memoire_pretee memoire;
-      regler_fils();
+      const portee_passe portee;
       cascade::router_bloc(p_, pavage, d, *memoire, r);
       ecrire_fichier(chemin, memoire->routees.data(),
                      memoire->routees.size() * sizeof(cascade::impulsion_routee));
@@ -202,7 +242,7 @@ class Requete {
       // Shape tables of the call's own: their turning scratch is rewritten.
       cascade::formes_simulation formes;
       cascade::preparer_formes(p_, formes);
-      regler_fils();
+      const portee_passe portee;
       std::fill(sortie, sortie + static_cast<std::size_t>(f.nx) * f.ny, 0.0);
       cascade::champ_tuile(p_, formes, f, r, n, sortie);
     }
@@ -252,12 +292,17 @@ PYBIND11_MODULE(_geant, m) {
     }
     return octets_de(e);
   }, "The state n words further on.");
+  m.def("mots_paires", [](uint64_t n) { return cascade::plan_flux::mots_paires(n); },
+        "The stream's words of n attempted polar pairs.");
+  m.def("avertissements_reglage", [] { return reglage_de_l_environnement().avertissements; },
+        "The warnings about CASCADE_THREADS, CASCADE_CHEMIN and CASCADE_SIMD, as a plug-in "
+        "call gives them.");
   m.def("liberer_memoire", [] { reserve().liberer(); },
         "Releases the routing's working memory that no routing holds.");
   m.def("compter_paires", [](const py::bytes& etat, uint64_t n) {
     const etat_mt e = etat_de(etat);
     py::gil_scoped_release sans_gil;
-    regler_fils();
+    const portee_passe portee;
     return cascade::compter_paires_acceptees(e, n);
   }, "The polar pairs accepted among the n attempted from the state.");
   py::class_<Requete>(m, "Requete")
@@ -273,6 +318,10 @@ PYBIND11_MODULE(_geant, m) {
       })
       .def_property_readonly("avertir_convergence", &Requete::avertir_convergence)
       .def_property_readonly("candidats", &Requete::candidats)
+      .def_property_readonly("paires_polaires", [](const Requete& r) {
+        return !cascade::plan_flux::mots_fixes_par_impulsion(r.loi());
+      })
+      .def("departs", &Requete::departs)
       .def("compter_gardes", &Requete::compter_gardes)
       .def("router", &Requete::router)
       .def("champ_tuile", &Requete::champ_tuile)

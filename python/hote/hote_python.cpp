@@ -3,8 +3,9 @@
 // as views of the NumPy buffers themselves (a copy only for an array that is not
 // column-major of its class already), and each output is a zero-filled buffer that
 // becomes a NumPy array without a copy. The computation runs without the GIL, so calls
-// from several Python threads run at once; the calls of one plug-in module take turns,
-// as its state (the seed clock, the pile file, the thread settings) is the module's own.
+// from several Python threads run at once. A call that carries its own seed draws from a
+// generator of its own and waits on nothing; the other calls of one plug-in module take
+// turns, as they share its kept state (the generator and its seed clock, the pile file).
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
@@ -35,7 +36,7 @@ using cascade::hote::vue_entree;
 // its module while it runs, so unloading during a call takes effect once it ends.
 struct module_charge {
   hote_local::module module;
-  std::mutex verrou;  // one call of this module at a time
+  std::mutex verrou;  // one call without its own seed of this module at a time
   explicit module_charge(const std::string& nom) : module(nom) {}
 };
 
@@ -190,19 +191,25 @@ entrees_vues vues_de(const std::vector<py::array>& entrees) {
   return e;
 }
 
+// Whether the call carries its own seed (its own CASCADE_GRAINE).
+bool a_sa_graine(const std::map<std::string, std::string>& variables) {
+  return variables.count("CASCADE_GRAINE") != 0;
+}
+
 // The outcome of one call through the glue.
 struct issue_python {
   bool erreur = false;
   std::string message, identifiant;
 };
 
-// Runs the call without the GIL, its module's calls taking turns.
+// Runs the call without the GIL; the module's calls without their own seed take turns.
 issue_python executer(module_charge& m, appel_python& hote, int nlhs,
-                      const std::vector<vue_entree>& vues) {
+                      const std::vector<vue_entree>& vues, bool graine_propre) {
   issue_python r;
   const cascade::hote::plugin& plugin = m.module.plugin();
   py::gil_scoped_release sans_gil;
-  const std::lock_guard<std::mutex> tour(m.verrou);
+  std::unique_lock<std::mutex> tour(m.verrou, std::defer_lock);
+  if (!graine_propre) tour.lock();
   try {
     const cascade::hote::issue_appel issue =
         plugin.executer({nlhs, static_cast<int>(vues.size()), vues.data(), &hote});
@@ -254,7 +261,7 @@ py::tuple appeler(const std::string& nom, int nlhs, const std::vector<py::array>
   appel_python hote(nlhs, variables);
   issue_python r;
   try {
-    r = executer(*module, hote, nlhs, e.vues);
+    r = executer(*module, hote, nlhs, e.vues, a_sa_graine(variables));
   } catch (const std::exception&) {
     throw std::runtime_error(nom + " : exception inattendue du module");
   } catch (...) {
@@ -283,7 +290,7 @@ double chronometrer(const std::string& nom, int nlhs, const std::vector<py::arra
   issue_python r;
   {
     appel_python hote(nlhs, variables);
-    r = executer(*module, hote, nlhs, e.vues);
+    r = executer(*module, hote, nlhs, e.vues, a_sa_graine(variables));
   }
   secondes = std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
   if (r.erreur) throw std::runtime_error(nom + " : " + r.message);

@@ -182,3 +182,27 @@ def test_grappe_avec_un_worker_tue_donne_les_memes_octets(tmp_path):
     for j in range(0, 8193, 2048):
         assert Q[j:j + 2048].tobytes() == s.Qr[j:j + 2048].tobytes()
     assert g.verifier(G.tuiles_a_verifier(g, 6, 1)) == []
+
+
+@pytest.mark.parametrize("variable, valeur", [
+    ("CASCADE_SIMD", "rapide"), ("CASCADE_THREADS", "zero"), ("CASCADE_THREADS", "100000"),
+    ("CASCADE_CHEMIN", "tordu")])
+def test_reglages_lus_comme_par_les_plugins(tmp_path, monkeypatch, variable, valeur):
+    # The passes read the thread and vector settings through the plug-ins' own reader:
+    # the same warnings, once per field, with the same identifier, and the same draws.
+    import warnings
+    e = (1.0, 1.0, 0.05, 1 / 64, 1, [0, 0.1, 1], 2, 0)
+    attendu = G.essai_a_blanc(*e, graine=3, routage=tmp_path)
+    monkeypatch.setenv(variable, valeur)
+    with warnings.catch_warnings(record=True) as vus:
+        warnings.simplefilter("always")
+        cascade.simuler_cascade(*e, graine=3)
+        obtenu = G.essai_a_blanc(*e, graine=3, routage=tmp_path)
+    textes = [(str(v.message), v.message.identifiant) for v in vus
+              if isinstance(v.message, cascade.CascadeWarning)]
+    plugin = [t for t, _ in textes if t.startswith("simuler_cascade: ")]
+    passes = [(t, i) for t, i in textes if t.startswith("geant: ")]
+    assert len(plugin) == 1
+    assert passes == [("geant: " + plugin[0][len("simuler_cascade: "):], "cascade:fils")]
+    assert obtenu["n_impulsions"] == attendu["n_impulsions"]
+    assert obtenu["n_routees"] == attendu["n_routees"]

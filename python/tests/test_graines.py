@@ -56,8 +56,8 @@ def test_apres_d_autres_appels_les_octets_d_un_plugin_neuf(monkeypatch):
 def test_appels_simultanes_de_plusieurs_fils(monkeypatch, capsys):
     # Simulations, windows and zooms from several Python threads at once, each with its
     # own seed, give the bytes of the same calls one after another: a call's seed is its
-    # own, not the process environment's, and the calls of one plug-in take turns on its
-    # state.
+    # own, not the process environment's, and a seeded call draws from a generator of
+    # its own, the calls without a seed of one plug-in taking turns on its state.
     from concurrent.futures import ThreadPoolExecutor
 
     monkeypatch.setenv("CASCADE_GRAINE", "7")  # the calls' own seeds take precedence

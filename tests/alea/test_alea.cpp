@@ -12,29 +12,35 @@
 #include "alea/alea.h"
 #include "alea/blocs_mots.h"
 #include "parallele/parallele.h"
+#include "alea/generateur_essai.h"
+
+namespace {
+cascade::generateur& alea = essai::generateur_des_tests();
+}  // namespace
+
 
 using namespace cascade;
 
 namespace {
 void vider_cache() {
-  if (rand_valeur_disponible()) randn();
+  if (rand_valeur_disponible(alea)) randn(alea);
 }
 }  // namespace
 
 TEST(Alea, FluxUniformeEgalAuMersenneTwisterDeReference) {
   for (uint32_t graine : {0u, 1u, 5489u, 123456789u, 4294967295u}) {
     std::mt19937 reference(graine);
-    rand_init(graine);
+    rand_init(alea, graine);
     for (int k = 0; k < 2500; ++k) {
       const double attendu = std::ldexp(static_cast<double>(reference()), -32);
-      ASSERT_EQ(randu(), attendu) << "graine " << graine << ", valeur " << k;
+      ASSERT_EQ(randu(alea), attendu) << "graine " << graine << ", valeur " << k;
     }
   }
 }
 
 TEST(Alea, GaussienneDeuxiemeUniformeDAbordEtCacheQuiSurvitAuReensemencement) {
   vider_cache();
-  rand_init(42u);
+  rand_init(alea, 42u);
   std::mt19937 reference(42u);
   double a, b, s;
   do {
@@ -43,14 +49,14 @@ TEST(Alea, GaussienneDeuxiemeUniformeDAbordEtCacheQuiSurvitAuReensemencement) {
     s = a * a + b * b;
   } while (s >= 1.0);
   const double f = std::sqrt(-2.0 * std::log(s) / s);
-  EXPECT_EQ(randn(), b * f);
-  EXPECT_TRUE(rand_valeur_disponible());
-  rand_init(7u);  // reseeding keeps the cached value
-  EXPECT_EQ(randn(), a * f);
-  EXPECT_FALSE(rand_valeur_disponible());
+  EXPECT_EQ(randn(alea), b * f);
+  EXPECT_TRUE(rand_valeur_disponible(alea));
+  rand_init(alea, 7u);  // reseeding keeps the cached value
+  EXPECT_EQ(randn(alea), a * f);
+  EXPECT_FALSE(rand_valeur_disponible(alea));
   // the cached value consumed no uniform: the stream of seed 7 is still at its start
   std::mt19937 sept(7u);
-  EXPECT_EQ(randu(), std::ldexp(static_cast<double>(sept()), -32));
+  EXPECT_EQ(randu(alea), std::ldexp(static_cast<double>(sept()), -32));
 }
 
 // Block draws give the reference words whatever the lengths, across the 624-word block
@@ -58,19 +64,19 @@ TEST(Alea, GaussienneDeuxiemeUniformeDAbordEtCacheQuiSurvitAuReensemencement) {
 TEST(Alea, MotsParBlocsEgauxAuFluxDeReferenceMelesAuxTiragesUnitaires) {
   const std::size_t longueurs[] = {0, 1, 2, 7, 623, 624, 625, 1, 1247, 1248, 3000, 5, 624 * 4 + 3};
   for (uint32_t graine : {0u, 5489u, 4294967295u}) {
-    rand_init(graine);
+    rand_init(alea, graine);
     std::mt19937 reference(graine);
     std::vector<uint32_t> mots;
     std::size_t lus = 0;
     for (std::size_t n : longueurs) {
       mots.assign(n + 1, 0xdeadbeefu);
-      rand_mots(mots.data(), n);
+      rand_mots(alea, mots.data(), n);
       for (std::size_t k = 0; k < n; ++k)
         ASSERT_EQ(mots[k], reference()) << "graine " << graine << ", mot " << lus + k;
       ASSERT_EQ(mots[n], 0xdeadbeefu) << "rien n'est ecrit au-dela des n mots";
       lus += n;
       // one single draw between blocks, on the same stream
-      ASSERT_EQ(randu(), std::ldexp(static_cast<double>(reference()), -32));
+      ASSERT_EQ(randu(alea), std::ldexp(static_cast<double>(reference()), -32));
       ++lus;
     }
   }
@@ -80,29 +86,29 @@ TEST(Alea, MotsParBlocsEgauxAuFluxDeReferenceMelesAuxTiragesUnitaires) {
 // drawing from a copy leaves the module's generator alone.
 TEST(Alea, SautDeMotsEtCopieDEtat) {
   for (std::size_t saut : {0u, 1u, 623u, 624u, 625u, 6240u + 17u}) {
-    rand_init(77u);
-    for (int k = 0; k < 5; ++k) randu();  // start mid-block
-    etat_mt copie = etat_uniforme();
+    rand_init(alea, 77u);
+    for (int k = 0; k < 5; ++k) randu(alea);  // start mid-block
+    etat_mt copie = alea.etat;
     sauter_mots(copie, saut);
     std::vector<uint32_t> mots(saut + 3);
-    rand_mots(mots.data(), saut);
+    rand_mots(alea, mots.data(), saut);
     uint32_t suivants[3];
     tirer_mots(copie, suivants, 3);
-    rand_mots(mots.data() + saut, 3);
+    rand_mots(alea, mots.data() + saut, 3);
     for (int k = 0; k < 3; ++k) EXPECT_EQ(suivants[k], mots[saut + k]) << "saut " << saut;
     std::mt19937 reference(77u);
     reference.discard(5 + saut + 3);
-    EXPECT_EQ(randu(), std::ldexp(static_cast<double>(reference()), -32)) << "saut " << saut;
+    EXPECT_EQ(randu(alea), std::ldexp(static_cast<double>(reference()), -32)) << "saut " << saut;
   }
 }
 
 // The value of a word, as the block draws compute it, is the one randu builds for it.
 TEST(Alea, UniformeDeMotEgaleRandu) {
-  rand_init(2024u);
-  etat_mt copie = etat_uniforme();
+  rand_init(alea, 2024u);
+  etat_mt copie = alea.etat;
   std::vector<uint32_t> mots(2000);
   tirer_mots(copie, mots.data(), mots.size());
-  for (std::size_t k = 0; k < mots.size(); ++k) ASSERT_EQ(uniforme_de_mot(mots[k]), randu()) << k;
+  for (std::size_t k = 0; k < mots.size(); ++k) ASSERT_EQ(uniforme_de_mot(mots[k]), randu(alea)) << k;
   for (uint32_t y : {0u, 0xffffffffu}) EXPECT_EQ(uniforme_de_mot(y), std::ldexp(static_cast<double>(y), -32));
 }
 
@@ -118,17 +124,17 @@ TEST(Alea, BlocsDeMotsSurDesFilsEgauxAuFluxDeReference) {
   const cas table[] = {{0, 1, 3}, {M, 1, 1}, {3 * M, 2 * M + 7, 7}, {5 * M, 999, 16}};
   for (const cas& c : table) {
     fixer_reglage_fils(reglage_fils{c.n_fils, chemin_calcul::parallele, nullptr});
-    rand_init(31337u);
-    randu();  // start mid-block
+    rand_init(alea, 31337u);
+    randu(alea);  // start mid-block
     std::mt19937 reference(31337u);
     reference.discard(1);
     std::vector<uint32_t> attendus(c.premier_tour + c.second_tour);
     for (uint32_t& m : attendus) m = reference();
 
     blocs_de_mots<M> blocs;
-    reperer_blocs_de_mots(etat_uniforme(), c.premier_tour, blocs);
+    reperer_blocs_de_mots(alea.etat, c.premier_tour, blocs);
     const int32_t deja = blocs.n_blocs();
-    reperer_blocs_de_mots(etat_uniforme(), c.second_tour, blocs);
+    reperer_blocs_de_mots(alea.etat, c.second_tour, blocs);
     ASSERT_EQ(blocs.n_mots, attendus.size());
     std::vector<uint32_t> obtenus(attendus.size(), 0xdeadbeefu);
     std::vector<int> vus(static_cast<std::size_t>(blocs.n_blocs()), 0);
@@ -140,7 +146,7 @@ TEST(Alea, BlocsDeMotsSurDesFilsEgauxAuFluxDeReference) {
       EXPECT_EQ(vus[static_cast<std::size_t>(b)], b >= deja ? 1 : 0) << "bloc " << b;
     for (std::size_t k = static_cast<std::size_t>(deja) * M; k < attendus.size(); ++k)
       ASSERT_EQ(obtenus[k], attendus[k]) << "mot " << k << ", " << c.n_fils << " fils";
-    EXPECT_EQ(randu(), std::ldexp(static_cast<double>(reference()), -32))
+    EXPECT_EQ(randu(alea), std::ldexp(static_cast<double>(reference()), -32))
         << "le generateur suit les blocs";
   }
   fixer_reglage_fils(reglage_fils{nombre_coeurs(), chemin_calcul::parallele, nullptr});
@@ -151,12 +157,12 @@ TEST(Alea, BlocsDeMotsSurDesFilsEgauxAuFluxDeReference) {
 TEST(Alea, BlocsDeMotsDuCheminSimpleEnOrdreSurLeFilAppelant) {
   constexpr std::size_t M = 100;
   fixer_reglage_fils(reglage_fils{8, chemin_calcul::simple, nullptr});
-  rand_init(5u);
+  rand_init(alea, 5u);
   std::mt19937 reference(5u);
   blocs_de_mots<M> blocs;
   for (int tour = 0; tour < 2; ++tour) {
     blocs.vider();
-    reperer_blocs_de_mots(etat_uniforme(), 16 * M, blocs);
+    reperer_blocs_de_mots(alea.etat, 16 * M, blocs);
     ASSERT_EQ(blocs.n_blocs(), 16);
     std::atomic<int32_t> suivant{0};
     std::vector<int32_t> ordre(16, -1);

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "alea/alea.h"
@@ -20,6 +21,7 @@
 #include "parallele/parallele.h"
 #include "simuler_cascade/requete_essai.h"
 #include "simuler_cascade/simulation_essai.h"
+#include "tirages/plan_flux.h"
 
 using namespace cascade;
 using essai_simulation::demande;
@@ -40,38 +42,36 @@ champ_par_tuiles faire_par_tuiles(const parametres_simulation& p, uint32_t grain
   const uint64_t N = candidats_geant(p);
   std::vector<uint64_t> blocs;
   for (uint64_t d = 0; d < N; d += par_bloc) blocs.push_back(std::min(par_bloc, N - d));
-  // 1. States of the blocks of candidates, and their kept counts.
-  etat_mt e;
-  semer_etat(e, graine);
+  // 1. States of the blocks of candidates from the stream plan, and their kept counts.
+  etat_mt debut;
+  semer_etat(debut, graine);
+  const description_loi& loi = *description_de_loi(p.loi.type_loi);
+  const std::vector<etat_mt> candidats = plan_flux::departs_par_blocs(loi, debut, blocs, {}).candidats;
   std::vector<departs_bloc> departs(blocs.size());
-  std::vector<uint64_t> rangs{0};
+  std::vector<uint64_t> rangs{0}, gardes;
   for (std::size_t b = 0; b < blocs.size(); ++b) {
-    departs[b].candidats = e;
+    departs[b].candidats = candidats[b];
     departs[b].n_candidats = blocs[b];
-    rangs.push_back(rangs.back() + compter_gardes(p, e, blocs[b]));
-    sauter_mots(e, 3 * blocs[b]);
+    gardes.push_back(compter_gardes(p, candidats[b], blocs[b]));
+    rangs.push_back(rangs.back() + gardes.back());
   }
   c.n_impulsions = rangs.back();
+  // The angle and law words of each block's first kept pulse.
+  const plan_flux::departs_blocs d = plan_flux::departs_par_blocs(loi, debut, blocs, gardes);
   for (std::size_t b = 0; b < blocs.size(); ++b) {
     departs[b].rang = rangs[b];
-    departs[b].angles = e;
-    departs[b].loi = e;  // law 3: unused
-    sauter_mots(e, rangs[b + 1] - rangs[b]);
+    departs[b].angles = d.angles[b];
+    departs[b].loi = d.loi.empty() ? d.apres_angles : d.loi[b];
   }
-  const description_loi& dl = *description_de_loi(p.loi.type_loi);
-  if (dl.mots == mots_de_loi::par_impulsion) {
-    for (std::size_t b = 0; b < blocs.size(); ++b) {
-      departs[b].loi = e;
-      sauter_mots(e, static_cast<uint64_t>(dl.mots_par_impulsion) * (rangs[b + 1] - rangs[b]));
-    }
-  } else if (dl.mots == mots_de_loi::paires_polaires) {
+  if (!plan_flux::mots_fixes_par_impulsion(loi)) {
     // 2. Blocks of pairs until half the pulses' pairs are accepted.
+    etat_mt e = d.apres_angles;
     std::vector<etat_mt> paires;
     std::vector<uint64_t> avant{0};
     while (avant.back() < (c.n_impulsions + 1) / 2) {
       paires.push_back(e);
       avant.push_back(avant.back() + compter_paires_acceptees(e, paires_par_bloc));
-      sauter_mots(e, 2 * paires_par_bloc);
+      sauter_mots(e, plan_flux::mots_paires(paires_par_bloc));
     }
     for (std::size_t b = 0; b < blocs.size(); ++b) {
       std::size_t j = 0;
@@ -199,6 +199,39 @@ TEST(Geant, TuilesEgalentLaSimulationEntiere) {
     }
   }
   fixer_reglage_fils(reglage_fils{nombre_coeurs(), chemin_calcul::parallele, nullptr});
+}
+
+// Passes on several threads at once, each in a call scope of its own settings (as the
+// Python driver's tasks run on a worker's threads), give the bytes they give one after
+// another: they share no setting and no generator.
+TEST(Geant, PassesSimultaneesSansEtatPartage) {
+  const uint32_t graine = 7u;
+  std::vector<cas_geant> k = cas();
+  std::vector<essai_simulation::requete> q(2);
+  for (std::size_t j = 0; j < 2; ++j) {
+    essai_simulation::deriver(k[2 * j].d, q[j]);
+    k[2 * j].pavage.nx = q[j].p.nx;
+    k[2 * j].pavage.ny = q[j].p.ny;
+  }
+  const auto faire = [&](std::size_t j) {
+    const cas_geant& c = k[2 * j];
+    return faire_par_tuiles(q[j].p, graine, c.pavage, c.par_bloc, std::max<uint64_t>(c.paires_par_bloc, 1)).Qr;
+  };
+  const std::vector<double> seul[2] = {faire(0), faire(1)};
+  std::vector<double> ensemble[2];
+  std::vector<std::thread> fils;
+  for (std::size_t j = 0; j < 2; ++j)
+    fils.emplace_back([&, j] {
+      const portee_appel portee(reglage_calcul{
+          reglage_fils{j == 0 ? 3 : 2, chemin_calcul::parallele, nullptr}, jeu_instructions_courant()});
+      for (int fois = 0; fois < 2; ++fois) ensemble[j] = faire(j);
+    });
+  for (std::thread& f : fils) f.join();
+  for (std::size_t j = 0; j < 2; ++j) {
+    ASSERT_EQ(ensemble[j].size(), seul[j].size()) << k[2 * j].nom;
+    EXPECT_EQ(std::memcmp(ensemble[j].data(), seul[j].data(), seul[j].size() * sizeof(double)), 0)
+        << k[2 * j].nom;
+  }
 }
 
 TEST(Geant, PavageEtComptes) {

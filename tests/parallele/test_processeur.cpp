@@ -10,6 +10,12 @@
 
 #include "alea/alea.h"
 #include "parallele/processeur.h"
+#include "alea/generateur_essai.h"
+
+namespace {
+cascade::generateur& alea = essai::generateur_des_tests();
+}  // namespace
+
 
 namespace cascade {
 namespace {
@@ -71,8 +77,8 @@ struct mots_et_etat {
 
 mots_et_etat tirer_sous(jeu_instructions jeu, uint32_t graine) {
   fixer_jeu_instructions(jeu);
-  rand_init(graine);
-  etat_mt e = etat_uniforme();
+  rand_init(alea, graine);
+  etat_mt e = alea.etat;
   mots_et_etat r;
   for (std::size_t n : {1, 622, 3, 624, 1247, 5000, 17}) {
     const std::size_t avant = r.mots.size();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -249,4 +250,80 @@ TEST(Graines, ValeurMalFormeeRefusee) {
   EXPECT_TRUE(rz.erreur);
   EXPECT_EQ(rz.message, message_graine);
   EXPECT_EQ(rz.tableaux_liberes, 0u);
+}
+
+// Two plug-ins loaded at once keep apart everything a call leaves behind: the generator,
+// its Gaussian value and its last seed. A simulation's clock calls within one second go
+// on from each other, whatever the zoom drew in between, clock-seeded with the same
+// second (a shared generator would go on from the zoom's words) or seeded (a shared seed
+// memory would reseed the simulation): they give the bytes of the same calls in a
+// simulation module alone. And the settings one call reads reach no other call.
+TEST(Graines, DeuxPluginsNePartagentRien) {
+  const essai_simulation::demande d = loi_normale();
+  essai_simulation::demande base = loi_normale();
+  base.x_max = 1.0;
+  base.r_min = 0.2;
+  // The simulations of the check: a seeded one (the zoom's input), then two rounds of two
+  // clock calls within a second, the zoom's calls (if any) between the two of a round.
+  const auto suite = [&](const module& s, const std::function<void(int)>& entre_deux) {
+    std::vector<std::vector<std::string>> vus;
+    const resultat sim = essai_simulation::appeler(s, base, 3, 12u);
+    EXPECT_FALSE(sim.erreur) << sim.message;
+    vus.push_back(octets(sim));
+    for (int tour = 0; tour < 2; ++tour) {
+      vus.push_back(octets(appeler_horloge(s, d, 4000u + 2 * tour)));
+      entre_deux(tour);
+      vus.push_back(octets(appeler_horloge(s, d, 4000u + 2 * tour)));
+    }
+    return vus;
+  };
+  std::vector<std::vector<std::string>> seul;
+  {
+    const module s("simuler_cascade");
+    seul = suite(s, [](int) {});
+  }
+  ASSERT_NE(seul[1], seul[2]);
+
+  const module s("simuler_cascade");
+  const module z("zoomer_cascade");
+  const cadre_zoom zoom;
+  resultat sim;
+  const auto zoomer = [&](int tour) {
+    if (tour == 0) {
+      sim = essai_simulation::appeler(s, base, 3, 12u);  // a copy of the simulation's input
+      ASSERT_FALSE(sim.erreur) << sim.message;
+    }
+    const std::vector<const mxArray*> entrees = zoom.entrees(sim);
+    resultat r;
+    if (tour == 0) {
+      const essai::graine_de_l_horloge sans_graine;
+      const essai::horloge_figee horloge(4000u);
+      r = z.appeler(3, entrees);
+    } else {
+      const essai::graine_imposee g(31u);
+      r = z.appeler(3, entrees);
+    }
+    EXPECT_FALSE(r.erreur) << r.message;
+  };
+  // The zoom's input is made by s itself between the first two clock calls: draw that
+  // seeded call in the reference too.
+  std::vector<std::vector<std::string>> reference;
+  {
+    const module seul_aussi("simuler_cascade");
+    reference = suite(seul_aussi, [&](int tour) {
+      if (tour == 0) essai_simulation::appeler(seul_aussi, base, 3, 12u);
+    });
+  }
+  EXPECT_EQ(suite(s, zoomer), reference);
+
+  // A warning about the settings belongs to the call that read them.
+  {
+    const essai::variable_posee simd("CASCADE_SIMD", "rapide");
+    const essai::graine_imposee g(31u);
+    const resultat r = z.appeler(3, zoom.entrees(sim));
+    ASSERT_EQ(r.avertissements.size(), 1u);
+  }
+  const resultat apres = essai_simulation::appeler(s, d, 3, 5u);
+  ASSERT_FALSE(apres.erreur) << apres.message;
+  EXPECT_TRUE(apres.avertissements.empty());
 }

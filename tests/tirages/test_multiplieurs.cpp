@@ -12,6 +12,12 @@
 #include "lois/lois.h"
 #include "tirages/multiplieurs.h"
 #include "modes_essai.h"
+#include "alea/generateur_essai.h"
+
+namespace {
+cascade::generateur& alea = essai::generateur_des_tests();
+}  // namespace
+
 
 using namespace cascade;
 using essai::gaussienne_reference;
@@ -20,7 +26,7 @@ using essai::uniforme;
 namespace {
 
 void vider_cache() {
-  if (rand_valeur_disponible()) randn();
+  if (rand_valeur_disponible(alea)) randn(alea);
 }
 
 std::vector<position_tiree> positions_essai(int32_t n) {
@@ -36,8 +42,8 @@ std::vector<position_tiree> positions_essai(int32_t n) {
 TEST(Multiplieurs, SixiemeDoubleEnOrdreNatif) {
   const std::vector<position_tiree> p = positions_essai(1);
   tirage t{};
-  rand_init(1u);
-  tirer_multiplieurs(p.data(), 1, &t, loi{type_de_loi::constante, 0.5, 0.0, 1.0}, essai::motif(5),
+  rand_init(alea, 1u);
+  tirer_multiplieurs(alea, p.data(), 1, &t, loi{type_de_loi::constante, 0.5, 0.0, 1.0}, essai::motif(5),
                      1, essai::noyau(5), 1, 2);
   unsigned char octets[8];
   std::memcpy(octets, reinterpret_cast<const unsigned char*>(&t) + 40, 8);
@@ -55,8 +61,8 @@ TEST(Multiplieurs, AnglesPuisLoiPuissanceDUneUniforme) {
   const std::vector<position_tiree> p = positions_essai(n);
   std::vector<tirage> t(n);
   const double Temp = 2.5;
-  rand_init(314u);
-  tirer_multiplieurs(p.data(), n, t.data(), loi{type_de_loi::puissance_uniforme, Temp, 0.0, 1.0},
+  rand_init(alea, 314u);
+  tirer_multiplieurs(alea, p.data(), n, t.data(), loi{type_de_loi::puissance_uniforme, Temp, 0.0, 1.0},
                      essai::motif(1), 1, essai::noyau(1), 0, 0);
   std::mt19937 g(314u);
   for (int32_t k = 0; k < n; ++k) {
@@ -78,14 +84,14 @@ TEST(Multiplieurs, AnglesPuisLoiPuissanceDUneUniforme) {
     EXPECT_EQ(t[k].W, std::pow(q * U, Temp));
     EXPECT_NEAR(t[k].W, (Temp + 1.0) * std::pow(U, Temp), 1e-12);
   }
-  EXPECT_EQ(randu(), uniforme(g));
+  EXPECT_EQ(randu(alea), uniforme(g));
 }
 
 TEST(Multiplieurs, TempUnDonneDeuxFoisLUniforme) {
   const std::vector<position_tiree> p = positions_essai(10);
   std::vector<tirage> t(10);
-  rand_init(8u);
-  tirer_multiplieurs(p.data(), 10, t.data(), loi{type_de_loi::puissance_uniforme, 1.0, 0.0, 1.0},
+  rand_init(alea, 8u);
+  tirer_multiplieurs(alea, p.data(), 10, t.data(), loi{type_de_loi::puissance_uniforme, 1.0, 0.0, 1.0},
                      essai::motif(2), 0, essai::noyau(2), 0, 0);
   std::mt19937 g(8u);
   for (int k = 0; k < 10; ++k) uniforme(g);
@@ -98,8 +104,8 @@ TEST(Multiplieurs, LogNormaleAvecLeCacheGaussienPartage) {
   std::vector<tirage> t(n);
   const double mu = -0.2, sigma2 = 0.3;
   vider_cache();
-  rand_init(77u);
-  tirer_multiplieurs(p.data(), n, t.data(), loi{type_de_loi::log_normale, mu, sigma2, 1.0},
+  rand_init(alea, 77u);
+  tirer_multiplieurs(alea, p.data(), n, t.data(), loi{type_de_loi::log_normale, mu, sigma2, 1.0},
                      essai::motif(2), 0, essai::noyau(2), 0, 0);
   std::mt19937 g(77u);
   for (int32_t k = 0; k < n; ++k) EXPECT_EQ(t[k].theta, uniforme(g) * cascade::deux_pi_decimal);
@@ -107,8 +113,8 @@ TEST(Multiplieurs, LogNormaleAvecLeCacheGaussienPartage) {
   const double s = std::sqrt(sigma2);
   for (int32_t k = 0; k < n; ++k) EXPECT_EQ(t[k].W, std::exp(mu + s * G())) << k;
   // An odd count leaves the second value of the last pair cached for the next run.
-  EXPECT_TRUE(rand_valeur_disponible());
-  EXPECT_EQ(randn(), G());
+  EXPECT_TRUE(rand_valeur_disponible(alea));
+  EXPECT_EQ(randn(alea), G());
 }
 
 TEST(Multiplieurs, SigmaNulleConsommeQuandMemeUneGaussienneParTirage) {
@@ -116,16 +122,16 @@ TEST(Multiplieurs, SigmaNulleConsommeQuandMemeUneGaussienneParTirage) {
   const std::vector<position_tiree> p = positions_essai(n);
   std::vector<tirage> t(n);
   vider_cache();
-  rand_init(3u);
-  tirer_multiplieurs(p.data(), n, t.data(), loi{type_de_loi::log_normale, 0.7, 0.0, 1.0},
+  rand_init(alea, 3u);
+  tirer_multiplieurs(alea, p.data(), n, t.data(), loi{type_de_loi::log_normale, 0.7, 0.0, 1.0},
                      essai::motif(7), 0, essai::noyau(7), 0, 0);
   for (const tirage& d : t) EXPECT_EQ(d.W, std::exp(0.7));
   std::mt19937 g(3u);
   for (int k = 0; k < n; ++k) uniforme(g);
   gaussienne_reference G{g};
   for (int k = 0; k < n; ++k) G();
-  EXPECT_FALSE(rand_valeur_disponible());  // six values: three whole pairs
-  EXPECT_EQ(randu(), uniforme(g));
+  EXPECT_FALSE(rand_valeur_disponible(alea));  // six values: three whole pairs
+  EXPECT_EQ(randu(alea), uniforme(g));
 }
 
 TEST(Multiplieurs, ConstanteSansTirageEtLoiInconnueSansMultiplieur) {
@@ -134,8 +140,8 @@ TEST(Multiplieurs, ConstanteSansTirageEtLoiInconnueSansMultiplieur) {
   for (int32_t type : {3, 5}) {
     std::vector<tirage> t(n);
     for (tirage& d : t) d.W = -7.0;
-    rand_init(11u);
-    tirer_multiplieurs(p.data(), n, t.data(), loi{essai::type_loi(type), 0.25, 9.0, 1.0},
+    rand_init(alea, 11u);
+    tirer_multiplieurs(alea, p.data(), n, t.data(), loi{essai::type_loi(type), 0.25, 9.0, 1.0},
                        essai::motif(3), 0, essai::noyau(3), 0, 4);
     for (const tirage& d : t) {
       EXPECT_EQ(d.W, type == 3 ? 0.25 : -7.0);
@@ -143,7 +149,7 @@ TEST(Multiplieurs, ConstanteSansTirageEtLoiInconnueSansMultiplieur) {
     }
     std::mt19937 g(11u);
     for (int k = 0; k < n; ++k) uniforme(g);
-    EXPECT_EQ(randu(), uniforme(g)) << "law " << type;
+    EXPECT_EQ(randu(alea), uniforme(g)) << "law " << type;
   }
 }
 
@@ -181,8 +187,8 @@ TEST(Multiplieurs, LogStableDeuxMotsParTirage) {
   for (const double alpha : {0.6, 1.0, 1.5, 2.0}) {
     const double C = 0.3;
     std::vector<tirage> t(n);
-    rand_init(2718u);
-    tirer_multiplieurs(p.data(), n, t.data(), loi{type_de_loi::log_stable, alpha, C, 1.0},
+    rand_init(alea, 2718u);
+    tirer_multiplieurs(alea, p.data(), n, t.data(), loi{type_de_loi::log_stable, alpha, C, 1.0},
                        essai::motif(2), 0, essai::noyau(2), 0, 0);
     std::mt19937 g(2718u);
     for (int32_t k = 0; k < n; ++k) EXPECT_EQ(t[k].theta, uniforme(g) * cascade::deux_pi_decimal);
@@ -191,7 +197,7 @@ TEST(Multiplieurs, LogStableDeuxMotsParTirage) {
       const double Y = y_log_stable(alpha, C, v, e);
       EXPECT_NEAR(std::log(t[k].W), Y, 1e-9 * (1.0 + std::fabs(Y))) << "alpha " << alpha << ", draw " << k;
     }
-    EXPECT_EQ(randu(), uniforme(g)) << "alpha " << alpha;
+    EXPECT_EQ(randu(alea), uniforme(g)) << "alpha " << alpha;
   }
 }
 
@@ -242,22 +248,22 @@ TEST(Multiplieurs, LogStableAuxMotsExtremes) {
 
 TEST(Multiplieurs, AucunTirageNeConsommeRien) {
   vider_cache();
-  rand_init(21u);
-  tirer_multiplieurs(nullptr, 0, nullptr, loi{type_de_loi::log_normale, 0.0, 1.0, 1.0},
+  rand_init(alea, 21u);
+  tirer_multiplieurs(alea, nullptr, 0, nullptr, loi{type_de_loi::log_normale, 0.0, 1.0, 1.0},
                      essai::motif(2), 0, essai::noyau(2), 0, 0);
-  EXPECT_FALSE(rand_valeur_disponible());
+  EXPECT_FALSE(rand_valeur_disponible(alea));
   std::mt19937 g(21u);
-  EXPECT_EQ(randu(), uniforme(g));
+  EXPECT_EQ(randu(alea), uniforme(g));
 }
 
 // Two runs fill one draw matrix one after the other, each with its own zone.
 TEST(Multiplieurs, DeuxPassagesDansUneMemeMatrice) {
   const std::vector<position_tiree> p = positions_essai(6);
   std::vector<tirage> t(6);
-  rand_init(2u);
-  tirer_multiplieurs(p.data(), 4, t.data(), loi{type_de_loi::constante, 0.5, 0.0, 1.0},
+  rand_init(alea, 2u);
+  tirer_multiplieurs(alea, p.data(), 4, t.data(), loi{type_de_loi::constante, 0.5, 0.0, 1.0},
                      essai::motif(4), 0, essai::noyau(4), 0, 0);
-  tirer_multiplieurs(p.data() + 4, 2, t.data() + 4,
+  tirer_multiplieurs(alea, p.data() + 4, 2, t.data() + 4,
                      loi{type_de_loi::puissance_uniforme, 1.0, 0.0, 1.0}, essai::motif(6), 1,
                      essai::noyau(6), 3, 1);
   for (int k = 0; k < 6; ++k) {

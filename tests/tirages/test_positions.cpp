@@ -7,6 +7,12 @@
 #include "alea/alea.h"
 #include "alea/flux_reference.h"
 #include "tirages/positions.h"
+#include "alea/generateur_essai.h"
+
+namespace {
+cascade::generateur& alea = essai::generateur_des_tests();
+}  // namespace
+
 
 using namespace cascade;
 using essai::uniforme;
@@ -79,10 +85,10 @@ TEST(Positions, TroisUniformesParCandidatDansLOrdre) {
   const double x0 = 0.0, x1 = 2.0, y0 = 0.0, y1 = 1.5, r_min = 0.05, r_max = 1.0, dx = 0.1;
   const int32_t nx = 21, ny = 16;
   const double c = 1.0 / (r_min * r_min) - 1.0;
-  rand_init(graine);
+  rand_init(alea, graine);
   liste_positions liste;
   liste.reserve(N);
-  tirer_positions(N, x0, x1, y0, y1, c, r_min, r_max, dx, liste, nx, ny);
+  tirer_positions(alea, N, x0, x1, y0, y1, c, r_min, r_max, dx, liste, nx, ny);
   ASSERT_EQ(liste.capacity(), static_cast<std::size_t>(N));
 
   std::mt19937 g(graine);
@@ -119,32 +125,32 @@ TEST(Positions, TroisUniformesParCandidatDansLOrdre) {
   EXPECT_EQ(suivant, liste.size());
   EXPECT_GT(hors_grille, 0);  // the widened rectangle does reject candidates
   // The generator stands exactly after the 3·N uniforms.
-  EXPECT_EQ(randu(), uniforme(g));
+  EXPECT_EQ(randu(alea), uniforme(g));
 }
 
 TEST(Positions, AucunCandidatNeConsommeRien) {
-  rand_init(99u);
+  rand_init(alea, 99u);
   liste_positions liste;
-  tirer_positions(0, 0.0, 1.0, 0.0, 1.0, 3.0, 0.5, 1.0, 0.1, liste, 11, 11);
-  tirer_positions(-4, 0.0, 1.0, 0.0, 1.0, 3.0, 0.5, 1.0, 0.1, liste, 11, 11);
+  tirer_positions(alea, 0, 0.0, 1.0, 0.0, 1.0, 3.0, 0.5, 1.0, 0.1, liste, 11, 11);
+  tirer_positions(alea, -4, 0.0, 1.0, 0.0, 1.0, 3.0, 0.5, 1.0, 0.1, liste, 11, 11);
   EXPECT_TRUE(liste.empty());
   std::mt19937 g(99u);
-  EXPECT_EQ(randu(), uniforme(g));
+  EXPECT_EQ(randu(alea), uniforme(g));
 }
 
 // The zoom's form: sizes in [r_min, r_max) with r_max < 1, on a shifted rectangle.
 TEST(Positions, TaillesEntreRMinEtRMaxSurUnRectangleDecale) {
   const double r_min = 0.02, r_max = 0.1;
   const double c = 1.0 / (r_min * r_min) - 1.0 / (r_max * r_max);
-  rand_init(5u);
+  rand_init(alea, 5u);
   liste_positions liste;
   liste.reserve(2000);
-  tirer_positions(2000, 3.0, 4.0, -2.0, -1.0, c, r_min, r_max, 0.05, liste, 100, 100);
+  tirer_positions(alea, 2000, 3.0, 4.0, -2.0, -1.0, c, r_min, r_max, 0.05, liste, 100, 100);
   // Only the pulses reaching the grid (origin at node 0) stay; none here: the rectangle
   // lies below the grid's first row.
   EXPECT_TRUE(liste.empty());
   liste.clear();
-  tirer_positions(2000, 0.0, 1.0, 0.0, 1.0, c, r_min, r_max, 0.05, liste, 21, 21);
+  tirer_positions(alea, 2000, 0.0, 1.0, 0.0, 1.0, c, r_min, r_max, 0.05, liste, 21, 21);
   ASSERT_FALSE(liste.empty());
   for (const position_tiree& p : liste) {
     EXPECT_GE(p.r, r_min);

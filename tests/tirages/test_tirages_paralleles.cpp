@@ -13,6 +13,12 @@
 #include "tirages/multiplieurs.h"
 #include "tirages/positions.h"
 #include "modes_essai.h"
+#include "alea/generateur_essai.h"
+
+namespace {
+cascade::generateur& alea = essai::generateur_des_tests();
+}  // namespace
+
 
 using namespace cascade;
 
@@ -35,7 +41,7 @@ struct empreinte_generateur {
   etat_mt uniforme;
   cache_gaussien gaussien;
 };
-empreinte_generateur empreinte() { return {etat_uniforme(), etat_gaussien()}; }
+empreinte_generateur empreinte() { return {alea.etat, alea.cache}; }
 
 void attendre_meme_generateur(const empreinte_generateur& a, const empreinte_generateur& b,
                               const std::string& contexte) {
@@ -84,14 +90,14 @@ TEST_F(TiragesParalleles, PositionsIdentiquesAuCheminSimple) {
     const position_tiree sentinelle{9.0, 9.0, 9.0, 9, 9, 9, 9};
     auto tirer = [&](chemin_calcul chemin, int32_t n_fils, bool filtre, liste_positions& liste) {
       regler(chemin, n_fils);
-      rand_init(424242u);
-      for (int32_t k = 0; k < c.deja_tires; ++k) randu();
+      rand_init(alea, 424242u);
+      for (int32_t k = 0; k < c.deja_tires; ++k) randu(alea);
       liste.assign(1, sentinelle);  // appends after it
       if (filtre)
-        tirer_positions(c.N, c.x0, c.x1, c.y0, c.y1, cc, c.r_min, c.r_max, c.dx, liste, c.nx,
+        tirer_positions(alea, c.N, c.x0, c.x1, c.y0, c.y1, cc, c.r_min, c.r_max, c.dx, liste, c.nx,
                         c.ny, garder);
       else
-        tirer_positions(c.N, c.x0, c.x1, c.y0, c.y1, cc, c.r_min, c.r_max, c.dx, liste, c.nx,
+        tirer_positions(alea, c.N, c.x0, c.x1, c.y0, c.y1, cc, c.r_min, c.r_max, c.dx, liste, c.nx,
                         c.ny);
       return empreinte();
     };
@@ -128,18 +134,18 @@ TEST_F(TiragesParalleles, PositionsIdentiquesAuCheminSimple) {
     // other draws meanwhile, then written into a slot between two sentinels.
     for (int32_t n_fils : comptes_fils) {
       regler(chemin_calcul::parallele, n_fils);
-      rand_init(424242u);
-      for (int32_t k = 0; k < c.deja_tires; ++k) randu();
+      rand_init(alea, 424242u);
+      for (int32_t k = 0; k < c.deja_tires; ++k) randu(alea);
       positions_marquees marquees;
       const critere_position critere(garder);
-      marquer_positions(c.N,
+      marquer_positions(alea, c.N,
                         preparer_nuage(c.x0, c.x1, c.y0, c.y1, cc, c.r_min, c.r_max, c.dx,
                                        c.nx, c.ny),
                         &critere, marquees);
       const std::string contexte =
           std::string(c.nom) + ", differe, " + std::to_string(n_fils) + " fils";
       attendre_meme_generateur(empreinte(), apres, contexte);
-      for (int k = 0; k < 1000; ++k) randu();
+      for (int k = 0; k < 1000; ++k) randu(alea);
       liste_positions obtenu(marquees.n_gardees() + 2, sentinelle);
       ecrire_positions(marquees, obtenu.data() + 1);
       EXPECT_EQ(std::memcmp(&obtenu.back(), &sentinelle, sizeof sentinelle), 0) << contexte;
@@ -185,13 +191,13 @@ TEST_F(TiragesParalleles, MultiplieursIdentiquesAuCheminSimple) {
         const std::vector<position_tiree> p = positions_essai(n);
         auto tirer = [&](chemin_calcul chemin, int32_t n_fils, std::vector<tirage>& t) {
           regler(chemin_calcul::simple, 1);
-          rand_init(777u);
-          if (rand_valeur_disponible()) randn();
-          if (cache_plein) randn();
-          for (int k = 0; k < 11; ++k) randu();
+          rand_init(alea, 777u);
+          if (rand_valeur_disponible(alea)) randn(alea);
+          if (cache_plein) randn(alea);
+          for (int k = 0; k < 11; ++k) randu(alea);
           regler(chemin, n_fils);
           t.assign(static_cast<std::size_t>(n) + 1, tirage{});
-          tirer_multiplieurs(p.data(), n, t.data(), cl.l, essai::motif(4), 1, essai::noyau(4), 3,
+          tirer_multiplieurs(alea, p.data(), n, t.data(), cl.l, essai::motif(4), 1, essai::noyau(4), 3,
                              2);
           return empreinte();
         };
@@ -217,13 +223,13 @@ TEST_F(TiragesParalleles, DeuxSeriesDeLoiLogNormaleALaSuite) {
   const std::vector<position_tiree> p = positions_essai(5001);
   auto tirer = [&](chemin_calcul chemin, int32_t n_fils, std::vector<tirage>& t) {
     regler(chemin_calcul::simple, 1);
-    if (rand_valeur_disponible()) randn();
-    rand_init(31u);
+    if (rand_valeur_disponible(alea)) randn(alea);
+    rand_init(alea, 31u);
     regler(chemin, n_fils);
     t.assign(p.size(), tirage{});
-    tirer_multiplieurs(p.data(), 2501, t.data(), loi{type_de_loi::log_normale, 0.0, 0.3, 1.0},
+    tirer_multiplieurs(alea, p.data(), 2501, t.data(), loi{type_de_loi::log_normale, 0.0, 0.3, 1.0},
                        essai::motif(2), 0, essai::noyau(2), 0, 0);
-    tirer_multiplieurs(p.data() + 2501, 2500, t.data() + 2501,
+    tirer_multiplieurs(alea, p.data() + 2501, 2500, t.data() + 2501,
                        loi{type_de_loi::log_normale, -0.1, 0.05, 1.0}, essai::motif(7), 0,
                        essai::noyau(7), 0, 1);
     return empreinte();
@@ -252,7 +258,7 @@ uint32_t detemperer(uint32_t y) {
 
 // Sets the generator so that its next words are exactly these.
 void poser_mots(const std::vector<uint32_t>& mots) {
-  etat_mt& e = etat_uniforme();
+  etat_mt& e = alea.etat;
   for (std::size_t k = 0; k < mots.size(); ++k) e.mt[k] = detemperer(mots[k]);
   e.mti = 0;
   etat_mt copie = e;
@@ -275,10 +281,10 @@ TEST_F(TiragesParalleles, BordsExactsDuSupportCommeLeCheminSimple) {
   const int32_t N = static_cast<int32_t>(mots.size() / 3);
   auto tirer = [&](chemin_calcul chemin, int32_t n_fils) {
     regler(chemin, n_fils);
-    rand_init(1u);
+    rand_init(alea, 1u);
     poser_mots(mots);
     liste_positions liste;
-    tirer_positions(N, 0.0, 1.0, 0.0, 1.0, 3.0, 0.5, 1.0, 0.25, liste, 5, 5);
+    tirer_positions(alea, N, 0.0, 1.0, 0.0, 1.0, 3.0, 0.5, 1.0, 0.25, liste, 5, 5);
     return liste;
   };
   const liste_positions attendu = tirer(chemin_calcul::simple, 1);

@@ -13,6 +13,12 @@
 #include "tirages/positions.h"
 #include "zoom/essai_zones.h"
 #include "modes_essai.h"
+#include "alea/generateur_essai.h"
+
+namespace {
+cascade::generateur& alea = essai::generateur_des_tests();
+}  // namespace
+
 
 using namespace hote_local;
 using essai::tir;
@@ -105,8 +111,8 @@ TEST(FluxZones, NouveauxTiragesDeToutesLesZonesDansLOrdre) {
   za[2].indice_forme = 0;
   const int32_t nx = static_cast<int32_t>(l / dx) + 1, ny = static_cast<int32_t>(h / dx) + 1;
   const double cst = 1.0 / (r_min * r_min) - 1.0 / (r_prec * r_prec), mm = r_prec * 0.5;
-  cascade::rand_init(99);
-  if (cascade::rand_valeur_disponible()) cascade::randn();
+  cascade::rand_init(alea, 99);
+  if (cascade::rand_valeur_disponible(alea)) cascade::randn(alea);
   std::vector<cascade::liste_positions> listes(za.size());
   for (std::size_t i = 0; i < za.size(); ++i) {
     const zone_attendue& z = za[i];
@@ -115,7 +121,7 @@ TEST(FluxZones, NouveauxTiragesDeToutesLesZonesDansLOrdre) {
     const int32_t n = static_cast<int32_t>(std::fma(z.y_max - z.y_min + e, prod, 0.5));
     cascade::liste_positions& lp = listes[i];
     lp.reserve(n);
-    cascade::tirer_positions(n, z.x_min, z.x_max, z.y_min, z.y_max, cst, r_min, r_prec, dx, lp,
+    cascade::tirer_positions(alea, n, z.x_min, z.x_max, z.y_min, z.y_max, cst, r_min, r_prec, dx, lp,
                              nx, ny);
     cascade::liste_positions gardees;
     for (const auto& q : lp) {
@@ -145,7 +151,7 @@ TEST(FluxZones, NouveauxTiragesDeToutesLesZonesDansLOrdre) {
     loi.a = z.e.a;
     loi.b = 0.0;
     loi.densite = z.e.densite;
-    cascade::tirer_multiplieurs(listes[j].data(), static_cast<int32_t>(tj.size()), tj.data(), loi,
+    cascade::tirer_multiplieurs(alea, listes[j].data(), static_cast<int32_t>(tj.size()), tj.data(), loi,
                                 essai::motif(z.e.motif), 0,
                                 cascade::code_noyau_de(essai::motif(z.e.motif), 0), z.indice_forme,
                                 static_cast<int32_t>(j));

@@ -10,6 +10,12 @@
 #include "tirages/constantes.h"
 #include "tirages/positions.h"
 #include "zoom/essai_zones.h"
+#include "alea/generateur_essai.h"
+
+namespace {
+cascade::generateur& alea = essai::generateur_des_tests();
+}  // namespace
+
 
 using namespace hote_local;
 using essai::liste_lue;
@@ -228,10 +234,10 @@ TEST(Zoom, NouveauxTiragesDUneZoneSontLeNuageDeSaDensite) {
   const double c = 1.0 / (r_min * r_min) - 1.0 / (r_prec * r_prec);
   const double produit = ((2.0 * 1.5) / cascade::pi_decimal) * c * (l - 0.0 + r_prec);
   const int32_t n = static_cast<int32_t>(std::fma(h - 0.0 + r_prec, produit, 0.5));
-  cascade::rand_init(77);
+  cascade::rand_init(alea, 77);
   cascade::liste_positions attendues;
   attendues.reserve(n);
-  cascade::tirer_positions(n, 0.0, l, 0.0, h, c, r_min, r_prec, dx, attendues, 21, 16);
+  cascade::tirer_positions(alea, n, 0.0, l, 0.0, h, c, r_min, r_prec, dx, attendues, 21, 16);
   const std::vector<tirage> sortie = essai::tirages_de(r.sorties[1].get());
   ASSERT_EQ(sortie.size(), attendues.size());
   for (std::size_t k = 0; k < sortie.size(); ++k) {
