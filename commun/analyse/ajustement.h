@@ -1,7 +1,7 @@
 #pragma once
 // The law fitted to estimated scaling exponents: the parameters of a law and its
 // density that bring the theory's K(q) closest to the K(q) estimated from a field's trace
-// moments, in weighted least squares, with their standard errors and the quality of the
+// moments, in (generalised) least squares, with their standard errors and the quality of the
 // fit.
 //
 // What is fitted. The trace moments divide every box by the mean of the boxes, so they
@@ -48,10 +48,18 @@
 // correlation in (J'WJ)^-1 exceeds seuil_correlation, and the fitted law refused by the
 // simulation's own checks over the observed domain (x_max, y_max) at r_min.
 //
-// Quality. residu = chi²/(n - p), chi² = sum of ((K_est - K_fit)/erreur_K)²; the fit is
-// poor (mediocre) when it exceeds the 0.99 quantile of chi²_(n-p)/(n-p) (Wilson-Hilferty),
-// which treats the orders as independent: neighbouring orders' errors are positively
-// correlated, so this is a guide, not an exact test.
+// Quality. The parameters are those of the fit weighed by 1/erreur_K². With K_repliques
+// (M >= 3) and moindres_carres_generalises, the fit is tested by generalised least squares
+// on the same orders: the residuals whitened by the Cholesky factor of the jackknife
+// covariance of K across them (shrunk toward its diagonal when the replicates are too
+// few or it is near-singular, blanchir in ajustement.cpp), minimised from the fit's
+// parameters; residu = that minimum/(n - p), poor (mediocre) beyond the 0.99 quantile of
+// Hotelling's T²/(n - p) for a covariance of M - 1 degrees of freedom. The generalised
+// minimum is not what is returned: its parameters lean on the differences between
+// orders, where the trace moments' bias lies, and fell within two errors of the truth
+// on 81 % of the recovery table against 90 % and more for the weighed fit. Otherwise
+// residu = sum of ((K_est - K_fit)/erreur_K)²/(n - p) against chi²_(n-p)/(n-p)
+// (Wilson-Hilferty, the orders taken as independent).
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -83,6 +91,9 @@ struct demande_ajustement {
   // The observation's domain [0, x_max] x [0, y_max]: the fitted law is checked as
   // simuler_cascade would check a simulation of it there at r_min (0: no domain, no check).
   double x_max = 0.0, y_max = 0.0;
+  // With K_repliques (three or more), test the fit by generalised least squares, the
+  // inverse of K's jackknife covariance across the orders, instead of 1/erreur_K².
+  bool moindres_carres_generalises = true;
   demande_ajustement();
 };
 
@@ -105,6 +116,9 @@ struct resultat_ajustement {
   // apart. refus_simulation: simuler_cascade's refusal of the fitted law (its check of
   // the parameters, or too many pulses for the domain, whose largest density is
   // densite_simulable), nullptr when it would simulate it.
+  // The shrinkage of K's covariance toward its diagonal in the generalised test (0: the
+  // covariance as estimated, 1: its diagonal), NaN when the orders are weighed apart.
+  double retrait_covariance = 0.0;
   std::array<bool, 3> erreur_excessive{};
   double correlation = 0.0;
   std::array<int, 2> paire_correlee{};
@@ -128,5 +142,10 @@ resultat_ajustement ajuster_loi(const demande_ajustement& d);
 
 // The 0.99 quantile of chi²_nu / nu (Wilson-Hilferty), NaN for nu < 1.
 double quantile_chi2_reduit(int32_t nu);
+
+// The 0.99 quantile of Hotelling's T²/ddl for ddl residuals whitened by a covariance
+// estimated with nu degrees of freedom: nu/(nu - ddl + 1) · F_0.99(ddl, nu - ddl + 1);
+// chi²'s when nu - ddl + 1 < 1, NaN for ddl < 1.
+double quantile_hotelling_reduit(int32_t ddl, double nu);
 
 }  // namespace cascade

@@ -7,7 +7,17 @@
 %   Estimates K(q) from the trace moments of champ, as analyser_champ does over
 %   the box sides 1, 2, 4, ... nodes within the fit range, and finds the law's
 %   parameters and density whose theory (theorie_cascade) is closest to it in
-%   weighted least squares, the weights 1/erreur_K^2. The trace moments see the
+%   weighted least squares, the weights 1/erreur_K^2. For a stack of three
+%   fields or more the fit is then tested by generalised least squares on the
+%   same orders: the residuals whitened by the jackknife covariance of K across
+%   the orders (K at neighbouring orders is strongly correlated), that
+%   covariance shrunk toward its diagonal (its off-diagonal terms times 1 - g)
+%   when the realisations are too few to estimate it, M - 1 < n + 2 for n
+%   orders (g at least (n + 3 - M)/(n + 2)), or when it is near-singular (a
+%   Cholesky pivot below 1e-10 of its diagonal term: g raised by steps of
+%   0.05); residu is that fit's minimum per degree of freedom (its parameters,
+%   which lean on the differences between orders where the estimates' bias
+%   lies, are not returned). The trace moments see the
 %   field divided by its mean, so the K fitted is Kn(q) = K(q) - q*K(1) of the
 %   theory: for a multiplicative motif lambda*(E[W^q] - 1 - q*(E[W] - 1)),
 %   lambda = 4*densite*area/pi. Law 1 fits sigma2 and densite with mu tied to
@@ -22,7 +32,8 @@
 %   The errors come, for a stack of three fields or more, from the jackknife
 %   over the realisations: K estimated from the stack less each field in turn,
 %   each fitted on the same orders with the same weights, the covariance
-%   (M-1)/M times the sum of the products of their departures from their mean;
+%   (M-1)/M times the sum of the products of their departures from their mean
+%   (the replicates whitened by the same covariance as the fit);
 %   it follows the fit's non-linearity and the correlations between orders as
 %   the realisations show them. For one field, (J'WJ)^-1 with W = 1/erreur_K^2,
 %   the orders taken as independent, and the errors of K those of its fitted
@@ -74,9 +85,13 @@
 %
 %   Warnings (identifier cascade:ajustement):
 %     "L'ajustement est mediocre : residu <r> au-dela de son quantile 0.99 (<s>) !"
-%       chi2/ddl beyond the 0.99 quantile of chi2_ddl/ddl (Wilson-Hilferty), the
-%       orders taken as independent: a guide, since neighbouring orders' errors
-%       are correlated.
+%       chi2/ddl beyond its 0.99 quantile: for the generalised fit Hotelling's,
+%       nu/(nu - ddl + 1) * F_0.99(ddl, nu - ddl + 1) with nu = M - 1 (the
+%       covariance is estimated from M realisations), for one or two fields
+%       chi2_ddl/ddl's (Wilson-Hilferty), the orders then taken as independent.
+%       On seeded ensembles of the exact law (8 fields of 257^2) it fires on
+%       0.6 % of law 2 fits, 0.8 % of law 3 fits, and on 4.4 % (law 1) and 3.2 % (law 4),
+%       whose heavy-tailed multipliers bias the estimated K beyond its spread.
 %     "Le parametre <nom> est sur sa borne : son erreur n'est pas estimee !"
 %     "Les parametres libres ne sont pas identifiables separement sur ces
 %      ordres : erreurs infinies !"
