@@ -114,7 +114,8 @@ def main():
             client.run(remettre_pic)
             t0 = time.perf_counter()
             mesures = {}
-            g = G.geant(chemin, *e, graine=2027, tuile=a.tuile, client=client, mesures=mesures)
+            g = G.geant(chemin, *e, graine=2027, tuile=a.tuile, client=client, mesures=mesures,
+                        remplacer=True)
             t_geant = time.perf_counter() - t0
             pics = sorted(client.run(pic_memoire).values())
             t_entier = None
@@ -160,7 +161,8 @@ def main():
             client.run(remettre_pic)
             mesures = {}
             t0 = time.perf_counter()
-            g = G.geant(chemin, *e, graine=2027, tuile=a.tuile, client=client, mesures=mesures)
+            g = G.geant(chemin, *e, graine=2027, tuile=a.tuile, client=client, mesures=mesures,
+                        remplacer=True)
             t = time.perf_counter() - t0
             pics = sorted(client.run(pic_memoire).values())
             tuiles = G.tuiles_a_verifier(g, 6, cote)

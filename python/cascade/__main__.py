@@ -148,7 +148,8 @@ def analyser(arguments=None):
         description="Multifractal random fields as compound Poisson cascades: simulate, "
                     "zoom, one realisation per seed.", epilog=STATUTS)
     p.add_argument("--version", action="version", version=f"cascade {__version__}")
-    sous = p.add_subparsers(dest="commande", required=True, metavar="{simuler,zoomer,geant}")
+    sous = p.add_subparsers(dest="commande", required=True,
+                             metavar="{simuler,zoomer,geant,verifier}")
 
     s = sous.add_parser("simuler", help="simulate a field over [0, x_max] x [0, y_max]",
                         description="Simulate with simuler_cascade (help(cascade.simuler_cascade)).",
@@ -194,10 +195,24 @@ def analyser(arguments=None):
     g.add_argument("--graine", type=int, default=None,
                    help="seed, 0..4294967295 (default: the current time in seconds)")
     g.add_argument("--sortie", default="geant.zarr", metavar="CHAMP.zarr",
-                   help="the Zarr store to write (default ./geant.zarr), replaced if it exists")
-    g.add_argument("--tuile", type=int, nargs="+", default=[1024], metavar="COTE",
-                   help="tile side in nodes, or columns and rows (default 1024): the chunks of "
-                        "Qr, one task each")
+                   help="the Zarr store to write (default ./geant.zarr); it is made in "
+                        "CHAMP.zarr.partiel and takes its name once complete; the same "
+                        "command again resumes an interrupted run, or does nothing once the "
+                        "store is complete")
+    g.add_argument("--remplacer", action="store_true",
+                   help="replace a store of geant's made with other inputs (the old one stays "
+                        "readable until the new one is complete; nothing that is not geant's "
+                        "is ever replaced)")
+    g.add_argument("--forcer", action="store_true",
+                   help="write even when the store and its scratch files look too large for "
+                        "the free space")
+    g.add_argument("--sans-tirages", action="store_true",
+                   help="write the field alone, without the tiles' draws (a store that "
+                        "zoomer --geant cannot zoom)")
+    g.add_argument("--tuile", type=int, nargs="+", default=None, metavar="COTE",
+                   help="tile side in nodes, at least 16 (or the grid's side), or columns and "
+                        "rows (default: at most 1024, evened out so that no tile is a sliver): "
+                        "the chunks of Qr, one task each")
     g.add_argument("--candidats-par-tache", type=int, default=None, metavar="N",
                    help="candidates per block of the stream, one task each (default: two "
                         "blocks per Dask thread at least, 2^17 to 2^22 candidates)")
@@ -215,8 +230,21 @@ def analyser(arguments=None):
     g.add_argument("--essai-a-blanc", action="store_true",
                    help="count and route only, without the tiles: prints the plan and the "
                         "counts (the scratch files go into a new folder beside --sortie, "
-                        "removed at the end)")
+                        "always removed at the end; nothing else is written)")
     g.add_argument("--sans-progression", action="store_true", help="no progress bar")
+
+    v = sous.add_parser(
+        "verifier", help="check a giant field's store against windows of the whole call",
+        description="Check tiles of a store made by the geant command: each one read (its "
+                    "digests) and compared byte for byte with the window of its nodes "
+                    "(simuler_fenetre). Prints the tiles that differ or cannot be read; exit "
+                    "status 1 if there is one.", epilog=STATUTS)
+    v.add_argument("store", metavar="CHAMP.zarr", help="the store")
+    v.add_argument("--tuiles", type=int, default=None, metavar="K",
+                   help="K tiles, the four corners first, then drawn with --graine (default: "
+                        "every tile)")
+    v.add_argument("--graine", type=int, default=0,
+                   help="seed of the draw of the tiles to check (default 0)")
     return p.parse_args(arguments)
 
 
@@ -331,19 +359,25 @@ def _recette(a):
                                   a.motif, a.angle, forme)
     if a.geant is not None:
         g = _ouvrir_geant(a.geant)
-        tirages, zones = g.tirages_cadre(a.cadre)
+        try:
+            tirages, zones = g.tirages_cadre(a.cadre)
+        except CascadeError as e:
+            raise ErreurUsage(f"--geant : {e.message}") from None
         r_min_prec = g.r_min if a.r_min_prec is None else a.r_min_prec
         return recette_zoom(a.cadre, a.dx, a.r_min, r_min_prec, tirages, zones)
     return recette_zoom(a.cadre, a.dx, a.r_min, a.r_min_prec, _lire_npy("--tirages", a.tirages),
                         _lire_npy("--zones", a.zones))
 
 
-def _ouvrir_geant(chemin):
+def _ouvrir_geant(chemin, option="--geant"):
     from . import geant
     try:
         return geant.ouvrir(chemin)
+    except CascadeError as e:
+        raise ErreurUsage(f"{option} : {e.message}") from None
     except (OSError, KeyError, ValueError, TypeError):
-        raise ErreurUsage(f"--geant : {chemin} n'est pas un champ geant ecrit par cascade !") from None
+        raise ErreurUsage(f"{option} : {chemin} n'est pas un champ geant ecrit par cascade !") \
+            from None
 
 
 def _parent(a):
@@ -474,19 +508,103 @@ def _forme_demandee(a):
                               f"{FORMES_DEMANDEES[motif]} !")
 
 
+class _Arrets:
+    """SIGINT and SIGTERM during the geant command: a KeyboardInterrupt in the main
+    thread. Python drops an exception raised inside a garbage collector's callback or a
+    finaliser and hands it to sys.unraisablehook: there the signal is sent again, so
+    that it is never lost, and nothing is printed. Once the command takes it, both are
+    ignored while the cluster stops."""
+
+    def __init__(self):
+        self.recu = None
+        self.pris = False
+        self.anciens = {}
+        self.crochet = None
+
+    def __enter__(self):
+        import signal
+        for n in (signal.SIGINT, signal.SIGTERM):
+            self.anciens[n] = signal.signal(n, self._recevoir)
+        self.crochet = sys.unraisablehook
+        sys.unraisablehook = self._perdue
+        return self
+
+    def _recevoir(self, numero, cadre):
+        if not self.pris:
+            self.recu = numero
+            raise KeyboardInterrupt
+
+    def _perdue(self, exception):
+        if issubclass(exception.exc_type, KeyboardInterrupt):
+            if not self.pris and self.recu is not None:
+                # From another thread, a moment later: sent from here, the handler would
+                # raise inside this hook, and be dropped again.
+                import threading
+                threading.Timer(0.05, self._renvoyer).start()
+            return
+        self.crochet(exception)
+
+    def _renvoyer(self):
+        if not self.pris:
+            os.kill(os.getpid(), self.recu)
+
+    def ignorer(self):
+        """For the local workers to start with both signals ignored: the driver alone
+        takes them (a terminal or a batch system signals the whole process group)."""
+        import signal
+        for n in self.anciens:
+            signal.signal(n, signal.SIG_IGN)
+
+    def ecouter(self):
+        import signal
+        for n in self.anciens:
+            signal.signal(n, self._recevoir)
+
+    def prendre(self):
+        import signal
+        self.pris = True
+        for n in self.anciens:
+            signal.signal(n, signal.SIG_IGN)
+
+    def __exit__(self, *exception):
+        import signal
+        self.pris = True
+        for n, ancien in self.anciens.items():
+            signal.signal(n, ancien)
+        sys.unraisablehook = self.crochet
+        return False
+
+
+def _faire_taire_dask():
+    """After an interruption, the tracebacks of the tasks cut short, which Dask logs as
+    its cluster goes down: its loggers stay silent until the process ends."""
+    import logging
+    for nom in ("distributed", "tornado"):
+        logging.getLogger(nom).setLevel(logging.CRITICAL + 1)
+
+
+def _sans_allexit(enregistrement):
+    """False for asyncio's note of a Dask wait cut short by an interruption (AllExit),
+    which it logs from the client's thread as the wait is freed."""
+    return "AllExit" not in enregistrement.getMessage()
+
+
 def executer_geant(a, arguments):
     """The geant command: makes the store (or routes only), then checks tiles; returns
-    the lines to print and whether every check passed."""
+    the lines to print and whether every check passed. SIGINT and SIGTERM stop the
+    cluster and leave a store that the same command resumes."""
     from . import geant
     graine = int(time.time()) if a.graine is None else a.graine
     if not 0 <= graine <= GRAINE_MAX:
         raise ErreurUsage("--graine doit etre un entier de 0 a 4294967295 !")
-    if len(a.tuile) > 2:
+    if a.tuile is not None and len(a.tuile) > 2:
         raise ErreurUsage("--tuile attend un cote, ou les colonnes et les lignes !")
     if a.memoire_worker is not None and (a.dask is None or _grappe_locale(a.dask) is None):
         raise ErreurUsage("--memoire-worker ne sert qu'avec --dask local:N !")
     if a.verifier is not None and (a.verifier < 0 or a.essai_a_blanc):
         raise ErreurUsage("--verifier attend un entier >= 0 et ne sert pas avec --essai-a-blanc !")
+    if a.essai_a_blanc and (a.remplacer or a.sans_tirages):
+        raise ErreurUsage("--remplacer et --sans-tirages ne servent pas avec --essai-a-blanc !")
     _forme_demandee(a)
     if a.dask is not None:
         _grappe_locale(a.dask)
@@ -495,60 +613,96 @@ def executer_geant(a, arguments):
                 __import__(module)
             except ImportError:
                 raise ErreurAppel(f"--dask demande le paquet Debian {paquet} !") from None
-    sortie = Path(a.sortie).absolute()
+    sortie = Path(os.path.abspath(a.sortie))
     existant = next(p for p in (sortie.parent, *sortie.parents) if p.exists())
     if not existant.is_dir() or not os.access(existant, os.W_OK | os.X_OK):
         raise ErreurUsage(f"--sortie : impossible d'ecrire dans {sortie.parent} !")
     forme = _lire_npy("--forme", a.forme) if a.forme else None
     entrees = (a.x_max, a.y_max, a.r_min, a.dx, a.loi, a.parametres_loi, a.motif, a.angle, forme)
-    tuile = tuple(a.tuile) if len(a.tuile) == 2 else a.tuile[0]
+    tuile = None if a.tuile is None else tuple(a.tuile) if len(a.tuile) == 2 else a.tuile[0]
     options = dict(graine=graine, tuile=tuile, candidats_par_tache=a.candidats_par_tache)
-    plan = geant.plan(*entrees, tuile=tuile, candidats_par_tache=a.candidats_par_tache)
-    client = grappe = None
-    if a.dask is not None:
-        client, grappe = _client(a.dask, lambda n: geant.grappe_locale(n, memoire=a.memoire_worker))
-        plan = geant.plan(*entrees, tuile=tuile, candidats_par_tache=a.candidats_par_tache,
-                          client=client)
-    # Tasks: one count and one routing per block, one per tile, and law 1's pair counts.
-    taches = 2 * len(plan.blocs) + (0 if a.essai_a_blanc else plan.n_tuiles)
-    barre = None
-    if not a.sans_progression:
-        try:
-            from tqdm import tqdm
-            barre = tqdm(total=taches, unit="tache", file=sys.stderr)
-        except ImportError:
-            pass
-    progression = None if barre is None else barre.update
+    geant.plan(*entrees, tuile=tuile, candidats_par_tache=a.candidats_par_tache)
+    with _Arrets() as arrets:
+        return _faire_geant(a, arguments, geant, entrees, options, sortie, arrets)
+
+
+def _faire_geant(a, arguments, geant, entrees, options, sortie, arrets):
+    client = grappe = barre = None
+    interrompu = False
     lignes, bon = [], True
     try:
+        if a.dask is not None:
+            import logging
+            logging.getLogger("asyncio").addFilter(_sans_allexit)
+            arrets.ignorer()
+            try:
+                client, grappe = _client(a.dask, lambda n: geant.grappe_locale(
+                    n, memoire=a.memoire_worker))
+            finally:
+                arrets.ecouter()
+        if not a.sans_progression:
+            try:
+                from tqdm import tqdm
+                # Shown after the size line: its total is set once the work is known.
+                barre = tqdm(total=0, unit="task", file=sys.stderr, delay=0.5)
+            except ImportError:
+                pass
         if a.essai_a_blanc:
-            r = geant.essai_a_blanc(*entrees, **options, client=client, progression=progression,
+            r = geant.essai_a_blanc(*entrees, **options, client=client, progression=barre,
                                     routage=str(sortie.parent))
             lignes.append(f"{r['plan']!r}: {r['n_impulsions']} pulses, {r['n_routees']} routed "
                           f"records, at most {r['max_par_tuile']} a tile")
         else:
-            g = geant.geant(sortie, *entrees, **options, client=client, progression=progression,
-                            commande=shlex.join(["python3", "-m", "cascade", *arguments]))
+            g = geant.geant(sortie, *entrees, **options, client=client, progression=barre,
+                            commande=shlex.join(["python3", "-m", "cascade", *arguments]),
+                            remplacer=a.remplacer, forcer=a.forcer, sans_tirages=a.sans_tirages,
+                            annonce=lambda ligne: print(f"geant: {ligne}", file=sys.stderr))
             lignes.append(str(sortie))
             if a.verifier:
-                tuiles = geant.tuiles_a_verifier(g, a.verifier, graine)
+                tuiles = geant.tuiles_a_verifier(g, a.verifier, options["graine"])
                 fausses = g.verifier(tuiles)
                 bon = not fausses
                 lignes.append(f"verification of {len(tuiles)} tiles against windows of the whole "
                               f"call: " + ("identical" if bon else f"tiles {fausses} differ"))
+    except KeyboardInterrupt:
+        arrets.prendre()
+        interrompu = True
+        _faire_taire_dask()
+        raise KeyboardInterrupt("relancez la meme commande pour reprendre" if not a.essai_a_blanc
+                                else "") from None
     finally:
         if barre is not None:
             barre.close()
-        _fermer(client, grappe)
+        try:
+            _fermer(client, grappe)
+        except Exception:
+            if not interrompu:
+                raise
     return lignes, bon
+
+
+def executer_verifier(a):
+    """The verifier command: the lines to print and whether every tile checked is sound."""
+    from . import geant
+    if a.tuiles is not None and a.tuiles < 1:
+        raise ErreurUsage("--tuiles attend un entier >= 1 !")
+    if not 0 <= a.graine <= GRAINE_MAX:
+        raise ErreurUsage("--graine doit etre un entier de 0 a 4294967295 !")
+    g = _ouvrir_geant(a.store, "verifier")
+    tuiles = list(range(g.n_tuiles)) if a.tuiles is None else \
+        geant.tuiles_a_verifier(g, a.tuiles, a.graine)
+    fausses = g.verifier(tuiles)
+    return [f"verification of {len(tuiles)} tiles against windows of the whole call: "
+            + ("identical" if not fausses else f"tiles {fausses} differ")], not fausses
 
 
 def main(arguments=None):
     arguments = sys.argv[1:] if arguments is None else list(arguments)
     try:
         a = analyser(arguments)
-        if a.commande == "geant":
-            lignes, bon = executer_geant(a, arguments)
+        if a.commande in ("geant", "verifier"):
+            lignes, bon = executer_geant(a, arguments) if a.commande == "geant" else \
+                executer_verifier(a)
             for ligne in lignes:
                 print(ligne)
             return 0 if bon else 1
@@ -568,8 +722,8 @@ def main(arguments=None):
     except MemoryError:
         print("erreur : memoire insuffisante !", file=sys.stderr)
         return 1
-    except KeyboardInterrupt:
-        print("erreur : interrompu", file=sys.stderr)
+    except KeyboardInterrupt as e:
+        print("erreur : interrompu" + (f" : {e}" if str(e) else ""), file=sys.stderr)
         return 130
     except Exception as e:   # anything else still ends with one line
         texte = " ".join(str(e).split()) or type(e).__name__

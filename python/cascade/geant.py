@@ -3,14 +3,13 @@ a Dask cluster, written to a Zarr store with the bytes a whole simuler_cascade c
 the same seed would give, whatever its size (node and candidate counts past 2**31).
 
     >>> import cascade
-    >>> g = cascade.geant.geant("champ.zarr", 4, 4, 1/64, 1/256, 1, [0, 0.1, 1], 2,
-    ...                         graine=7, tuile=512)
-    >>> g
-    ChampGeant(1025 x 1025 nodes, 42296 pulses, tiles 512 x 512, seed 7, champ.zarr)
+    >>> g = cascade.geant.geant("champ.zarr", 4, 4, 1/64, 1/256, 1, [0, 0.1, 1], 2, graine=7)
+    >>> g      # tiles of at most 1024 nodes a side, evened out: no one-node sliver
+    ChampGeant(1025 x 1025 nodes, 42296 pulses, tiles 513 x 513, seed 7, champ.zarr)
     >>> s = cascade.simuler(4, 4, 1/64, 1/256, 1, [0, 0.1, 1], 2, graine=7)
     >>> g.dataset().Qr.values.tobytes() == s.Qr.tobytes()    # xarray, lazy (dask)
     True
-    >>> z = g.zoomer([1, 1, 0.5, 0.5], 1/1024, 1/256, graine=8)   # reads 4 tiles
+    >>> z = g.zoomer([1, 1, 0.5, 0.5], 1/1024, 1/256, graine=8)   # reads 1 tile
     nombre de points tires : 10021
     >>> z.Qr.shape
     (513, 513)
@@ -26,14 +25,16 @@ The work, linear in the candidates and the nodes (no tile redraws the whole stre
    block), so that each block of candidates knows the state before its first pair.
 3. Each block of candidates is drawn again, with its angles and multipliers, and each
    kept pulse is routed to the tiles whose nodes it reaches; the block's routed pulses
-   are written, ordered by tile, to a scratch file beside the store.
+   are written, ordered by tile, to a scratch file in the store being made.
 4. Each tile is a task that reads its pulses from every block's file (in block order,
    hence in the whole call's order), computes its block of the field and writes it as
    one chunk of Qr, with its draws (draw matrix and ranks) under tirages/ and rangs/.
 
 The store holds Qr(y, x) with the node coordinates x and y, the CF-style attributes of
-cascade.fichiers (the inputs, the seed, the version), the tile sides, the counts, and
-the zone list of the whole call (when its pulse count fits in 32 bits). The scratch
+cascade.fichiers (the inputs, the seed, the version), the tile sides, the counts, the
+zone list of the whole call (when its pulse count fits in 32 bits) and the digests its
+readers check. It is made beside its path and takes it once complete; a run stopped at
+any moment is resumed by the same call (cascade.stockage_geant says how). The scratch
 files are removed at the end. On a cluster the store's folder must be one that every
 worker sees.
 """
@@ -48,6 +49,7 @@ from pathlib import Path
 import numpy as np
 
 from . import _geant, fichiers, fonctions
+from . import stockage_geant as S
 from ._plugins import CascadeError, CascadeWarning, vers_tableau
 from ._version import __version__
 
@@ -158,11 +160,31 @@ class Plan(Pavage):
                 f"{self.tuiles_y} x {self.tuiles_x} tiles of {self.cote_y} x {self.cote_x})")
 
 
-def _tuile(tuile):
+# The default tile side, and the floor of an explicit one (a grid side shorter than
+# the floor is one tile): below it a store is mostly its files' overhead.
+COTE_DEFAUT = 1024
+COTE_MINIMUM = 16
+
+
+def _cote_sans_eclat(n, cote):
+    """The side, at most cote, that cuts n nodes into as few tiles as cote does, as
+    evenly as possible: no one-node sliver on a 2**k + 1 grid."""
+    morceaux = -(-n // cote)
+    return -(-n // morceaux)
+
+
+def _tuile(tuile, nx, ny):
+    """The tiles' sides (columns, rows) of tuile for an ny x nx grid (None: about
+    COTE_DEFAUT, evened out)."""
+    if tuile is None:
+        return _cote_sans_eclat(nx, COTE_DEFAUT), _cote_sans_eclat(ny, COTE_DEFAUT)
     cotes = (tuile, tuile) if np.isscalar(tuile) else tuple(tuile)
     if len(cotes) != 2 or not all(isinstance(c, (int, np.integer)) and 1 <= c < 2**31
                                   for c in cotes):
         raise _erreur("tuile doit etre un entier (ou deux : colonnes, lignes) de 1 a 2147483647 !")
+    if any(c < min(COTE_MINIMUM, n) for c, n in zip(cotes, (nx, ny))):
+        raise _erreur(f"tuile : chaque cote doit valoir au moins {COTE_MINIMUM} noeuds (ou tout "
+                      "le cote de la grille) !")
     return int(cotes[0]), int(cotes[1])
 
 
@@ -194,12 +216,12 @@ def _candidats_par_memoire(client):
 def _plan(requete, tuile, candidats_par_tache, client):
     """The Plan of a checked request for the client's cluster (None: this process)."""
     _verifier_candidats(candidats_par_tache)
-    return Plan(requete, _tuile(tuile), candidats_par_tache, _taches_simultanees(client),
+    return Plan(requete, _tuile(tuile, requete.nx, requete.ny), candidats_par_tache, _taches_simultanees(client),
                 _candidats_par_memoire(client))
 
 
 def plan(x_max, y_max, r_min, dx, type_loi, parametres_loi, motif, angle=0, forme=None, *,
-         tuile=1024, candidats_par_tache=None, client=None):
+         tuile=None, candidats_par_tache=None, client=None):
     """The Plan of a giant field of these inputs, checked, without drawing anything."""
     entrees = _entrees(x_max, y_max, r_min, dx, type_loi, parametres_loi, motif, angle, forme)
     return _plan(_requete(entrees), tuile, candidats_par_tache, client)
@@ -244,44 +266,84 @@ def _calculer_tuile(requete, plan_, t, morceaux):
     return requete.champ_tuile(t, plan_.cote_x, plan_.cote_y, routees.view(np.uint8).reshape(-1)), routees
 
 
-def _tache_tuile(entrees, plan_, t, morceaux, chemin):
-    """Computes tile t and writes its chunk of Qr, its draw matrix and its ranks."""
+def _tache_tuile(entrees, plan_, t, morceaux, chemin, identite, sans_tirages=False):
+    """Computes tile t into the store being made at chemin: its chunk of the field, its
+    draw matrix and its ranks, then its mark faites/<t> (the digests of the three).
+    Nothing is written into a store of other inputs (identite): a task of a stopped
+    run that a cluster still runs after that store was replaced."""
     import zarr
     Qr, routees = _calculer_tuile(_requete(entrees), plan_, t, morceaux)
+    if not S.meme_identite(S.attributs_du_dossier(chemin) or {}, identite):
+        raise _erreur(f"{chemin} n'est plus le champ de cette tache : tuile {t} non ecrite !")
     i0, j0, nx, ny = plan_.fenetre(t)
     groupe = zarr.open_group(str(chemin), mode="r+")
-    groupe["Qr"][j0:j0 + ny, i0:i0 + nx] = Qr
+    groupe[S.QR_PARTIEL][j0:j0 + ny, i0:i0 + nx] = Qr
     nom = plan_.nom(t)
     tirages = np.ascontiguousarray(routees["tirage"])  # n x 6: the draw matrix's bytes
-    groupe["tirages"].create_dataset(nom, data=tirages, chunks=(max(1, min(len(tirages), 1 << 16)), 6),
-                                     overwrite=True, fill_value=None)
-    groupe["rangs"].create_dataset(nom, data=routees["rang"], overwrite=True, fill_value=None,
-                                   chunks=(max(1, min(len(routees), 1 << 16)),))
+    rangs = np.ascontiguousarray(routees["rang"])
+    if not sans_tirages:
+        # A chunk that goes missing reads as NaN or -1, never as memory left over.
+        groupe["tirages"].create_dataset(nom, data=tirages, overwrite=True, fill_value=np.nan,
+                                         chunks=(max(1, min(len(tirages), 1 << 16)), 6))
+        groupe["rangs"].create_dataset(nom, data=rangs, overwrite=True, fill_value=-1,
+                                       chunks=(max(1, min(len(rangs), 1 << 16)),))
+    S.ecrire_atomique(Path(chemin) / "faites" / str(t),
+                      S.hacher(Qr) + S.hacher(tirages) + S.hacher(rangs))
     return t, len(routees)
 
 
 # --- the driver ---------------------------------------------------------------------------
 
 class _Execution:
-    """Runs tasks on a Dask client, or one after another in this process."""
+    """Runs tasks on a Dask client, or one after another in this process. progression
+    counts the routing blocks and the tiles as they finish (the counting passes are
+    short): a callable called once each, or a bar with total and update (tqdm) whose
+    total is set to their exact number; annuler cancels the tasks not finished."""
 
     def __init__(self, client, progression):
         self.client = client
         self.progression = progression
+        self.barre = progression if hasattr(progression, "update") and \
+            hasattr(progression, "total") else None
+        self.soumises = []
+
+    def prevoir(self, n):
+        """The bar's total: the routing blocks and tiles of this run."""
+        if self.barre is not None:
+            self.barre.total = n
+            self.barre.refresh()
+
+    def _fini(self, tache=None):
+        if tache is not None and tache.status != "finished":
+            return   # cancelled or failed: not done
+        if self.barre is not None:
+            self.barre.update(1)
+        elif self.progression is not None:
+            self.progression()
 
     def soumettre(self, fonction, *arguments):
+        comptee = fonction in (_tache_router, _tache_tuile)
         if self.client is None:
             resultat = fonction(*arguments)
-            if self.progression is not None:
-                self.progression()
+            if comptee:
+                self._fini()
             return resultat
         f = self.client.submit(fonction, *arguments, pure=False)
-        if self.progression is not None:
-            f.add_done_callback(lambda _: self.progression())
+        if comptee:
+            f.add_done_callback(self._fini)
+        self.soumises.append(f)
         return f
 
     def resultats(self, taches):
         return list(taches) if self.client is None else self.client.gather(list(taches))
+
+    def annuler(self):
+        if self.client is not None and self.soumises:
+            try:
+                self.client.cancel(self.soumises)
+            except Exception:   # the cluster may be going down with us
+                pass
+        self.soumises = []
 
     def partout(self, fonction):
         """Runs fonction in this process, or once in every worker."""
@@ -308,36 +370,51 @@ def _paires(execution, etat, paires_voulues):
     return departs, avant
 
 
-def _attributs(entrees, graine, plan_, n_impulsions, commande):
+def _identite(entrees, graine, plan_, sans_tirages):
+    """What fixes a store's bytes: recorded once at its creation, compared on a resume."""
+    return {"geant_format": S.FORMAT,
+            "geant_entrees": [{"taille": list(a.shape), "valeurs": a.ravel("F").tolist()}
+                              for a in entrees],
+            "geant_tuile": [plan_.cote_x, plan_.cote_y], "seed": int(graine),
+            "geant_sans_tirages": bool(sans_tirages)}
+
+
+def _attributs(entrees, graine, plan_, sans_tirages, commande):
+    """The root attributes of a store being made: provenance, identity, state."""
     attributs = fichiers.attributs_provenance("simuler_cascade", entrees, graine=graine,
                                               commande=commande)
     attributs.update({
         "title": "giant compound Poisson cascade field, made tile by tile",
         "source": f"cascade {__version__}, cascade.geant",
-        "geant_entrees": [{"taille": list(a.shape), "valeurs": a.ravel("F").tolist()}
-                          for a in entrees],
-        "geant_tuile": [plan_.cote_x, plan_.cote_y],
-        "geant_candidats_par_tache": plan_.blocs[0] if plan_.blocs else 0,
         "n_candidats": plan_.n_candidats,
-        "n_impulsions": int(n_impulsions),
         "origine": [0.0, 0.0],
+        "geant_etat": "en cours",
     })
-    return {k: fichiers._pour_json(v) for k, v in attributs.items()}
+    attributs = {k: fichiers._pour_json(v) for k, v in attributs.items()}
+    attributs.update(_identite(entrees, graine, plan_, sans_tirages))
+    return S.signer(attributs)
 
 
-def _creer_store(chemin, plan_, dx):
+def _creer_store(chemin, plan_, dx, attributs, sans_tirages):
+    """The store being made, in the folder chemin (which holds its lock only)."""
     import zarr
-    groupe = zarr.open_group(str(chemin), mode="w")
+    groupe = zarr.open_group(str(chemin), mode="a")
+    groupe.attrs.put(attributs)   # first: the folder is a store of geant's from here on
     x, y = fichiers.coordonnees_grille(dx, plan_.ny, plan_.nx)
-    for nom, valeurs, attributs in (("x", x, fichiers.ATTRIBUTS_X), ("y", y, fichiers.ATTRIBUTS_Y)):
-        t = groupe.create_dataset(nom, data=valeurs, fill_value=None)
-        t.attrs.update({"_ARRAY_DIMENSIONS": [nom], **attributs})
-    # Each chunk column by column, as the tiles are computed: written without a copy.
-    q = groupe.create_dataset("Qr", shape=(plan_.ny, plan_.nx), dtype="f8", fill_value=None,
-                              chunks=(plan_.cote_y, plan_.cote_x), order="F")
+    for nom, valeurs, attributs_axe in (("x", x, fichiers.ATTRIBUTS_X),
+                                        ("y", y, fichiers.ATTRIBUTS_Y)):
+        t = groupe.create_dataset(nom, data=valeurs, fill_value=np.nan, overwrite=True)
+        t.attrs.update({"_ARRAY_DIMENSIONS": [nom], **attributs_axe})
+    # Each chunk column by column, as the tiles are computed: written without a copy. A
+    # chunk never written reads NaN, and readers check each against its digest.
+    q = groupe.create_dataset(S.QR_PARTIEL, shape=(plan_.ny, plan_.nx), dtype="f8",
+                              fill_value=np.nan, chunks=(plan_.cote_y, plan_.cote_x), order="F",
+                              overwrite=True)
     q.attrs.update({"_ARRAY_DIMENSIONS": ["y", "x"], **fichiers.ATTRIBUTS_QR})
-    groupe.create_group("tirages")
-    groupe.create_group("rangs")
+    if not sans_tirages:
+        groupe.require_group("tirages")
+        groupe.require_group("rangs")
+    (Path(chemin) / "faites").mkdir(exist_ok=True)
     return groupe
 
 
@@ -428,104 +505,316 @@ class IndexRoutage:
             (self.bornes[1:] > self.bornes[:-1])
 
 
-def _dossier_routage(chemin, routage):
-    """A new scratch folder of this run's own: in routage when given, else beside the
-    store; nothing that was there before is touched."""
+def _dossier_routage(partiel, routage):
+    """A new scratch folder of this run's own: in routage when given (noted in the store
+    being made, so that a later run removes it if this one is killed), else inside the
+    store being made; nothing that was there before is touched."""
     import tempfile
-    if routage is not None:
-        Path(routage).mkdir(parents=True, exist_ok=True)
-        return Path(tempfile.mkdtemp(prefix="routage-", dir=routage))
-    chemin = Path(chemin)
-    return Path(tempfile.mkdtemp(prefix=chemin.name + ".routage-", dir=chemin.parent))
+    if routage is None:
+        return Path(tempfile.mkdtemp(prefix="routage-", dir=partiel))
+    routage = Path(routage)
+    store = S.dans_un_store(routage / "x")
+    if store is not None:
+        raise _erreur(f"routage : {routage} est dans le store Zarr {store} !")
+    routage.mkdir(parents=True, exist_ok=True)
+    dossier = Path(tempfile.mkdtemp(prefix="routage-", dir=routage))
+    if partiel is not None:
+        S.noter_routage(partiel, dossier)
+    return dossier
 
 
-def _verifier_destination(chemin):
-    """The store may replace a giant field's store, never anything else."""
-    chemin = Path(chemin)
-    if not chemin.exists():
-        return
-    if chemin.is_dir() and (chemin / ".zgroup").is_file():
-        try:
-            import zarr
-            if "geant_entrees" in zarr.open_group(str(chemin), mode="r").attrs:
-                return
-        except (OSError, ValueError, KeyError):
-            pass
-    raise _erreur(f"{chemin} existe et n'est pas un champ geant : il ne sera pas remplace !")
+def _examiner_cible(cible, identite, remplacer):
+    """True when the store at cible is complete with these inputs (nothing to do);
+    refuses a path that geant may not write; False otherwise."""
+    if cible.is_symlink():
+        raise _erreur(f"{cible} est un lien symbolique : il ne sera pas remplace !")
+    store = S.dans_un_store(cible)
+    if store is not None:
+        raise _erreur(f"{cible} est dans le store Zarr {store} : choisissez un chemin hors de "
+                      "tout store !")
+    etat, attributs = S.nature(cible)
+    if etat == "absent":
+        return False
+    if etat == "geant" and not remplacer and S.meme_identite(attributs, identite):
+        return True
+    if etat not in ("geant", "ancien"):
+        raise _erreur(f"{cible} existe et n'est pas un champ geant : il ne sera pas remplace !")
+    if not remplacer:
+        quoi = "d'une version anterieure de cascade" if etat == "ancien" else "d'autres entrees"
+        raise _erreur(f"{cible} est un champ geant {quoi} : remplacer=True (--remplacer) pour "
+                      "le remplacer !")
+    _refuser_etrangers(cible)
+    return False
+
+
+def _refuser_etrangers(dossier):
+    etrangers = S.etrangers(dossier)
+    if etrangers:
+        raise _erreur(f"{dossier} contient {etrangers[0]}, qui n'est pas de cascade : il ne "
+                      "sera pas remplace !")
+
+
+def _tuiles_faites(partiel, identite, remplacer, n_tuiles):
+    """The tiles done in the store being made at partiel (all of them once its field is
+    whole), or None when it is another run's, to be replaced."""
+    etat, attributs = S.nature(partiel)
+    if etat == "absent" or (etat == "partiel" and not attributs):
+        return set()
+    if etat not in ("partiel", "geant"):
+        raise _erreur(f"{partiel} existe et n'est pas un champ geant en cours : il ne sera pas "
+                      "remplace !")
+    if not S.meme_identite(attributs, identite):
+        if not remplacer:
+            raise _erreur(f"{partiel} est un calcul interrompu d'autres entrees : relancez-le, "
+                          "ou remplacer=True (--remplacer) pour le remplacer !")
+        _refuser_etrangers(partiel)
+        return None
+    if etat == "geant" or not (partiel / S.QR_PARTIEL).exists():
+        return set(range(n_tuiles))
+    marques = partiel / "faites"
+    return {int(f.name) for f in marques.iterdir() if f.name.isdigit()
+            and int(f.name) < n_tuiles and f.stat().st_size == S.OCTETS_EMPREINTES_TUILE} \
+        if marques.is_dir() else set()
+
+
+def _libre(dossier):
+    """The free bytes and the device of the file system that will hold dossier."""
+    existant = next(p for p in (Path(dossier), *Path(dossier).parents) if p.exists())
+    st = os.stat(existant)
+    return shutil.disk_usage(existant).free, st.st_dev, existant
+
+
+# Candidates counted at the start of the stream to estimate the share that is kept.
+CANDIDATS_ECHANTILLON = 1 << 16
+# Routed records per kept pulse, at most about (a pulse on a tile's edge is in two).
+RECORDS_PAR_IMPULSION = 1.1
+
+
+def _gardes_estimees(requete, plan_, graine):
+    """About how many pulses the whole call keeps, from the share kept among its first
+    candidates, with a margin of five standard errors."""
+    n = min(plan_.n_candidats, CANDIDATS_ECHANTILLON)
+    if n == 0:
+        return 0
+    gardes = requete.compter_gardes(_geant.semer(int(graine)), n)
+    part = gardes / n
+    part = min(1.0, part + 5 * math.sqrt(max(part * (1 - part), 1 / n) / n))
+    return int(part * plan_.n_candidats)
+
+
+def _taille(plan_, gardes, a_faire, sans_tirages, cible, routage):
+    """What the run writes and where (bytes, at most about), and the line that says it."""
+    part = a_faire / max(1, plan_.n_tuiles)
+    records = RECORDS_PAR_IMPULSION * gardes
+    champ = 8 * plan_.nx * plan_.ny * part
+    # A draw record (48 bytes) and a rank (8) a routed pulse.
+    tirages = 0 if sans_tirages else 56 * records * part
+    travail = _geant.OCTETS_IMPULSION * records if a_faire else 0
+    libre_store, disque_store, ou_store = _libre(cible.parent)
+    libre_travail, disque_travail, ou_travail = _libre(cible.parent if routage is None else routage)
+    besoins = [(champ + tirages + (travail if disque_travail == disque_store else 0),
+                libre_store, ou_store)]
+    if disque_travail != disque_store:
+        besoins.append((travail, libre_travail, ou_travail))
+    ligne = (f"{plan_.ny} x {plan_.nx} nodes ({plan_.nx * plan_.ny}), {plan_.n_tuiles} chunks "
+             f"({a_faire} to compute), field {S.octets_lisibles(champ)}, draws at most about "
+             f"{S.octets_lisibles(tirages)}, scratch at most about {S.octets_lisibles(travail)}; "
+             + ", ".join(f"{S.octets_lisibles(libre)} free in {ou}" for _, libre, ou in besoins))
+    return besoins, ligne
+
+
+def _verifier_taille(besoins, forcer):
+    for besoin, libre, ou in besoins:
+        if besoin > libre and not forcer:
+            raise _erreur(f"il faut environ {S.octets_lisibles(besoin)} dans {ou}, qui n'en a que "
+                          f"{S.octets_lisibles(libre)} de libres : forcer=True (--forcer) pour "
+                          "ecrire quand meme !")
+
+
+def _achever(partiel, plan_, requete):
+    """Completes the store being made at partiel, every tile done: the tiles' digests,
+    the zone list, Qr under its name, the attributes and their digest, and last their
+    consolidation (the completion). Each step may be made again after a kill."""
+    import zarr
+    groupe = zarr.open_group(str(partiel), mode="r+")
+    attributs = dict(groupe.attrs)
+    n_total = int(attributs["n_impulsions"])
+    if (partiel / S.QR_PARTIEL).exists():
+        empreintes = np.zeros((plan_.n_tuiles, S.OCTETS_EMPREINTES_TUILE), np.uint8)
+        for t in range(plan_.n_tuiles):
+            marque = (partiel / "faites" / str(t)).read_bytes()
+            if len(marque) != S.OCTETS_EMPREINTES_TUILE:
+                raise _erreur(f"{partiel} : la tuile {t} n'est pas finie !")
+            empreintes[t] = np.frombuffer(marque, np.uint8)
+        groupe.require_group("empreintes").create_dataset(
+            "tuiles", data=empreintes, overwrite=True, fill_value=0,
+            chunks=(max(1, min(plan_.n_tuiles, 1 << 16)), S.OCTETS_EMPREINTES_TUILE))
+        if n_total < 2**31:
+            z = groupe.create_dataset("zones", data=requete.liste_zones(n_total),
+                                      fill_value=np.nan, overwrite=True)
+            z.attrs.update({"_ARRAY_DIMENSIONS": ["un", "longueur_zones"],
+                            "long_name": "zone list of the whole call"})
+        os.rename(partiel / S.QR_PARTIEL, partiel / "Qr")
+    groupe = zarr.open_group(str(partiel), mode="r+")
+    noms = ["x", "y", "empreintes/tuiles"] + (["zones"] if "zones" in groupe else [])
+    attributs.update({
+        "geant_candidats_par_tache": plan_.blocs[0] if plan_.blocs else 0,
+        "geant_empreintes": {nom: S.hacher(groupe[nom][:]).hex() for nom in noms},
+        "geant_etat": "complet",
+    })
+    groupe.attrs.put(S.signer(attributs))
+    zarr.consolidate_metadata(groupe.store)
+    S.supprimer(partiel, garder=[n for n in os.listdir(partiel) if n not in ("faites", "routages")])
+
+
+def _mettre_en_place(partiel, cible):
+    """Gives the complete store at partiel the name cible: in one step over an old store
+    when the system can (which then goes, but what is not geant's in it), else through
+    the name <cible>.ancien."""
+    ancien = cible.with_name(cible.name + S.SUFFIXE_ANCIEN)
+    if os.path.lexists(cible):
+        if S.echanger(partiel, cible):
+            (cible / "verrou").unlink(missing_ok=True)
+            S.supprimer(partiel)
+            return
+        os.rename(cible, ancien)
+    os.rename(partiel, cible)
+    (cible / "verrou").unlink(missing_ok=True)
+    S.supprimer(ancien)
 
 
 def geant(chemin, x_max, y_max, r_min, dx, type_loi, parametres_loi, motif, angle=0, forme=None,
-          *, graine, tuile=1024, candidats_par_tache=None, client=None,
-          progression=None, commande=None, routage=None, mesures=None):
+          *, graine, tuile=None, candidats_par_tache=None, client=None, progression=None,
+          commande=None, routage=None, mesures=None, remplacer=False, forcer=False,
+          sans_tirages=False, annonce=None):
     """Makes the field of simuler_cascade(x_max, ..., angle[, forme]) seeded with graine,
-    tile by tile, into the Zarr store chemin (a store of geant's there is replaced;
-    anything else there is refused); returns its ChampGeant. Its bytes are those of the
-    whole call, which need not fit in memory or within 32-bit counts.
+    tile by tile, into the Zarr store chemin; returns its ChampGeant. Its bytes are those
+    of the whole call, which need not fit in memory or within 32-bit counts.
 
-    tuile: the tiles' sides in nodes (one int, or columns and rows); they are the
-    chunks of Qr and need not divide the grid. candidats_par_tache: candidates per
-    block of the stream (default: two blocks per Dask thread at least, from 2**17 to
+    The store is made beside chemin, in chemin + ".partiel", and takes its name once
+    complete. A run that stops, however, leaves that folder knowing its finished tiles:
+    the same call again computes only the others, to the same bytes. A complete store of
+    these inputs at chemin is returned as it is. Another store of geant's at chemin
+    (other inputs, or an earlier version's) is refused unless remplacer, and then stays
+    whole and readable until the new one replaces it; a path that holds anything else,
+    a symbolic link or a path inside a Zarr store are refused, and nothing geant did not
+    write is ever removed.
+
+    tuile: the tiles' sides in nodes (one int, or columns and rows; default: at most
+    1024, evened out so that no tile is a sliver; at least 16, or the grid's side); they
+    are the chunks of Qr and need not divide the grid. candidats_par_tache: candidates
+    per block of the stream (default: two blocks per Dask thread at least, from 2**17 to
     2**22 candidates a block, and few enough that the routings a worker runs at once
     hold at most half its memory limit); the bytes do not depend on it. client: a
     distributed.Client (None: this process, one task after the other). progression:
-    called once per finished task. routage: the folder in which the scratch files get a
-    new folder of their own (default: beside the store), seen by every worker; that
-    folder is removed at the end. mesures: a dict that receives the seconds of each
-    pass (comptage, routage, tuiles)."""
+    called once per routing block and per tile finished, or a bar with total and update
+    (tqdm) whose total is set to their exact number. routage: the folder in which the scratch files get a new folder of their
+    own (default: inside the store being made), seen by every worker; removed at the
+    end. mesures: a dict that receives the seconds of each pass (comptage, routage,
+    tuiles). sans_tirages: the field alone, without the tiles' draws (no zoom of it can
+    be made). annonce: called with one line saying the size of the work and the free
+    space, before anything is written; the run is refused when it cannot fit, unless
+    forcer."""
     entrees = _entrees(x_max, y_max, r_min, dx, type_loi, parametres_loi, motif, angle, forme)
     requete, plan_ = _verifier(graine, entrees, candidats_par_tache, tuile, client)
-    chemin = Path(chemin)
-    _verifier_destination(chemin)
-    dossier = _dossier_routage(chemin, routage)
+    cible = Path(os.path.abspath(chemin))
+    partiel = cible.with_name(cible.name + S.SUFFIXE_PARTIEL)
+    identite = _identite(entrees, graine, plan_, sans_tirages)
+    if _examiner_cible(cible, identite, remplacer):
+        return ChampGeant(chemin)
+    faites = _tuiles_faites(partiel, identite, remplacer, plan_.n_tuiles)
+    besoins, ligne = _taille(plan_, _gardes_estimees(requete, plan_, graine),
+                             plan_.n_tuiles - len(faites or ()), sans_tirages, cible, routage)
+    if annonce is not None:
+        annonce(ligne)
+    _verifier_taille(besoins, forcer)
+    verrou = S.prendre_verrou(partiel)
     execution = _Execution(client, progression)
     try:
-        _creer_store(chemin, plan_, float(entrees[3][0, 0]))
-        n_total, index = _router(execution, entrees, requete, plan_, graine, dossier, mesures)
-        # 4. The tiles.
-        debut = time.perf_counter()
-        taches = [execution.soumettre(_tache_tuile, entrees, plan_, t, index.morceaux(t), str(chemin))
-                  for t in range(plan_.n_tuiles)]
-        execution.resultats(taches)
-        if mesures is not None:
-            mesures["tuiles"] = time.perf_counter() - debut
-        import zarr
-        groupe = zarr.open_group(str(chemin), mode="r+")
-        groupe.attrs.update(_attributs(entrees, int(graine), plan_, n_total, commande))
-        if n_total < 2**31:
-            z = groupe.create_dataset("zones", data=requete.liste_zones(n_total), fill_value=None)
-            z.attrs.update({"_ARRAY_DIMENSIONS": ["un", "longueur_zones"],
-                            "long_name": "zone list of the whole call"})
-        zarr.consolidate_metadata(groupe.store)
+        # Again under the lock: another run may have ended meanwhile.
+        if _examiner_cible(cible, identite, remplacer):
+            S.supprimer(partiel)
+            return ChampGeant(chemin)
+        ancien = cible.with_name(cible.name + S.SUFFIXE_ANCIEN)
+        if S.nature(ancien)[0] in ("geant", "ancien") and not S.etrangers(ancien):
+            S.supprimer(ancien)   # a swap's leftover, killed between its two renames
+        faites = _tuiles_faites(partiel, identite, remplacer, plan_.n_tuiles)
+        if faites is None:
+            S.supprimer(partiel, garder=["verrou"])
+            faites = set()
+        S.nettoyer_routages(partiel)
+        S.nettoyer_provisoires(partiel)
+        if S.attributs_du_dossier(partiel) is None:
+            _creer_store(partiel, plan_, float(entrees[3][0, 0]),
+                         _attributs(entrees, int(graine), plan_, sans_tirages, commande),
+                         sans_tirages)
+        a_faire = [t for t in range(plan_.n_tuiles) if t not in faites]
+        if a_faire:
+            _calculer(execution, partiel, entrees, requete, plan_, graine, a_faire, routage,
+                      identite, mesures)
+        _achever(partiel, plan_, requete)
+        _mettre_en_place(partiel, cible)
+    except BaseException:
+        execution.annuler()
+        raise
     finally:
-        shutil.rmtree(dossier, ignore_errors=True)
+        os.close(verrou)
     return ChampGeant(chemin)
 
 
+def _calculer(execution, partiel, entrees, requete, plan_, graine, a_faire, routage,
+              identite, mesures):
+    """Routes the whole stream, then computes the tiles a_faire into the store being made."""
+    import zarr
+    execution.prevoir(len(plan_.blocs) + len(a_faire))
+    dossier = _dossier_routage(partiel, routage)
+    try:
+        n_total, index = _router(execution, entrees, requete, plan_, graine, dossier, mesures)
+        groupe = zarr.open_group(str(partiel), mode="r+")
+        attributs = dict(groupe.attrs)
+        attributs["n_impulsions"] = int(n_total)
+        groupe.attrs.put(S.signer(attributs))
+        # 4. The tiles.
+        debut = time.perf_counter()
+        taches = [execution.soumettre(_tache_tuile, entrees, plan_, t, index.morceaux(t),
+                                      str(partiel), identite, identite["geant_sans_tirages"])
+                  for t in a_faire]
+        execution.resultats(taches)
+        if mesures is not None:
+            mesures["tuiles"] = time.perf_counter() - debut
+    finally:
+        execution.annuler()
+        S.supprimer_routage(dossier)
+
+
 def essai_a_blanc(x_max, y_max, r_min, dx, type_loi, parametres_loi, motif, angle=0,
-                  forme=None, *, graine, routage, tuile=1024, candidats_par_tache=None,
+                  forme=None, *, graine, routage, tuile=None, candidats_par_tache=None,
                   client=None, progression=None, tuiles=()):
     """Passes 1 to 3 of geant (counting and routing) without writing the field, for a
     field too large for the disk: the routed pulses go to a new folder in routage,
-    removed at the end. The tiles named in tuiles are computed here from them, as geant
-    would store them. Returns a dict: the plan, the kept count (n_impulsions), the routed
-    records in all (n_routees), the most records of one tile (max_par_tuile) and, for
-    each tile of tuiles, its (Qr, tirages, zones) (tuiles)."""
+    removed at the end whatever happens; nothing else is written. The tiles named in
+    tuiles are computed here from them, as geant would store them. Returns a dict: the
+    plan, the kept count (n_impulsions), the routed records in all (n_routees), the most
+    records of one tile (max_par_tuile) and, for each tile of tuiles, its (Qr, tirages,
+    zones) (tuiles)."""
     entrees = _entrees(x_max, y_max, r_min, dx, type_loi, parametres_loi, motif, angle, forme)
     requete, plan_ = _verifier(graine, entrees, candidats_par_tache, tuile, client)
     if not all(isinstance(t, (int, np.integer)) and 0 <= t < plan_.n_tuiles for t in tuiles):
         raise _erreur(f"les tuiles doivent etre des entiers de 0 a {plan_.n_tuiles - 1} !")
+    execution = _Execution(client, progression)
+    execution.prevoir(len(plan_.blocs))
     dossier = _dossier_routage(None, routage)
     calculees = {}
     try:
-        n_total, index = _router(_Execution(client, progression), entrees, requete, plan_,
-                                 graine, dossier)
+        n_total, index = _router(execution, entrees, requete, plan_, graine, dossier)
         par_tuile = index.par_tuile()
         for t in tuiles:
             Qr, routees = _calculer_tuile(requete, plan_, t, index.morceaux(t))
             tirages = np.asfortranarray(routees["tirage"].T)
             calculees[int(t)] = (Qr, tirages, requete.liste_zones(tirages.shape[1]))
     finally:
-        shutil.rmtree(dossier, ignore_errors=True)
+        execution.annuler()
+        S.supprimer_routage(dossier)
     return {"plan": plan_, "n_impulsions": n_total, "n_routees": int(par_tuile.sum()),
             "max_par_tuile": int(par_tuile.max(initial=0)), "tuiles": calculees}
 
@@ -554,24 +843,90 @@ def grappe_locale(n_workers, memoire=None, taches_par_worker=None):
     return ensemble.grappe_locale(n_workers, fils=1, taches_par_worker=taches_par_worker, **options)
 
 
+def _bloc_verifie(chemin, empreintes, tuiles_x, block_info=None):
+    """A tile's block of Qr read from the store, checked against its digest (a dask
+    block: the tiles are Qr's chunks)."""
+    b, a = block_info[None]["chunk-location"]
+    (j0, j1), (i0, i1) = block_info[None]["array-location"]
+    return _lire_verifie(chemin, "Qr", (slice(j0, j1), slice(i0, i1)),
+                         empreintes[b * tuiles_x + a], f"{a}_{b}")
+
+
+def _lire_verifie(chemin, nom, selection, empreinte, tuile):
+    import zarr
+    try:
+        valeurs = zarr.open_array(str(Path(chemin) / nom), mode="r")[selection]
+    except Exception:   # missing, truncated or unreadable chunk: zarr's or the codec's error
+        valeurs = None
+    if valeurs is None or S.hacher(valeurs) != bytes(empreinte):
+        raise S.erreur(f"{chemin} : la tuile {tuile} ({nom.split('/')[0]}) manque ou a ete "
+                       "modifiee : ce champ n'est plus celui qui a ete calcule !")
+    return valeurs
+
+
 class ChampGeant(Pavage):
-    """A giant field's Zarr store, opened for reading: its field lazily (xarray or dask),
-    its draws by tile, and zooms of a frame that read only the tiles under it."""
+    """A giant field's complete Zarr store, opened for reading: its field lazily (xarray
+    or dask), its draws by tile, and zooms of a frame that read only the tiles under it.
+    Opening refuses a store that is incomplete, of an earlier version, or whose
+    attributes, coordinates, zone list or chunk list were changed; every tile read is
+    checked against its digest."""
 
     def __init__(self, chemin):
         import zarr
         self.chemin = Path(chemin)
-        self.groupe = zarr.open_consolidated(str(self.chemin), mode="r")
-        a = self.groupe.attrs
-        self.entrees = [np.asfortranarray(np.array(e["valeurs"], np.float64).reshape(e["taille"], order="F"))
-                        for e in a["geant_entrees"]]
-        self.graine = int(a["seed"] if "seed" in a else a["graine"])  # "graine" in older stores
-        ny, nx = self.groupe["Qr"].shape
-        super().__init__(nx, ny, *(int(c) for c in a["geant_tuile"]))
-        self.n_impulsions = int(a["n_impulsions"])
-        self.n_candidats = int(a["n_candidats"])
-        self.dx = float(self.entrees[3][0, 0])
-        self.r_min = float(self.entrees[2][0, 0])
+        etat, attributs = S.nature(self.chemin)
+        if etat in ("absent", "autre"):
+            raise _erreur(f"{self.chemin} n'est pas un champ geant ecrit par cascade !")
+        if etat == "ancien":
+            raise _erreur(f"{self.chemin} est un champ geant d'une version anterieure de cascade, "
+                          "sans marque de fin ni empreintes : refaites-le (--remplacer) !")
+        if etat == "partiel":
+            raise _erreur(f"{self.chemin} est un champ geant incomplet (calcul interrompu) : "
+                          "relancez le meme calcul pour le finir !")
+        try:
+            self.groupe = zarr.open_consolidated(str(self.chemin), mode="r")
+            a = self.groupe.attrs.asdict()
+        except Exception:
+            a = None
+        if a is None or a.get("geant_etat") != "complet":
+            raise _erreur(f"{self.chemin} est un champ geant incomplet (calcul interrompu) : "
+                          "relancez le meme calcul pour le finir !")
+        self._refuser_si(a.get("geant_empreinte") != S.empreinte_attributs(a) or a != attributs,
+                         "attributs")
+        try:
+            self.entrees = [np.asfortranarray(np.array(e["valeurs"], np.float64)
+                                              .reshape(e["taille"], order="F"))
+                            for e in a["geant_entrees"]]
+            self.graine = int(a["seed"])
+            ny, nx = self.groupe["Qr"].shape
+            super().__init__(nx, ny, *(int(c) for c in a["geant_tuile"]))
+            self.n_impulsions = int(a["n_impulsions"])
+            self.n_candidats = int(a["n_candidats"])
+            self.sans_tirages = bool(a["geant_sans_tirages"])
+            self.dx = float(self.entrees[3][0, 0])
+            self.r_min = float(self.entrees[2][0, 0])
+            empreintes = a["geant_empreintes"]
+        except (KeyError, TypeError, ValueError, IndexError):
+            self._refuser_si(True, "attributs")
+        for nom, empreinte in empreintes.items():
+            try:
+                valeurs = self.groupe[nom][:]
+            except Exception:
+                valeurs = None
+            self._refuser_si(valeurs is None or S.hacher(valeurs).hex() != empreinte, nom)
+        self.empreintes = self.groupe["empreintes/tuiles"][:]
+        self._refuser_si(self.empreintes.shape != (self.n_tuiles, S.OCTETS_EMPREINTES_TUILE),
+                         "empreintes/tuiles")
+        # Every chunk of Qr is there (a missing one would read NaN).
+        morceaux = self.chemin / "Qr"
+        if morceaux.is_dir():
+            presents = S.compter_morceaux(morceaux)
+            self._refuser_si(presents != self.n_tuiles, "liste des morceaux de Qr")
+
+    def _refuser_si(self, condition, quoi):
+        if condition:
+            raise _erreur(f"{self.chemin} a ete modifie ou abime depuis son ecriture ({quoi} "
+                          "ne correspond plus a son empreinte) : il est refuse !")
 
     def zones(self, n):
         """The zone list for n draws of this field (the whole call's with n shapers for a
@@ -579,14 +934,28 @@ class ChampGeant(Pavage):
         return _requete(self.entrees).liste_zones(n)
 
     def dataset(self):
-        """The store as an xarray.Dataset, its Qr a lazy dask array chunked by tile."""
+        """The store as an xarray.Dataset, its Qr a lazy dask array chunked by tile, each
+        chunk checked against its digest when read."""
         import xarray
-        return xarray.open_zarr(str(self.chemin), consolidated=True)
+        ds = xarray.open_zarr(str(self.chemin), consolidated=True)
+        ds["Qr"] = ds["Qr"].copy(data=self.dask())
+        return ds
 
     def dask(self):
-        """Qr as a lazy dask.array, one chunk per tile."""
+        """Qr as a lazy dask.array, one chunk per tile, each checked when read."""
         import dask.array
-        return dask.array.from_zarr(str(self.chemin), component="Qr")
+        cotes = (tuple(min(self.cote_y, self.ny - j) for j in range(0, self.ny, self.cote_y)),
+                 tuple(min(self.cote_x, self.nx - i) for i in range(0, self.nx, self.cote_x)))
+        return dask.array.map_blocks(_bloc_verifie, str(self.chemin),
+                                     self.empreintes[:, :S.OCTETS_EMPREINTE], self.tuiles_x,
+                                     chunks=cotes, dtype=np.float64,
+                                     meta=np.empty((0, 0), np.float64))
+
+    def tuile(self, t):
+        """Tile t's block of Qr, checked."""
+        i0, j0, nx, ny = self.fenetre(t)
+        return _lire_verifie(self.chemin, "Qr", (slice(j0, j0 + ny), slice(i0, i0 + nx)),
+                             self.empreintes[t, :S.OCTETS_EMPREINTE], self.nom(t))
 
     def tuiles_sous(self, colonnes, lignes):
         """The tiles holding the nodes of columns colonnes[0] .. colonnes[1] and rows
@@ -600,12 +969,18 @@ class ChampGeant(Pavage):
 
     def tirages_des_tuiles(self, tuiles):
         """The draws reaching any of the tiles, once each, in the whole call's order:
-        the draw matrix (6 x n) and the ranks."""
+        the draw matrix (6 x n) and the ranks; each tile's checked."""
+        if self.sans_tirages:
+            raise _erreur(f"{self.chemin} a ete ecrit sans ses tirages (sans_tirages, "
+                          "--sans-tirages) : ni zoom ni verification de ses tirages !")
         parts, rangs = [], []
         for t in tuiles:
             nom = self.nom(t)
-            parts.append(self.groupe["tirages"][nom][:])
-            rangs.append(self.groupe["rangs"][nom][:])
+            e = self.empreintes[t]
+            parts.append(_lire_verifie(self.chemin, f"tirages/{nom}", slice(None),
+                                       e[S.OCTETS_EMPREINTE:2 * S.OCTETS_EMPREINTE], nom))
+            rangs.append(_lire_verifie(self.chemin, f"rangs/{nom}", slice(None),
+                                       e[2 * S.OCTETS_EMPREINTE:], nom))
         if not parts:
             return np.zeros((6, 0), order="F"), np.zeros(0, np.int64)
         tirages, rangs = np.concatenate(parts), np.concatenate(rangs)
@@ -632,8 +1007,9 @@ class ChampGeant(Pavage):
     def verifier(self, tuiles=None):
         """Checks tiles of the store against windows of the whole call (cascade.fenetre,
         which draws the whole stream once per window): their field, draws and zone list,
-        byte for byte. tuiles: the tiles' numbers (default: all). Returns the tiles that
-        differ (empty when the store is sound). The windows need a field within one
+        byte for byte (the field alone for a store without draws). tuiles: the tiles'
+        numbers (default: all). Returns the tiles that differ, or that cannot be read
+        whole (empty when the store is sound). The windows need a field within one
         call's limits."""
         tuiles = range(self.n_tuiles) if tuiles is None else tuiles
         forme = self.entrees[8] if len(self.entrees) == 9 else None
@@ -642,12 +1018,17 @@ class ChampGeant(Pavage):
             i0, j0, nx, ny = self.fenetre(t)
             w = fonctions.fenetre([i0 + 1, j0 + 1, nx, ny], *self.entrees[:8], forme,
                                   graine=self.graine)
-            tirages, _ = self.tirages_des_tuiles([t])
-            Qr = self.groupe["Qr"][j0:j0 + ny, i0:i0 + nx]
-            zones = self.zones(tirages.shape[1])
-            if not (Qr.tobytes() == np.ascontiguousarray(w.Qr).tobytes()
-                    and tirages.tobytes("F") == w.tirages.tobytes("F")
-                    and zones.tobytes("F") == w.zones.tobytes("F")):
+            try:
+                Qr = self.tuile(t)
+                bon = Qr.tobytes() == np.ascontiguousarray(w.Qr).tobytes()
+                if not self.sans_tirages:
+                    tirages, _ = self.tirages_des_tuiles([t])
+                    zones = self.zones(tirages.shape[1])
+                    bon = bon and tirages.tobytes("F") == w.tirages.tobytes("F") \
+                        and zones.tobytes("F") == w.zones.tobytes("F")
+            except CascadeError:
+                bon = False
+            if not bon:
                 fausses.append(t)
         return fausses
 

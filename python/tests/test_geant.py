@@ -84,18 +84,44 @@ def test_zoom_ne_lit_que_les_tuiles_sous_le_cadre(tmp_path):
     assert colonnes == {3, 4} and lignes == {1, 2}
 
 
-def test_rien_d_autre_n_est_remplace(tmp_path):
-    # A folder of the user's at the store's path, or as the scratch folder, is left whole.
+def test_rien_d_autre_n_est_remplace(tmp_path, monkeypatch):
+    # What is not geant's is never removed: a folder of the user's at the store's path or
+    # as the scratch folder, a file added inside a store, a symbolic link, a path inside a
+    # store; another store of geant's is replaced only when asked.
     e = (1.0, 1.0, 0.05, 1 / 64, 1, [0, 0.1, 1], 2, 0)
     donnees = tmp_path / "donnees"
     donnees.mkdir()
     (donnees / "precieux.txt").write_text("a garder")
     with pytest.raises(cascade.CascadeError, match="n'est pas un champ geant"):
         G.geant(donnees, *e, graine=1)
-    g = G.geant(tmp_path / "g.zarr", *e, graine=1, routage=donnees)
-    g = G.geant(tmp_path / "g.zarr", *e, graine=2, routage=donnees)  # a store replaced
+    chemin = tmp_path / "g.zarr"
+    G.geant(chemin, *e, graine=1, routage=donnees)
+    with pytest.raises(cascade.CascadeError, match="d'autres entrees : remplacer=True"):
+        G.geant(chemin, *e, graine=2)
+    assert G.ouvrir(chemin).graine == 1
+    g = G.geant(chemin, *e, graine=2, routage=donnees, remplacer=True)
     assert g.graine == 2 and [p.name for p in donnees.iterdir()] == ["precieux.txt"]
     assert (donnees / "precieux.txt").read_text() == "a garder"
+    assert sorted(p.name for p in tmp_path.iterdir()) == ["donnees", "g.zarr"]
+    # A file of the user's inside the store: the store is not replaced.
+    (chemin / "notes.txt").write_text("mes notes")
+    with pytest.raises(cascade.CascadeError, match="notes.txt, qui n'est pas de cascade"):
+        G.geant(chemin, *e, graine=3, remplacer=True)
+    assert (chemin / "notes.txt").read_text() == "mes notes" and G.ouvrir(chemin).graine == 2
+    (chemin / "notes.txt").unlink()
+    lien = tmp_path / "lien.zarr"
+    lien.symlink_to(chemin)
+    with pytest.raises(cascade.CascadeError, match="est un lien symbolique"):
+        G.geant(lien, *e, graine=3, remplacer=True)
+    with pytest.raises(cascade.CascadeError, match="est dans le store Zarr"):
+        G.geant(chemin / "sous.zarr", *e, graine=3)
+    # Run from inside the store: the same inputs find it complete, others are refused.
+    monkeypatch.chdir(chemin)
+    assert G.geant(".", *e, graine=2).chemin.resolve() == chemin
+    with pytest.raises(cascade.CascadeError, match="d'autres entrees"):
+        G.geant(".", *e, graine=3)
+    monkeypatch.chdir(tmp_path)
+    assert G.ouvrir(chemin).verifier([0]) == []
 
 
 @pytest.mark.parametrize("appel, message", [

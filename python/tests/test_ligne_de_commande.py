@@ -242,7 +242,7 @@ def test_geant_verifie_et_zoome_comme_l_appel_entier(tmp_path):
     # Warnings are errors there too, but for the deprecations that Dask's own loop raises.
     fini = subprocess.run(
         [sys.executable, "-W", "error", "-W", "ignore::DeprecationWarning", "-m", "cascade",
-         *GEANT, "--tuile", "9", "7", "--dask", "local:2", "--memoire-worker", "1GB",
+         *GEANT, "--tuile", "16", "16", "--dask", "local:2", "--memoire-worker", "1GB",
          "--verifier", "5", "--sortie", "g.zarr", "--sans-progression"], cwd=tmp_path,
         env=environnement_python(), capture_output=True, text=True, timeout=300)
     assert fini.returncode == 0, fini.stderr
