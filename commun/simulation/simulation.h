@@ -72,4 +72,9 @@ struct formes_simulation {
 // (prepared for its motif and angle flag), ellipse or profile record of the motif.
 void preparer_formes(const parametres_simulation& p, formes_simulation& f);
 
+// One field of the request p (ny × nx, column-major, normalised by r_min^L) drawn from
+// alea as seeded by the caller: the first output of simuler_cascade for the same seed,
+// without its draws or zone list (champ_simule.cpp).
+void simuler_champ(generateur& alea, const parametres_simulation& p, std::vector<double>& Qr);
+
 }  // namespace cascade

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "analyse/ajustement.h"
+#include "analyse/bootstrap.h"
 #include "analyse/estimateurs.h"
 #include "hote/interface.h"
 
@@ -29,7 +30,15 @@ struct demande_calibration {
   examen_pile examen;       // the realisations fitted (those with a positive value), the scale
   demande_analyse analyse;  // orders, box sides and the fit range, dx
   demande_ajustement ajustement;
+  // The errors: the parametric bootstrap's with n_repliques replicates (0: the
+  // jackknife's, or (J'WJ)^-1 for one or two fields), its shape inputs and seed.
+  demande_bootstrap bootstrap;
 };
+
+// The replicates of the default bootstrap, for one or two fields (where the errors of
+// the fit's lines say how straight the moments are, not how they spread).
+inline constexpr int32_t repliques_par_defaut = 40;
+inline constexpr const char* identifiant_bootstrap = "cascade:ajustement_bootstrap";
 
 // The default orders of the fit.
 std::vector<double> ordres_ajustement_par_defaut();
@@ -39,8 +48,13 @@ std::vector<double> ordres_ajustement_par_defaut();
 // default. nullptr when the call is sound, else the message that refuses it.
 const char* valider_entrees(int nlhs, int nrhs, const hote::vue_entree* prhs, demande_calibration& d);
 
-// Estimates K(q) with its errors and the correlations between orders, then fits the law.
+// Estimates K(q) with its errors and the correlations between orders, then fits the law;
+// with a bootstrap asked for, its errors replace those of the free parameters off their
+// bounds (graine: the seed of its first field, from the call's generator).
 resultat_ajustement calibrer(demande_calibration& d);
+
+// The bootstrap's errors in place of the fit's; the warning when it cannot be made.
+void appliquer_bootstrap(demande_calibration& d, resultat_ajustement& r, hote::hote_appel& hote);
 
 // Raises the warnings of the fit through the host: a poor fit, a parameter on its
 // bound and a singular normal matrix under cascade:ajustement, the degeneracies under

@@ -3,6 +3,8 @@
 //       ajuster_cascade(champ, dx, type_loi, motif, angle, forme
 //                       [, ordres [, fixes [, r_min [, plage [, mu_libre]]]]])
 #include "ajustement_plugin.h"
+#include "alea/graine.h"
+#include "contexte/contexte.h"
 #include "hote/frontiere.h"
 #include "hote/interface.h"
 
@@ -16,9 +18,19 @@ hote::issue_appel executer(const hote::appel& a) {
   if (const std::size_t laissees = demande.n_realisations - demande.examen.retenues.size())
     a.hote->avertir(identifiant_realisations_laissees,
                     message_realisations_laissees(laissees, demande.n_realisations).c_str());
+  choix_graine graine;
+  if (demande.bootstrap.n_repliques > 0)
+    if (const char* refus = lire_graine(a.hote->variable(variable_graine), graine)) return {refus};
   return executer_protege(reglage, [&] {
-    const resultat_ajustement r = calibrer(demande);
+    resultat_ajustement r = calibrer(demande);
     if (r.refus != nullptr) refuser(r.refus);
+    if (demande.bootstrap.n_repliques > 0) {
+      // The bootstrap's seeds come from the call's generator.
+      contexte_pris pris(graine, reglage);
+      semer_generateur(pris.contexte.alea, pris.contexte.graine, graine, a.hote->horloge_secondes());
+      rand_mots(pris.contexte.alea, &demande.bootstrap.graine, 1);
+      appliquer_bootstrap(demande, r, *a.hote);
+    }
     avertir(r, demande.ajustement, *a.hote);
     ecrire_sorties(r, a.nlhs, *a.hote);
   });

@@ -2,7 +2,7 @@
 %
 %   [parametres_loi, erreurs, residu, ordres, K_estime, K_ajuste, erreur_K, qD_qs] = ...
 %       ajuster_cascade(champ, dx, type_loi, motif, angle, forme ...
-%                       [, ordres [, fixes [, r_min [, plage [, mu_libre]]]]])
+%                       [, ordres [, fixes [, r_min [, plage [, mu_libre [, erreurs]]]]]])
 %
 %   Estimates K(q) from the trace moments of champ, as analyser_champ does over
 %   the box sides 1, 2, 4, ... nodes within the fit range, and finds the law's
@@ -69,6 +69,28 @@
 %     r_min      the observation's smallest scale, for qs (default dx).
 %     plage      [l_min l_max], the box sides fitted (default above).
 %     mu_libre   0 or 1: law 1 fits mu too (default 0, mu = -sigma2/2).
+%     erreurs    the errors' method: 0 the jackknife (or (J'WJ)^-1 for one or
+%                two fields), n (2 to 10000) the parametric bootstrap with n
+%                replicates. Default: the bootstrap with 40 replicates for one
+%                or two fields, where the errors of the fitted lines measure
+%                how straight the moments are and understate the spread; the
+%                jackknife for three fields or more. The jackknife also
+%                understates for law 1 (sigma2 reached z = -4.3) and for
+%                stacks of few fields (three or four fields of a weakly
+%                intermittent law 1 gave sigma2 4.9e-5 +- 7e-6 and densite
+%                1833 +- 497 for 0.1 and 1): ask for the bootstrap there.
+%                The bootstrap simulates the fitted law (simuler_cascade's own
+%                core and checks) over the observed domain [0, (nx-1)*dx] x
+%                [0, (ny-1)*dx] at r_min, n stacks of as many fields as the
+%                observation, field m of replicate b seeded s + b*M + m with s
+%                the next word of the call's generator (CASCADE_GRAINE fixes
+%                it: the same bytes on every thread count); each stack is
+%                analysed and fitted as the observation was (its own jackknife
+%                weights), the errors are the replicates' standard deviation
+%                and the free parameters off their bounds are returned less the
+%                bias the replicates show (2*fitted - their mean, within the
+%                bounds; residu, K_ajuste and the warnings are those of the fit
+%                before that correction). Its cost is n*M simulations and fits.
 %
 %   Outputs:
 %     parametres_loi  1 x 3 [a b densite], ready for simuler_cascade's sixth
@@ -114,6 +136,12 @@
 %      domaine a r_min = <r_min> (<d_max> au plus) !"
 %     "simuler_cascade refuserait la loi ajustee : <its message>"
 %
+%   Warnings of the bootstrap (identifier cascade:ajustement_bootstrap):
+%     "Le bootstrap parametrique est impossible (<reason>) : les erreurs sont
+%      celles du jackknife !"  (the simulation refuses the fitted law, it would
+%      draw more than 134217728 pulses per field, or memory is short)
+%     "Le bootstrap parametrique n'a pu ajuster que <k> repliques sur <n> !"
+%
 %   Warning (identifier cascade:realisations_nulles), as analyser_champ's:
 %     "Realisations sans valeur positive (nulles ou NaN partout) laissees de
 %      cote : <n> sur <M> !"
@@ -124,7 +152,7 @@
 %   "Le champ n'a aucune valeur positive (nul ou NaN partout) : rien n'est
 %   estimable !" among them, and of simuler_cascade for type_loi, motif, angle,
 %   forme and held values; orders without a finite K are left out of the fit):
-%     "Il faut six a onze arguments en entree !"
+%     "Il faut six a douze arguments en entree !"
 %     "Il faut au plus huit arguments en sortie !"
 %     "Les ordres q doivent etre un vecteur de reels finis !"
 %     "Les parametres fixes doivent etre un vecteur de trois valeurs (NaN pour
@@ -133,6 +161,8 @@
 %     "r_min doit etre un scalaire strictement positif !"
 %     "r_min doit etre strictement inferieur a 1 !"
 %     "mu_libre doit etre egal a 0 ou 1 !"
+%     "erreurs doit etre 0 (jackknife) ou un nombre entier de repliques du
+%      bootstrap, de 2 a 10000 !"
 %     "Trop peu d'ordres ajustables (hors 0 et 1, sous min(q_D, q_s)) pour les
 %      parametres libres !"
 %

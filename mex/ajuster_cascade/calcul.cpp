@@ -30,6 +30,36 @@ resultat_ajustement calibrer(demande_calibration& d) {
   return ajuster_loi(a);
 }
 
+void appliquer_bootstrap(demande_calibration& d, resultat_ajustement& r, hote::hote_appel& hote) {
+  if (d.bootstrap.n_repliques == 0) return;
+  const resultat_bootstrap b = bootstrap_parametrique(d.bootstrap, d.analyse, d.ajustement, r.parametres);
+  char texte[256];
+  if (b.refus != nullptr) {
+    std::snprintf(texte, sizeof texte,
+                  "Le bootstrap parametrique est impossible (%s) : les erreurs sont celles du jackknife !",
+                  b.refus);
+    hote.avertir(identifiant_bootstrap, texte);
+    return;
+  }
+  if (b.reussies < d.bootstrap.n_repliques) {
+    std::snprintf(texte, sizeof texte,
+                  "Le bootstrap parametrique n'a pu ajuster que %d repliques sur %d !", b.reussies,
+                  d.bootstrap.n_repliques);
+    hote.avertir(identifiant_bootstrap, texte);
+  }
+  // Free parameters off their bounds: held and tied ones keep 0, those on a bound NaN,
+  // unidentified ones Inf.
+  // and the bias the replicates show taken off: 2·fitted - their mean, within the bounds.
+  const bornes_parametres bornes = bornes_loi(d.ajustement.type_loi);
+  for (int k = 0; k < 3; ++k)
+    if (r.erreurs[k] != 0.0 && std::isfinite(r.erreurs[k]) && std::isfinite(b.erreurs[k])) {
+      r.erreurs[k] = b.erreurs[k];
+      r.parametres[k] = std::min(std::max(2.0 * r.parametres[k] - b.moyennes[k], bornes.bas[k]), bornes.haut[k]);
+    }
+  if (d.ajustement.type_loi == type_de_loi::log_normale && std::isnan(d.ajustement.fixes[0]) && !d.ajustement.mu_libre)
+    r.parametres[0] = -r.parametres[1] / 2.0;
+}
+
 void avertir(const resultat_ajustement& r, const demande_ajustement& d, hote::hote_appel& hote) {
   const type_de_loi type_loi = d.type_loi;
   char texte[256];

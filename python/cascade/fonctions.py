@@ -539,7 +539,7 @@ def ajuster(champ: ArrayLike, dx: float, type_loi: int, motif: int, angle: int =
             forme: Optional[ArrayLike] = None, ordres: Optional[ArrayLike] = None,
             fixes: Optional[ArrayLike] = None, r_min: Optional[float] = None,
             plage: Optional[ArrayLike] = None, mu_libre: bool = False,
-            axe: Optional[int] = None) -> Ajustement:
+            erreurs: Optional[int] = None, axe: Optional[int] = None) -> Ajustement:
     """The law and density whose theory's K(q) is closest to the K(q) estimated from a
     field (ny x nx) or a stack of realisations (ny x nx x M; another order through axe
     or an xarray.DataArray's dims, as for analyser). fixes is [a, b, densite]
@@ -559,7 +559,7 @@ def ajuster(champ: ArrayLike, dx: float, type_loi: int, motif: int, angle: int =
         True
     """
     options = [ordres, None if fixes is None else np.asarray(fixes, dtype=float), r_min, plage,
-               1.0 if mu_libre else None]
+               1.0 if mu_libre else None, None if erreurs is None else float(erreurs)]
     while options and options[-1] is None:
         options.pop()
     entrees = [_pile_en_ordre(champ, axe), dx, type_loi, motif, angle, [] if forme is None else forme]

@@ -38,7 +38,7 @@ SIGNATURES = {
     "theorie_zones": ["zones", "r_min", "q", "n_echantillons"],
     "analyser": ["champ", "dx", "ordres", "cotes", "plage", "eta", "q_dtm", "plage_spectre", "axe"],
     "ajuster": ["champ", "dx", "type_loi", "motif", "angle", "forme", "ordres", "fixes", "r_min",
-                "plage", "mu_libre", "axe"],
+                "plage", "mu_libre", "erreurs", "axe"],
 }
 PLUGINS = {"simuler": "simuler_cascade", "fenetre": "simuler_fenetre", "zoomer": "zoomer_cascade", "decouper": "composer_zones",
            "inserer": "composer_zones", "empiler": "pile_etats", "depiler": "pile_etats",

@@ -190,7 +190,7 @@ TEST(AjusterCascade, RefusDansLOrdre) {
     return e;
   };
   const std::vector<cas> table = {
-      {1, {champ.get(), dx.get()}, "Il faut six a onze arguments en entree !"},
+      {1, {champ.get(), dx.get()}, "Il faut six a douze arguments en entree !"},
       {9, base({}), "Il faut au plus huit arguments en sortie !"},
       {1, {negatif.get(), dx.get(), deux.get(), deux.get(), zero.get(), vide.get()},
        "Les valeurs du champ doivent etre positives ou nulles et finies (NaN hors de la region) !"},
@@ -216,6 +216,8 @@ TEST(AjusterCascade, RefusDansLOrdre) {
       {1, base({vide.get(), vide.get(), vide.get(), plage_un.get()}),
        "La plage d'ajustement doit contenir au moins deux cotes de boites !"},
       {1, base({vide.get(), vide.get(), vide.get(), plage_large.get(), demi.get()}), "mu_libre doit etre egal a 0 ou 1 !"},
+      {1, base({vide.get(), vide.get(), vide.get(), plage_large.get(), vide.get(), un.get()}),
+       "erreurs doit etre 0 (jackknife) ou un nombre entier de repliques du bootstrap, de 2 a 10000 !"},
       // A constant field: K = 0 with no error at every order, none is fitted.
       {1, base({vide.get(), vide.get(), vide.get(), plage_large.get()}), message_trop_peu_d_ordres},
   };
