@@ -38,6 +38,8 @@ struct demande_calibration {
 // The replicates of the default bootstrap, for one or two fields (where the errors of
 // the fit's lines say how straight the moments are, not how they spread).
 inline constexpr int32_t repliques_par_defaut = 40;
+// The bootstrap's first seed when CASCADE_GRAINE is unset.
+inline constexpr uint32_t graine_bootstrap_par_defaut = 5489u;
 inline constexpr const char* identifiant_bootstrap = "cascade:ajustement_bootstrap";
 
 // The default orders of the fit.

@@ -25,10 +25,14 @@ hote::issue_appel executer(const hote::appel& a) {
     resultat_ajustement r = calibrer(demande);
     if (r.refus != nullptr) refuser(r.refus);
     if (demande.bootstrap.n_repliques > 0) {
-      // The bootstrap's seeds come from the call's generator.
-      contexte_pris pris(graine, reglage);
-      semer_generateur(pris.contexte.alea, pris.contexte.graine, graine, a.hote->horloge_secondes());
-      rand_mots(pris.contexte.alea, &demande.bootstrap.graine, 1);
+      // An imposed seed seeds the call's generator, whose next word seeds the bootstrap;
+      // without one the bootstrap's seed is fixed, so that a fit depends on its data alone.
+      demande.bootstrap.graine = graine_bootstrap_par_defaut;
+      if (graine.imposee) {
+        contexte_pris pris(graine, reglage);
+        semer_generateur(pris.contexte.alea, pris.contexte.graine, graine, a.hote->horloge_secondes());
+        rand_mots(pris.contexte.alea, &demande.bootstrap.graine, 1);
+      }
       appliquer_bootstrap(demande, r, *a.hote);
     }
     avertir(r, demande.ajustement, *a.hote);

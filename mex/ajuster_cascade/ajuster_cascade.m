@@ -83,13 +83,15 @@
 %                core and checks) over the observed domain [0, (nx-1)*dx] x
 %                [0, (ny-1)*dx] at r_min, n stacks of as many fields as the
 %                observation, field m of replicate b seeded s + b*M + m with s
-%                the next word of the call's generator (CASCADE_GRAINE fixes
-%                it: the same bytes on every thread count); each stack is
+%                the next word of the call's generator seeded by CASCADE_GRAINE,
+%                or 5489 when it is unset (a fit then depends on its data
+%                alone); the same bytes on every thread count. Each stack is
 %                analysed and fitted as the observation was (its own jackknife
 %                weights), the errors are the replicates' standard deviation
 %                and the free parameters off their bounds are returned less the
-%                bias the replicates show (2*fitted - their mean, within the
-%                bounds; residu, K_ajuste and the warnings are those of the fit
+%                bias the replicates show (2*fitted - their mean) when every
+%                corrected value lies strictly within its bounds, else as
+%                fitted (residu, K_ajuste and the warnings are those of the fit
 %                before that correction). Its cost is n*M simulations and fits.
 %
 %   Outputs:

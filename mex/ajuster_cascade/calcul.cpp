@@ -49,13 +49,20 @@ void appliquer_bootstrap(demande_calibration& d, resultat_ajustement& r, hote::h
   }
   // Free parameters off their bounds: held and tied ones keep 0, those on a bound NaN,
   // unidentified ones Inf.
-  // and the bias the replicates show taken off: 2·fitted - their mean, within the bounds.
+  // and the bias the replicates show taken off (2·fitted - their mean) when every
+  // corrected value lies strictly within its bounds; otherwise (a skewed, degenerate
+  // spread) the fitted values stay.
   const bornes_parametres bornes = bornes_loi(d.ajustement.type_loi);
+  std::array<double, 3> corriges = r.parametres;
+  bool dans_les_bornes = true;
   for (int k = 0; k < 3; ++k)
     if (r.erreurs[k] != 0.0 && std::isfinite(r.erreurs[k]) && std::isfinite(b.erreurs[k])) {
       r.erreurs[k] = b.erreurs[k];
-      r.parametres[k] = std::min(std::max(2.0 * r.parametres[k] - b.moyennes[k], bornes.bas[k]), bornes.haut[k]);
+      corriges[k] = 2.0 * r.parametres[k] - b.moyennes[k];
+      dans_les_bornes = dans_les_bornes && corriges[k] > bornes.bas[k] && corriges[k] < bornes.haut[k];
     }
+  if (!dans_les_bornes) return;
+  r.parametres = corriges;
   if (d.ajustement.type_loi == type_de_loi::log_normale && std::isnan(d.ajustement.fixes[0]) && !d.ajustement.mu_libre)
     r.parametres[0] = -r.parametres[1] / 2.0;
 }
