@@ -20,6 +20,10 @@ set(CASCADE_SOURCES_COMMUN
 
   fenetre/fenetre.cpp
 
+  desagregation/ajustement_grossier.cpp
+  desagregation/conservation.cpp
+  desagregation/desagregation.cpp
+
   geant/geant.cpp
 
   lois/constante.cpp

@@ -146,6 +146,45 @@ int main(int argc, char** argv) {
     noter_appel(w, 3, e);
     ecrire("simuler_fenetre", "refus", w.octets);
   }
+  {  // Downscaling: a corner of a simulated field with a dry and a missing cell in each
+     // mode, a stack with weights and r_max, a fitted law, a refusal.
+    const mxArray* champ = sims[0].sorties[0].get();
+    std::vector<double> coin;
+    for (std::size_t i = 0; i < 3; ++i)
+      for (std::size_t j = 0; j < 4; ++j) coin.push_back(champ->reel[i * champ->m + j]);
+    coin[1] = 0.0;
+    coin[6] = NAN;
+    std::vector<double> deux = coin;
+    deux.insert(deux.end(), coin.begin(), coin.end());
+    const tableau C = hote_local::doubles(4, 3, coin), pile = hote_local::pile_doubles(4, 3, 2, deux);
+    const tableau D = hote_local::scalaire(1.0), f = hote_local::scalaire(4.0), loi = hote_local::scalaire(1.0);
+    const tableau parametres = hote_local::ligne({-0.05, 0.1, 1.0}), vide = hote_local::doubles(0, 0);
+    const tableau motif = hote_local::scalaire(2.0), angle = hote_local::scalaire(0.0), graine = hote_local::scalaire(9.0);
+    const tableau poids = hote_local::doubles(16, 12, std::vector<double>(192, 2.0)), r_max = hote_local::scalaire(4.0);
+    for (int mode = 1; mode <= 3; ++mode) {
+      const tableau m = hote_local::scalaire(mode);
+      std::vector<const mxArray*> e{C.get(), D.get(), f.get(), loi.get(), parametres.get(), motif.get(),
+                                    angle.get(), vide.get(), graine.get(), m.get()};
+      appeler("desagreger_champ", 1, e);
+      ecrivain w;
+      noter_appel(w, 1, e);
+      ecrire("desagreger_champ", "mode" + std::to_string(mode), w.octets);
+    }
+    std::vector<const mxArray*> e{pile.get(), D.get(), f.get(), loi.get(), parametres.get(), motif.get(),
+                                  angle.get(), vide.get(), graine.get(), vide.get(), poids.get(), r_max.get()};
+    appeler("desagreger_champ", 1, e);
+    ecrivain w;
+    noter_appel(w, 1, e);
+    ecrire("desagreger_champ", "pile_poids", w.octets);
+    ecrivain a;
+    noter_appel(a, 1, {C.get(), D.get(), f.get(), loi.get(), vide.get(), motif.get(), angle.get(), vide.get(),
+                       graine.get()});
+    ecrire("desagreger_champ", "ajustee", a.octets);
+    ecrivain r;
+    noter_appel(r, 1, {C.get(), D.get(), D.get(), loi.get(), parametres.get(), motif.get(), angle.get(),
+                       vide.get(), graine.get()});
+    ecrire("desagreger_champ", "refus", r.octets);
+  }
   {  // Refusals: a bad law type, a NaN size, a missing shape.
     simulation s = simuler(2, 0, 1, lois[0]);
     ecrivain w;

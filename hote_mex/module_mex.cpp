@@ -42,6 +42,13 @@ class appel_mex final : public cascade::hote::hote_appel {
   double* creer_doubles(int position, std::size_t lignes, std::size_t colonnes) override {
     return static_cast<double*>(garder(position, mxCreateDoubleMatrix(lignes, colonnes, mxREAL)));
   }
+  double* creer_doubles_pile(int position, std::size_t lignes, std::size_t colonnes,
+                             std::size_t pages) override {
+    const mwSize dimensions[3] = {static_cast<mwSize>(lignes), static_cast<mwSize>(colonnes),
+                                  static_cast<mwSize>(pages)};
+    return static_cast<double*>(
+        garder(position, mxCreateNumericArray(3, dimensions, mxDOUBLE_CLASS, mxREAL)));
+  }
   std::int32_t* creer_entiers32(int position, std::size_t lignes, std::size_t colonnes) override {
     return static_cast<std::int32_t*>(
         garder(position, mxCreateNumericMatrix(lignes, colonnes, mxINT32_CLASS, mxREAL)));

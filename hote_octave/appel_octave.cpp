@@ -25,6 +25,10 @@ class appel_octave final : public hote::hote_appel {
   double* creer_doubles(int position, std::size_t lignes, std::size_t colonnes) override {
     return creer<NDArray, double>(position, lignes, colonnes);
   }
+  double* creer_doubles_pile(int position, std::size_t lignes, std::size_t colonnes,
+                             std::size_t pages) override {
+    return creer<NDArray, double>(position, lignes, colonnes, pages);
+  }
   std::int32_t* creer_entiers32(int position, std::size_t lignes, std::size_t colonnes) override {
     return reinterpret_cast<std::int32_t*>(creer<int32NDArray, octave_int32>(position, lignes, colonnes));
   }
@@ -61,12 +65,13 @@ class appel_octave final : public hote::hote_appel {
 
  private:
   template <class Tableau, class Element>
-  Element* creer(int position, std::size_t lignes, std::size_t colonnes) {
+  Element* creer(int position, std::size_t lignes, std::size_t colonnes, std::size_t pages = 1) {
     if (position < 0 || static_cast<std::size_t>(position) >= sorties_.size() ||
         !std::holds_alternative<std::monostate>(sorties_[static_cast<std::size_t>(position)]))
       error("%s: sortie %d creee hors des places demandees !", nom_, position + 1);
-    Tableau tableau(tableau_nul<Element>(
-        dim_vector(static_cast<octave_idx_type>(lignes), static_cast<octave_idx_type>(colonnes))));
+    dim_vector dimensions(static_cast<octave_idx_type>(lignes), static_cast<octave_idx_type>(colonnes));
+    if (pages != 1) dimensions.resize(3, static_cast<octave_idx_type>(pages));
+    Tableau tableau(tableau_nul<Element>(dimensions));
     Element* donnees = tableau.fortran_vec();  // the only owner: no copy
     sorties_[static_cast<std::size_t>(position)] = std::move(tableau);
     return donnees;

@@ -8,7 +8,9 @@
 # through the native modules, then the MEX modules),
 # the ensemble line (bench/banc_ensemble.py: 64 fields in one process against a local
 # cluster of four workers; --ensemble=non skips it) and bench/banc_analyse.py
-# (analyser_champ's trace moments, threaded and plain, beside NumPy's), and last the
+# (analyser_champ's trace moments, threaded and plain, beside NumPy's), the downscaling
+# (bench/banc_desagregation.py: measures against seeded truths, one member against a
+# plain simulation, 20 members against a RainFARM-style downscaler), and last the
 # host's cost in Octave (bench/banc_octave.m: the 2049 x 2049 simulations of the cases
 # carre, disque, cos_carre and ellipse through the native and MEX modules beside
 # Octave's ones, modules that only create and fill the same arrays and the plain path).
@@ -82,6 +84,9 @@ if [ "$analyse" = 1 ]; then
 fi
 if [ "$ensemble" = 1 ]; then
   PYTHONPATH=build-banc/python lancer /usr/bin/python3 bench/banc_ensemble.py
+fi
+if [ "$analyse" = 1 ]; then
+  PYTHONPATH=build-banc/python lancer /usr/bin/python3 bench/banc_desagregation.py --membres 4 --temps
 fi
 if [ "$hote_octave" = 1 ]; then
   lancer octave-cli --no-gui -q --eval \

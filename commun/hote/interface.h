@@ -77,6 +77,12 @@ class hote_appel {
   virtual double* creer_doubles(int position, std::size_t lignes, std::size_t colonnes) = 0;
   virtual std::int32_t* creer_entiers32(int position, std::size_t lignes, std::size_t colonnes) = 0;
   virtual std::uint8_t* creer_octets(int position, std::size_t lignes, std::size_t colonnes) = 0;
+  // A stack of pages lignes × colonnes matrices (lignes × colonnes × pages), stored as a
+  // lignes × (colonnes·pages) matrix is. A host without stacks gives that matrix.
+  virtual double* creer_doubles_pile(int position, std::size_t lignes, std::size_t colonnes,
+                                     std::size_t pages) {
+    return creer_doubles(position, lignes, colonnes * pages);
+  }
 
   // A warning: identifiant is null for a warning without identifier, else e.g.
   // "cascade:convergence"; message is the finished text.

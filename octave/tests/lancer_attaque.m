@@ -175,6 +175,11 @@ function [saine, m] = accueillir (m, nom, nlhs, args, sorties)
       saine = isa (sorties{1}, 'double') && columns (sorties{1}) == 1;
     case 'ajuster_cascade'
       saine = isa (sorties{1}, 'double') && isequal (size (sorties{1}), [1 3]);
+    case 'desagreger_champ'
+      f = args{3};
+      F = sorties{1};
+      [ny, nx, T] = size (args{1});
+      saine = isa (F, 'double') && isequal ([size(F, 1), size(F, 2), size(F, 3)], [ny*f, nx*f, T]);
   end
 end
 
@@ -559,6 +564,19 @@ function [nlhs, args, genres] = appel_valide (nom, m)
       args = {rand(entre(2, 9), entre(2, 9), entre(1, 3)) + 0.1, choisir({1, 0.1, 1/64})};
       genres = {'champ', 'scalaire'};
       nlhs = entre (0, 11);
+    case 'desagreger_champ'
+      % A small coarse field with dry and missing cells, a law given or fitted, a mode.
+      loi = au_hasard (3);
+      motif = au_hasard (4);
+      C = rand (entre (1, 6), entre (1, 6), entre (1, 2));
+      C(rand (size (C)) < 0.1) = 0;
+      C(rand (size (C)) < 0.1) = NaN;
+      parametres = choisir ({m.lois{loi}, m.lois{loi}, []});
+      args = {C, choisir({1, 0.5}), choisir({2, 3, 4}), loi, parametres, motif, entre(0, 1), [], ...
+              entre(0, 4294967295), choisir({'cellule', 'lisse', 'globale', 1, []})};
+      genres = {'champ', 'scalaire', 'entier', 'entier', 'vecteur', 'entier', 'entier', 'forme', ...
+                'entier', 'autre'};
+      nlhs = 1;
     case 'ajuster_cascade'
       motif = au_hasard (8);
       loi = au_hasard (4);

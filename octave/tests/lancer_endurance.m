@@ -212,6 +212,15 @@ function [cle, sorties, attendu, etat] = appel (nom, k, b, etat)
       sorties = cell (1, 11);
       [sorties{:}] = analyser_champ (b.Q{1 + j}, 1/16);
       cle = sprintf ('analysis %d', j);
+    case 'desagreger_champ'
+      % A corner of each base field downscaled in each mode, each with its own seed.
+      j = mod (k - 1, 72);
+      i = 1 + mod (j, 24);
+      args = b.args{i};
+      modes = {'cellule', 'lisse', 'globale'};
+      sorties = {desagreger_champ(b.Q{i}(1:6, 1:5), 0.5, 4, args{5}, args{6}, 2, 0, [], 2000 + j, ...
+                                  modes{1 + floor(j / 24)})};
+      cle = sprintf ('downscaling %d', j);
     case 'ajuster_cascade'
       % The fit of each base field with the law and motif it was made with.
       j = mod (k - 1, 24);

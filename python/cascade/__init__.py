@@ -1,4 +1,4 @@
-"""Multifractal random fields as compound Poisson cascades: the eleven plug-ins of
+"""Multifractal random fields as compound Poisson cascades: the twelve plug-ins of
 the toolbox, called from Python through the same modules as the C++ tests.
 
     Qr, T, Z = cascade.simuler_cascade(1, 1, 0.01, 1/256, 1, [0, 0.1, 1], 2, 0, graine=7)
@@ -44,9 +44,11 @@ theorie_cascade = fabriquer("theorie_cascade")
 analyser_champ = fabriquer("analyser_champ")
 simuler_fenetre = fabriquer("simuler_fenetre")
 ajuster_cascade = fabriquer("ajuster_cascade")
+desagreger_champ = fabriquer("desagreger_champ")
+from .desagregation import desagreger  # noqa: E402
 
 __all__ = ["CascadeError", "CascadeWarning", "__version__", "vers_tableau", *NOMS,
            "simuler", "fenetre", "zoomer", "decouper", "inserer", "empiler", "depiler", "convertir",
            "plage_grise", "masquer", "tracer", "theorie", "theorie_zones", "Theorie",
            "analyser", "Analyse", "ajuster", "Ajustement", "Simulation", "Composition", "Pile",
-           "Unites"]
+           "Unites", "desagreger"]

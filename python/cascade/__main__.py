@@ -30,6 +30,7 @@ import numpy as np
 from . import CascadeError, __version__, ensemble, fichiers
 from .images import COLORMAPS
 from .realisations import recette_simulation, recette_zoom
+from . import commande_desagreger
 
 GRAINE_MAX = 4294967295
 
@@ -149,7 +150,7 @@ def analyser(arguments=None):
                     "zoom, one realisation per seed.", epilog=STATUTS)
     p.add_argument("--version", action="version", version=f"cascade {__version__}")
     sous = p.add_subparsers(dest="commande", required=True,
-                             metavar="{simuler,zoomer,geant,verifier}")
+                             metavar="{simuler,zoomer,geant,verifier,desagreger}")
 
     s = sous.add_parser("simuler", help="simulate a field over [0, x_max] x [0, y_max]",
                         description="Simulate with simuler_cascade (help(cascade.simuler_cascade)).",
@@ -245,6 +246,7 @@ def analyser(arguments=None):
                         "every tile)")
     v.add_argument("--graine", type=int, default=0,
                    help="seed of the draw of the tiles to check (default 0)")
+    commande_desagreger.ajouter_commande(sous, STATUTS)
     return p.parse_args(arguments)
 
 
@@ -706,6 +708,10 @@ def main(arguments=None):
             for ligne in lignes:
                 print(ligne)
             return 0 if bon else 1
+        if a.commande == "desagreger":
+            for ligne in commande_desagreger.executer(a, arguments, ErreurUsage, ErreurAppel):
+                print(ligne)
+            return 0
         travail = preparer(a, arguments)
         for chemin in executer(a, travail):
             print(chemin)

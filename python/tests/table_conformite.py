@@ -18,6 +18,9 @@ LOI_1 = [1.5, 1, 0.1, 0.05, 1, [0, 0.1, 1], 2, 0]
 PILE = np.random.default_rng(5).uniform(0.5, 1.5, (16, 16, 3))
 CHAMP_NAN = np.random.default_rng(6).uniform(0.5, 1.5, (13, 12))
 CHAMP_NAN[[0, 4, 9], [0, 7, 11]] = np.nan
+# A coarse field with a dry and a missing cell, and fine weights for facteur 4.
+GROSSIER = np.array([[1.0, 2.0, 0.5], [0.0, 4.0, np.nan], [3.0, 0.25, 8.0], [1.5, 1.0, 2.0]])
+POIDS_FINS = np.random.default_rng(7).uniform(0.5, 2.0, (16, 12))
 ZOOM = [[0.25, 0.25, 0.5, 0.5], 1 / 64, 0.02, 0.05, Ref("sim_disque", 2), Ref("sim_disque", 3)]
 
 LIGNES = [
@@ -151,6 +154,16 @@ LIGNES = [
     Ligne("ajuste_rien_de_libre", "ajuster_cascade", 1, None, [PILE, 0.5, 3, 2, 0, [], [], [0.5, 0, 1]]),
     Ligne("ajuste_constant", "ajuster_cascade", 1, None,
           [np.ones((16, 16)), 1 / 16, 3, 2, 0, [], [], [], [], [1 / 16, 1]]),
+    # Downscaling: each mode (by its code) with dry and missing cells, weights and r_max,
+    # a law fitted from the coarse field, a refusal.
+    Ligne("desagrege_cellule", "desagreger_champ", 1, None,
+          [GROSSIER, 1, 4, 1, [-0.05, 0.1, 1], 2, 0, [], 9]),
+    Ligne("desagrege_lisse_poids", "desagreger_champ", 1, None,
+          [GROSSIER, 0.5, 4, 2, [0.5, 0, 1], 1, 1, [], 10, 2, POIDS_FINS, 3]),
+    Ligne("desagrege_globale", "desagreger_champ", 1, None,
+          [GROSSIER, 1, 3, 3, [0.6, 0, 1], 3, 0, [], 11, 3]),
+    Ligne("desagrege_ajustee", "desagreger_champ", 2, None, [PILE[:8, :8, 0], 1, 2, 1, [], 2, 0, [], 12]),
+    Ligne("desagrege_negatif", "desagreger_champ", 1, None, [[[1, -1]], 1, 2, 1, [0, 0.1, 1], 2, 0, [], 1]),
 ]
 
 

@@ -1,0 +1,367 @@
+// The three conservation modes of a downscaled time. F holds F0 = S · poids on entry and
+// F on return.
+//
+// cellule: F = F0 · exp(h), h the bilinear interpolant of values v at the coarse cells'
+//   centres (constant beyond the outer centres): positive, its logarithm continuous
+//   across cell borders. v solves, for every wet cell b, mean over b's block of
+//   F0 · exp(h) = C_b, by iterations from v_b = log(C_b / mean of F0 over b): each wet
+//   v_b moves by log(C_b / its block's mean) times a relaxation (1, halved whenever the
+//   largest such log ratio grows), the other cells' v by the mean of their neighbours',
+//   until every log ratio is within 1e-12 (at most 300 iterations). Each wet block is
+//   then multiplied by C_b over its mean, a factor within 1e-12 of 1 once converged, so
+//   that every block mean is C_b to rounding and no border shows.
+// lisse: F = F0z · (K*Cz) / (K*F0z), K the separable box of width D (facteur taps, or
+//   facteur + 1 taps with halved end weights when facteur is even), truncated at the
+//   field's edges; Cz the coarse field upsampled by blocks, F0z F0, both 0 in the blocks
+//   of missing cells and F0z 0 in dry ones; F is 0 where K*F0z is 0.
+// globale: F = F0z · (K*Cz), multiplied by one factor so that its mean over the blocks
+//   of known cells is the mean of the known cells of C.
+// In every mode a dry cell gives a zero block and a missing one a NaN block; a wet cell
+// whose block of F0 is 0 (cellule: then no multiplier can keep its mean) gets
+// C_b · poids / mean of poids over the block, or C_b without weights.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "desagregation/desagregation.h"
+#include "parallele/parallele.h"
+
+namespace cascade {
+namespace {
+
+enum class etat_cellule : uint8_t { humide, seche, manquante, bloquee };
+
+struct vue_grille {
+  std::size_t ny, nx, f, nyf, nxf;
+  explicit vue_grille(const grille_desagregation& g)
+      : ny(g.ny), nx(g.nx), f(static_cast<std::size_t>(g.facteur)), nyf(g.lignes_fines()),
+        nxf(g.colonnes_fines()) {}
+};
+
+// The state of each coarse cell, and each block's sum of F0.
+std::vector<etat_cellule> etats_cellules(const vue_grille& v, const double* C, const double* F0,
+                                         std::vector<double>& sommes) {
+  std::vector<etat_cellule> etats(v.ny * v.nx);
+  sommes.assign(v.ny * v.nx, 0.0);
+  pour_chaque_tache(static_cast<int32_t>(v.nx), [&](int32_t ic) {
+    const std::size_t i = static_cast<std::size_t>(ic);
+    for (std::size_t j = 0; j < v.ny; ++j) {
+      const std::size_t b = i * v.ny + j;
+      const double c = C[b];
+      double s = 0.0;
+      if (c > 0.0) {
+        for (std::size_t I = i * v.f; I < (i + 1) * v.f; ++I)
+          for (std::size_t J = j * v.f; J < (j + 1) * v.f; ++J) s += F0[I * v.nyf + J];
+      }
+      sommes[b] = s;
+      etats[b] = std::isnan(c) ? etat_cellule::manquante
+                 : c == 0.0    ? etat_cellule::seche
+                 : s > 0.0     ? etat_cellule::humide
+                               : etat_cellule::bloquee;
+    }
+  });
+  return etats;
+}
+
+// Blocks that are not wet: zero, NaN, or the coarse value spread by the weights.
+void remplir_blocs_non_humides(const vue_grille& v, const std::vector<etat_cellule>& etats,
+                               const double* C, const double* poids, double* F) {
+  pour_chaque_tache(static_cast<int32_t>(v.nx), [&](int32_t ic) {
+    const std::size_t i = static_cast<std::size_t>(ic);
+    for (std::size_t j = 0; j < v.ny; ++j) {
+      const std::size_t b = i * v.ny + j;
+      if (etats[b] == etat_cellule::humide) continue;
+      double valeur = etats[b] == etat_cellule::seche ? 0.0
+                                                      : std::numeric_limits<double>::quiet_NaN();
+      double echelle = 0.0;  // bloquee with weights: C_b over the weights' mean
+      if (etats[b] == etat_cellule::bloquee) {
+        valeur = C[b];
+        if (poids != nullptr) {
+          double s = 0.0;
+          for (std::size_t I = i * v.f; I < (i + 1) * v.f; ++I)
+            for (std::size_t J = j * v.f; J < (j + 1) * v.f; ++J) s += poids[I * v.nyf + J];
+          if (s > 0.0) echelle = C[b] / (s / static_cast<double>(v.f * v.f));
+        }
+      }
+      for (std::size_t I = i * v.f; I < (i + 1) * v.f; ++I)
+        for (std::size_t J = j * v.f; J < (j + 1) * v.f; ++J) {
+          const std::size_t k = I * v.nyf + J;
+          F[k] = echelle > 0.0 ? poids[k] * echelle : valeur;
+        }
+    }
+  });
+}
+
+// ---- cellule ----
+
+// The bilinear weights of a fine offset k in 0..f-1 of its cell towards the centres of
+// the previous, own and next cells on one axis.
+struct poids_interpolation {
+  std::vector<double> w[3];
+  explicit poids_interpolation(std::size_t f) {
+    for (auto& v : w) v.resize(f);
+    for (std::size_t k = 0; k < f; ++k) {
+      const double t = (static_cast<double>(k) + 0.5) / static_cast<double>(f) - 0.5;
+      w[0][k] = t < 0.0 ? -t : 0.0;
+      w[1][k] = 1.0 - std::fabs(t);
+      w[2][k] = t > 0.0 ? t : 0.0;
+    }
+  }
+};
+
+// The neighbour of cell index i on one axis of n cells, the outer ones held.
+inline std::size_t voisin(std::size_t i, int a, std::size_t n) {
+  if (a < 0) return i == 0 ? 0 : i - 1;
+  if (a > 0) return i + 1 == n ? i : i + 1;
+  return i;
+}
+
+// Walks the fine cells of block (i, j) with h, the bilinear interpolant of the nodal
+// values lv at the cells' centres: visite(k, h) for each fine index k, column by column.
+template <class Visite>
+void parcourir_bloc(const vue_grille& v, const poids_interpolation& w, const std::vector<double>& lv,
+                    std::size_t i, std::size_t j, Visite&& visite) {
+  double n[3][3];
+  for (int a = 0; a < 3; ++a)
+    for (int c = 0; c < 3; ++c) n[a][c] = lv[voisin(i, a - 1, v.nx) * v.ny + voisin(j, c - 1, v.ny)];
+  for (std::size_t kx = 0; kx < v.f; ++kx) {
+    double par_ligne[3];
+    for (int c = 0; c < 3; ++c)
+      par_ligne[c] = w.w[0][kx] * n[0][c] + w.w[1][kx] * n[1][c] + w.w[2][kx] * n[2][c];
+    const std::size_t debut = (i * v.f + kx) * v.nyf + j * v.f;
+    for (std::size_t ky = 0; ky < v.f; ++ky)
+      visite(debut + ky,
+             w.w[0][ky] * par_ligne[0] + w.w[1][ky] * par_ligne[1] + w.w[2][ky] * par_ligne[2]);
+  }
+}
+
+// visite(i, j, b) for every wet cell b = (i, j), the columns of cells shared out as
+// tasks: each visit writes only its own block.
+template <class Visite>
+void pour_chaque_bloc_humide(const vue_grille& v, const std::vector<etat_cellule>& etats,
+                             Visite&& visite) {
+  pour_chaque_tache(static_cast<int32_t>(v.nx), [&](int32_t ic) {
+    const std::size_t i = static_cast<std::size_t>(ic);
+    for (std::size_t j = 0; j < v.ny; ++j)
+      if (etats[i * v.ny + j] == etat_cellule::humide) visite(i, j, i * v.ny + j);
+  });
+}
+
+// A node without an equation (missing, dry or blocked cell): the mean of its
+// neighbours' values within the grid, from lv.
+double moyenne_voisins(const vue_grille& v, const std::vector<double>& lv, std::size_t i, std::size_t j) {
+  double s = 0.0;
+  int compte = 0;
+  for (int a = -1; a <= 1; ++a)
+    for (int c = -1; c <= 1; ++c) {
+      if (a == 0 && c == 0) continue;
+      const long ii = static_cast<long>(i) + a, jj = static_cast<long>(j) + c;
+      if (ii < 0 || jj < 0 || ii >= static_cast<long>(v.nx) || jj >= static_cast<long>(v.ny)) continue;
+      s += lv[static_cast<std::size_t>(ii) * v.ny + static_cast<std::size_t>(jj)];
+      ++compte;
+    }
+  return compte > 0 ? s / compte : lv[i * v.ny + j];
+}
+
+void conserver_cellule(const vue_grille& v, const double* C, const double* poids, double* F) {
+  std::vector<double> sommes;
+  const std::vector<etat_cellule> etats = etats_cellules(v, C, F, sommes);
+  const poids_interpolation w(v.f);
+  const std::size_t n = v.ny * v.nx;
+  const double aire = static_cast<double>(v.f * v.f);
+
+  // lv: the logarithm of the correction at each centre, the block's own log ratio to
+  // start with; nodes without an equation start at the mean of those with one.
+  std::vector<double> lv(n, 0.0), suivant(n);
+  double somme = 0.0;
+  std::size_t n_humides = 0;
+  for (std::size_t b = 0; b < n; ++b)
+    if (etats[b] == etat_cellule::humide) {
+      lv[b] = std::log(C[b] / (sommes[b] / aire));
+      somme += lv[b];
+      ++n_humides;
+    }
+  if (n_humides == 0) {
+    remplir_blocs_non_humides(v, etats, C, poids, F);
+    return;
+  }
+  for (std::size_t b = 0; b < n; ++b)
+    if (etats[b] != etat_cellule::humide) lv[b] = somme / static_cast<double>(n_humides);
+
+  // Iterations: each wet node moves by the log ratio of its cell to its block's mean of
+  // F0·exp(h), damped by relaxation (halved whenever the largest ratio grows); the
+  // other nodes take their neighbours' mean.
+  constexpr int iterations_max = 300;
+  constexpr double tolerance = 1e-12;
+  std::vector<double> ecarts(n, 0.0);
+  double relaxation = 1.0, ecart_precedent = INFINITY;
+  for (int iteration = 0; iteration < iterations_max; ++iteration) {
+    pour_chaque_bloc_humide(v, etats, [&](std::size_t i, std::size_t j, std::size_t b) {
+      double s = 0.0;
+      parcourir_bloc(v, w, lv, i, j, [&](std::size_t k, double h) { s += F[k] * std::exp(h); });
+      ecarts[b] = std::log(C[b] / (s / aire));
+    });
+    double ecart_max = 0.0;
+    for (std::size_t b = 0; b < n; ++b)
+      if (etats[b] == etat_cellule::humide) ecart_max = std::max(ecart_max, std::fabs(ecarts[b]));
+    if (!(ecart_max > tolerance)) break;
+    if (ecart_max > ecart_precedent) relaxation *= 0.5;
+    ecart_precedent = ecart_max;
+    for (std::size_t i = 0; i < v.nx; ++i)
+      for (std::size_t j = 0; j < v.ny; ++j) {
+        const std::size_t b = i * v.ny + j;
+        suivant[b] = etats[b] == etat_cellule::humide ? lv[b] + relaxation * ecarts[b]
+                                                      : moyenne_voisins(v, lv, i, j);
+      }
+    lv.swap(suivant);
+  }
+
+  // F = F0 · exp(h), then each wet block brought to its mean exactly.
+  pour_chaque_bloc_humide(v, etats, [&](std::size_t i, std::size_t j, std::size_t b) {
+    double s = 0.0;
+    parcourir_bloc(v, w, lv, i, j, [&](std::size_t k, double h) {
+      F[k] = F[k] * std::exp(h);
+      s += F[k];
+    });
+    const double facteur = C[b] / (s / aire);
+    for (std::size_t kx = 0; kx < v.f; ++kx) {
+      double* colonne = F + (i * v.f + kx) * v.nyf + j * v.f;
+      for (std::size_t ky = 0; ky < v.f; ++ky) colonne[ky] = colonne[ky] * facteur;
+    }
+  });
+  remplir_blocs_non_humides(v, etats, C, poids, F);
+}
+
+// ---- lisse and globale ----
+
+// The taps of the box of width D on one axis: offsets -demi..demi and their weights.
+struct noyau_boite {
+  std::vector<double> w;
+  long demi = 0;
+  explicit noyau_boite(std::size_t f) {
+    if (f % 2 == 0) {
+      demi = static_cast<long>(f / 2);
+      w.assign(f + 1, 1.0);
+      w.front() = 0.5;
+      w.back() = 0.5;
+    } else {
+      demi = static_cast<long>((f - 1) / 2);
+      w.assign(f, 1.0);
+    }
+  }
+};
+
+// The box along the rows (within each fine column) of src into dst.
+void lisser_colonnes(const vue_grille& v, const noyau_boite& K, const double* src, double* dst) {
+  pour_chaque_tache(static_cast<int32_t>(v.nxf), [&](int32_t Ic) {
+    const std::size_t I = static_cast<std::size_t>(Ic);
+    const double* s = src + I * v.nyf;
+    double* d = dst + I * v.nyf;
+    const long nyf = static_cast<long>(v.nyf);
+    for (long J = 0; J < nyf; ++J) {
+      double t = 0.0;
+      for (long o = -K.demi; o <= K.demi; ++o) {
+        const long JJ = J + o;
+        if (JJ < 0 || JJ >= nyf) continue;
+        t += K.w[static_cast<std::size_t>(o + K.demi)] * s[JJ];
+      }
+      d[J] = t;
+    }
+  });
+}
+
+// The box along the columns at fine node (I, J) of src.
+inline double lisser_ligne(const vue_grille& v, const noyau_boite& K, const double* src,
+                           std::size_t I, std::size_t J) {
+  const long nxf = static_cast<long>(v.nxf);
+  double t = 0.0;
+  for (long o = -K.demi; o <= K.demi; ++o) {
+    const long II = static_cast<long>(I) + o;
+    if (II < 0 || II >= nxf) continue;
+    t += K.w[static_cast<std::size_t>(o + K.demi)] * src[static_cast<std::size_t>(II) * v.nyf + J];
+  }
+  return t;
+}
+
+void conserver_lisse(const vue_grille& v, bool globale, const double* C, const double* poids,
+                     double* F) {
+  std::vector<double> sommes;
+  const std::vector<etat_cellule> etats = etats_cellules(v, C, F, sommes);
+  const noyau_boite K(v.f);
+  const std::size_t n_fin = v.nyf * v.nxf;
+  // Cz and F0z, then their boxes along the rows.
+  std::vector<double> Cz(n_fin), Fz(n_fin);
+  pour_chaque_tache(static_cast<int32_t>(v.nxf), [&](int32_t Ic) {
+    const std::size_t I = static_cast<std::size_t>(Ic);
+    const std::size_t i = I / v.f;
+    for (std::size_t J = 0; J < v.nyf; ++J) {
+      const std::size_t b = i * v.ny + J / v.f;
+      const std::size_t k = I * v.nyf + J;
+      const bool connue = etats[b] != etat_cellule::manquante;
+      Cz[k] = connue ? C[b] : 0.0;
+      Fz[k] = etats[b] == etat_cellule::humide ? F[k] : 0.0;
+    }
+  });
+  std::vector<double> Cy(n_fin), Fy(n_fin);
+  lisser_colonnes(v, K, Cz.data(), Cy.data());
+  lisser_colonnes(v, K, Fz.data(), Fy.data());
+  std::vector<double> sommes_colonnes(v.nxf, 0.0);
+  pour_chaque_tache(static_cast<int32_t>(v.nxf), [&](int32_t Ic) {
+    const std::size_t I = static_cast<std::size_t>(Ic);
+    const std::size_t i = I / v.f;
+    double s = 0.0;
+    for (std::size_t J = 0; J < v.nyf; ++J) {
+      const std::size_t k = I * v.nyf + J;
+      if (etats[i * v.ny + J / v.f] != etat_cellule::humide) continue;
+      const double numerateur = lisser_ligne(v, K, Cy.data(), I, J);
+      if (globale) {
+        F[k] = Fz[k] * numerateur;
+      } else {
+        const double denominateur = lisser_ligne(v, K, Fy.data(), I, J);
+        F[k] = denominateur > 0.0 ? Fz[k] * numerateur / denominateur : 0.0;
+      }
+      s += F[k];
+    }
+    sommes_colonnes[I] = s;
+  });
+  if (globale) {
+    double cible = 0.0, somme = 0.0;
+    for (std::size_t b = 0; b < v.ny * v.nx; ++b)
+      if (etats[b] != etat_cellule::manquante) cible += C[b];
+    cible = cible * static_cast<double>(v.f * v.f);
+    for (std::size_t I = 0; I < v.nxf; ++I) somme += sommes_colonnes[I];
+    // The blocked cells' share is filled from C below, outside this factor.
+    for (std::size_t b = 0; b < v.ny * v.nx; ++b)
+      if (etats[b] == etat_cellule::bloquee) cible -= C[b] * static_cast<double>(v.f * v.f);
+    if (somme > 0.0) {
+      const double facteur = cible / somme;
+      pour_chaque_tache(static_cast<int32_t>(v.nxf), [&](int32_t Ic) {
+        const std::size_t I = static_cast<std::size_t>(Ic);
+        const std::size_t i = I / v.f;
+        for (std::size_t J = 0; J < v.nyf; ++J)
+          if (etats[i * v.ny + J / v.f] == etat_cellule::humide) {
+            const std::size_t k = I * v.nyf + J;
+            F[k] = F[k] * facteur;
+          }
+      });
+    }
+  }
+  remplir_blocs_non_humides(v, etats, C, poids, F);
+}
+
+}  // namespace
+
+void conserver(const grille_desagregation& g, mode_conservation mode, const double* C,
+               const double* poids, double* F) {
+  const vue_grille v(g);
+  switch (mode) {
+    case mode_conservation::cellule: conserver_cellule(v, C, poids, F); break;
+    case mode_conservation::lisse: conserver_lisse(v, false, C, poids, F); break;
+    case mode_conservation::globale: conserver_lisse(v, true, C, poids, F); break;
+  }
+}
+
+}  // namespace cascade

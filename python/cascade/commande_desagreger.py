@@ -1,0 +1,213 @@
+"""The command line's desagreger: a coarse variable of a NetCDF file or Zarr store
+downscaled into members, written as NetCDF or Zarr.
+
+    python3 -m cascade desagreger --entree grossier.nc --variable pr --facteur 16 \\
+        --membres 20 --graine 7 --sortie fin.nc
+"""
+import shlex
+import sys
+import time
+from pathlib import Path
+
+import numpy as np
+
+from . import ecriture_sure, fichiers
+from .desagregation import CONSERVATIONS, desagreger
+
+GRAINE_MAX = 4294967295
+# Names of the horizontal dimensions a file may use, renamed to y and x for the call.
+NOMS_Y = ("y", "lat", "latitude", "rlat")
+NOMS_X = ("x", "lon", "longitude", "rlon")
+ECRIVAIN = "cascade.desagreger"
+
+
+def ajouter_commande(sous, statuts):
+    d = sous.add_parser(
+        "desagreger", help="downscale a coarse field of a NetCDF file or Zarr store",
+        description="Downscale one variable of a file with desagreger_champ "
+                    "(help(cascade.desagreger_champ)): members of fine fields whose block means "
+                    "are the coarse cells, written as NetCDF (.nc) or Zarr (.zarr). The "
+                    "variable has the dimensions y and x (or lat/lon, latitude/longitude, "
+                    "rlat/rlon) and optionally time; its coordinates are the cells' centres "
+                    "on a regular grid of square cells.", epilog=statuts)
+    d.add_argument("--entree", required=True, metavar="GROSSIER.nc|.zarr", help="the coarse file")
+    d.add_argument("--variable", required=True, metavar="NOM", help="the variable to downscale")
+    d.add_argument("--facteur", type=int, required=True, help="refinement factor, integer >= 2")
+    d.add_argument("--membres", type=int, default=1, metavar="N",
+                   help="members N >= 1 (default 1): member m has the seed graine + m")
+    d.add_argument("--graine", type=int, default=None,
+                   help="seed of the first member, 0..4294967295 (default: the current time)")
+    d.add_argument("--loi", type=int, default=1, help="type_loi (default 1)")
+    d.add_argument("--parametres-loi", type=float, nargs=3, default=None, metavar=("A", "B", "DENSITE"),
+                   help="the law's parameters (default: fitted from the coarse field)")
+    d.add_argument("--motif", type=int, default=2, help="pulse motif 1 to 4 (default 2, disc)")
+    d.add_argument("--angle", type=int, default=0, help="angle flag 0 or 1 (default 0)")
+    d.add_argument("--conservation", choices=CONSERVATIONS, default="cellule",
+                   help="conservation mode (default cellule)")
+    d.add_argument("--r-max", type=float, default=None,
+                   help="largest pulse in the coordinates' units (default 16 coarse cells)")
+    d.add_argument("--sortie", required=True, metavar="FIN.nc|FIN.zarr",
+                   help="the file or store to write, replaced only if cascade wrote it")
+    d.add_argument("--dask", metavar="ADRESSE", default=None,
+                   help="make the members on Dask: a scheduler's address (tcp://host:8786) or "
+                        "local:N for N local worker processes (default: one member after the "
+                        "other in this process); the same bytes either way")
+    d.add_argument("--sans-progression", action="store_true", help="no progress bar")
+
+
+def _ouvrir(chemin):
+    import xarray as xr
+    if not Path(chemin).exists():
+        raise FileNotFoundError(2, "fichier introuvable", str(chemin))
+    if str(chemin).endswith(".zarr"):
+        return xr.open_zarr(chemin)
+    return xr.open_dataset(chemin)
+
+
+def _renommer(variable, erreur_usage):
+    """The variable with its horizontal dimensions named y and x, and the names to give
+    back."""
+    noms = {}
+    for cible, possibles in (("y", NOMS_Y), ("x", NOMS_X)):
+        trouves = [d for d in variable.dims if d in possibles]
+        if len(trouves) != 1:
+            raise erreur_usage(f"la variable {variable.name} doit avoir une dimension {cible} "
+                               f"(ou {', '.join(possibles[1:])}) !")
+        noms[trouves[0]] = cible
+    autres = set(variable.dims) - set(noms) - {"time"}
+    if autres:
+        raise erreur_usage(f"la variable {variable.name} a des dimensions autres que y, x et "
+                           f"time : {', '.join(sorted(autres))} !")
+    return variable.rename(noms), {v: k for k, v in noms.items()}
+
+
+def _workers_locaux(adresse, erreur_usage):
+    """The local worker processes --dask asks for ("local" is 2), None for a scheduler's
+    address."""
+    if not adresse.startswith("local"):
+        return None
+    n = adresse[len("local:"):] if adresse.startswith("local:") else ("2" if adresse == "local" else "")
+    if not (n.isdigit() and int(n) >= 1):
+        raise erreur_usage("--dask attend l'adresse d'un planificateur (tcp://hote:8786), "
+                           "local ou local:N (N entier >= 1) !")
+    return int(n)
+
+
+def _verifier(a, graine, erreur_usage):
+    if a.facteur < 2:
+        raise erreur_usage("--facteur doit etre un entier >= 2 !")
+    if a.membres < 1:
+        raise erreur_usage("--membres doit etre un entier >= 1 !")
+    if not (0 <= graine and graine + a.membres - 1 <= GRAINE_MAX):
+        raise erreur_usage(f"--graine et --membres : les graines doivent rester de 0 a {GRAINE_MAX} !")
+    if a.motif not in (1, 2, 3, 4):
+        raise erreur_usage("--motif doit valoir 1 a 4 (les motifs 5 a 8 demandent une forme) !")
+    if a.dask is not None:
+        _workers_locaux(a.dask, erreur_usage)
+    suffixe = Path(a.sortie).suffix
+    if suffixe not in (".nc", ".zarr"):
+        raise erreur_usage("--sortie doit finir par .nc ou .zarr !")
+
+
+def executer(a, arguments, erreur_usage, erreur_appel):
+    """Reads, downscales member by member (with a progress bar), writes; returns the
+    lines to print."""
+    graine = int(time.time()) if a.graine is None else a.graine
+    _verifier(a, graine, erreur_usage)
+    try:
+        source = _ouvrir(a.entree)
+    except (OSError, ValueError) as e:
+        raise erreur_usage(f"--entree illisible : {a.entree} ({e})") from e
+    if a.variable not in source.data_vars:
+        raise erreur_usage(f"--variable {a.variable} absente de {a.entree} "
+                           f"(variables : {', '.join(map(str, source.data_vars))}) !")
+    variable, noms_d_origine = _renommer(source[a.variable].load(), erreur_usage)
+    barre = None
+    if not a.sans_progression:
+        try:
+            from tqdm import tqdm
+            barre = tqdm(total=a.membres, unit="membre", file=sys.stderr)
+        except ImportError:
+            barre = None
+    options = dict(conservation=a.conservation, r_max=a.r_max)
+    try:
+        # The first member here, which fits the law when asked: the others take its
+        # parameters (the same bytes as fitting again).
+        membres = [desagreger(variable, a.facteur, a.loi, a.parametres_loi, a.motif, a.angle,
+                              graine=graine, **options)]
+        if barre is not None:
+            barre.update(1)
+        parametres = [float(v) for v in np.ravel(membres[0].attrs["parametres_loi"])]
+        autres = range(graine + 1, graine + a.membres)
+        if a.dask is None or not autres:
+            for g in autres:
+                membres.append(desagreger(variable, a.facteur, a.loi, parametres, a.motif, a.angle,
+                                          graine=g, **options))
+                if barre is not None:
+                    barre.update(1)
+        else:
+            membres += _sur_dask(a, variable, parametres, autres, options, barre, erreur_usage)
+    except ValueError as e:  # our own checks of the coordinates, and the plug-in's refusals
+        raise erreur_appel(str(e)) from e
+    finally:
+        if barre is not None:
+            barre.close()
+    import xarray as xr
+    fin = xr.concat(membres, dim="membre")
+    fin = fin.assign_coords(membre=np.arange(a.membres),
+                            graine=("membre", np.arange(graine, graine + a.membres, dtype=np.int64)))
+    fin.attrs = dict(membres[0].attrs)
+    fin.attrs["seeds"] = np.arange(graine, graine + a.membres, dtype=np.int64)
+    fin.attrs["parametres_loi_ajustes"] = np.int32(1 if a.parametres_loi is None else 0)
+    fin.attrs["history"] = f"{fin.attrs['date_created']} " + shlex.join(["python3", "-m", "cascade", *arguments])
+    fin = fin.rename({k: v for k, v in noms_d_origine.items() if k != v})
+    ecrire(fin, a.sortie)
+    return [a.sortie]
+
+
+def _membre(variable, facteur, loi, parametres, motif, angle, graine, options):
+    return desagreger(variable, facteur, loi, parametres, motif, angle, graine=graine, **options)
+
+
+def _sur_dask(a, variable, parametres, graines, options, barre, erreur_usage):
+    """The members made as tasks of a Dask cluster, in the order of their seeds."""
+    try:
+        from distributed import Client, as_completed
+    except ImportError as e:
+        raise ValueError("--dask demande le paquet distributed (python3-distributed) !") from e
+    grappe = None
+    n = _workers_locaux(a.dask, erreur_usage)
+    if n is not None:
+        from .ensemble import grappe_locale
+        grappe = grappe_locale(n)
+        client = Client(grappe)
+    else:
+        client = Client(a.dask)
+    try:
+        futurs = [client.submit(_membre, variable, a.facteur, a.loi, parametres, a.motif,
+                                a.angle, g, options, pure=False) for g in graines]
+        for _ in as_completed(futurs):
+            if barre is not None:
+                barre.update(1)
+        return [f.result() for f in futurs]
+    finally:
+        client.close()
+        if grappe is not None:
+            grappe.close()
+
+
+def ecrire(fin, chemin):
+    """The members to chemin (.nc or .zarr), beside then swapped in."""
+    jeu = fin.to_dataset()
+    de_la_variable = ("units", "standard_name", "long_name")
+    jeu.attrs = {k: v for k, v in fin.attrs.items() if k not in de_la_variable}
+    jeu[fin.name].attrs = {k: v for k, v in fin.attrs.items() if k in de_la_variable}
+    if chemin.endswith(".zarr"):
+        with ecriture_sure.ecrire_a_cote(chemin, lambda c: ecriture_sure.dossier_a_nous(c, {ECRIVAIN}),
+                                         dossier=True) as temporaire:
+            ecriture_sure.marquer_dossier(temporaire, ECRIVAIN)
+            jeu.to_zarr(temporaire, mode="a")
+            ecriture_sure.sceller_dossier(temporaire, ECRIVAIN)
+        return
+    with ecriture_sure.ecrire_a_cote(chemin, fichiers.est_un_fichier_a_nous) as temporaire:
+        jeu.to_netcdf(temporaire, engine="netcdf4")
