@@ -41,7 +41,9 @@
 %              grid, the largest hold too few boxes); every side when that range
 %              holds fewer than two of them (a field under 64 nodes a side).
 %     eta      eta values of the double trace moments, each > 0 (default
-%              10.^(-1 : 0.25 : 0.5)).
+%              10.^(-1 : 0.25 : 0); up to 10^0.5 before, which biased alpha
+%              by the large eta: see the double trace moments in
+%              doc/analyse_appels.md).
 %     q_dtm    order of the double trace moments, > 0 and not 1 (default 1.5).
 %     plage_spectre  [k_min k_max], 0 <= k_min < k_max: the wavenumbers of the
 %              spectrum's fit (default 1/l_max <= k <= 1/l_min of plage).

@@ -15,10 +15,10 @@ namespace cascade::analyser_champ {
 namespace {
 
 constexpr double ordres_usuels[] = {0.5, 1.0, 1.5, 2.0, 2.5, 3.0};
-// 10^(-1 : 0.25 : 0.5)
+// 10^(-1 : 0.25 : 0): beyond eta = 1 the order q_dtm·eta nears the sampling and
+// divergence orders, and a compound cascade's K(q, eta) leaves the power of eta.
 constexpr double eta_usuels[] = {0.1, 0.17782794100389229, 0.31622776601683794,
-                                 0.56234132519034907, 1.0, 1.7782794100389228,
-                                 3.1622776601683795};
+                                 0.56234132519034907, 1.0};
 
 }  // namespace
 

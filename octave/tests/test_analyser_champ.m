@@ -40,7 +40,7 @@ function test_analyser_champ ()
 
   sorties = cell (1, 11);
   [sorties{:}] = analyser_champ (rand (32, 40) + 0.1, 1/32);
-  tailles = {[6 1], [6 1], [6 6], [1 6], [1 7], [1 4], [1 16], [1 16], [1 3], [50 6], [1 51]};
+  tailles = {[6 1], [6 1], [6 6], [1 6], [1 5], [1 4], [1 16], [1 16], [1 3], [50 6], [1 51]};
   verifier (isequal (cellfun (@size, sorties, 'UniformOutput', false), tailles), 'output shapes');
 
   verifier_erreur (@() appeler (1, 'analyser_champ', 1), ...
