@@ -418,9 +418,7 @@ void estimer_erreurs(const demande_ajustement& d, const probleme& pb, const std:
 // the fitted law checked as simuler_cascade checks a simulation of the domain.
 void examiner_degenerescence(const demande_ajustement& d, const espace_parametres& es,
                              resultat_ajustement& res) {
-  for (int k : es.libres)
-    res.erreur_excessive[k] = es.bornes.bas[k] >= 0.0 && std::isfinite(res.erreurs[k]) &&
-                              res.erreurs[k] > std::fabs(res.parametres[k]);
+  marquer_erreurs_excessives(d, res);
   loi l;
   l.type_loi = d.type_loi;
   l.a = res.parametres[0];
@@ -438,6 +436,13 @@ void examiner_degenerescence(const demande_ajustement& d, const espace_parametre
 }
 
 }  // namespace
+
+void marquer_erreurs_excessives(const demande_ajustement& d, resultat_ajustement& res) {
+  const espace_parametres es = espace_de(d);
+  for (int k : es.libres)
+    res.erreur_excessive[k] = es.bornes.bas[k] >= 0.0 && std::isfinite(res.erreurs[k]) &&
+                              res.erreurs[k] > std::fabs(res.parametres[k]);
+}
 
 resultat_ajustement ajuster_loi(const demande_ajustement& d) {
   resultat_ajustement res;

@@ -140,6 +140,10 @@ double K_normalise_de(const modele_cascade& m, const std::array<double, 3>& p, d
 
 resultat_ajustement ajuster_loi(const demande_ajustement& d);
 
+// Marks in res.erreur_excessive the free parameters bounded below by 0 or more whose
+// error exceeds their value (again after the errors are replaced, as by a bootstrap).
+void marquer_erreurs_excessives(const demande_ajustement& d, resultat_ajustement& res);
+
 // The 0.99 quantile of chi²_nu / nu (Wilson-Hilferty), NaN for nu < 1.
 double quantile_chi2_reduit(int32_t nu);
 

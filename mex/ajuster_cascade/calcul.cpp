@@ -61,10 +61,12 @@ void appliquer_bootstrap(demande_calibration& d, resultat_ajustement& r, hote::h
       corriges[k] = 2.0 * r.parametres[k] - b.moyennes[k];
       dans_les_bornes = dans_les_bornes && corriges[k] > bornes.bas[k] && corriges[k] < bornes.haut[k];
     }
-  if (!dans_les_bornes) return;
-  r.parametres = corriges;
-  if (d.ajustement.type_loi == type_de_loi::log_normale && std::isnan(d.ajustement.fixes[0]) && !d.ajustement.mu_libre)
-    r.parametres[0] = -r.parametres[1] / 2.0;
+  if (dans_les_bornes) {
+    r.parametres = corriges;
+    if (d.ajustement.type_loi == type_de_loi::log_normale && std::isnan(d.ajustement.fixes[0]) && !d.ajustement.mu_libre)
+      r.parametres[0] = -r.parametres[1] / 2.0;
+  }
+  marquer_erreurs_excessives(d.ajustement, r);
 }
 
 void avertir(const resultat_ajustement& r, const demande_ajustement& d, hote::hote_appel& hote) {
