@@ -1,5 +1,5 @@
-"""Multifractal random fields as compound Poisson cascades: the twelve plug-ins of
-the toolbox, called from Python through the same modules as the C++ tests.
+"""Multifractal random fields as compound Poisson cascades: the plug-ins of the
+toolbox, called from Python through the same modules as the C++ tests.
 
     Qr, T, Z = cascade.simuler_cascade(1, 1, 0.01, 1/256, 1, [0, 0.1, 1], 2, 0, graine=7)
     G = cascade.convertir_image(np.log(Qr))
@@ -33,18 +33,9 @@ from .fichiers import Unites
 from .simulation import Composition, Pile, Simulation
 from . import geant  # noqa: E402  (the module; its functions need zarr only when called)
 
-simuler_cascade = fabriquer("simuler_cascade")
-zoomer_cascade = fabriquer("zoomer_cascade")
-composer_zones = fabriquer("composer_zones")
-pile_etats = fabriquer("pile_etats")
-convertir_image = fabriquer("convertir_image")
-masquer_image = fabriquer("masquer_image")
-tracer_spline = fabriquer("tracer_spline")
-theorie_cascade = fabriquer("theorie_cascade")
-analyser_champ = fabriquer("analyser_champ")
-simuler_fenetre = fabriquer("simuler_fenetre")
-ajuster_cascade = fabriquer("ajuster_cascade")
-desagreger_champ = fabriquer("desagreger_champ")
+# A function per plug-in, from the one list of them, cmake/plugins.txt (CMake writes it
+# into _liste_plugins.py).
+globals().update({nom: fabriquer(nom) for nom in NOMS})
 from .desagregation import desagreger  # noqa: E402
 
 __all__ = ["CascadeError", "CascadeWarning", "__version__", "vers_tableau", *NOMS,

@@ -137,6 +137,10 @@ def test_champ_ecrit_par_blocs_sans_seconde_copie(tmp_path, monkeypatch, ecrire)
     provenance = fichiers.attributs_provenance("simuler_cascade", [1, 1, 0.5, 1 / n], 1)
     options = {"morceau": 128} if ecrire is fichiers.ecrire_zarr else {}
     chemin = tmp_path / ("q.zarr" if options else "q.nc")
+    # A small file first: the modules the writer imports on its first call are not the
+    # field's copy, whatever ran before this test.
+    ecrire(tmp_path / ("petit" + chemin.suffix), np.asfortranarray(Qr[:8, :8]), x[:8], y[:8],
+           provenance, **options)
     tracemalloc.start()
     try:
         ecrire(chemin, Qr, x, y, provenance, **options)

@@ -53,7 +53,7 @@ def test_roue_complete_sans_chemin_de_la_machine(tmp_path):
         {f"cascade/{p.name}" for p in SOURCES_PYTHON.glob("*.py")} | \
         {"cascade/_version.py", "cascade/_liste_plugins.py"}
     assert {n for n in noms if n.startswith("cascade/modules/")} == \
-        {f"cascade/modules/{nom}.so" for nom in cascade.NOMS} | {"cascade/modules/libcascade_hote.so"}
+        {f"cascade/modules/{nom}.so" for nom in cascade.NOMS} | {"cascade/modules/libcascade_hote_en_processus.so"}
     assert {n for n in noms if n.startswith("cascade/aides/")} == \
         {f"cascade/aides/{nom}.m" for nom in cascade.NOMS} | {"cascade/aides/Contents.m"}
     licence = (SOURCES_PYTHON.parents[1] / "paquet" / "COPYING").read_bytes()
