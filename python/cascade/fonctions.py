@@ -542,7 +542,9 @@ def ajuster(champ: ArrayLike, dx: float, type_loi: int, motif: int, angle: int =
             erreurs: Optional[int] = None, axe: Optional[int] = None) -> Ajustement:
     """The law and density whose theory's K(q) is closest to the K(q) estimated from a
     field (ny x nx) or a stack of realisations (ny x nx x M; another order through axe
-    or an xarray.DataArray's dims, as for analyser). fixes is [a, b, densite]
+    or an xarray.DataArray's dims, as for analyser). erreurs is 0 for the jackknife's
+    errors or a replicate count for the parametric bootstrap's (by default the bootstrap
+    with 40 replicates for one or two fields, the jackknife otherwise). fixes is [a, b, densite]
     with NaN for each free parameter; None gives each option's default. Warnings (poor
     fit, parameter on its bound, parameters not identifiable) come as CascadeWarning
     with identifiant "cascade:ajustement", the degeneracies with their own
