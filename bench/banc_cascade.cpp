@@ -153,7 +153,6 @@ struct ligne_resume {
 
 // The field phase of a zoom line, from the outputs of one of its calls.
 void mesurer_champ_zoom(const cas_banc& c, const hote_local::resultat& r, ligne_banc& l) {
-  cascade::fixer_reglage_fils(cascade::lire_reglage_fils());
   bool meme_champ = false;
   const double s = champ_du_zoom(r, c.dx_zoom, meme_champ);
   if (s >= 0.0) l.phases[champ] = std::min(l.phases[champ], s);
@@ -216,7 +215,6 @@ bool executer_cas(const cas_banc& c, const options& o, std::vector<ligne_resume>
         }
       }
       if (!c.avec_phases) continue;
-      cascade::fixer_reglage_fils(cascade::lire_reglage_fils());
       resultat_phases p = executer_phases(c.simulation, c.graine);
       for (int f = 0; f < n_phases; ++f) l.phases[f] = std::min(l.phases[f], p.secondes[f]);
       if (k == 0 && rep == 0) {

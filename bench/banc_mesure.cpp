@@ -4,12 +4,14 @@
 #include <sched.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
 #include <string>
 
 #include "alea/graine.h"
+#include "contexte/contexte.h"
 #include "banc.h"
 #include "tableau.h"
 #include "champ/champ.h"
@@ -29,6 +31,13 @@ double maintenant() {
 }
 
 namespace {
+
+// The compute settings a plug-in call would read from the environment, warnings aside.
+cascade::reglage_calcul reglage_de_l_environnement() {
+  return cascade::lire_reglage_calcul(std::getenv("CASCADE_THREADS"), std::getenv("CASCADE_CHEMIN"),
+                                      std::getenv("CASCADE_SIMD"))
+      .reglage;
+}
 
 // A line "<cle>: <n> kB" of /proc/self/status, in bytes; -1 when absent.
 double memoire_statut(const char* cle) {
@@ -119,10 +128,11 @@ resultat_phases executer_phases(const simulation_banc& s, uint32_t graine) {
 
   hote_local::appel_local sorties(3);
   {
-    const portee_appel portee;  // the loops share one team of threads, as in a call
+    portee_appel portee(reglage_de_l_environnement());  // one team of threads, as in a call
     double t = maintenant();
-    contexte_appel contexte{generateur{}, memoire_graine{}, reglage_en_vigueur()};
-    simuler(contexte, p, 3, sorties, [&](phase_simulation phase) {
+    contexte_appel contexte{generateur{}, memoire_graine{}};
+    contexte.alea.formes = portee.jeu();
+    simuler(portee, contexte, p, 3, sorties, [&](phase_simulation phase) {
       const double apres = maintenant();
       r.secondes[static_cast<int>(phase)] = apres - t;
       t = apres;
@@ -160,8 +170,9 @@ double champ_du_zoom(const hote_local::resultat& zoom, double dx, bool& meme_cha
   for (const tirage& t : tirages)
     if (zone_influence(t.x, t.y, t.r, nx, ny, dx, positions) == 0) return -1.0;
   std::vector<double> Qr(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny));
+  portee_appel portee(reglage_de_l_environnement());
   const double debut = maintenant();
-  calcul_Qr(dx, nx, ny, Qr.data(), tables.formes.data(), tables.ellipses.data(),
+  calcul_Qr(portee, dx, nx, ny, Qr.data(), tables.formes.data(), tables.ellipses.data(),
             tables.shapers.data(), n_shapers_liste(liste.data()), positions.data(), n,
             tirages.data());
   const double secondes = maintenant() - debut;

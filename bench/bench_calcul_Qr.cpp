@@ -77,8 +77,9 @@ void accumuler(benchmark::State& etat) {
   int64_t noeuds = 0;
   for (const auto& p : n.positions)
     noeuds += int64_t(p.i_max - p.i_min + 1) * (p.j_max - p.j_min + 1);
+  portee_appel portee(reglage_calcul{lire_reglage_fils(), plafond_permis(lire_reglage_simd().plafond)});
   for (auto _ : etat) {
-    calcul_Qr(dx, cote, cote, Qr.data(), &f, &e, &s, est_profil ? n_impulsions : 0,
+    calcul_Qr(portee, dx, cote, cote, Qr.data(), &f, &e, &s, est_profil ? n_impulsions : 0,
               n.positions.data(), n_impulsions, n.tirages.data());
     benchmark::DoNotOptimize(Qr.data());
     benchmark::ClobberMemory();

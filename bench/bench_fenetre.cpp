@@ -22,10 +22,12 @@ namespace {
 constexpr double r_min = 1.0 / 512;
 constexpr double dx = 1.0 / 512;
 
-void regler(int64_t fils) {
-  fixer_reglage_fils(reglage_fils{fils == 0 ? 1 : static_cast<int32_t>(fils),
-                                  fils == 0 ? chemin_calcul::simple : chemin_calcul::parallele,
-                                  nullptr});
+// The settings of a run on fils threads (0: the plain path), with the vector forms
+// CASCADE_SIMD allows.
+reglage_calcul regler(int64_t fils) {
+  return {reglage_fils{fils == 0 ? 1 : static_cast<int32_t>(fils),
+                       fils == 0 ? chemin_calcul::simple : chemin_calcul::parallele, nullptr},
+          plafond_permis(lire_reglage_simd().plafond)};
 }
 
 // The request of a disc simulation of [0, cote] × [0, cote].
@@ -44,7 +46,9 @@ parametres_simulation requete(double cote) {
   return p;
 }
 
-void mesurer(benchmark::State& etat, const parametres_simulation& p, int32_t cote_fenetre) {
+void mesurer(benchmark::State& etat, const reglage_calcul& reglage, const parametres_simulation& p,
+             int32_t cote_fenetre) {
+  portee_appel portee(reglage);
   const int32_t i0 = (p.nx - cote_fenetre) / 2;
   const fenetre_grille f{i0, i0, cote_fenetre, cote_fenetre};
   formes_simulation formes;
@@ -54,9 +58,9 @@ void mesurer(benchmark::State& etat, const parametres_simulation& p, int32_t cot
   for (auto _ : etat) {
     const auto t0 = std::chrono::steady_clock::now();
     tirages_fenetre t;
-    tirer_fenetre(p, 12345u, f, t);
+    tirer_fenetre(portee, p, 12345u, f, t);
     const auto t1 = std::chrono::steady_clock::now();
-    champ_fenetre(p, formes, f, t, Qr.data());
+    champ_fenetre(portee, p, formes, f, t, Qr.data());
     const auto t2 = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(Qr.data());
     tirages_s += std::chrono::duration<double>(t1 - t0).count();
@@ -71,14 +75,12 @@ void mesurer(benchmark::State& etat, const parametres_simulation& p, int32_t cot
 }
 
 void fenetre_selon_cote(benchmark::State& etat) {
-  regler(etat.range(1));
   const parametres_simulation p = requete(4.0);
-  mesurer(etat, p, std::min(static_cast<int32_t>(etat.range(0)), p.nx));
+  mesurer(etat, regler(etat.range(1)), p, std::min(static_cast<int32_t>(etat.range(0)), p.nx));
 }
 
 void fenetre_selon_domaine(benchmark::State& etat) {
-  regler(etat.range(1));
-  mesurer(etat, requete(static_cast<double>(etat.range(0))), 128);
+  mesurer(etat, regler(etat.range(1)), requete(static_cast<double>(etat.range(0))), 128);
 }
 
 }  // namespace

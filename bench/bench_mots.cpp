@@ -30,6 +30,7 @@ void mots_mt19937_standard(benchmark::State& etat) {
 
 void mots_randu(benchmark::State& etat) {
   rand_init(alea, 12345u);
+  alea.formes = plafond_permis(lire_reglage_simd().plafond);
   std::vector<double> valeurs(n_mots);
   for (auto _ : etat) {
     for (double& v : valeurs) v = randu(alea);
@@ -40,6 +41,7 @@ void mots_randu(benchmark::State& etat) {
 
 void mots_par_blocs(benchmark::State& etat) {
   rand_init(alea, 12345u);
+  alea.formes = plafond_permis(lire_reglage_simd().plafond);
   const auto bloc = static_cast<std::size_t>(etat.range(0));
   std::vector<uint32_t> mots(n_mots);
   for (auto _ : etat) {
@@ -54,7 +56,7 @@ void mots_sautes(benchmark::State& etat) {
   rand_init(alea, 12345u);
   etat_mt copie = alea.etat;
   for (auto _ : etat) {
-    sauter_mots(copie, n_mots);
+    sauter_mots(copie, n_mots, plafond_permis(lire_reglage_simd().plafond));
     benchmark::DoNotOptimize(copie.mt);
   }
   etat.SetItemsProcessed(etat.iterations() * static_cast<int64_t>(n_mots));

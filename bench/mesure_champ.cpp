@@ -188,23 +188,24 @@ int main(int argc, char** argv) {
     const int32_t n_shapers = est_shaper(static_cast<uint32_t>(mm.motif)) ? n : 0;
     std::vector<double> Qr(static_cast<std::size_t>(nx) * ny);
 
-    fixer_reglage_fils(reglage_fils{1, chemin_calcul::simple, nullptr});
+    const jeu_instructions jeu = plafond_permis(lire_reglage_simd().plafond);
+    portee_appel portee_simple(reglage_calcul{reglage_fils{1, chemin_calcul::simple, nullptr}, jeu});
     const duree simple = mesurer(2, [&] {
-      calcul_Qr_simple(dx, nx, ny, Qr.data(), &f, &e, &s, n_shapers, positions.data(), n, tirages.data());
+      calcul_Qr_simple(portee_simple, dx, nx, ny, Qr.data(), &f, &e, &s, n_shapers, positions.data(), n, tirages.data());
     });
     std::printf("%-22s %9.3f", mm.nom, simple.mur);
     std::size_t memoire = 0;
     std::vector<double> processeur;
     for (int32_t nf : fils) {
-      fixer_reglage_fils(reglage_fils{nf, chemin_calcul::parallele, nullptr});
+      portee_appel portee(reglage_calcul{reglage_fils{nf, chemin_calcul::parallele, nullptr}, jeu});
       const duree d = mesurer(3, [&] {
-        calcul_Qr(dx, nx, ny, Qr.data(), &f, &e, &s, n_shapers, positions.data(), n, tirages.data());
+        calcul_Qr(portee, dx, nx, ny, Qr.data(), &f, &e, &s, n_shapers, positions.data(), n, tirages.data());
       });
       processeur.push_back(d.processeur / simple.processeur);
       const std::size_t avant = octets_courants.load();
       octets_pic.store(avant);
       compter.store(true);
-      calcul_Qr(dx, nx, ny, Qr.data(), &f, &e, &s, n_shapers, positions.data(), n, tirages.data());
+      calcul_Qr(portee, dx, nx, ny, Qr.data(), &f, &e, &s, n_shapers, positions.data(), n, tirages.data());
       compter.store(false);
       memoire = std::max(memoire, octets_pic.load() - avant);
       std::printf("  %13.1f", simple.mur / d.mur);

@@ -11,7 +11,9 @@
 %   chemin   name of the file to write. A file there is replaced only if it is a
 %            NetCDF file written by cascade; anything else there is refused, and so
 %            is a missing folder. The file is written under a temporary name beside
-%            chemin and renamed at the end, so that an error leaves chemin as it was.
+%            chemin and renamed at the end, so that an error leaves chemin as it was;
+%            the temporary file a writer of this host killed outright left beside
+%            chemin is removed.
 %   Qr       the field, ny x nx, as simuler_cascade or zoomer_cascade returned it.
 %   x, y     its node coordinates, the fourth and fifth outputs of the call (nx and
 %            ny values).
@@ -249,9 +251,18 @@ function ecrire (chemin, Qr, x, y, attributs)
   % or an interruption leaves chemin as it was.
   verifier_cible (chemin);
   [dossier, nom, extension] = fileparts (chemin);
-  % A name of this process and this moment (rand would move the caller's stream).
-  temporaire = fullfile (dossier, sprintf ('.%s%s.partiel-%d-%d', nom, extension, getpid (), ...
-                                           round (time () * 1e6)));
+  % The writers' temporary name, .<name>.partiel-<host>-<process>-<8 hex digits>, of this
+  % process and this moment (rand would move the caller's stream); what a killed writer
+  % of this host left beside chemin goes first.
+  machine = gethostname ();
+  machine(! isalnum (machine)) = '_';
+  if (isempty (machine))
+    machine = 'machine';
+  end
+  prefixe = sprintf ('.%s%s.partiel-%s-', nom, extension, machine);
+  nettoyer_restes (dossier, prefixe);
+  temporaire = fullfile (dossier, sprintf ('%s%d-%08x', prefixe, getpid (), ...
+                                           mod (round (time () * 1e6), 2^32)));
   nc = netcdf_create (temporaire, 'NETCDF4');
   ouvert = true;
   ecrit = false;
@@ -292,6 +303,26 @@ function ecrire (chemin, Qr, x, y, attributs)
       delete (temporaire);
     end
   end_unwind_protect
+end
+
+function nettoyer_restes (dossier, prefixe)
+  % Removes the temporary files beside the target whose writer, of this host, is gone.
+  if (isempty (dossier))
+    dossier = '.';
+  end
+  for f = dir (dossier)'
+    if (! strncmp (f.name, prefixe, numel (prefixe)) || f.isdir)
+      continue;
+    end
+    pid = strtok (f.name(numel (prefixe)+1:end), '-');
+    if (isempty (pid) || ! all (isdigit (pid)))
+      continue;
+    end
+    [err, ~] = kill (str2double (pid), 0);
+    if (err != 0 && errno () == errno ('ESRCH'))
+      delete (fullfile (dossier, f.name));
+    end
+  end
 end
 
 function v = definir (nc, nom, dimensions, attributs)

@@ -50,11 +50,11 @@ struct etat_processus {
     std::error_code erreur;
     e.dossier_courant = std::filesystem::current_path(erreur).string();
     e.modules_charges = hote_local::module::charges();
-    const cascade::reglage_fils& r = cascade::reglage_courant();
-    e.n_fils = r.n_fils;
-    e.chemin = r.chemin;
-    e.avertissement = r.avertissement;
-    e.jeu = cascade::jeu_instructions_courant();
+    const cascade::reglage_calcul& r = cascade::etat_du_module().reglage;
+    e.n_fils = r.fils.n_fils;
+    e.chemin = r.fils.chemin;
+    e.avertissement = r.fils.avertissement;
+    e.jeu = r.jeu;
     return e;
   }
 };

@@ -77,19 +77,20 @@ __attribute__((target("avx512f"))) void temperer_avx512(const uint32_t* source, 
 #endif
 
 // Regenerates the whole block of e; the next word to temper is the first.
-void regenerer(etat_mt& e) {
+void regenerer(etat_mt& e, jeu_instructions formes) {
   e.mti = 0;
 #if defined(__x86_64__) && defined(__GNUC__)
-  if (avec_avx512()) return regenerer_avx512(e.mt);
-  if (avec_avx2()) return regenerer_avx2(e.mt);
+  if (avec_avx512(formes)) return regenerer_avx512(e.mt);
+  if (avec_avx2(formes)) return regenerer_avx2(e.mt);
 #endif
   regenerer_base(e.mt);
 }
 
-void temperer_mots(const uint32_t* source, uint32_t* mots, std::size_t n) {
+void temperer_mots(const uint32_t* source, uint32_t* mots, std::size_t n,
+                   jeu_instructions formes) {
 #if defined(__x86_64__) && defined(__GNUC__)
-  if (avec_avx512()) return temperer_avx512(source, mots, n);
-  if (avec_avx2()) return temperer_avx2(source, mots, n);
+  if (avec_avx512(formes)) return temperer_avx512(source, mots, n);
+  if (avec_avx2(formes)) return temperer_avx2(source, mots, n);
 #endif
   temperer_base(source, mots, n);
 }
@@ -113,7 +114,7 @@ void rand_init(generateur& g, uint32_t graine) {
 double randu(generateur& g) {
   etat_mt& etat = g.etat;
   const int32_t architecture = g.architecture;
-  if (etat.mti > N - 1) regenerer(etat);
+  if (etat.mti > N - 1) regenerer(etat, g.formes);
   const uint32_t y = temperer(etat.mt[etat.mti++]);
   if (architecture == 2) return static_cast<double>(y) * 2.3283064365386963e-10;
   // 1 + y·2^-32 assembled from its two words, then 1 subtracted: exact.
@@ -145,20 +146,20 @@ double randn(generateur& g) {
   return b * f;
 }
 
-void tirer_mots(etat_mt& e, uint32_t* mots, std::size_t n) {
+void tirer_mots(etat_mt& e, uint32_t* mots, std::size_t n, jeu_instructions formes) {
   while (n > 0) {
-    if (e.mti > N - 1) regenerer(e);
+    if (e.mti > N - 1) regenerer(e, formes);
     const std::size_t pris = std::min(n, static_cast<std::size_t>(N - e.mti));
-    temperer_mots(e.mt + e.mti, mots, pris);
+    temperer_mots(e.mt + e.mti, mots, pris, formes);
     e.mti += static_cast<int32_t>(pris);
     mots += pris;
     n -= pris;
   }
 }
 
-void sauter_mots(etat_mt& e, std::size_t n) {
+void sauter_mots(etat_mt& e, std::size_t n, jeu_instructions formes) {
   while (n > 0) {
-    if (e.mti > N - 1) regenerer(e);
+    if (e.mti > N - 1) regenerer(e, formes);
     const std::size_t pris = std::min(n, static_cast<std::size_t>(N - e.mti));
     e.mti += static_cast<int32_t>(pris);
     n -= pris;
@@ -166,10 +167,10 @@ void sauter_mots(etat_mt& e, std::size_t n) {
 }
 
 void reperer_blocs(etat_mt& e, std::size_t n_mots, std::size_t mots_par_bloc,
-                   std::vector<etat_mt>& departs) {
+                   std::vector<etat_mt>& departs, jeu_instructions formes) {
   for (std::size_t debut = 0; debut < n_mots; debut += mots_par_bloc) {
     departs.push_back(e);
-    sauter_mots(e, std::min(mots_par_bloc, n_mots - debut));
+    sauter_mots(e, std::min(mots_par_bloc, n_mots - debut), formes);
   }
 }
 

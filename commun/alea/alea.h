@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "parallele/processeur.h"
+
 namespace cascade {
 
 // Words of MT19937's state block.
@@ -29,12 +31,14 @@ struct cache_gaussien {
   double autre_valeur;
 };
 
-// A uniform generator with the word order of a double it was seeded on, and the
-// Gaussian cache of randn. All zero until first seeded.
+// A uniform generator with the word order of a double it was seeded on, the Gaussian
+// cache of randn, and the vector forms its draws may use (the call's, set by whoever
+// takes it for a call; they change no word). All zero until first seeded.
 struct generateur {
   etat_mt etat{{}, 0};
   int32_t architecture = 0;
   cache_gaussien cache{0, 0.0};
+  jeu_instructions formes = jeu_instructions::base;
 };
 
 // Seeds g's uniform generator and records the word order of a double.
@@ -51,14 +55,16 @@ double randn(generateur& g);
 inline bool rand_valeur_disponible(const generateur& g) { return g.cache.valeur_disponible != 0; }
 
 // The next n tempered words of the generator e, those n successive randu calls on it
-// would consume, in their order.
-void tirer_mots(etat_mt& e, uint32_t* mots, std::size_t n);
+// would consume, in their order, computed with the vector forms formes allows.
+void tirer_mots(etat_mt& e, uint32_t* mots, std::size_t n, jeu_instructions formes);
 
 // Advances e past n words without tempering them.
-void sauter_mots(etat_mt& e, std::size_t n);
+void sauter_mots(etat_mt& e, std::size_t n, jeu_instructions formes);
 
 // tirer_mots on g's generator: mixing block and single draws keeps the stream.
-inline void rand_mots(generateur& g, uint32_t* mots, std::size_t n) { tirer_mots(g.etat, mots, n); }
+inline void rand_mots(generateur& g, uint32_t* mots, std::size_t n) {
+  tirer_mots(g.etat, mots, n, g.formes);
+}
 
 // The uniform value of a tempered word, y·2^-32 exactly: the value randu returns for it.
 inline double uniforme_de_mot(uint32_t y) { return static_cast<double>(y) * 0x1p-32; }
@@ -66,7 +72,7 @@ inline double uniforme_de_mot(uint32_t y) { return static_cast<double>(y) * 0x1p
 // Appends to departs the starting states of consecutive blocks of mots_par_bloc words
 // (the last one shorter) covering the next n_mots words of e, and advances e past them.
 void reperer_blocs(etat_mt& e, std::size_t n_mots, std::size_t mots_par_bloc,
-                   std::vector<etat_mt>& departs);
+                   std::vector<etat_mt>& departs, jeu_instructions formes);
 
 // The polar method on the words of one pair: each coordinate 2·u − 1, and the factor
 // sqrt(−2·ln(s)/s) of an accepted pair (s = a² + b² < 1).

@@ -34,31 +34,32 @@ struct blocs_de_mots {
 // Appends the blocks covering the next n words of e and advances e past them. Blocks
 // already noted must be whole (their words a multiple of MotsParBloc).
 template <std::size_t MotsParBloc>
-void reperer_blocs_de_mots(etat_mt& e, std::size_t n, blocs_de_mots<MotsParBloc>& blocs) {
+void reperer_blocs_de_mots(etat_mt& e, std::size_t n, blocs_de_mots<MotsParBloc>& blocs,
+                           jeu_instructions formes) {
   blocs.departs.reserve(blocs.departs.size() + (n + MotsParBloc - 1) / MotsParBloc);
-  reperer_blocs(e, n, MotsParBloc, blocs.departs);
+  reperer_blocs(e, n, MotsParBloc, blocs.departs, formes);
   blocs.n_mots += n;
 }
 
-// Runs faire(b, mots, nombre) on threads for every block b from premier on: its nombre
-// words, drawn on the block's thread into a buffer of its stack. On the plain path the
-// blocks run in order on the caller's thread.
+// Runs faire(b, mots, nombre) on the threads of portee for every block b from premier
+// on: its nombre words, drawn on the block's thread into a buffer of its stack. On the
+// plain path the blocks run in order on the caller's thread.
 template <std::size_t MotsParBloc, class Faire>
-void pour_chaque_bloc_de_mots(const blocs_de_mots<MotsParBloc>& blocs, int32_t premier,
-                              Faire&& faire) {
+void pour_chaque_bloc_de_mots(portee_appel& portee, const blocs_de_mots<MotsParBloc>& blocs,
+                              int32_t premier, Faire&& faire) {
   const auto bloc = [&](int32_t t) {
     const int32_t b = premier + t;
     const std::size_t nombre = blocs.mots_du_bloc(b);
     etat_mt etat = blocs.departs[static_cast<std::size_t>(b)];
     uint32_t mots[MotsParBloc];
-    tirer_mots(etat, mots, nombre);
+    tirer_mots(etat, mots, nombre, portee.jeu());
     faire(b, static_cast<const uint32_t*>(mots), nombre);
   };
   const int32_t n = blocs.n_blocs() - premier;
-  if (reglage_courant().chemin == chemin_calcul::simple) {
+  if (portee.simple()) {
     for (int32_t t = 0; t < n; ++t) bloc(t);
   } else {
-    pour_chaque_tache(n, bloc);
+    pour_chaque_tache(portee, n, bloc);
   }
 }
 

@@ -28,12 +28,12 @@ hote::vue_entree vue_reels(const double* v, std::size_t n) {
 }
 
 // The fit of one replicate: K of its stack, fitted as the observation's.
-bool ajuster_replique(const std::vector<double>& pile, const demande_bootstrap& b, const demande_analyse& analyse,
+bool ajuster_replique(portee_appel& portee, const std::vector<double>& pile, const demande_bootstrap& b, const demande_analyse& analyse,
                       demande_ajustement a, std::array<double, 3>& parametres) {
   const examen_pile examen = examiner_pile(pile.data(), b.ny, b.nx, b.n_champs);
   if (examen.retenues.empty()) return false;
   const pile_champs champs{pile.data(), b.ny, b.nx, examen.retenues.size(), examen.retenues.data(), examen.exposant};
-  const resultat_moments m = analyser_moments(champs, analyse);
+  const resultat_moments m = analyser_moments(portee, champs, analyse);
   a.K = m.K.K;
   a.erreur_K = m.K.erreur_K;
   a.K_repliques.clear();
@@ -46,7 +46,8 @@ bool ajuster_replique(const std::vector<double>& pile, const demande_bootstrap& 
 
 }  // namespace
 
-resultat_bootstrap bootstrap_parametrique(const demande_bootstrap& b, const demande_analyse& analyse_obs,
+resultat_bootstrap bootstrap_parametrique(portee_appel& portee, const demande_bootstrap& b,
+                                          const demande_analyse& analyse_obs,
                                           const demande_ajustement& ajustement,
                                           const std::array<double, 3>& parametres) {
   resultat_bootstrap res;
@@ -74,7 +75,7 @@ resultat_bootstrap bootstrap_parametrique(const demande_bootstrap& b, const dema
     return res;
   }
   const std::size_t en_parallele =
-      std::min<std::size_t>(b.n_champs, static_cast<std::size_t>(std::max(1, reglage_courant().n_fils)));
+      std::min<std::size_t>(b.n_champs, static_cast<std::size_t>(std::max(1, portee.reglage.fils.n_fils)));
   besoin_memoire besoin;
   besoin.ajouter(noeuds * b.n_champs, sizeof(double));
   besoin.ajouter(en_parallele * static_cast<std::uint64_t>(p.N), sizeof(position_tiree) + sizeof(tirage));
@@ -88,16 +89,16 @@ resultat_bootstrap bootstrap_parametrique(const demande_bootstrap& b, const dema
   std::vector<std::array<double, 3>> tires;
   std::vector<double> pile(noeuds * b.n_champs);
   for (int32_t r = 0; r < b.n_repliques; ++r) {
-    pour_chaque_tache(static_cast<int32_t>(b.n_champs), [&](int32_t m) {
+    pour_chaque_tache(portee, static_cast<int32_t>(b.n_champs), [&](int32_t m) {
       generateur alea;
       rand_init(alea, b.graine + static_cast<uint32_t>(r) * static_cast<uint32_t>(b.n_champs) +
                           static_cast<uint32_t>(m));
       std::vector<double> Qr;
-      simuler_champ(alea, p, Qr);
+      simuler_champ(portee, alea, p, Qr);
       std::copy(Qr.begin(), Qr.end(), pile.begin() + static_cast<std::ptrdiff_t>(noeuds * static_cast<std::size_t>(m)));
     });
     std::array<double, 3> t{};
-    if (ajuster_replique(pile, b, analyse, ajustement, t)) tires.push_back(t);
+    if (ajuster_replique(portee, pile, b, analyse, ajustement, t)) tires.push_back(t);
   }
   res.reussies = static_cast<int32_t>(tires.size());
   const double n = static_cast<double>(tires.size());

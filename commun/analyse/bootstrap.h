@@ -15,6 +15,7 @@
 #include "analyse/ajustement.h"
 #include "analyse/estimateurs.h"
 #include "hote/interface.h"
+#include "parallele/parallele.h"
 
 namespace cascade {
 
@@ -45,7 +46,8 @@ struct resultat_bootstrap {
 // The bootstrap of the fit parametres of the request ajustement, its K estimated as
 // analyse asks (the fitted law simulated at the fit's r_min over
 // [0, (nx - 1)·dx] × [0, (ny - 1)·dx]).
-resultat_bootstrap bootstrap_parametrique(const demande_bootstrap& b, const demande_analyse& analyse,
+resultat_bootstrap bootstrap_parametrique(portee_appel& portee, const demande_bootstrap& b,
+                                          const demande_analyse& analyse,
                                           const demande_ajustement& ajustement,
                                           const std::array<double, 3>& parametres);
 

@@ -15,18 +15,17 @@ constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 // Box columns per task at least: fewer nodes than this per task are not worth a thread.
 constexpr std::size_t noeuds_par_tache = 1 << 15;
 
-bool chemin_simple() { return reglage_courant().chemin == chemin_calcul::simple; }
-
 // Runs bloc(J0, J1) over [0, n) box columns: in one piece on the plain path, else in
 // blocks on threads. Every result is written per box column, so the cut changes nothing.
 template <class Bloc>
-void sur_les_colonnes(std::size_t n, std::size_t noeuds_par_colonne, Bloc&& bloc) {
-  if (chemin_simple()) {
+void sur_les_colonnes(portee_appel& portee, std::size_t n, std::size_t noeuds_par_colonne,
+                      Bloc&& bloc) {
+  if (portee.simple()) {
     bloc(std::size_t{0}, n);
     return;
   }
   const std::size_t par_tache = std::max<std::size_t>(1, noeuds_par_tache / std::max<std::size_t>(1, noeuds_par_colonne));
-  pour_chaque_bloc(n, par_tache, bloc);
+  pour_chaque_bloc(portee, n, par_tache, bloc);
 }
 
 // The box sums of one side, box (I, J) at I + J * nby, and their mean over the finite ones.
@@ -81,7 +80,7 @@ void reunir_bilans(const std::vector<bilan_colonne>& bilans, boites& b) {
 // The boxes of side r times the parent's: each box sums its r x r parent boxes, the
 // parent columns in order and the rows in order within each. A NaN (or an infinite sum)
 // makes the box not finite. r = 1 keeps the parent's sums and adds their statistics.
-boites sommer_depuis(const boites& parent, std::size_t r) {
+boites sommer_depuis(portee_appel& portee, const boites& parent, std::size_t r) {
   boites b;
   b.nby = parent.nby / r;
   b.nbx = parent.nbx / r;
@@ -92,7 +91,7 @@ boites sommer_depuis(const boites& parent, std::size_t r) {
     b.sommes = b.tampon.data();
   }
   std::vector<bilan_colonne> bilans(b.nbx);
-  sur_les_colonnes(b.nbx, b.nby * r * r, [&](std::size_t J0, std::size_t J1) {
+  sur_les_colonnes(portee, b.nbx, b.nby * r * r, [&](std::size_t J0, std::size_t J1) {
     for (std::size_t J = J0; J < J1; ++J) {
       if (r > 1) {
         double* sortie = b.tampon.data() + J * b.nby;
@@ -112,8 +111,9 @@ boites sommer_depuis(const boites& parent, std::size_t r) {
   return b;
 }
 
-boites sommer_boites(const double* champ, std::size_t ny, std::size_t nx, int32_t cote) {
-  return sommer_depuis(boites_unite(champ, ny, nx), static_cast<std::size_t>(cote));
+boites sommer_boites(portee_appel& portee, const double* champ, std::size_t ny, std::size_t nx,
+                     int32_t cote) {
+  return sommer_depuis(portee, boites_unite(champ, ny, nx), static_cast<std::size_t>(cote));
 }
 
 // x^q for a box ratio x >= 0 through l = log x, one expression on every path; x itself
@@ -157,7 +157,8 @@ struct ensemble_moments {
 // Trace moments of every realisation of champs (or of its values through transformer,
 // applied node by node into a working copy), gathered over the realisations.
 template <class Transformer>
-ensemble_moments moments_ensemble(const pile_champs& champs, const demande_analyse& d,
+ensemble_moments moments_ensemble(portee_appel& portee, const pile_champs& champs,
+                                  const demande_analyse& d,
                                   const std::vector<double>& ordres, const grille_log* grille,
                                   Transformer&& transformer) {
   const std::size_t no = ordres.size(), nc = d.cotes.size();
@@ -169,7 +170,7 @@ ensemble_moments moments_ensemble(const pile_champs& champs, const demande_analy
   std::vector<double> copie, echelonnee;
   for (std::size_t r = 0; r < champs.n_realisations; ++r) {
     const double* champ = transformer(lire_realisation(champs, r, echelonnee), copie);
-    const moments_realisation m = moments_de_trace(champ, champs.ny, champs.nx, d.cotes, ordres, grille);
+    const moments_realisation m = moments_de_trace(portee, champ, champs.ny, champs.nx, d.cotes, ordres, grille);
     for (std::size_t c = 0; c < nc; ++c) {
       // A realisation without a usable box at this side (NaN moments) adds nothing.
       if (m.n_boites[c] == 0.0) continue;
@@ -193,7 +194,8 @@ const double* sans_transformation(const double* champ, std::vector<double>&) { r
 
 }  // namespace
 
-moments_realisation moments_de_trace(const double* champ, std::size_t ny, std::size_t nx,
+moments_realisation moments_de_trace(portee_appel& portee, const double* champ, std::size_t ny,
+                                     std::size_t nx,
                                      const std::vector<int32_t>& cotes,
                                      const std::vector<double>& ordres, const grille_log* grille) {
   const std::size_t no = ordres.size();
@@ -219,7 +221,7 @@ moments_realisation moments_de_trace(const double* champ, std::size_t ny, std::s
         parent = &niveaux[p];
         cote_parent = distincts[p];
       }
-    niveaux.push_back(sommer_depuis(*parent, static_cast<std::size_t>(distincts[d] / cote_parent)));
+    niveaux.push_back(sommer_depuis(portee, *parent, static_cast<std::size_t>(distincts[d] / cote_parent)));
   }
   for (std::size_t c = 0; c < cotes.size(); ++c) {
     const boites& b = niveaux[static_cast<std::size_t>(
@@ -227,7 +229,7 @@ moments_realisation moments_de_trace(const double* champ, std::size_t ny, std::s
     m.n_boites[c] = b.n;
     if (b.n == 0.0) continue;
     std::vector<double> sommes(b.nbx * no, 0.0), comptes(b.nbx * ncl, 0.0);
-    sur_les_colonnes(b.nbx, b.nby * (no + 1), [&](std::size_t J0, std::size_t J1) {
+    sur_les_colonnes(portee, b.nbx, b.nby * (no + 1), [&](std::size_t J0, std::size_t J1) {
       std::vector<double> acc(no);
       for (std::size_t J = J0; J < J1; ++J) {
         std::fill(acc.begin(), acc.end(), 0.0);
@@ -254,11 +256,12 @@ moments_realisation moments_de_trace(const double* champ, std::size_t ny, std::s
   return m;
 }
 
-grille_log etendue_log(const pile_champs& champs, int32_t cote, int32_t n_classes) {
+grille_log etendue_log(portee_appel& portee, const pile_champs& champs, int32_t cote,
+                       int32_t n_classes) {
   grille_log g{std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(), n_classes};
   std::vector<double> echelonnee;
   for (std::size_t r = 0; r < champs.n_realisations; ++r) {
-    const boites b = sommer_boites(lire_realisation(champs, r, echelonnee), champs.ny, champs.nx, cote);
+    const boites b = sommer_boites(portee, lire_realisation(champs, r, echelonnee), champs.ny, champs.nx, cote);
     if (!(b.minimum_positif > 0.0)) continue;
     g.bas = std::min(g.bas, std::log(b.minimum_positif / b.moyenne));
     g.haut = std::max(g.haut, std::log(b.maximum / b.moyenne));
@@ -365,7 +368,8 @@ plage_longueurs plage_par_defaut(double dx, double r_min, double echelle_externe
   return {4.0 * std::max(dx, r_min), echelle_externe / 16.0};
 }
 
-resultat_moments analyser_moments(const pile_champs& champs, const demande_analyse& d) {
+resultat_moments analyser_moments(portee_appel& portee, const pile_champs& champs,
+                                  const demande_analyse& d) {
   const std::size_t nc = d.cotes.size();
   resultat_moments res;
   for (std::size_t c = 0; c < nc; ++c) res.echelles.push_back(d.cotes[c] * d.dx);
@@ -374,7 +378,7 @@ resultat_moments analyser_moments(const pile_champs& champs, const demande_analy
   grille_log g{0.0, 0.0, d.n_classes};
   if (d.distributions) {
     const int32_t plus_petit = *std::min_element(d.cotes.begin(), d.cotes.end());
-    g = etendue_log(champs, plus_petit, d.n_classes);
+    g = etendue_log(portee, champs, plus_petit, d.n_classes);
     if (!(g.bas <= g.haut)) g.bas = g.haut = 0.0;
     if (g.haut - g.bas < 1e-12) {
       g.bas -= 0.5;
@@ -382,7 +386,7 @@ resultat_moments analyser_moments(const pile_champs& champs, const demande_analy
     }
   }
   const ensemble_moments e =
-      moments_ensemble(champs, d, d.ordres, d.distributions ? &g : nullptr, sans_transformation);
+      moments_ensemble(portee, champs, d, d.ordres, d.distributions ? &g : nullptr, sans_transformation);
   res.K.moments = e.moments;
   res.K.pentes = e.pentes;
   res.K.moments_realisations = e.moments_realisations;
@@ -442,7 +446,8 @@ parametres_universels universels(const std::vector<double>& eta, const std::vect
 
 }  // namespace
 
-estimation_dtm analyser_double_trace(const pile_champs& champs, const demande_analyse& d) {
+estimation_dtm analyser_double_trace(portee_appel& portee, const pile_champs& champs,
+                                     const demande_analyse& d) {
   estimation_dtm res{{}, nan, nan, nan, nan};
   if (d.eta.empty()) return res;
   const std::size_t n = champs.ny * champs.nx;
@@ -453,11 +458,11 @@ estimation_dtm analyser_double_trace(const pile_champs& champs, const demande_an
       auto elever = [&](std::size_t debut, std::size_t fin) {
         for (std::size_t k = debut; k < fin; ++k) copie[k] = std::pow(champ[k], eta);
       };
-      if (chemin_simple()) elever(0, n);
-      else pour_chaque_bloc(n, noeuds_par_tache, elever);
+      if (portee.simple()) elever(0, n);
+      else pour_chaque_bloc(portee, n, noeuds_par_tache, elever);
       return copie.data();
     };
-    const ensemble_moments e = moments_ensemble(champs, d, {d.q_dtm}, nullptr, puissance);
+    const ensemble_moments e = moments_ensemble(portee, champs, d, {d.q_dtm}, nullptr, puissance);
     res.K_eta.push_back(e.droites[0].pente);
     K_realisations[res.K_eta.size() - 1] = e.pentes[0];
   }

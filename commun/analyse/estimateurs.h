@@ -18,6 +18,8 @@
 
 #include "analyse/statistiques.h"
 
+#include "parallele/parallele.h"
+
 namespace cascade {
 
 // Realisations of ny x nx nodes stored one after another, each column-major. When
@@ -74,13 +76,15 @@ struct moments_realisation {
   std::vector<double> n_boites;
   std::vector<double> comptes;
 };
-moments_realisation moments_de_trace(const double* champ, std::size_t ny, std::size_t nx,
+moments_realisation moments_de_trace(portee_appel& portee, const double* champ, std::size_t ny,
+                                     std::size_t nx,
                                      const std::vector<int32_t>& cotes,
                                      const std::vector<double>& ordres, const grille_log* grille);
 
 // The range of log(box / mean) over the positive boxes of side cote in every realisation
 // (bas > haut when no box is positive).
-grille_log etendue_log(const pile_champs& champs, int32_t cote, int32_t n_classes);
+grille_log etendue_log(portee_appel& portee, const pile_champs& champs, int32_t cote,
+                       int32_t n_classes);
 
 // K(q) of each order: the slope of log M(q, l) against log(1/l) over the sides kept.
 struct estimation_K {
@@ -128,12 +132,14 @@ struct resultat_moments {
 // regression's for one realisation, else the jackknife's over the realisations: K refitted
 // from the moments pooled without each one in turn, their sums taken from the sums of
 // the realisations before and after it (time linear in the realisations).
-resultat_moments analyser_moments(const pile_champs& champs, const demande_analyse& demande);
+resultat_moments analyser_moments(portee_appel& portee, const pile_champs& champs,
+                                  const demande_analyse& demande);
 
 // K(q, eta) for every eta (the field raised to eta, then trace moments of order q_dtm),
 // alpha and C1 from log K(q, eta) = alpha log eta + log(C1 (q^alpha - q) / (alpha - 1)).
 // NaN when a K(q, eta) is not positive.
-estimation_dtm analyser_double_trace(const pile_champs& champs, const demande_analyse& demande);
+estimation_dtm analyser_double_trace(portee_appel& portee, const pile_champs& champs,
+                                     const demande_analyse& demande);
 
 // The C1 of a line fitted to (log eta, log K(q, eta)); q log q stands for
 // (q^alpha - q) / (alpha - 1) at alpha = 1.

@@ -22,25 +22,25 @@ constexpr std::size_t colonnes_par_bloc = 64;
 
 // Runs tache(b) for b in [0, n): in order on the plain path, else on threads.
 template <class Tache>
-void pour_chaque(std::size_t n, Tache&& tache) {
-  if (reglage_courant().chemin == chemin_calcul::simple) {
+void pour_chaque(portee_appel& portee, std::size_t n, Tache&& tache) {
+  if (portee.simple()) {
     for (std::size_t b = 0; b < n; ++b) tache(b);
     return;
   }
-  pour_chaque_bloc(n, 1, [&](std::size_t debut, std::size_t fin) {
+  pour_chaque_bloc(portee, n, 1, [&](std::size_t debut, std::size_t fin) {
     for (std::size_t b = debut; b < fin; ++b) tache(b);
   });
 }
 
 // The 2-D transform in place of a column-major ny x nx array: every column, then every row.
-void transformer(std::vector<complexe>& a, std::size_t ny, std::size_t nx) {
+void transformer(portee_appel& portee, std::vector<complexe>& a, std::size_t ny, std::size_t nx) {
   const kissfft<double> fft_colonnes(ny, false), fft_lignes(nx, false);
-  pour_chaque(nx, [&](std::size_t j) {
+  pour_chaque(portee, nx, [&](std::size_t j) {
     std::vector<complexe> sortie(ny);
     fft_colonnes.transform(a.data() + j * ny, sortie.data());
     std::copy(sortie.begin(), sortie.end(), a.begin() + static_cast<std::ptrdiff_t>(j * ny));
   });
-  pour_chaque(ny, [&](std::size_t i) {
+  pour_chaque(portee, ny, [&](std::size_t i) {
     std::vector<complexe> ligne(nx), sortie(nx);
     for (std::size_t j = 0; j < nx; ++j) ligne[j] = a[i + j * ny];
     fft_lignes.transform(ligne.data(), sortie.data());
@@ -54,8 +54,8 @@ double frequence(std::size_t a, std::size_t n) {
 }
 
 // The power of each ring, |F|^2 / (ny nx)^2 summed over its modes.
-std::vector<double> puissance_anneaux(const double* champ, std::size_t ny_champ, std::size_t ny,
-                                      std::size_t nx) {
+std::vector<double> puissance_anneaux(portee_appel& portee, const double* champ,
+                                      std::size_t ny_champ, std::size_t ny, std::size_t nx) {
   double somme = 0.0, n = 0.0;
   for (std::size_t j = 0; j < nx; ++j)
     for (std::size_t i = 0; i < ny; ++i) {
@@ -71,12 +71,12 @@ std::vector<double> puissance_anneaux(const double* champ, std::size_t ny_champ,
       const double v = champ[i + j * ny_champ];
       a[i + j * ny] = std::isnan(v) ? 0.0 : v - moyenne;
     }
-  transformer(a, ny, nx);
+  transformer(portee, a, ny, nx);
   const std::size_t N = std::min(ny, nx), n_anneaux = N / 2;
   const double total = static_cast<double>(ny) * static_cast<double>(nx);
   const std::size_t n_blocs = (nx + colonnes_par_bloc - 1) / colonnes_par_bloc;
   std::vector<double> partiels(n_blocs * (n_anneaux + 1), 0.0);
-  pour_chaque(n_blocs, [&](std::size_t b) {
+  pour_chaque(portee, n_blocs, [&](std::size_t b) {
     double* anneaux = partiels.data() + b * (n_anneaux + 1);
     for (std::size_t j = b * colonnes_par_bloc; j < std::min(nx, (b + 1) * colonnes_par_bloc); ++j) {
       const double fx = frequence(j, nx);
@@ -121,7 +121,7 @@ std::size_t taille_rapide(std::size_t n) {
   return n;
 }
 
-spectre_puissance calculer_spectre(const pile_champs& champs, double dx) {
+spectre_puissance calculer_spectre(portee_appel& portee, const pile_champs& champs, double dx) {
   spectre_puissance s;
   const std::size_t ny = taille_rapide(champs.ny), nx = taille_rapide(champs.nx);
   const std::size_t N = std::min(ny, nx);
@@ -133,7 +133,7 @@ spectre_puissance calculer_spectre(const pile_champs& champs, double dx) {
   const double largeur = 1.0 / (static_cast<double>(N) * dx);
   std::vector<double> S(s.k.size(), 0.0), P(s.k.size(), 0.0), S_r(s.k.size()), echelonnee, E, log_E;
   for (std::size_t r = 0; r < champs.n_realisations; ++r) {
-    const std::vector<double> P_r = puissance_anneaux(lire_realisation(champs, r, echelonnee), champs.ny, ny, nx);
+    const std::vector<double> P_r = puissance_anneaux(portee, lire_realisation(champs, r, echelonnee), champs.ny, ny, nx);
     for (std::size_t n = 0; n < S.size(); ++n) {
       S_r[n] = P_r[n] / largeur;
       S[n] += S_r[n];

@@ -28,7 +28,7 @@ struct spectre_puissance {
   std::vector<double> log_k, log_E;
   std::vector<std::vector<double>> log_E_realisations;
 };
-spectre_puissance calculer_spectre(const pile_champs& champs, double dx);
+spectre_puissance calculer_spectre(portee_appel& portee, const pile_champs& champs, double dx);
 
 // beta of E(k) ~ k^-beta over the wavenumbers in [k_min, k_max], with its error (the
 // regression's for one realisation, else the standard error of the realisations' slopes).

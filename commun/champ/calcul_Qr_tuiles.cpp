@@ -75,12 +75,12 @@ bool tuiles_du_tirage(const position_tiree& p, const bloc_grille& g, const decou
 // Counts, then fills, the tiles' draw lists; both passes split the draws into
 // consecutive blocks, and block m's share of each tile follows block m - 1's.
 // Without outline records no draw may be an outline draw: the draws are not read then.
-repartition_tuiles repartir(const position_tiree* positions, const tirage* tirages, int32_t n,
+repartition_tuiles repartir(portee_appel& portee, const position_tiree* positions, const tirage* tirages, int32_t n,
                             const bloc_grille& g, int32_t largeur, int32_t n_tuiles,
                             bool avec_formes) {
   const decoupe_colonnes decoupe{largeur, 1.0 / static_cast<double>(largeur)};
   const int32_t n_blocs = std::max<int32_t>(
-      1, std::min<int32_t>(4 * reglage_courant().n_fils, (n + 8191) / 8192));
+      1, std::min<int32_t>(4 * portee.fils().n_fils, (n + 8191) / 8192));
   const int32_t taille_bloc = n_blocs > 0 ? (n + n_blocs - 1) / n_blocs : 0;
   const std::size_t T = static_cast<std::size_t>(n_tuiles);
   std::vector<std::size_t> places(static_cast<std::size_t>(n_blocs) * T, 0);
@@ -96,7 +96,7 @@ repartition_tuiles repartir(const position_tiree* positions, const tirage* tirag
     }
   };
 
-  pour_chaque_tache(n_blocs, [&](int32_t m) {
+  pour_chaque_tache(portee, n_blocs, [&](int32_t m) {
     std::size_t* comptes = places.data() + static_cast<std::size_t>(m) * T;
     pour_le_bloc(m, [comptes](int32_t, std::size_t t) { ++comptes[t]; });
     if (avec_formes)
@@ -121,7 +121,7 @@ repartition_tuiles repartir(const position_tiree* positions, const tirage* tirag
   for (int32_t f : formes_bloc) r.n_formes = std::max(r.n_formes, f);
 
   int32_t* indices = r.indices.data();
-  pour_chaque_tache(n_blocs, [&](int32_t m) {
+  pour_chaque_tache(portee, n_blocs, [&](int32_t m) {
     std::size_t* suivantes = places.data() + static_cast<std::size_t>(m) * T;
     pour_le_bloc(m, [=](int32_t k, std::size_t t) { indices[suivantes[t]++] = k; });
   });
@@ -213,15 +213,15 @@ int32_t largeur_tuile_adaptee(int32_t nx, int32_t n_fils) {
   return static_cast<int32_t>(std::min<int64_t>(nx, std::max<int64_t>(largeur, 8)));
 }
 
-void calcul_Qr_tuiles(double dx, int32_t nx, int32_t ny, double* Qr, forme* formes,
+void calcul_Qr_tuiles(portee_appel& portee, double dx, int32_t nx, int32_t ny, double* Qr, forme* formes,
                       const ellipse* ellipses, const shaper* shapers, int32_t n_shapers,
                       const position_tiree* positions, int32_t n, const tirage* tirages,
                       int32_t largeur_tuile) {
-  calcul_Qr_tuiles(dx, 0, 0, nx, ny, Qr, formes, ellipses, shapers, n_shapers, positions, n,
+  calcul_Qr_tuiles(portee, dx, 0, 0, nx, ny, Qr, formes, ellipses, shapers, n_shapers, positions, n,
                    tirages, largeur_tuile);
 }
 
-void calcul_Qr_tuiles(double dx, int32_t i0, int32_t j0, int32_t nx, int32_t ny, double* Qr,
+void calcul_Qr_tuiles(portee_appel& portee, double dx, int32_t i0, int32_t j0, int32_t nx, int32_t ny, double* Qr,
                       forme* formes, const ellipse* ellipses, const shaper* shapers,
                       int32_t n_shapers, const position_tiree* positions, int32_t n,
                       const tirage* tirages, int32_t largeur_tuile) {
@@ -234,17 +234,17 @@ void calcul_Qr_tuiles(double dx, int32_t i0, int32_t j0, int32_t nx, int32_t ny,
   const int32_t n_tuiles = (nx + largeur - 1) / largeur;
   const bloc_grille g{i0, j0, nx, ny};
   const repartition_tuiles r =
-      repartir(positions, tirages, n, g, largeur, n_tuiles, formes != nullptr);
-  reserve_formes reserve(formes, r.n_formes, reglage_courant().n_fils);
+      repartir(portee, positions, tirages, n, g, largeur, n_tuiles, formes != nullptr);
+  reserve_formes reserve(formes, r.n_formes, portee.fils().n_fils);
 
-  pour_chaque_tache(n_tuiles, [&](int32_t t) {
+  pour_chaque_tache(portee, n_tuiles, [&](int32_t t) {
     // Columns c0..c1 of the block, nodes i0 + c0 .. i0 + c1 of the grid.
     const int32_t c0 = t * largeur;
     const int32_t c1 = std::min(nx, c0 + largeur) - 1;
     double* debut = Qr + static_cast<std::ptrdiff_t>(c0) * ny;
     double* fin = Qr + static_cast<std::ptrdiff_t>(c1 + 1) * ny;
     formes_de_tuile formes_tuile(reserve);
-    contexte_champ ctx{dx, ny, Qr, formes, ellipses, shapers, i0, j0};
+    contexte_champ ctx{dx, ny, Qr, formes, ellipses, shapers, i0, j0, portee.jeu()};
 
     auto appliquer = [&](int32_t k) {
       const tirage& tk = tirages[k];

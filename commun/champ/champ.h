@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "champ/formes.h"
+#include "parallele/parallele.h"
 #include "tirages/tirage.h"
 
 namespace cascade {
@@ -20,6 +21,7 @@ struct contexte_champ {
   const ellipse* ellipses = nullptr;
   const shaper* shapers = nullptr;
   int32_t i0 = 0, j0 = 0;
+  jeu_instructions jeu = jeu_instructions::base;  // the vector forms the kernels may use
 };
 
 // A kernel: applies one pulse to the nodes of its position's bounds, column by column.
@@ -34,24 +36,24 @@ extern const noyau noyaux_simples[9];
 
 // Qr = exp(sum of shaper terms) × product of the other multipliers, shaper draws
 // (the first n_shapers) first, each in index order. No normalisation. Runs the path of
-// the current thread setting; both paths give the same bytes.
-void calcul_Qr(double dx, int32_t nx, int32_t ny, double* Qr, forme* formes,
+// portee's settings; both paths give the same bytes.
+void calcul_Qr(portee_appel& portee, double dx, int32_t nx, int32_t ny, double* Qr, forme* formes,
                const ellipse* ellipses, const shaper* shapers, int32_t n_shapers,
                const position_tiree* positions, int32_t n, const tirage* tirages);
 
 // The block of nx columns × ny rows of a larger grid of step dx whose first node is
 // (i0, j0), stored as contexte_champ says: each node gets the value calcul_Qr gives it
 // on the whole grid when the draws given are those of the whole grid that reach the
-// block, in their order, their bounds clamped to the block. Runs the path of the
-// current thread setting; both paths give the same bytes.
-void calcul_Qr_bloc(double dx, int32_t i0, int32_t j0, int32_t nx, int32_t ny, double* Qr,
+// block, in their order, their bounds clamped to the block. Runs the path of portee's
+// settings; both paths give the same bytes.
+void calcul_Qr_bloc(portee_appel& portee, double dx, int32_t i0, int32_t j0, int32_t nx, int32_t ny, double* Qr,
                     forme* formes, const ellipse* ellipses, const shaper* shapers,
                     int32_t n_shapers, const position_tiree* positions, int32_t n,
                     const tirage* tirages);
 
 // The plain path: one pulse after another over the whole grid, on the caller's thread,
 // through noyaux_simples.
-void calcul_Qr_simple(double dx, int32_t nx, int32_t ny, double* Qr, forme* formes,
+void calcul_Qr_simple(portee_appel& portee, double dx, int32_t nx, int32_t ny, double* Qr, forme* formes,
                       const ellipse* ellipses, const shaper* shapers, int32_t n_shapers,
                       const position_tiree* positions, int32_t n, const tirage* tirages);
 
@@ -60,12 +62,12 @@ void calcul_Qr_simple(double dx, int32_t nx, int32_t ny, double* Qr, forme* form
 // order, restricted to its columns. Each thread turns outlines in its own copy of the
 // outline records; afterwards the caller's records hold the last pulse's turn, as on
 // the plain path.
-void calcul_Qr_tuiles(double dx, int32_t nx, int32_t ny, double* Qr, forme* formes,
+void calcul_Qr_tuiles(portee_appel& portee, double dx, int32_t nx, int32_t ny, double* Qr, forme* formes,
                       const ellipse* ellipses, const shaper* shapers, int32_t n_shapers,
                       const position_tiree* positions, int32_t n, const tirage* tirages,
                       int32_t largeur_tuile);
 // The same on the block of calcul_Qr_bloc.
-void calcul_Qr_tuiles(double dx, int32_t i0, int32_t j0, int32_t nx, int32_t ny, double* Qr,
+void calcul_Qr_tuiles(portee_appel& portee, double dx, int32_t i0, int32_t j0, int32_t nx, int32_t ny, double* Qr,
                       forme* formes, const ellipse* ellipses, const shaper* shapers,
                       int32_t n_shapers, const position_tiree* positions, int32_t n,
                       const tirage* tirages, int32_t largeur_tuile);
@@ -75,6 +77,6 @@ void calcul_Qr_tuiles(double dx, int32_t i0, int32_t j0, int32_t nx, int32_t ny,
 int32_t largeur_tuile_adaptee(int32_t nx, int32_t n_fils);
 
 // Qr[k] = Qr[k] / q for every node (the normalisation by the expected value).
-void normaliser_champ(double* Qr, std::size_t n, double q);
+void normaliser_champ(portee_appel& portee, double* Qr, std::size_t n, double q);
 
 }  // namespace cascade

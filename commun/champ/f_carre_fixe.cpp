@@ -36,7 +36,7 @@ void f_carre_fixe_simple(const contexte_champ& ctx, const position_tiree& p, con
 
 void f_carre_fixe(const contexte_champ& ctx, const position_tiree& p, const tirage& t) {
 #if defined(__x86_64__) && defined(__GNUC__)
-  if (avec_avx512()) return carre_fixe_avx512(ctx, p, t);
+  if (avec_avx512(ctx.jeu)) return carre_fixe_avx512(ctx, p, t);
 #endif
   f_carre_fixe_simple(ctx, p, t);
 }

@@ -74,7 +74,7 @@ void f_carre_variable_simple(const contexte_champ& ctx, const position_tiree& p,
 
 void f_carre_variable(const contexte_champ& ctx, const position_tiree& p, const tirage& t) {
 #if defined(__x86_64__) && defined(__GNUC__)
-  if (avec_avx512()) return carre_variable_avx512(ctx, p, t, preparer_carre(t));
+  if (avec_avx512(ctx.jeu)) return carre_variable_avx512(ctx, p, t, preparer_carre(t));
 #endif
   f_carre_variable_simple(ctx, p, t);
 }

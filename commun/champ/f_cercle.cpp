@@ -67,8 +67,8 @@ void f_cercle_simple(const contexte_champ& ctx, const position_tiree& p, const t
 
 void f_cercle(const contexte_champ& ctx, const position_tiree& p, const tirage& t) {
 #if defined(__x86_64__) && defined(__GNUC__)
-  if (avec_avx512()) return cercle_avx512(ctx, p, t);
-  if (avec_avx2()) return cercle_avx2(ctx, p, t);
+  if (avec_avx512(ctx.jeu)) return cercle_avx512(ctx, p, t);
+  if (avec_avx2(ctx.jeu)) return cercle_avx2(ctx, p, t);
 #endif
   f_cercle_simple(ctx, p, t);
 }

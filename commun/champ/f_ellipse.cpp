@@ -119,8 +119,8 @@ void f_ellipse_simple(const contexte_champ& ctx, const position_tiree& p, const 
 
 void f_ellipse(const contexte_champ& ctx, const position_tiree& p, const tirage& t) {
 #if defined(__x86_64__) && defined(__GNUC__)
-  if (avec_avx512()) return ellipse_avx512(ctx, p, t, preparer_ellipse(ctx, t));
-  if (avec_avx2()) return ellipse_avx2(ctx, p, t, preparer_ellipse(ctx, t));
+  if (avec_avx512(ctx.jeu)) return ellipse_avx512(ctx, p, t, preparer_ellipse(ctx, t));
+  if (avec_avx2(ctx.jeu)) return ellipse_avx2(ctx, p, t, preparer_ellipse(ctx, t));
 #endif
   f_ellipse_simple(ctx, p, t);
 }

@@ -82,7 +82,7 @@ void f_shaper_quelconque_simple(const contexte_champ& ctx, const position_tiree&
 void f_shaper_quelconque(const contexte_champ& ctx, const position_tiree& p, const tirage& t) {
 #if defined(__x86_64__) && defined(__GNUC__)
   const shaper& sh = ctx.shapers[t.indice_forme];
-  if (sh.n_valeurs >= 2 && avec_avx512()) return profil_avx512(ctx, p, t, preparer_profil(sh, t));
+  if (sh.n_valeurs >= 2 && avec_avx512(ctx.jeu)) return profil_avx512(ctx, p, t, preparer_profil(sh, t));
 #endif
   f_shaper_quelconque_simple(ctx, p, t);
 }

@@ -5,23 +5,22 @@
 namespace cascade {
 
 etat_module& etat_du_module() {
-  static etat_module e{{}, {generateur{}, memoire_graine{}, reglage_par_defaut()}};
+  static etat_module e{{}, {generateur{}, memoire_graine{}}, reglage_par_defaut()};
   return e;
 }
 
 contexte_pris::contexte_pris(const choix_graine& choix, const reglage_calcul& reglage)
     : module_(etat_du_module()), verrou_(module_.garde, std::defer_lock) {
-  contexte.reglage = reglage;
-  if (choix.imposee) return;  // seeded afresh by the call: nothing of the module's is read
-  verrou_.lock();
-  contexte.alea = module_.contexte.alea;
-  contexte.graine = module_.contexte.graine;
+  if (!choix.imposee) {  // imposed: seeded afresh by the call, nothing of the module's is read
+    verrou_.lock();
+    contexte = module_.contexte;
+  }
+  contexte.alea.formes = reglage.jeu;
 }
 
 contexte_pris::~contexte_pris() {
   if (!verrou_.owns_lock()) verrou_.lock();
-  module_.contexte.alea = contexte.alea;
-  module_.contexte.graine = contexte.graine;
+  module_.contexte = contexte;
 }
 
 reglage_lu lire_reglage_calcul(const char* fils, const char* chemin, const char* simd) {

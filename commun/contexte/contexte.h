@@ -1,9 +1,9 @@
 #pragma once
 // The context of one plug-in call: the generator it draws from, with its Gaussian cache
 // and the memory of its last seed, and its compute settings (threads, path, vector
-// forms). The entry makes it and passes it down: the generator to what draws, the
-// settings to the call scope (parallele/parallele.h) that the loops and vector choices
-// follow.
+// forms) with its team of threads, the call scope (parallele/parallele.h). The entry
+// makes them and passes them down by reference: the generator to what draws, the scope
+// to every loop and every choice of path or vector form.
 //
 // The generator part is the state the toolbox keeps between calls: each plug-in module
 // keeps its own in its etat_module, the one mutable state of the common library.
@@ -20,15 +20,16 @@ namespace cascade {
 struct contexte_appel {
   generateur alea;
   memoire_graine graine;
-  reglage_calcul reglage;
 };
 
 // What a plug-in module keeps from one call to the next: the generator, its Gaussian
-// cache and last seed, and the settings that apply outside any call scope (unit tests
-// of the core fix them). garde is held by a call while it uses the generator.
+// cache and last seed, and the settings of the calls that read none of their own (the
+// environment's as the module is loaded). garde is held by a call while it uses the
+// generator.
 struct etat_module {
   std::mutex garde;
   contexte_appel contexte;
+  reglage_calcul reglage;
 };
 etat_module& etat_du_module();
 
@@ -38,7 +39,8 @@ etat_module& etat_du_module();
 // imposed seed draws from a generator of its own, so that seeded calls compute at once
 // without waiting, and hands it to the module at the end, as if it had drawn from
 // the module's: the next clock-seeded call finds the generator, its Gaussian value and
-// its last seed where this call left them. Handed back on every path.
+// its last seed where this call left them. Handed back on every path. The generator
+// draws with the vector forms reglage allows.
 class contexte_pris {
  public:
   contexte_pris(const choix_graine& choix, const reglage_calcul& reglage);

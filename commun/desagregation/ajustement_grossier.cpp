@@ -17,7 +17,7 @@ constexpr const char* message_echelles =
     "boites de 1 a r_max/(4*D) cellules dans C !";
 }
 
-const char* ajuster_depuis_grossier(demande_desagregation& d) {
+const char* ajuster_depuis_grossier(portee_appel& portee, demande_desagregation& d) {
   const grille_desagregation& g = d.grille;
   parametres_simulation& p = d.simulation;
   demande_analyse analyse;
@@ -34,7 +34,7 @@ const char* ajuster_depuis_grossier(demande_desagregation& d) {
   }
   if (gardes < 2) return message_echelles;
   const pile_champs champs{d.C, g.ny, g.nx, g.n_temps};
-  const resultat_moments m = analyser_moments(champs, analyse);
+  const resultat_moments m = analyser_moments(portee, champs, analyse);
 
   demande_ajustement a;
   a.type_loi = p.loi.type_loi;

@@ -42,11 +42,11 @@ struct vue_grille {
 };
 
 // The state of each coarse cell, and each block's sum of F0.
-std::vector<etat_cellule> etats_cellules(const vue_grille& v, const double* C, const double* F0,
+std::vector<etat_cellule> etats_cellules(portee_appel& portee, const vue_grille& v, const double* C, const double* F0,
                                          std::vector<double>& sommes) {
   std::vector<etat_cellule> etats(v.ny * v.nx);
   sommes.assign(v.ny * v.nx, 0.0);
-  pour_chaque_tache(static_cast<int32_t>(v.nx), [&](int32_t ic) {
+  pour_chaque_tache(portee, static_cast<int32_t>(v.nx), [&](int32_t ic) {
     const std::size_t i = static_cast<std::size_t>(ic);
     for (std::size_t j = 0; j < v.ny; ++j) {
       const std::size_t b = i * v.ny + j;
@@ -67,9 +67,9 @@ std::vector<etat_cellule> etats_cellules(const vue_grille& v, const double* C, c
 }
 
 // Blocks that are not wet: zero, NaN, or the coarse value spread by the weights.
-void remplir_blocs_non_humides(const vue_grille& v, const std::vector<etat_cellule>& etats,
+void remplir_blocs_non_humides(portee_appel& portee, const vue_grille& v, const std::vector<etat_cellule>& etats,
                                const double* C, const double* poids, double* F) {
-  pour_chaque_tache(static_cast<int32_t>(v.nx), [&](int32_t ic) {
+  pour_chaque_tache(portee, static_cast<int32_t>(v.nx), [&](int32_t ic) {
     const std::size_t i = static_cast<std::size_t>(ic);
     for (std::size_t j = 0; j < v.ny; ++j) {
       const std::size_t b = i * v.ny + j;
@@ -141,9 +141,9 @@ void parcourir_bloc(const vue_grille& v, const poids_interpolation& w, const std
 // visite(i, j, b) for every wet cell b = (i, j), the columns of cells shared out as
 // tasks: each visit writes only its own block.
 template <class Visite>
-void pour_chaque_bloc_humide(const vue_grille& v, const std::vector<etat_cellule>& etats,
+void pour_chaque_bloc_humide(portee_appel& portee, const vue_grille& v, const std::vector<etat_cellule>& etats,
                              Visite&& visite) {
-  pour_chaque_tache(static_cast<int32_t>(v.nx), [&](int32_t ic) {
+  pour_chaque_tache(portee, static_cast<int32_t>(v.nx), [&](int32_t ic) {
     const std::size_t i = static_cast<std::size_t>(ic);
     for (std::size_t j = 0; j < v.ny; ++j)
       if (etats[i * v.ny + j] == etat_cellule::humide) visite(i, j, i * v.ny + j);
@@ -166,9 +166,9 @@ double moyenne_voisins(const vue_grille& v, const std::vector<double>& lv, std::
   return compte > 0 ? s / compte : lv[i * v.ny + j];
 }
 
-void conserver_cellule(const vue_grille& v, const double* C, const double* poids, double* F) {
+void conserver_cellule(portee_appel& portee, const vue_grille& v, const double* C, const double* poids, double* F) {
   std::vector<double> sommes;
-  const std::vector<etat_cellule> etats = etats_cellules(v, C, F, sommes);
+  const std::vector<etat_cellule> etats = etats_cellules(portee, v, C, F, sommes);
   const poids_interpolation w(v.f);
   const std::size_t n = v.ny * v.nx;
   const double aire = static_cast<double>(v.f * v.f);
@@ -185,7 +185,7 @@ void conserver_cellule(const vue_grille& v, const double* C, const double* poids
       ++n_humides;
     }
   if (n_humides == 0) {
-    remplir_blocs_non_humides(v, etats, C, poids, F);
+    remplir_blocs_non_humides(portee, v, etats, C, poids, F);
     return;
   }
   for (std::size_t b = 0; b < n; ++b)
@@ -199,7 +199,7 @@ void conserver_cellule(const vue_grille& v, const double* C, const double* poids
   std::vector<double> ecarts(n, 0.0);
   double relaxation = 1.0, ecart_precedent = INFINITY;
   for (int iteration = 0; iteration < iterations_max; ++iteration) {
-    pour_chaque_bloc_humide(v, etats, [&](std::size_t i, std::size_t j, std::size_t b) {
+    pour_chaque_bloc_humide(portee, v, etats, [&](std::size_t i, std::size_t j, std::size_t b) {
       double s = 0.0;
       parcourir_bloc(v, w, lv, i, j, [&](std::size_t k, double h) { s += F[k] * std::exp(h); });
       ecarts[b] = std::log(C[b] / (s / aire));
@@ -220,7 +220,7 @@ void conserver_cellule(const vue_grille& v, const double* C, const double* poids
   }
 
   // F = F0 · exp(h), then each wet block brought to its mean exactly.
-  pour_chaque_bloc_humide(v, etats, [&](std::size_t i, std::size_t j, std::size_t b) {
+  pour_chaque_bloc_humide(portee, v, etats, [&](std::size_t i, std::size_t j, std::size_t b) {
     double s = 0.0;
     parcourir_bloc(v, w, lv, i, j, [&](std::size_t k, double h) {
       F[k] = F[k] * std::exp(h);
@@ -232,7 +232,7 @@ void conserver_cellule(const vue_grille& v, const double* C, const double* poids
       for (std::size_t ky = 0; ky < v.f; ++ky) colonne[ky] = colonne[ky] * facteur;
     }
   });
-  remplir_blocs_non_humides(v, etats, C, poids, F);
+  remplir_blocs_non_humides(portee, v, etats, C, poids, F);
 }
 
 // ---- lisse and globale ----
@@ -255,8 +255,8 @@ struct noyau_boite {
 };
 
 // The box along the rows (within each fine column) of src into dst.
-void lisser_colonnes(const vue_grille& v, const noyau_boite& K, const double* src, double* dst) {
-  pour_chaque_tache(static_cast<int32_t>(v.nxf), [&](int32_t Ic) {
+void lisser_colonnes(portee_appel& portee, const vue_grille& v, const noyau_boite& K, const double* src, double* dst) {
+  pour_chaque_tache(portee, static_cast<int32_t>(v.nxf), [&](int32_t Ic) {
     const std::size_t I = static_cast<std::size_t>(Ic);
     const double* s = src + I * v.nyf;
     double* d = dst + I * v.nyf;
@@ -286,15 +286,15 @@ inline double lisser_ligne(const vue_grille& v, const noyau_boite& K, const doub
   return t;
 }
 
-void conserver_lisse(const vue_grille& v, bool globale, const double* C, const double* poids,
+void conserver_lisse(portee_appel& portee, const vue_grille& v, bool globale, const double* C, const double* poids,
                      double* F) {
   std::vector<double> sommes;
-  const std::vector<etat_cellule> etats = etats_cellules(v, C, F, sommes);
+  const std::vector<etat_cellule> etats = etats_cellules(portee, v, C, F, sommes);
   const noyau_boite K(v.f);
   const std::size_t n_fin = v.nyf * v.nxf;
   // Cz and F0z, then their boxes along the rows.
   std::vector<double> Cz(n_fin), Fz(n_fin);
-  pour_chaque_tache(static_cast<int32_t>(v.nxf), [&](int32_t Ic) {
+  pour_chaque_tache(portee, static_cast<int32_t>(v.nxf), [&](int32_t Ic) {
     const std::size_t I = static_cast<std::size_t>(Ic);
     const std::size_t i = I / v.f;
     for (std::size_t J = 0; J < v.nyf; ++J) {
@@ -306,10 +306,10 @@ void conserver_lisse(const vue_grille& v, bool globale, const double* C, const d
     }
   });
   std::vector<double> Cy(n_fin), Fy(n_fin);
-  lisser_colonnes(v, K, Cz.data(), Cy.data());
-  lisser_colonnes(v, K, Fz.data(), Fy.data());
+  lisser_colonnes(portee, v, K, Cz.data(), Cy.data());
+  lisser_colonnes(portee, v, K, Fz.data(), Fy.data());
   std::vector<double> sommes_colonnes(v.nxf, 0.0);
-  pour_chaque_tache(static_cast<int32_t>(v.nxf), [&](int32_t Ic) {
+  pour_chaque_tache(portee, static_cast<int32_t>(v.nxf), [&](int32_t Ic) {
     const std::size_t I = static_cast<std::size_t>(Ic);
     const std::size_t i = I / v.f;
     double s = 0.0;
@@ -338,7 +338,7 @@ void conserver_lisse(const vue_grille& v, bool globale, const double* C, const d
       if (etats[b] == etat_cellule::bloquee) cible -= C[b] * static_cast<double>(v.f * v.f);
     if (somme > 0.0) {
       const double facteur = cible / somme;
-      pour_chaque_tache(static_cast<int32_t>(v.nxf), [&](int32_t Ic) {
+      pour_chaque_tache(portee, static_cast<int32_t>(v.nxf), [&](int32_t Ic) {
         const std::size_t I = static_cast<std::size_t>(Ic);
         const std::size_t i = I / v.f;
         for (std::size_t J = 0; J < v.nyf; ++J)
@@ -349,18 +349,18 @@ void conserver_lisse(const vue_grille& v, bool globale, const double* C, const d
       });
     }
   }
-  remplir_blocs_non_humides(v, etats, C, poids, F);
+  remplir_blocs_non_humides(portee, v, etats, C, poids, F);
 }
 
 }  // namespace
 
-void conserver(const grille_desagregation& g, mode_conservation mode, const double* C,
+void conserver(portee_appel& portee, const grille_desagregation& g, mode_conservation mode, const double* C,
                const double* poids, double* F) {
   const vue_grille v(g);
   switch (mode) {
-    case mode_conservation::cellule: conserver_cellule(v, C, poids, F); break;
-    case mode_conservation::lisse: conserver_lisse(v, false, C, poids, F); break;
-    case mode_conservation::globale: conserver_lisse(v, true, C, poids, F); break;
+    case mode_conservation::cellule: conserver_cellule(portee, v, C, poids, F); break;
+    case mode_conservation::lisse: conserver_lisse(portee, v, false, C, poids, F); break;
+    case mode_conservation::globale: conserver_lisse(portee, v, true, C, poids, F); break;
   }
 }
 

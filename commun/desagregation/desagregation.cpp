@@ -37,24 +37,24 @@ uint32_t graine_du_temps(uint32_t graine, std::size_t t) {
   return static_cast<uint32_t>(z >> 32);
 }
 
-void champ_fin(const demande_desagregation& d, formes_simulation& formes, std::size_t t, double* F0) {
+void champ_fin(portee_appel& portee, const demande_desagregation& d, formes_simulation& formes, std::size_t t, double* F0) {
   const grille_desagregation& g = d.grille;
   const parametres_simulation& p = d.simulation;
   const fenetre_grille toute{0, 0, p.nx, p.ny};
   {
     tirages_fenetre tirages;
-    tirer_fenetre(p, graine_du_temps(d.graine, t), toute, tirages);
-    champ_fenetre(p, formes, toute, tirages, F0);
+    tirer_fenetre(portee, p, graine_du_temps(d.graine, t), toute, tirages);
+    champ_fenetre(portee, p, formes, toute, tirages, F0);
   }
   if (d.poids == nullptr) return;
   const std::size_t lignes = g.lignes_fines();
-  pour_chaque_tache(static_cast<int32_t>(g.colonnes_fines()), [&](int32_t I) {
+  pour_chaque_tache(portee, static_cast<int32_t>(g.colonnes_fines()), [&](int32_t I) {
     const std::size_t debut = static_cast<std::size_t>(I) * lignes;
     for (std::size_t k = debut; k < debut + lignes; ++k) F0[k] = F0[k] * d.poids[k];
   });
 }
 
-void desagreger(const demande_desagregation& d, double* F) {
+void desagreger(portee_appel& portee, const demande_desagregation& d, double* F) {
   const grille_desagregation& g = d.grille;
   const std::size_t n_fin = g.cellules_fines();
   const std::size_t n_grossier = g.ny * g.nx;
@@ -62,8 +62,8 @@ void desagreger(const demande_desagregation& d, double* F) {
   preparer_formes(d.simulation, formes);
   for (std::size_t t = 0; t < g.n_temps; ++t) {
     double* Ft = F + t * n_fin;
-    champ_fin(d, formes, t, Ft);
-    conserver(g, d.mode, d.C + t * n_grossier, d.poids, Ft);
+    champ_fin(portee, d, formes, t, Ft);
+    conserver(portee, g, d.mode, d.C + t * n_grossier, d.poids, Ft);
   }
 }
 

@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "parallele/parallele.h"
 #include "simulation/simulation.h"
 
 namespace cascade {
@@ -64,7 +65,7 @@ const char* preparer_simulation_fine(const grille_desagregation& g, parametres_s
 // trace moments over the box sides 1, 2, 4, ... coarse cells up to r_max/4 (at least
 // two), orders 0.25 to 1.5, in units of r_max, then the toolbox's fit; p's law, L, the
 // convergence flag and the candidates are set again. Returns the refusal, or nullptr.
-const char* ajuster_depuis_grossier(demande_desagregation& d);
+const char* ajuster_depuis_grossier(portee_appel& portee, demande_desagregation& d);
 
 // The seed of time t of a stack: graine itself at t = 0, else a mix of graine and t, so
 // that every time has its own draws and the same seed always gives the same stack.
@@ -72,15 +73,15 @@ uint32_t graine_du_temps(uint32_t graine, std::size_t t);
 
 // F0 = S · poids of time t (step 1 and 2 above) into F0 (cellules_fines() doubles);
 // formes are the request's (preparer_formes).
-void champ_fin(const demande_desagregation& d, formes_simulation& formes, std::size_t t, double* F0);
+void champ_fin(portee_appel& portee, const demande_desagregation& d, formes_simulation& formes, std::size_t t, double* F0);
 
 // Fills F (cellules_fines() × n_temps doubles) for the checked request d. Runs the path
 // of the current thread setting; every path gives the same bytes.
-void desagreger(const demande_desagregation& d, double* F);
+void desagreger(portee_appel& portee, const demande_desagregation& d, double* F);
 
 // The conservation of one time (conservation.cpp): F0 (cellules_fines() doubles, S ·
 // poids) into F, which may be F0 itself, given the coarse cells C of that time.
-void conserver(const grille_desagregation& g, mode_conservation mode, const double* C,
+void conserver(portee_appel& portee, const grille_desagregation& g, mode_conservation mode, const double* C,
                const double* poids, double* F0);
 
 }  // namespace cascade

@@ -69,9 +69,10 @@ struct bloc_candidats {
 // The N candidates from e's position on, in rounds of blocks: each block counts the
 // candidates the whole grid keeps and notes those that reach the window; the prefix
 // counts give these their rank in the whole call. e stands after the 3·N words.
-void tirer_candidats(const nuage_candidats& g, etat_mt& e, std::size_t n_candidats,
-                     const fenetre_grille& f, tirages_fenetre& t) {
-  const std::size_t par_tour = static_cast<std::size_t>(blocs_par_tour());
+void tirer_candidats(portee_appel& portee, const nuage_candidats& g, etat_mt& e,
+                     std::size_t n_candidats, const fenetre_grille& f, tirages_fenetre& t) {
+  const std::size_t par_tour = static_cast<std::size_t>(blocs_par_tour(portee));
+  const jeu_instructions formes = portee.jeu();
   const abords_fenetre z = abords(f, g.dx);
   std::size_t gardes_avant = 0;
   blocs_candidats tour;
@@ -80,13 +81,13 @@ void tirer_candidats(const nuage_candidats& g, etat_mt& e, std::size_t n_candida
     const std::size_t candidats_du_tour =
         std::min(par_tour * candidats_par_bloc, n_candidats - premier);
     tour.vider();
-    reperer_blocs_de_mots(e, plan_flux::mots_candidats(candidats_du_tour), tour);
+    reperer_blocs_de_mots(e, plan_flux::mots_candidats(candidats_du_tour), tour, formes);
     blocs.assign(tour.departs.size(), bloc_candidats{});
-    pour_chaque_bloc_de_mots(tour, 0, [&](int32_t b, const uint32_t* mots, std::size_t nombre) {
+    pour_chaque_bloc_de_mots(portee, tour, 0, [&](int32_t b, const uint32_t* mots, std::size_t nombre) {
       const std::size_t n = nombre / plan_flux::mots_par_candidat;
       uint8_t masque[octets_masque] = {};
       bloc_candidats& bloc = blocs[static_cast<std::size_t>(b)];
-      bloc.gardes = marquer_candidats(g, mots, n, masque);
+      bloc.gardes = marquer_candidats(g, mots, n, masque, formes);
       // The marked candidates near the window, eight at a time by their mask byte: the
       // rank of one is the count of marked candidates before it.
       std::size_t rang = 0;
@@ -131,7 +132,8 @@ void tirer_candidats(const nuage_candidats& g, etat_mt& e, std::size_t n_candida
 // each rank·m on; the words are drawn in runs from each rank wanted, the others skipped
 // untempered. e stands after the n_mots words.
 std::vector<uint32_t> mots_aux_rangs(etat_mt& e, const std::vector<int32_t>& rangs,
-                                     std::size_t n_mots, std::size_t m = 1) {
+                                     std::size_t n_mots, jeu_instructions formes,
+                                     std::size_t m = 1) {
   constexpr std::size_t mots_par_serie = 64;
   std::vector<uint32_t> mots(m * rangs.size());
   uint32_t serie[mots_par_serie];
@@ -139,14 +141,14 @@ std::vector<uint32_t> mots_aux_rangs(etat_mt& e, const std::vector<int32_t>& ran
   for (std::size_t k = 0; k < m * rangs.size(); ++k) {
     const std::size_t rang = m * static_cast<std::size_t>(rangs[k / m]) + k % m;
     if (rang >= fin_serie) {
-      sauter_mots(e, rang - fin_serie);
+      sauter_mots(e, rang - fin_serie, formes);
       debut_serie = rang;
       fin_serie = rang + std::min(mots_par_serie, n_mots - rang);
-      tirer_mots(e, serie, fin_serie - debut_serie);
+      tirer_mots(e, serie, fin_serie - debut_serie, formes);
     }
     mots[k] = serie[rang - debut_serie];
   }
-  sauter_mots(e, n_mots - fin_serie);
+  sauter_mots(e, n_mots - fin_serie, formes);
   return mots;
 }
 
@@ -155,11 +157,11 @@ std::vector<uint32_t> mots_aux_rangs(etat_mt& e, const std::vector<int32_t>& ran
 // is empty at the start of a seeded call). Rounds of blocks of pairs are counted; the
 // blocks of a round holding pairs of the window are then drawn again for their values.
 // Stops with the round that holds the window's last pair.
-void paires_fenetre(etat_mt& e, tirages_fenetre& t, const description_loi& d,
-                    const loi_preparee& lp) {
+void paires_fenetre(portee_appel& portee, etat_mt& e, tirages_fenetre& t,
+                    const description_loi& d, const loi_preparee& lp) {
   if (t.rangs.empty()) return;
   const std::size_t paires_voulues = static_cast<std::size_t>(t.rangs.back()) / 2 + 1;
-  const std::size_t par_tour = static_cast<std::size_t>(blocs_par_tour());
+  const std::size_t par_tour = static_cast<std::size_t>(blocs_par_tour(portee));
   blocs_paires tour;
   // The blocks of the round holding the window's pairs: each one's block in the round
   // and its first draw among the window's.
@@ -170,9 +172,9 @@ void paires_fenetre(etat_mt& e, tirages_fenetre& t, const description_loi& d,
   std::size_t w = 0;  // the window's first draw not yet given its value
   while (acceptees_avant < paires_voulues) {
     tour.vider();
-    reperer_blocs_de_mots(e, par_tour * mots_par_bloc_paires, tour);
+    reperer_blocs_de_mots(e, par_tour * mots_par_bloc_paires, tour, portee.jeu());
     acceptees.assign(tour.departs.size() + 1, 0);
-    pour_chaque_bloc_de_mots(tour, 0, [&](int32_t b, const uint32_t* mots, std::size_t) {
+    pour_chaque_bloc_de_mots(portee, tour, 0, [&](int32_t b, const uint32_t* mots, std::size_t) {
       std::size_t compte = 0;
       for (std::size_t j = 0; j < paires_par_bloc; ++j) compte += paire(mots, j).s < 1.0;
       acceptees[static_cast<std::size_t>(b) + 1] = compte;
@@ -195,7 +197,7 @@ void paires_fenetre(etat_mt& e, tirages_fenetre& t, const description_loi& d,
       while (w < t.rangs.size() && static_cast<std::size_t>(t.rangs[w]) < fin_rangs) ++w;
     }
     retenus.n_mots = retenus.departs.size() * mots_par_bloc_paires;
-    pour_chaque_bloc_de_mots(retenus, 0, [&](int32_t r, const uint32_t* mots, std::size_t) {
+    pour_chaque_bloc_de_mots(portee, retenus, 0, [&](int32_t r, const uint32_t* mots, std::size_t) {
       const std::size_t b = blocs_retenus[static_cast<std::size_t>(r)];
       std::size_t v = premiers_retenus[static_cast<std::size_t>(r)];
       std::size_t q = acceptees[b];
@@ -234,20 +236,20 @@ bool fenetre_valide(const parametres_simulation& p, const fenetre_grille& f) {
          f.ny <= p.ny - f.j0;
 }
 
-void tirer_fenetre(const parametres_simulation& p, uint32_t graine, const fenetre_grille& f,
-                   tirages_fenetre& t) {
+void tirer_fenetre(portee_appel& portee, const parametres_simulation& p, uint32_t graine,
+                   const fenetre_grille& f, tirages_fenetre& t) {
   t = tirages_fenetre{};
   etat_mt e;
   semer_etat(e, graine);
   const nuage_candidats g =
       preparer_nuage(0.0, p.x_max, 0.0, p.y_max, p.c, p.r_min, 1.0, p.dx, p.nx, p.ny);
-  tirer_candidats(g, e, p.N > 0 ? static_cast<std::size_t>(p.N) : 0, f, t);
+  tirer_candidats(portee, g, e, p.N > 0 ? static_cast<std::size_t>(p.N) : 0, f, t);
   const std::size_t n_total = static_cast<std::size_t>(t.n_total);
   const std::size_t n = t.positions.size();
   t.n_shapers = est_shaper(p.motif) ? static_cast<int32_t>(n) : 0;
 
   t.tirages.resize(n);
-  const std::vector<uint32_t> angles = mots_aux_rangs(e, t.rangs, n_total);
+  const std::vector<uint32_t> angles = mots_aux_rangs(e, t.rangs, n_total, portee.jeu());
   for (std::size_t k = 0; k < n; ++k)
     ecrire_tirage(t.positions[k], uniforme_de_mot(angles[k]), p.motif, p.angle, p.code_noyau, 0, 0,
                   t.tirages[k]);
@@ -256,11 +258,11 @@ void tirer_fenetre(const parametres_simulation& p, uint32_t graine, const fenetr
   const loi_preparee lp = d->preparer(p.loi);
   switch (d->mots) {
     case mots_de_loi::paires_polaires:
-      paires_fenetre(e, t, *d, lp);
+      paires_fenetre(portee, e, t, *d, lp);
       break;
     case mots_de_loi::par_impulsion: {
       const std::size_t m = static_cast<std::size_t>(d->mots_par_impulsion);
-      const std::vector<uint32_t> mots = mots_aux_rangs(e, t.rangs, m * n_total, m);
+      const std::vector<uint32_t> mots = mots_aux_rangs(e, t.rangs, m * n_total, portee.jeu(), m);
       for (std::size_t k = 0; k < n; ++k) t.tirages[k].W = d->multiplicateur(lp, mots.data() + m * k, 0.0);
       break;
     }
@@ -270,14 +272,14 @@ void tirer_fenetre(const parametres_simulation& p, uint32_t graine, const fenetr
   }
 }
 
-void champ_fenetre(const parametres_simulation& p, formes_simulation& formes,
+void champ_fenetre(portee_appel& portee, const parametres_simulation& p, formes_simulation& formes,
                    const fenetre_grille& f, const tirages_fenetre& t, double* Qr) {
   tables_zones& tables = formes.tables;
-  calcul_Qr_bloc(p.dx, f.i0, f.j0, f.nx, f.ny, Qr, tables.formes.data(), tables.ellipses.data(),
+  calcul_Qr_bloc(portee, p.dx, f.i0, f.j0, f.nx, f.ny, Qr, tables.formes.data(), tables.ellipses.data(),
                  tables.shapers.data(), t.n_shapers, t.positions.data(),
                  static_cast<int32_t>(t.positions.size()), t.tirages.data());
   const double q = std::pow(p.r_min, p.L);
-  normaliser_champ(Qr, static_cast<std::size_t>(f.nx) * static_cast<std::size_t>(f.ny), q);
+  normaliser_champ(portee, Qr, static_cast<std::size_t>(f.nx) * static_cast<std::size_t>(f.ny), q);
 }
 
 std::size_t longueur_liste_fenetre(const formes_simulation& formes) {

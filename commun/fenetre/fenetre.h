@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "parallele/parallele.h"
 #include "simulation/simulation.h"
 #include "tirages/tirage.h"
 
@@ -45,13 +46,13 @@ struct tirages_fenetre {
 // Draws the window's pulses of the whole call of p seeded with graine (a seed given
 // through CASCADE_GRAINE: the Gaussian cache starts empty). The window must be valid.
 // Uses a generator of its own: the module's generator is left alone.
-void tirer_fenetre(const parametres_simulation& p, uint32_t graine, const fenetre_grille& f,
-                   tirages_fenetre& t);
+void tirer_fenetre(portee_appel& portee, const parametres_simulation& p, uint32_t graine,
+                   const fenetre_grille& f, tirages_fenetre& t);
 
 // The window's block of the whole call's normalised field, t.positions and t.tirages
 // being tirer_fenetre's: f.ny × f.nx doubles into Qr, column by column. formes are the
 // request's (preparer_formes); their turning scratch is rewritten.
-void champ_fenetre(const parametres_simulation& p, formes_simulation& formes,
+void champ_fenetre(portee_appel& portee, const parametres_simulation& p, formes_simulation& formes,
                    const fenetre_grille& f, const tirages_fenetre& t, double* Qr);
 
 // Length in doubles of the window's zone list, and the list itself: the whole call's one

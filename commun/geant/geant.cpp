@@ -22,24 +22,26 @@ namespace {
 using namespace blocs_flux;
 
 // Candidates walked at a time.
-std::size_t candidats_par_tour() {
-  return static_cast<std::size_t>(blocs_par_tour()) * candidats_par_bloc;
+std::size_t candidats_par_tour(const portee_appel& portee) {
+  return static_cast<std::size_t>(blocs_par_tour(portee)) * candidats_par_bloc;
 }
 
 // The sum of compter(mots, nombre) over the blocks of MotsParBloc words covering the
 // next n_mots words from depart, a round of blocks at a time on threads.
 template <std::size_t MotsParBloc, class Compter>
-uint64_t compter_par_blocs(const etat_mt& depart, uint64_t n_mots, Compter&& compter) {
+uint64_t compter_par_blocs(portee_appel& portee, const etat_mt& depart, uint64_t n_mots,
+                           Compter&& compter) {
   etat_mt e = depart;
   blocs_de_mots<MotsParBloc> tour;
   std::vector<std::size_t> comptes;
   uint64_t total = 0;
-  const uint64_t par_tour = static_cast<uint64_t>(blocs_par_tour()) * MotsParBloc;
+  const uint64_t par_tour = static_cast<uint64_t>(blocs_par_tour(portee)) * MotsParBloc;
   for (uint64_t premier = 0; premier < n_mots; premier += par_tour) {
     tour.vider();
-    reperer_blocs_de_mots(e, static_cast<std::size_t>(std::min(par_tour, n_mots - premier)), tour);
+    reperer_blocs_de_mots(e, static_cast<std::size_t>(std::min(par_tour, n_mots - premier)), tour,
+                          portee.jeu());
     comptes.assign(tour.departs.size(), 0);
-    pour_chaque_bloc_de_mots(tour, 0, [&](int32_t b, const uint32_t* mots, std::size_t nombre) {
+    pour_chaque_bloc_de_mots(portee, tour, 0, [&](int32_t b, const uint32_t* mots, std::size_t nombre) {
       comptes[static_cast<std::size_t>(b)] = compter(mots, nombre);
     });
     total += std::accumulate(comptes.begin(), comptes.end(), uint64_t{0});
@@ -54,7 +56,7 @@ nuage_candidats nuage_de(const parametres_simulation& p) {
 // The kept candidates of a block, in order, with their node ranges: each round of
 // blocks is marked on threads, then each block writes its kept candidates at its place,
 // drawing its words again, so that the list's pages are first touched on every thread.
-void positions_gardees(const parametres_simulation& p, const etat_mt& depart,
+void positions_gardees(portee_appel& portee, const parametres_simulation& p, const etat_mt& depart,
                        uint64_t n_candidats, liste_positions& gardees) {
   const nuage_candidats g = nuage_de(p);
   etat_mt e = depart;
@@ -62,23 +64,24 @@ void positions_gardees(const parametres_simulation& p, const etat_mt& depart,
   blocs_candidats tour;
   std::vector<uint8_t> masques;
   std::vector<std::size_t> places;
-  const std::size_t par_tour = candidats_par_tour();
+  const std::size_t par_tour = candidats_par_tour(portee);
+  const jeu_instructions formes = portee.jeu();
   for (uint64_t premier = 0; premier < n_candidats; premier += par_tour) {
     const std::size_t n = static_cast<std::size_t>(std::min<uint64_t>(par_tour, n_candidats - premier));
     tour.vider();
-    reperer_blocs_de_mots(e, plan_flux::mots_candidats(n), tour);
+    reperer_blocs_de_mots(e, plan_flux::mots_candidats(n), tour, formes);
     masques.assign(tour.departs.size() * octets_masque, 0);
     places.assign(tour.departs.size() + 1, 0);
-    pour_chaque_bloc_de_mots(tour, 0, [&](int32_t b, const uint32_t* mots, std::size_t nombre) {
+    pour_chaque_bloc_de_mots(portee, tour, 0, [&](int32_t b, const uint32_t* mots, std::size_t nombre) {
       places[static_cast<std::size_t>(b) + 1] =
-          marquer_candidats(g, mots, nombre / plan_flux::mots_par_candidat, masques.data() + static_cast<std::size_t>(b) * octets_masque);
+          marquer_candidats(g, mots, nombre / plan_flux::mots_par_candidat, masques.data() + static_cast<std::size_t>(b) * octets_masque, formes);
     });
     places[0] = gardees.size();
     for (std::size_t b = 0; b < tour.departs.size(); ++b) places[b + 1] += places[b];
     if (places.back() > gardees.capacity())
       gardees.reserve(std::max(places.back(), 2 * gardees.capacity()));
     gardees.resize(places.back());
-    pour_chaque_bloc_de_mots(tour, 0, [&](int32_t b, const uint32_t* mots, std::size_t nombre) {
+    pour_chaque_bloc_de_mots(portee, tour, 0, [&](int32_t b, const uint32_t* mots, std::size_t nombre) {
       const uint8_t* masque = masques.data() + static_cast<std::size_t>(b) * octets_masque;
       std::size_t place = places[static_cast<std::size_t>(b)];
       for (std::size_t octet = 0; octet < (nombre / plan_flux::mots_par_candidat + 7) / 8; ++octet)
@@ -91,12 +94,12 @@ void positions_gardees(const parametres_simulation& p, const etat_mt& depart,
 
 // The next m words of e, by blocks on threads: faire(k, mot) for word k.
 template <class Faire>
-void pour_chaque_mot(const etat_mt& depart, std::size_t m, Faire&& faire) {
+void pour_chaque_mot(portee_appel& portee, const etat_mt& depart, std::size_t m, Faire&& faire) {
   using blocs_mots = blocs_de_mots<plan_flux::mots_par_bloc_parcours>;
   blocs_mots blocs;
   etat_mt e = depart;
-  reperer_blocs_de_mots(e, m, blocs);
-  pour_chaque_bloc_de_mots(blocs, 0, [&](int32_t b, const uint32_t* mots, std::size_t nombre) {
+  reperer_blocs_de_mots(e, m, blocs, portee.jeu());
+  pour_chaque_bloc_de_mots(portee, blocs, 0, [&](int32_t b, const uint32_t* mots, std::size_t nombre) {
     const std::size_t premier = static_cast<std::size_t>(b) * plan_flux::mots_par_bloc_parcours;
     for (std::size_t j = 0; j < nombre; ++j) faire(premier + j, mots[j]);
   });
@@ -105,14 +108,14 @@ void pour_chaque_mot(const etat_mt& depart, std::size_t m, Faire&& faire) {
 // The words of the next m draws of e, mots_par_impulsion each, by blocks on threads:
 // faire(k, mots) for draw k.
 template <class Faire>
-void pour_chaque_impulsion(const etat_mt& depart, std::size_t m, std::size_t mots_par_impulsion,
-                           Faire&& faire) {
+void pour_chaque_impulsion(portee_appel& portee, const etat_mt& depart, std::size_t m,
+                           std::size_t mots_par_impulsion, Faire&& faire) {
   constexpr std::size_t mots_par_bloc = plan_flux::mots_par_bloc_parcours;
   static_assert(mots_par_bloc % 12 == 0, "a block holds whole draws of 1 to 4 words");
   blocs_de_mots<mots_par_bloc> blocs;
   etat_mt e = depart;
-  reperer_blocs_de_mots(e, m * mots_par_impulsion, blocs);
-  pour_chaque_bloc_de_mots(blocs, 0, [&](int32_t b, const uint32_t* mots, std::size_t nombre) {
+  reperer_blocs_de_mots(e, m * mots_par_impulsion, blocs, portee.jeu());
+  pour_chaque_bloc_de_mots(portee, blocs, 0, [&](int32_t b, const uint32_t* mots, std::size_t nombre) {
     const std::size_t premier = static_cast<std::size_t>(b) * (mots_par_bloc / mots_par_impulsion);
     for (std::size_t j = 0; j < nombre / mots_par_impulsion; ++j)
       faire(premier + j, mots + j * mots_par_impulsion);
@@ -122,7 +125,7 @@ void pour_chaque_impulsion(const etat_mt& depart, std::size_t m, std::size_t mot
 // The multipliers of a law of polar pairs for draws rang .. rang + W.size() - 1: draw k
 // takes b·f (k even) or a·f (k odd) of the accepted pair k/2, the pairs attempted from
 // d.loi, d.paires_avant accepted before it.
-void multiplicateurs_paires(const departs_bloc& d, const description_loi& dl, const loi_preparee& lp,
+void multiplicateurs_paires(jeu_instructions formes, const departs_bloc& d, const description_loi& dl, const loi_preparee& lp,
                             std::vector<tirage, allocateur_sans_zero<tirage>>& tirages) {
   if (tirages.empty()) return;
   etat_mt e = d.loi;
@@ -130,7 +133,7 @@ void multiplicateurs_paires(const departs_bloc& d, const description_loi& dl, co
   uint64_t q = d.paires_avant;  // accepted pairs before the next one attempted
   std::size_t v = 0;            // next draw to give its value
   while (v < tirages.size()) {
-    tirer_mots(e, mots, mots_par_bloc_paires);
+    tirer_mots(e, mots, mots_par_bloc_paires, formes);
     for (std::size_t j = 0; j < paires_par_bloc && v < tirages.size(); ++j) {
       const paire_polaire pp = paire(mots, j);
       if (!(pp.s < 1.0)) continue;
@@ -172,35 +175,37 @@ uint64_t candidats_geant(const parametres_simulation& p) {
   return static_cast<uint64_t>(candidats_simulation(p.loi.densite, p.c, p.x_max, p.y_max));
 }
 
-uint64_t compter_gardes(const parametres_simulation& p, const etat_mt& depart,
-                        uint64_t n_candidats) {
+uint64_t compter_gardes(portee_appel& portee, const parametres_simulation& p,
+                        const etat_mt& depart, uint64_t n_candidats) {
   const nuage_candidats g = nuage_de(p);
+  const jeu_instructions formes = portee.jeu();
   return compter_par_blocs<plan_flux::mots_par_bloc_candidats>(
-      depart, plan_flux::mots_candidats(n_candidats), [&](const uint32_t* mots, std::size_t nombre) {
+      portee, depart, plan_flux::mots_candidats(n_candidats), [&](const uint32_t* mots, std::size_t nombre) {
         uint8_t masque[octets_masque] = {};
-        return marquer_candidats(g, mots, nombre / plan_flux::mots_par_candidat, masque);
+        return marquer_candidats(g, mots, nombre / plan_flux::mots_par_candidat, masque, formes);
       });
 }
 
-uint64_t compter_paires_acceptees(const etat_mt& depart, uint64_t n_paires) {
+uint64_t compter_paires_acceptees(portee_appel& portee, const etat_mt& depart,
+                                  uint64_t n_paires) {
   return compter_par_blocs<mots_par_bloc_paires>(
-      depart, plan_flux::mots_paires(n_paires), [](const uint32_t* mots, std::size_t nombre) {
+      portee, depart, plan_flux::mots_paires(n_paires), [](const uint32_t* mots, std::size_t nombre) {
         std::size_t compte = 0;
         for (std::size_t j = 0; j < nombre / plan_flux::mots_par_paire; ++j) compte += paire(mots, j).s < 1.0;
         return compte;
       });
 }
 
-void router_bloc(const parametres_simulation& p, const pavage_grille& pavage,
+void router_bloc(portee_appel& portee, const parametres_simulation& p, const pavage_grille& pavage,
                  const departs_bloc& d, memoire_routage& memoire, routage_bloc& r) {
   liste_positions& gardees = memoire.gardees;
-  positions_gardees(p, d.candidats, d.n_candidats, gardees);
+  positions_gardees(portee, p, d.candidats, d.n_candidats, gardees);
   const std::size_t m = gardees.size();
 
   // The draw records: an angle word for each, then the law's words.
   auto& tirages = memoire.tirages;
   tirages.resize(m);
-  pour_chaque_mot(d.angles, m, [&](std::size_t k, uint32_t mot) {
+  pour_chaque_mot(portee, d.angles, m, [&](std::size_t k, uint32_t mot) {
     ecrire_tirage(gardees[k], uniforme_de_mot(mot), p.motif, p.angle, p.code_noyau, 0, 0,
                   tirages[k]);
   });
@@ -208,16 +213,16 @@ void router_bloc(const parametres_simulation& p, const pavage_grille& pavage,
     const loi_preparee lp = dl->preparer(p.loi);
     switch (dl->mots) {
       case mots_de_loi::paires_polaires:
-        multiplicateurs_paires(d, *dl, lp, tirages);
+        multiplicateurs_paires(portee.jeu(), d, *dl, lp, tirages);
         break;
       case mots_de_loi::par_impulsion:
-        pour_chaque_impulsion(d.loi, m, static_cast<std::size_t>(dl->mots_par_impulsion),
+        pour_chaque_impulsion(portee, d.loi, m, static_cast<std::size_t>(dl->mots_par_impulsion),
                               [&](std::size_t k, const uint32_t* mots) {
                                 tirages[k].W = dl->multiplicateur(lp, mots, 0.0);
                               });
         break;
       case mots_de_loi::aucun:
-        pour_chaque_bloc(m, 4096, [&](std::size_t debut, std::size_t fin) {
+        pour_chaque_bloc(portee, m, 4096, [&](std::size_t debut, std::size_t fin) {
           for (std::size_t k = debut; k < fin; ++k) tirages[k].W = dl->multiplicateur(lp, nullptr, 0.0);
         });
         break;
@@ -236,7 +241,7 @@ void router_bloc(const parametres_simulation& p, const pavage_grille& pavage,
   };
   // Slices: about four a thread, their counts within 2^24 entries in all.
   const std::size_t voulues = std::min<std::size_t>(
-      static_cast<std::size_t>(4 * reglage_courant().n_fils),
+      static_cast<std::size_t>(4 * portee.fils().n_fils),
       std::max<std::size_t>(1, (std::size_t(1) << 24) / std::max<std::size_t>(1, n_tuiles)));
   const std::size_t taille = std::max<std::size_t>(1, (m + voulues - 1) / voulues);
   const int32_t n_tranches = static_cast<int32_t>(m == 0 ? 0 : (m + taille - 1) / taille);
@@ -248,7 +253,7 @@ void router_bloc(const parametres_simulation& p, const pavage_grille& pavage,
     int64_t* ici = places.data() + static_cast<std::size_t>(c) * n_tuiles;
     for (std::size_t k = debut; k < fin; ++k) faire(k, ici);
   };
-  pour_chaque_tache(n_tranches, [&](int32_t c) {
+  pour_chaque_tache(portee, n_tranches, [&](int32_t c) {
     tranche(c, [&](std::size_t k, int64_t* ici) {
       pour_chaque_tuile(gardees[k], [&](std::size_t t) { ++ici[t]; });
     });
@@ -270,7 +275,7 @@ void router_bloc(const parametres_simulation& p, const pavage_grille& pavage,
   }
   memoire.routees.resize(static_cast<std::size_t>(place));
   impulsion_routee* sortie = memoire.routees.data();
-  pour_chaque_tache(n_tranches, [&](int32_t c) {
+  pour_chaque_tache(portee, n_tranches, [&](int32_t c) {
     tranche(c, [&](std::size_t k, int64_t* ici) {
       const position_tiree& g = gardees[k];
       const impulsion_routee e{static_cast<int64_t>(d.rang + k), tirages[k], g.i_min, g.i_max,
@@ -280,7 +285,7 @@ void router_bloc(const parametres_simulation& p, const pavage_grille& pavage,
   });
 }
 
-void champ_tuile(const parametres_simulation& p, formes_simulation& formes,
+void champ_tuile(portee_appel& portee, const parametres_simulation& p, formes_simulation& formes,
                  const fenetre_grille& f, const impulsion_routee* routees, std::size_t n,
                  double* Qr) {
   tirages_fenetre t;
@@ -293,7 +298,7 @@ void champ_tuile(const parametres_simulation& p, formes_simulation& formes,
     t.tirages[k] = r.t;
   }
   t.n_shapers = est_shaper(p.motif) ? static_cast<int32_t>(n) : 0;
-  champ_fenetre(p, formes, f, t, Qr);
+  champ_fenetre(portee, p, formes, f, t, Qr);
 }
 
 }  // namespace cascade

@@ -47,11 +47,11 @@ uint64_t candidats_geant(const parametres_simulation& p);
 
 // Pass 1: the candidates of the n_candidats from depart (the state before their first
 // word) that the whole grid keeps.
-uint64_t compter_gardes(const parametres_simulation& p, const etat_mt& depart,
+uint64_t compter_gardes(portee_appel& portee, const parametres_simulation& p, const etat_mt& depart,
                         uint64_t n_candidats);
 
 // Pass 2 (law 1): the polar pairs accepted among the n_paires attempted from depart.
-uint64_t compter_paires_acceptees(const etat_mt& depart, uint64_t n_paires);
+uint64_t compter_paires_acceptees(portee_appel& portee, const etat_mt& depart, uint64_t n_paires);
 
 // A kept pulse routed to one tile: its rank in the whole call, its draw record and its
 // node ranges on the whole grid (72 bytes).
@@ -94,13 +94,13 @@ struct memoire_routage {
 // Pass 3: the block's kept pulses with their draw records, each once for every tile it
 // reaches, into m.routees: grouped by tile in increasing order, by rank within a tile;
 // r tells where each tile's records lie.
-void router_bloc(const parametres_simulation& p, const pavage_grille& pavage,
+void router_bloc(portee_appel& portee, const parametres_simulation& p, const pavage_grille& pavage,
                  const departs_bloc& d, memoire_routage& m, routage_bloc& r);
 
 // Pass 4: the tile's block of the whole call's normalised field, column by column
 // (f.ny × f.nx doubles), from the routed pulses that reach it in rank order. formes are
 // the request's (preparer_formes).
-void champ_tuile(const parametres_simulation& p, formes_simulation& formes,
+void champ_tuile(portee_appel& portee, const parametres_simulation& p, formes_simulation& formes,
                  const fenetre_grille& f, const impulsion_routee* routees, std::size_t n,
                  double* Qr);
 

@@ -8,6 +8,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 
 #include "contexte/contexte.h"
 #include "hote/interface.h"
@@ -39,13 +40,15 @@ inline reglage_calcul regler_fils(hote::hote_appel& hote) {
   return lu.reglage;
 }
 
-// Runs the call's computation in a call scope of the settings reglage (by default those
-// in force, the module's); its threads are joined before it reports anything.
+// Runs calcul(portee) (or calcul() when it takes no scope) in a call scope of the
+// settings reglage (by default the module's, for a call that reads none); its threads
+// are joined before it reports anything.
 template <class Calcul>
 hote::issue_appel executer_protege(const reglage_calcul& reglage, Calcul&& calcul) {
   try {
-    const portee_appel portee(reglage);
-    calcul();
+    portee_appel portee(reglage);
+    if constexpr (std::is_invocable_v<Calcul&, portee_appel&>) calcul(portee);
+    else calcul();
   } catch (const refus& r) {
     return {r.message};
   } catch (const std::bad_alloc&) {
@@ -57,7 +60,7 @@ hote::issue_appel executer_protege(const reglage_calcul& reglage, Calcul&& calcu
 }
 template <class Calcul>
 hote::issue_appel executer_protege(Calcul&& calcul) {
-  return executer_protege(reglage_en_vigueur(), calcul);
+  return executer_protege(etat_du_module().reglage, calcul);
 }
 
 }  // namespace cascade

@@ -120,12 +120,22 @@ struct appel {
   hote_appel* hote = nullptr;
 };
 
+// What a plug-in's calls share in its module from one call to the next, which tells a
+// host that runs calls at once which of them take turns.
+enum class etat_partage {
+  generateur,  // the generator and its seed memory: calls without their own CASCADE_GRAINE
+  aucun,       // nothing: every call runs at once
+  tout,        // a kept state besides the generator (pile_etats' file): every call
+};
+
 // A plug-in: its name ("simuler_cascade"), its error identifier
-// ("cascade:simuler_cascade") and its entry (validate, compute, create outputs).
+// ("cascade:simuler_cascade"), its entry (validate, compute, create outputs), and what
+// its calls share.
 struct plugin {
   const char* nom;
   const char* identifiant;
   issue_appel (*executer)(const appel&);
+  etat_partage partage = etat_partage::generateur;
 };
 
 // The plug-in of this module. Each plug-in's entry file defines it, so a module links

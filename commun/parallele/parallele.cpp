@@ -11,15 +11,10 @@
 #include <sched.h>
 #endif
 
-#include "contexte/contexte.h"
 
 namespace cascade {
 
 namespace {
-
-// The call scope in force on this thread, and whether it runs a task of a loop.
-thread_local portee_appel* portee_courante = nullptr;
-thread_local bool en_tache = false;
 
 // A positive decimal integer, digits only, no sign, no blank; values beyond INT32_MAX
 // read as INT32_MAX.
@@ -95,28 +90,6 @@ reglage_fils lire_reglage_fils(const char* fils, const char* chemin) {
 reglage_calcul reglage_par_defaut() {
   return {reglage_fils{std::min(nombre_coeurs(), plafond_fils()), chemin_calcul::parallele, nullptr},
           plafond_permis(lire_reglage_simd().plafond)};
-}
-
-namespace {
-
-reglage_calcul& reglage_modifiable() {
-  return portee_courante != nullptr ? portee_courante->reglage : etat_du_module().contexte.reglage;
-}
-
-}  // namespace
-
-const reglage_calcul& reglage_en_vigueur() { return reglage_modifiable(); }
-
-const reglage_fils& reglage_courant() { return reglage_en_vigueur().fils; }
-
-void fixer_reglage_fils(const reglage_fils& reglage) {
-  reglage_fils& r = reglage_modifiable().fils;
-  r = reglage;
-  r.n_fils = std::clamp(r.n_fils, 1, plafond_fils());
-}
-
-void fixer_jeu_instructions(jeu_instructions plafond) {
-  reglage_modifiable().jeu = plafond_permis(plafond);
 }
 
 namespace {
@@ -218,41 +191,31 @@ void equipe_fils::attendre_du_travail() {
   }
 }
 
-portee_appel::portee_appel(const reglage_calcul& r)
-    : reglage(r), avant_(portee_courante), propre_(true) {
-  reglage.fils.n_fils = std::clamp(reglage.fils.n_fils, 1, plafond_fils());
-  portee_courante = this;
+namespace {
+
+reglage_calcul borne(reglage_calcul r) {
+  r.fils.n_fils = std::clamp(r.fils.n_fils, 1, plafond_fils());
+  return r;
 }
 
-portee_appel::portee_appel()
-    : reglage(reglage_en_vigueur()), avant_(portee_courante), propre_(portee_courante == nullptr) {
-  if (propre_) portee_courante = this;
+}  // namespace
+
+portee_appel::portee_appel(const reglage_calcul& r) : reglage(borne(r)) {}
+
+portee_appel::~portee_appel() = default;  // the team joined here
+
+equipe_fils* portee_appel::prendre_equipe() {
+  bool libre = false;
+  if (!en_boucle_.compare_exchange_strong(libre, true, std::memory_order_acquire)) return nullptr;
+  try {
+    if (!equipe_) equipe_ = std::make_unique<equipe_fils>(reglage.fils.n_fils);
+  } catch (...) {
+    en_boucle_.store(false, std::memory_order_release);
+    throw;
+  }
+  return equipe_.get();
 }
 
-portee_appel::~portee_appel() {
-  if (!propre_) return;
-  equipe_.reset();  // joined before the settings of the enclosing scope return
-  portee_courante = avant_;
-}
-
-equipe_fils* equipe_de_l_appel() {
-  portee_appel* portee = portee_courante;
-  if (portee == nullptr || en_tache) return nullptr;
-  if (!portee->equipe_) portee->equipe_ = std::make_unique<equipe_fils>(portee->reglage.fils.n_fils);
-  return portee->equipe_.get();
-}
-
-portee_appel* portee_en_vigueur() { return portee_courante; }
-
-bool dans_une_tache() { return en_tache; }
-
-marque_tache::marque_tache(portee_appel* portee) : avant_(en_tache), portee_avant_(portee_courante) {
-  en_tache = true;
-  portee_courante = portee;
-}
-marque_tache::~marque_tache() {
-  en_tache = avant_;
-  portee_courante = portee_avant_;
-}
+void portee_appel::rendre_equipe() { en_boucle_.store(false, std::memory_order_release); }
 
 }  // namespace cascade

@@ -1,11 +1,10 @@
 #pragma once
 // The thread layer: how many threads a call may use, which path computes it, and one
-// loop that hands tasks out to threads. A call's compute settings (reglage_calcul, part
-// of its context, contexte/contexte.h) are in force on the thread that opened its call
-// scope (portee_appel) and on every task its loops hand out; the loops of the scope
-// share one team of threads, started by the first loop that needs it and joined when
-// the scope ends. Outside any scope (unit tests of the core) the module's own settings
-// apply, and each loop starts and joins threads of its own.
+// loop that hands tasks out to threads. A call's compute settings (reglage_calcul) and
+// its team of threads live in its call scope (portee_appel), which the entry makes and
+// passes down by reference to every loop and every choice of path or vector form: the
+// loops of one scope share its team, started by the first loop that needs it and joined
+// when the scope ends. No setting is read from anywhere else.
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -72,14 +71,6 @@ struct reglage_calcul {
 // The settings of the environment as a process starts with them, warnings aside.
 reglage_calcul reglage_par_defaut();
 
-// The settings in force on this thread: its call scope's, else the module's.
-const reglage_calcul& reglage_en_vigueur();
-const reglage_fils& reglage_courant();
-
-// Fixes the thread setting in force (the call scope's, else the module's), its count
-// brought into 1 .. plafond_fils().
-void fixer_reglage_fils(const reglage_fils& reglage);
-
 // Threads waiting for work, which the loops of one call share: a loop wakes them,
 // works with them and returns once they are all done with it. Between loops the
 // threads first spin for a moment, since the next loop of a call usually follows
@@ -115,76 +106,60 @@ class equipe_fils {
   std::vector<std::thread> fils_;
 };
 
-// The scope of one plug-in call (or of one pass of a field made by tiles): while it
-// lives, its settings are in force on the thread that opened it and on the tasks its
-// loops hand out, and the loops share one team, started on first need and joined when
-// the scope ends, so no thread outlives the call. Scopes on different threads share
-// nothing. A scope opened without settings inside another one on the same thread is
-// part of it.
+// The scope of one plug-in call (or of one pass of a field made by tiles): its settings
+// and its team of threads, started on the first loop that needs it and joined when the
+// scope ends, so no thread outlives the call. The entry makes it and passes it down by
+// reference; scopes share nothing. A loop run by a task of another loop of the same
+// scope runs inline on the task's thread.
 class portee_appel {
  public:
   explicit portee_appel(const reglage_calcul& reglage);
-  portee_appel();  // the settings in force
   ~portee_appel();
   portee_appel(const portee_appel&) = delete;
   portee_appel& operator=(const portee_appel&) = delete;
 
-  reglage_calcul reglage;
+  const reglage_fils& fils() const { return reglage.fils; }
+  bool simple() const { return reglage.fils.chemin == chemin_calcul::simple; }
+  jeu_instructions jeu() const { return reglage.jeu; }
+
+  // For the loops: the team, started on first need, taken for one loop; nullptr while
+  // another loop of this scope holds it (a loop inside a task). Given back by
+  // rendre_equipe.
+  equipe_fils* prendre_equipe();
+  void rendre_equipe();
+
+  const reglage_calcul reglage;
 
  private:
-  friend equipe_fils* equipe_de_l_appel();
-  friend class marque_tache;
-  portee_appel* avant_;
-  bool propre_;  // false: part of the enclosing scope
   std::unique_ptr<equipe_fils> equipe_;
+  std::atomic<bool> en_boucle_{false};
 };
 
-// The team of the current call scope, of the setting's thread count; nullptr outside a
-// scope, or when the loop runs inside a task of another loop (it then runs inline).
-equipe_fils* equipe_de_l_appel();
-
-// The call scope in force on this thread (nullptr: none).
-portee_appel* portee_en_vigueur();
-
-// True on a thread that is running a task of pour_chaque_tache.
-bool dans_une_tache();
-
-// Marks the current thread as running tasks of the scope portee while it lives: the
-// scope's settings are in force on it.
-class marque_tache {
- public:
-  explicit marque_tache(portee_appel* portee);
-  ~marque_tache();
-  marque_tache(const marque_tache&) = delete;
-  marque_tache& operator=(const marque_tache&) = delete;
-
- private:
-  bool avant_;
-  portee_appel* portee_avant_;
-};
-
-// Runs tache(indice) for every indice in [0, n_taches) on up to reglage_courant().n_fils
-// threads (the caller's among them): the call's team inside a call scope, else threads
-// created here and joined before returning. Tasks are handed out in increasing order by
-// an atomic counter; tache must only write what its indice owns. The first exception a
-// task throws stops the handing-out and is rethrown here once every thread is done.
-// With one thread or one task, or inside another loop's task, runs inline.
+// Runs tache(indice) for every indice in [0, n_taches) on up to portee's thread count
+// (the caller's thread among them), on the scope's team. Tasks are handed out in
+// increasing order by an atomic counter; tache must only write what its indice owns. The
+// first exception a task throws stops the handing-out and is rethrown here once every
+// thread is done. With one thread or one task, or inside a task of another loop of the
+// scope, runs inline.
 template <class Tache>
-void pour_chaque_tache(int32_t n_taches, Tache&& tache) {
+void pour_chaque_tache(portee_appel& portee, int32_t n_taches, Tache&& tache) {
   if (n_taches <= 0) return;
-  const int32_t n_fils = std::min(reglage_courant().n_fils, n_taches);
-  if (n_fils <= 1 || dans_une_tache()) {
+  const int32_t n_fils = std::min(portee.reglage.fils.n_fils, n_taches);
+  equipe_fils* const equipe = n_fils > 1 ? portee.prendre_equipe() : nullptr;
+  if (equipe == nullptr) {
     for (int32_t indice = 0; indice < n_taches; ++indice) tache(indice);
     return;
   }
+  struct rendue {
+    portee_appel& p;
+    ~rendue() { p.rendre_equipe(); }
+  } const rendre{portee};
 
-  portee_appel* const portee = portee_en_vigueur();
   std::atomic<int32_t> suivante{0};
   std::atomic<bool> arret{false};
   std::mutex garde_erreur;
   std::exception_ptr erreur;
   auto travailler = [&]() noexcept {
-    const marque_tache marque(portee);
     while (!arret.load(std::memory_order_relaxed)) {
       const int32_t indice = suivante.fetch_add(1, std::memory_order_relaxed);
       if (indice >= n_taches) return;
@@ -197,28 +172,8 @@ void pour_chaque_tache(int32_t n_taches, Tache&& tache) {
       }
     }
   };
-
-  if (equipe_fils* equipe = equipe_de_l_appel()) {
-    using type_travail = decltype(travailler);
-    equipe->executer([](void* c) { (*static_cast<type_travail*>(c))(); }, &travailler,
-                     n_fils - 1);
-  } else {
-    std::vector<std::thread> fils;
-    try {
-      fils.reserve(static_cast<size_t>(n_fils - 1));
-    } catch (const std::bad_alloc&) {
-      // no room for the list: each thread below is tried all the same
-    }
-    for (int32_t k = 1; k < n_fils; ++k) {
-      try {
-        fils.emplace_back(travailler);
-      } catch (...) {
-        break;  // no more threads to be had: those already started and the caller suffice
-      }
-    }
-    travailler();
-    for (std::thread& f : fils) f.join();
-  }
+  using type_travail = decltype(travailler);
+  equipe->executer([](void* c) { (*static_cast<type_travail*>(c))(); }, &travailler, n_fils - 1);
   if (erreur) std::rethrow_exception(erreur);
 }
 
@@ -228,23 +183,24 @@ struct decoupage {
   int32_t n_blocs;
 };
 
-// Blocks of at least taille_min elements, about four per thread, fewer for small n.
-inline decoupage decouper(std::size_t n, std::size_t taille_min) {
+// Blocks of at least taille_min elements, about four per thread of portee, fewer for
+// small n.
+inline decoupage decouper(const portee_appel& portee, std::size_t n, std::size_t taille_min) {
   if (n == 0) return {1, 0};
   if (taille_min == 0) taille_min = 1;
-  const std::size_t voulus = static_cast<std::size_t>(reglage_courant().n_fils) * 4;
+  const std::size_t voulus = static_cast<std::size_t>(portee.fils().n_fils) * 4;
   std::size_t n_blocs = std::min(voulus, (n + taille_min - 1) / taille_min);
   n_blocs = std::min<std::size_t>(std::max<std::size_t>(n_blocs, 1), INT32_MAX);
   const std::size_t taille = (n + n_blocs - 1) / n_blocs;
   return {taille, static_cast<int32_t>((n + taille - 1) / taille)};
 }
 
-// Runs bloc(debut, fin) for every block of decouper(n, taille_min) through
+// Runs bloc(debut, fin) for every block of decouper(portee, n, taille_min) through
 // pour_chaque_tache.
 template <class Bloc>
-void pour_chaque_bloc(std::size_t n, std::size_t taille_min, Bloc&& bloc) {
-  const decoupage d = decouper(n, taille_min);
-  pour_chaque_tache(d.n_blocs, [&](int32_t b) {
+void pour_chaque_bloc(portee_appel& portee, std::size_t n, std::size_t taille_min, Bloc&& bloc) {
+  const decoupage d = decouper(portee, n, taille_min);
+  pour_chaque_tache(portee, d.n_blocs, [&](int32_t b) {
     const std::size_t debut = static_cast<std::size_t>(b) * d.taille;
     bloc(debut, std::min(n, debut + d.taille));
   });

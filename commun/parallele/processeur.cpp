@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "parallele/parallele.h"
 
 namespace cascade {
 namespace {
@@ -19,10 +18,6 @@ jeu_instructions detecter() {
 
 jeu_instructions plus_bas(jeu_instructions a, jeu_instructions b) {
   return static_cast<int>(a) < static_cast<int>(b) ? a : b;
-}
-
-bool permis(jeu_instructions jeu) {
-  return static_cast<int>(reglage_en_vigueur().jeu) >= static_cast<int>(jeu);
 }
 
 }  // namespace
@@ -47,9 +42,5 @@ jeu_instructions plafond_permis(jeu_instructions plafond) {
   return plus_bas(plafond, jeu_du_processeur());
 }
 
-jeu_instructions jeu_instructions_courant() { return reglage_en_vigueur().jeu; }
-
-bool avec_avx2() { return permis(jeu_instructions::avx2); }
-bool avec_avx512() { return permis(jeu_instructions::avx512); }
 
 }  // namespace cascade

@@ -1,13 +1,12 @@
 #pragma once
 // The vector instruction sets: what the processor runs, detected once here, and which
 // forms a computation may use. Every choice of a vectorised form asks avec_avx2 or
-// avec_avx512; the base forms run anywhere and give the same bytes.
+// avec_avx512 of the forms its call allows; the base forms run anywhere and give the
+// same bytes.
 //
 // Like the thread setting, the choice is part of a call's compute settings
-// (parallele/parallele.h): each plug-in entry reads CASCADE_SIMD during its validation
-// and its call scope puts the choice in force. Outside any scope the module's own choice
-// applies: the environment's as it is when the module is loaded, so that unit tests of
-// the core follow CASCADE_SIMD too.
+// (parallele/parallele.h): each plug-in entry reads CASCADE_SIMD during its validation,
+// and the forms allowed are passed down with the call scope.
 namespace cascade {
 
 // The highest vector forms a computation may use; each level includes those below it.
@@ -33,11 +32,12 @@ reglage_simd lire_reglage_simd(const char* valeur);
 // The forms a setting of at most plafond allows: never above what the processor runs.
 jeu_instructions plafond_permis(jeu_instructions plafond);
 
-// Fixes the forms in force (the call scope's, else the module's) to plafond_permis(plafond).
-void fixer_jeu_instructions(jeu_instructions plafond);
-jeu_instructions jeu_instructions_courant();
-
-bool avec_avx2();
-bool avec_avx512();
+// Whether the forms permis allow AVX2, AVX-512.
+inline bool avec_avx2(jeu_instructions permis) {
+  return static_cast<int>(permis) >= static_cast<int>(jeu_instructions::avx2);
+}
+inline bool avec_avx512(jeu_instructions permis) {
+  return static_cast<int>(permis) >= static_cast<int>(jeu_instructions::avx512);
+}
 
 }  // namespace cascade

@@ -24,6 +24,8 @@ inline constexpr std::size_t mots_par_bloc_paires = plan_flux::mots_par_bloc;
 using blocs_paires = blocs_de_mots<mots_par_bloc_paires>;
 
 // Blocks placed at a time: the starting states of one round are all that is held.
-inline int32_t blocs_par_tour() { return std::max<int32_t>(64, 8 * reglage_courant().n_fils); }
+inline int32_t blocs_par_tour(const portee_appel& portee) {
+  return std::max<int32_t>(64, 8 * portee.fils().n_fils);
+}
 
 }  // namespace cascade::blocs_flux

@@ -55,10 +55,10 @@ using blocs_tirages = blocs_de_mots<mots_par_bloc>;
 // The angle words of draws debut .. debut + nombre - 1 (nombre at most a block), from
 // the start of the block holding the first of them.
 void mots_d_angle(const blocs_tirages& angles, std::size_t debut, std::size_t nombre,
-                  uint32_t* mots) {
+                  uint32_t* mots, jeu_instructions formes) {
   etat_mt etat = angles.departs[debut / mots_par_bloc];
-  sauter_mots(etat, debut % mots_par_bloc);
-  tirer_mots(etat, mots, nombre);
+  sauter_mots(etat, debut % mots_par_bloc, formes);
+  tirer_mots(etat, mots, nombre, formes);
 }
 
 // A law of polar pairs on threads. Whether a pair is accepted depends on its two words alone, and the
@@ -69,13 +69,15 @@ void mots_d_angle(const blocs_tirages& angles, std::size_t debut, std::size_t no
 // generator stops after the last pair used, and the cache is left as the successive
 // randn calls leave it. ecrire(k, u_angle, W) writes record k, W = W_de(g).
 template <class W_de, class Ecrire>
-void paires_par_blocs(generateur& alea, int32_t n, const blocs_tirages& angles, W_de&& W_de_g, Ecrire&& ecrire) {
+void paires_par_blocs(portee_appel& portee, generateur& alea, int32_t n, const blocs_tirages& angles,
+                      W_de&& W_de_g, Ecrire&& ecrire) {
+  const jeu_instructions formes = portee.jeu();
   cache_gaussien& cache = alea.cache;
   std::size_t premier = 0;  // first draw whose value comes from a pair
   if (cache.valeur_disponible) {
     cache.valeur_disponible = 0;
     uint32_t mot;
-    mots_d_angle(angles, 0, 1, &mot);
+    mots_d_angle(angles, 0, 1, &mot, formes);
     ecrire(0, uniforme_de_mot(mot), W_de_g(cache.autre_valeur));
     premier = 1;
   }
@@ -96,9 +98,9 @@ void paires_par_blocs(generateur& alea, int32_t n, const blocs_tirages& angles, 
     const int32_t deja = blocs.n_blocs();
     reperer_blocs_de_mots(
         etat, plan_flux::mots_paires(paires_par_bloc * ((paires + paires_par_bloc - 1) / paires_par_bloc)),
-        blocs);
+        blocs, formes);
     acceptees.resize(blocs.departs.size() + 1, 0);
-    pour_chaque_bloc_de_mots(blocs, deja, [&](int32_t b, const uint32_t* mots, std::size_t) {
+    pour_chaque_bloc_de_mots(portee, blocs, deja, [&](int32_t b, const uint32_t* mots, std::size_t) {
       std::size_t compte = 0;
       for (std::size_t j = 0; j < paires_par_bloc; ++j) compte += paire(mots, j).s < 1.0;
       acceptees[static_cast<std::size_t>(b) + 1] = compte;
@@ -114,7 +116,7 @@ void paires_par_blocs(generateur& alea, int32_t n, const blocs_tirages& angles, 
   double derniere_autre = 0.0;        // a·f of the last pair used
   blocs.departs.resize(dernier + 1);  // the blocks that hold pairs used
   const std::size_t n_tirages = static_cast<std::size_t>(n);
-  pour_chaque_bloc_de_mots(blocs, 0, [&](int32_t t, const uint32_t* mots, std::size_t) {
+  pour_chaque_bloc_de_mots(portee, blocs, 0, [&](int32_t t, const uint32_t* mots, std::size_t) {
     const std::size_t b = static_cast<std::size_t>(t);
     std::size_t q = acceptees[b];
     const std::size_t q_fin = std::min(acceptees[b + 1], paires_voulues);
@@ -123,7 +125,7 @@ void paires_par_blocs(generateur& alea, int32_t n, const blocs_tirages& angles, 
     const std::size_t debut = premier + 2 * q;
     const std::size_t fin = std::min(premier + 2 * q_fin, n_tirages);
     uint32_t mots_angles[mots_par_bloc];
-    mots_d_angle(angles, debut, fin - debut, mots_angles);
+    mots_d_angle(angles, debut, fin - debut, mots_angles, formes);
     for (std::size_t j = 0; j < paires_par_bloc && q < q_fin; ++j) {
       const paire_polaire p = paire(mots, j);
       if (!(p.s < 1.0)) continue;
@@ -140,7 +142,7 @@ void paires_par_blocs(generateur& alea, int32_t n, const blocs_tirages& angles, 
     }
   });
   etat = blocs.departs[dernier];
-  sauter_mots(etat, plan_flux::mots_paires(paires_du_dernier));
+  sauter_mots(etat, plan_flux::mots_paires(paires_du_dernier), formes);
   cache.autre_valeur = derniere_autre;
   cache.valeur_disponible = valeurs % 2 == 1 ? 1 : 0;
 }
@@ -148,21 +150,22 @@ void paires_par_blocs(generateur& alea, int32_t n, const blocs_tirages& angles, 
 // Runs faire(debut, mots, nombre) on threads for each block of the angles' words, debut
 // the rank of its first draw.
 template <class Faire>
-void par_blocs_d_angles(const blocs_tirages& angles, Faire&& faire) {
-  pour_chaque_bloc_de_mots(angles, 0, [&](int32_t b, const uint32_t* mots, std::size_t nombre) {
+void par_blocs_d_angles(portee_appel& portee, const blocs_tirages& angles, Faire&& faire) {
+  pour_chaque_bloc_de_mots(portee, angles, 0, [&](int32_t b, const uint32_t* mots, std::size_t nombre) {
     faire(static_cast<std::size_t>(b) * mots_par_bloc, mots, nombre);
   });
 }
 
 // The threaded form: the angles' words, then the law's, in blocks; each record is then
 // written whole, once, on a thread: its centre, size, angle and identifiers with its W.
-void tirer_multiplieurs_par_blocs(generateur& alea, const position_tiree* positions, int32_t n, tirage* tirages,
-                                  loi l, motif_impulsion motif, int32_t angle,
+void tirer_multiplieurs_par_blocs(portee_appel& portee, generateur& alea, const position_tiree* positions,
+                                  int32_t n, tirage* tirages, loi l, motif_impulsion motif, int32_t angle,
                                   type_de_noyau code_noyau, int32_t indice_forme,
                                   int32_t indice_zone) {
   const std::size_t n_tirages = static_cast<std::size_t>(n);
   blocs_tirages angles;
-  reperer_blocs_de_mots(alea.etat, plan_flux::mots_angles(n_tirages), angles);
+  const jeu_instructions formes = portee.jeu();
+  reperer_blocs_de_mots(alea.etat, plan_flux::mots_angles(n_tirages), angles, formes);
   const auto sans_W = [&](std::size_t k, double u_angle) {
     ecrire_tirage(positions[k], u_angle, motif, angle, code_noyau, indice_forme, indice_zone,
                   tirages[k]);
@@ -173,7 +176,7 @@ void tirer_multiplieurs_par_blocs(generateur& alea, const position_tiree* positi
   };
   const description_loi* d = description_de_loi(l.type_loi);
   if (d == nullptr) {  // no law: W is left as it was, as on the plain path
-    par_blocs_d_angles(angles, [&](std::size_t debut, const uint32_t* mots, std::size_t nombre) {
+    par_blocs_d_angles(portee, angles, [&](std::size_t debut, const uint32_t* mots, std::size_t nombre) {
       for (std::size_t k = 0; k < nombre; ++k) sans_W(debut + k, uniforme_de_mot(mots[k]));
     });
     return;
@@ -181,7 +184,7 @@ void tirer_multiplieurs_par_blocs(generateur& alea, const position_tiree* positi
   const loi_preparee lp = d->preparer(l);
   switch (d->mots) {
     case mots_de_loi::paires_polaires:
-      paires_par_blocs(alea, n, angles, [&](double g) { return d->multiplicateur(lp, nullptr, g); },
+      paires_par_blocs(portee, alea, n, angles, [&](double g) { return d->multiplicateur(lp, nullptr, g); },
                        ecrire);
       break;
     case mots_de_loi::par_impulsion: {
@@ -189,18 +192,18 @@ void tirer_multiplieurs_par_blocs(generateur& alea, const position_tiree* positi
       // take the m blocks of law words from m times its start.
       const std::size_t m = static_cast<std::size_t>(d->mots_par_impulsion);
       blocs_tirages valeurs;
-      reperer_blocs_de_mots(alea.etat, plan_flux::mots_de_loi(*d, n_tirages), valeurs);
-      par_blocs_d_angles(angles, [&](std::size_t debut, const uint32_t* mots, std::size_t nombre) {
+      reperer_blocs_de_mots(alea.etat, plan_flux::mots_de_loi(*d, n_tirages), valeurs, formes);
+      par_blocs_d_angles(portee, angles, [&](std::size_t debut, const uint32_t* mots, std::size_t nombre) {
         etat_mt etat = valeurs.departs[m * debut / mots_par_bloc];
         uint32_t mots_loi[mots_par_impulsion_max * mots_par_bloc];
-        tirer_mots(etat, mots_loi, m * nombre);
+        tirer_mots(etat, mots_loi, m * nombre, formes);
         for (std::size_t k = 0; k < nombre; ++k)
           ecrire(debut + k, uniforme_de_mot(mots[k]), d->multiplicateur(lp, mots_loi + m * k, 0.0));
       });
       break;
     }
     case mots_de_loi::aucun:
-      par_blocs_d_angles(angles, [&](std::size_t debut, const uint32_t* mots, std::size_t nombre) {
+      par_blocs_d_angles(portee, angles, [&](std::size_t debut, const uint32_t* mots, std::size_t nombre) {
         for (std::size_t k = 0; k < nombre; ++k)
           ecrire(debut + k, uniforme_de_mot(mots[k]), d->multiplicateur(lp, nullptr, 0.0));
       });
@@ -223,15 +226,15 @@ void ecrire_tirage(const position_tiree& p, double u_angle, motif_impulsion moti
   t.indice_forme = static_cast<int16_t>(indice_forme);
 }
 
-void tirer_multiplieurs(generateur& alea, const position_tiree* positions, int32_t n, tirage* tirages, loi l,
-                        motif_impulsion motif, int32_t angle, type_de_noyau code_noyau,
-                        int32_t indice_forme, int32_t indice_zone) {
+void tirer_multiplieurs(portee_appel& portee, generateur& alea, const position_tiree* positions,
+                        int32_t n, tirage* tirages, loi l, motif_impulsion motif, int32_t angle,
+                        type_de_noyau code_noyau, int32_t indice_forme, int32_t indice_zone) {
   if (n <= 0) return;
-  if (reglage_courant().chemin == chemin_calcul::simple)
+  if (portee.simple())
     tirer_multiplieurs_simple(alea, positions, n, tirages, l, motif, angle, code_noyau, indice_forme,
                               indice_zone);
   else
-    tirer_multiplieurs_par_blocs(alea, positions, n, tirages, l, motif, angle, code_noyau,
+    tirer_multiplieurs_par_blocs(portee, alea, positions, n, tirages, l, motif, angle, code_noyau,
                                  indice_forme, indice_zone);
 }
 

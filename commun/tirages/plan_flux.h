@@ -50,8 +50,10 @@ bool mots_fixes_par_impulsion(const description_loi& d);
 uint64_t mots_de_loi(const description_loi& d, uint64_t n);
 
 // The starts of consecutive runs of the stream from e, run k of mots[k] words: the
-// state before each, e then standing after the last.
-std::vector<etat_mt> departs(etat_mt& e, const std::vector<uint64_t>& mots);
+// state before each, e then standing after the last. The walk uses the vector forms
+// formes allows (here and below).
+std::vector<etat_mt> departs(etat_mt& e, const std::vector<uint64_t>& mots,
+                             jeu_instructions formes);
 
 // Where the blocks of a call cut by candidates start, from the state before the first
 // candidate word: each block's candidates (candidats[b] candidates), the angle word of
@@ -64,6 +66,6 @@ struct departs_blocs {
 };
 departs_blocs departs_par_blocs(const description_loi& d, const etat_mt& debut,
                                 const std::vector<uint64_t>& candidats,
-                                const std::vector<uint64_t>& gardes);
+                                const std::vector<uint64_t>& gardes, jeu_instructions formes);
 
 }  // namespace cascade::plan_flux

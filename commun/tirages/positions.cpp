@@ -195,17 +195,18 @@ __attribute__((target("avx2"))) void ecrire_avx2(const nuage& g, const uint32_t*
 }
 #endif
 
-std::size_t marquer(const nuage& g, const uint32_t* mots, std::size_t n, uint8_t* masque) {
+std::size_t marquer(const nuage& g, const uint32_t* mots, std::size_t n, uint8_t* masque,
+                    jeu_instructions formes) {
 #if defined(__x86_64__) && defined(__GNUC__)
-  if (avec_avx2()) return marquer_avx2(g, mots, n, masque);
+  if (avec_avx2(formes)) return marquer_avx2(g, mots, n, masque);
 #endif
   return marquer_base(g, mots, n, masque);
 }
 
 void ecrire(const nuage& g, const uint32_t* mots, std::size_t n, const uint8_t* masque,
-            position_tiree* p) {
+            position_tiree* p, jeu_instructions formes) {
 #if defined(__x86_64__) && defined(__GNUC__)
-  if (avec_avx2()) return ecrire_avx2(g, mots, n, masque, p);
+  if (avec_avx2(formes)) return ecrire_avx2(g, mots, n, masque, p);
 #endif
   ecrire_base(g, mots, n, masque, p);
 }
@@ -232,13 +233,13 @@ std::size_t filtrer_marques(const nuage& g, const uint32_t* mots, std::size_t n,
 
 // The threaded form: draw the words of each block on threads and write its kept
 // candidates into the list, grown by exactly their count.
-void tirer_positions_par_blocs(generateur& alea, int32_t N, const nuage& g, liste_positions& liste,
-                               const critere_position* garder) {
+void tirer_positions_par_blocs(portee_appel& portee, generateur& alea, int32_t N, const nuage& g,
+                               liste_positions& liste, const critere_position* garder) {
   positions_marquees marquees;
-  marquer_positions(alea, N, g, garder, marquees);
+  marquer_positions(portee, alea, N, g, garder, marquees);
   const std::size_t avant = liste.size();
   liste.resize(avant + marquees.n_gardees());
-  ecrire_positions(marquees, liste.data() + avant);
+  ecrire_positions(portee, marquees, liste.data() + avant);
 }
 
 }  // namespace
@@ -251,8 +252,8 @@ nuage_candidats preparer_nuage(double x0, double x1, double y0, double y1, doubl
 }
 
 std::size_t marquer_candidats(const nuage_candidats& g, const uint32_t* mots, std::size_t n,
-                              uint8_t* masque) {
-  return marquer(g, mots, n, masque);
+                              uint8_t* masque, jeu_instructions formes) {
+  return marquer(g, mots, n, masque, formes);
 }
 
 void position_candidat(const nuage_candidats& g, const uint32_t* mots, std::size_t k,
@@ -262,7 +263,8 @@ void position_candidat(const nuage_candidats& g, const uint32_t* mots, std::size
   bornes_noeuds(p.x, p.y, p.r, g.nx, g.ny, g.dx, p);
 }
 
-void marquer_positions(generateur& alea, int32_t N, const nuage_candidats& g, const critere_position* garder,
+void marquer_positions(portee_appel& portee, generateur& alea, int32_t N,
+                       const nuage_candidats& g, const critere_position* garder,
                        positions_marquees& marquees) {
   marquees = positions_marquees{};
   marquees.nuage = g;
@@ -272,48 +274,52 @@ void marquer_positions(generateur& alea, int32_t N, const nuage_candidats& g, co
   }
   marquees.n_candidats = static_cast<std::size_t>(N);
   auto& blocs = marquees.blocs;
-  reperer_blocs_de_mots(alea.etat, plan_flux::mots_candidats(marquees.n_candidats), blocs);
+  reperer_blocs_de_mots(alea.etat, plan_flux::mots_candidats(marquees.n_candidats), blocs,
+                        portee.jeu());
   marquees.masques.assign(blocs.departs.size() * octets_masque, 0);
   marquees.places.assign(blocs.departs.size() + 1, 0);
-  pour_chaque_bloc_de_mots(blocs, 0, [&](int32_t b, const uint32_t* mots, std::size_t nombre) {
+  const jeu_instructions formes = portee.jeu();
+  pour_chaque_bloc_de_mots(portee, blocs, 0, [&](int32_t b, const uint32_t* mots, std::size_t nombre) {
     const std::size_t n = nombre / plan_flux::mots_par_candidat;
     uint8_t* masque = marquees.masques.data() + static_cast<std::size_t>(b) * octets_masque;
     std::size_t& compte = marquees.places[static_cast<std::size_t>(b) + 1];
-    compte = marquer(g, mots, n, masque);
+    compte = marquer(g, mots, n, masque, formes);
     if (garder != nullptr) compte = filtrer_marques(g, mots, n, masque, *garder);
   });
   for (std::size_t b = 0; b < blocs.departs.size(); ++b)
     marquees.places[b + 1] += marquees.places[b];
 }
 
-void ecrire_positions(const positions_marquees& marquees, position_tiree* sortie) {
+void ecrire_positions(portee_appel& portee, const positions_marquees& marquees,
+                      position_tiree* sortie) {
   const nuage_candidats& g = marquees.nuage;
-  pour_chaque_bloc_de_mots(marquees.blocs, 0,
+  const jeu_instructions formes = portee.jeu();
+  pour_chaque_bloc_de_mots(portee, marquees.blocs, 0,
                            [&](int32_t b, const uint32_t* mots, std::size_t nombre) {
                              const std::size_t k = static_cast<std::size_t>(b);
                              ecrire(g, mots, nombre / plan_flux::mots_par_candidat,
                                     marquees.masques.data() + k * octets_masque,
-                                    sortie + marquees.places[k]);
+                                    sortie + marquees.places[k], formes);
                            });
 }
 
-void tirer_positions(generateur& alea, int32_t N, double x0, double x1, double y0, double y1, double c,
-                     double r_min, double r_max, double dx, liste_positions& liste,
-                     int32_t nx, int32_t ny) {
+void tirer_positions(portee_appel& portee, generateur& alea, int32_t N, double x0, double x1,
+                     double y0, double y1, double c, double r_min, double r_max, double dx,
+                     liste_positions& liste, int32_t nx, int32_t ny) {
   if (N <= 0) return;
   const nuage g = preparer_nuage(x0, x1, y0, y1, c, r_min, r_max, dx, nx, ny);
-  if (reglage_courant().chemin == chemin_calcul::simple)
+  if (portee.simple())
     tirer_positions_simple(alea, N, g, liste);
   else
-    tirer_positions_par_blocs(alea, N, g, liste, nullptr);
+    tirer_positions_par_blocs(portee, alea, N, g, liste, nullptr);
 }
 
-void tirer_positions(generateur& alea, int32_t N, double x0, double x1, double y0, double y1, double c,
-                     double r_min, double r_max, double dx, liste_positions& liste,
-                     int32_t nx, int32_t ny, critere_position garder) {
+void tirer_positions(portee_appel& portee, generateur& alea, int32_t N, double x0, double x1,
+                     double y0, double y1, double c, double r_min, double r_max, double dx,
+                     liste_positions& liste, int32_t nx, int32_t ny, critere_position garder) {
   if (N <= 0) return;
   const nuage g = preparer_nuage(x0, x1, y0, y1, c, r_min, r_max, dx, nx, ny);
-  if (reglage_courant().chemin == chemin_calcul::simple) {
+  if (portee.simple()) {
     const std::size_t avant = liste.size();
     tirer_positions_simple(alea, N, g, liste);
     std::size_t gardees = avant;
@@ -321,7 +327,7 @@ void tirer_positions(generateur& alea, int32_t N, double x0, double x1, double y
       if (garder(liste[k])) liste[gardees++] = liste[k];
     liste.resize(gardees);
   } else {
-    tirer_positions_par_blocs(alea, N, g, liste, &garder);
+    tirer_positions_par_blocs(portee, alea, N, g, liste, &garder);
   }
 }
 

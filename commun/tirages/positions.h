@@ -31,17 +31,17 @@ class critere_position {
 // y1 + r_max/2) with 1/r² uniform, c = 1/r_min² - 1/r_max², and appends those whose
 // square support reaches a node of the nx × ny grid of step dx. The threaded path grows
 // the list by exactly the retained count; the plain path appends one pulse at a time.
-void tirer_positions(generateur& alea, int32_t N, double x0, double x1, double y0, double y1, double c,
-                     double r_min, double r_max, double dx, liste_positions& liste,
-                     int32_t nx, int32_t ny);
+void tirer_positions(portee_appel& portee, generateur& alea, int32_t N, double x0, double x1,
+                     double y0, double y1, double c, double r_min, double r_max, double dx,
+                     liste_positions& liste, int32_t nx, int32_t ny);
 
 // The same draw keeping only the retained candidates for which garder holds, in order:
 // the list then holds what tirer_positions followed by garder_positions(liste, garder)
 // would leave. The threaded path tests each candidate on its block's thread, before
 // the list grows by the count kept.
-void tirer_positions(generateur& alea, int32_t N, double x0, double x1, double y0, double y1, double c,
-                     double r_min, double r_max, double dx, liste_positions& liste,
-                     int32_t nx, int32_t ny, critere_position garder);
+void tirer_positions(portee_appel& portee, generateur& alea, int32_t N, double x0, double x1,
+                     double y0, double y1, double c, double r_min, double r_max, double dx,
+                     liste_positions& liste, int32_t nx, int32_t ny, critere_position garder);
 
 // The constants of one cloud of candidates: the centres' rectangle, 1/r_min², c, the grid.
 struct nuage_candidats {
@@ -66,9 +66,10 @@ struct positions_marquees {
 
 // Sets bit k of masque (zeroed, positions_marquees::candidats_par_bloc/8 bytes) for each
 // candidate k < n of the words mots (three a candidate, in the order x, y, size) whose
-// support reaches a node of g's grid; returns their count.
+// support reaches a node of g's grid; returns their count. Uses the vector forms formes
+// allows.
 std::size_t marquer_candidats(const nuage_candidats& g, const uint32_t* mots, std::size_t n,
-                              uint8_t* masque);
+                              uint8_t* masque, jeu_instructions formes);
 
 // Candidate k of the words mots with its node ranges on g's grid (meaningful when it
 // reaches a node): the record tirer_positions appends for it.
@@ -78,12 +79,14 @@ void position_candidat(const nuage_candidats& g, const uint32_t* mots, std::size
 // The threaded path's first half of tirer_positions: draws N candidates of g from the
 // generator alea (which stands after them), marking those that reach a node and for
 // which garder holds (when given; it must only read).
-void marquer_positions(generateur& alea, int32_t N, const nuage_candidats& g, const critere_position* garder,
+void marquer_positions(portee_appel& portee, generateur& alea, int32_t N,
+                       const nuage_candidats& g, const critere_position* garder,
                        positions_marquees& marquees);
 
 // Writes the marked candidates in order from sortie on (marquees.n_gardees() records),
 // on threads; the generator is left alone.
-void ecrire_positions(const positions_marquees& marquees, position_tiree* sortie);
+void ecrire_positions(portee_appel& portee, const positions_marquees& marquees,
+                      position_tiree* sortie);
 
 // The node ranges of the pulse (x, y, r) into p (its centre and size too); false, with
 // p's ranges unspecified, when it covers no node.
@@ -97,15 +100,15 @@ int32_t zone_influence(double x, double y, double r, int32_t nx, int32_t ny, dou
 // Keeps, in order, the positions for which garder holds. On the threaded path the tests
 // run on threads (garder must only read), then the kept positions move down in order.
 template <class Critere>
-void garder_positions(liste_positions& liste, Critere&& garder) {
+void garder_positions(portee_appel& portee, liste_positions& liste, Critere&& garder) {
   const std::size_t n = liste.size();
   std::size_t gardees = 0;
-  if (reglage_courant().chemin == chemin_calcul::simple || reglage_courant().n_fils <= 1) {
+  if (portee.simple() || portee.fils().n_fils <= 1) {
     for (std::size_t k = 0; k < n; ++k)
       if (garder(liste[k])) liste[gardees++] = liste[k];
   } else {
     std::vector<unsigned char> gardee(n);
-    pour_chaque_bloc(n, 1024, [&](std::size_t debut, std::size_t fin) {
+    pour_chaque_bloc(portee, n, 1024, [&](std::size_t debut, std::size_t fin) {
       for (std::size_t k = debut; k < fin; ++k) gardee[k] = garder(liste[k]) ? 1 : 0;
     });
     for (std::size_t k = 0; k < n; ++k)

@@ -50,13 +50,12 @@ std::vector<double> ordres_ajustement_par_defaut();
 // default. nullptr when the call is sound, else the message that refuses it.
 const char* valider_entrees(int nlhs, int nrhs, const hote::vue_entree* prhs, demande_calibration& d);
 
-// Estimates K(q) with its errors and the correlations between orders, then fits the law;
-// with a bootstrap asked for, its errors replace those of the free parameters off their
-// bounds (graine: the seed of its first field, from the call's generator).
-resultat_ajustement calibrer(demande_calibration& d);
+// Estimates K(q) with its errors and the correlations between orders, then fits the law.
+resultat_ajustement calibrer(portee_appel& portee, demande_calibration& d);
 
 // The bootstrap's errors in place of the fit's; the warning when it cannot be made.
-void appliquer_bootstrap(demande_calibration& d, resultat_ajustement& r, hote::hote_appel& hote);
+void appliquer_bootstrap(portee_appel& portee, demande_calibration& d, resultat_ajustement& r,
+                         hote::hote_appel& hote);
 
 // Raises the warnings of the fit through the host: a poor fit, a parameter on its
 // bound and a singular normal matrix under cascade:ajustement, the degeneracies under

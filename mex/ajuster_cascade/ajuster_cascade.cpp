@@ -21,8 +21,8 @@ hote::issue_appel executer(const hote::appel& a) {
   choix_graine graine;
   if (demande.bootstrap.n_repliques > 0)
     if (const char* refus = lire_graine(a.hote->variable(variable_graine), graine)) return {refus};
-  return executer_protege(reglage, [&] {
-    resultat_ajustement r = calibrer(demande);
+  return executer_protege(reglage, [&](portee_appel& portee) {
+    resultat_ajustement r = calibrer(portee, demande);
     if (r.refus != nullptr) refuser(r.refus);
     if (demande.bootstrap.n_repliques > 0) {
       // An imposed seed seeds the call's generator, whose next word seeds the bootstrap;
@@ -33,7 +33,7 @@ hote::issue_appel executer(const hote::appel& a) {
         semer_generateur(pris.contexte.alea, pris.contexte.graine, graine, a.hote->horloge_secondes());
         rand_mots(pris.contexte.alea, &demande.bootstrap.graine, 1);
       }
-      appliquer_bootstrap(demande, r, *a.hote);
+      appliquer_bootstrap(portee, demande, r, *a.hote);
     }
     avertir(r, demande.ajustement, *a.hote);
     ecrire_sorties(r, a.nlhs, *a.hote);

@@ -8,12 +8,12 @@
 
 namespace cascade::ajuster_cascade {
 
-resultat_ajustement calibrer(demande_calibration& d) {
+resultat_ajustement calibrer(portee_appel& portee, demande_calibration& d) {
   const pile_champs champs{d.valeurs, d.ny, d.nx, d.examen.retenues.size(), d.examen.retenues.data(),
                            d.examen.exposant};
   demande_analyse analyse = d.analyse;
   analyse.distributions = false;
-  const resultat_moments m = analyser_moments(champs, analyse);
+  const resultat_moments m = analyser_moments(portee, champs, analyse);
   demande_ajustement& a = d.ajustement;
   a.ordres = analyse.ordres;
   a.K = m.K.K;
@@ -30,9 +30,10 @@ resultat_ajustement calibrer(demande_calibration& d) {
   return ajuster_loi(a);
 }
 
-void appliquer_bootstrap(demande_calibration& d, resultat_ajustement& r, hote::hote_appel& hote) {
+void appliquer_bootstrap(portee_appel& portee, demande_calibration& d, resultat_ajustement& r,
+                         hote::hote_appel& hote) {
   if (d.bootstrap.n_repliques == 0) return;
-  const resultat_bootstrap b = bootstrap_parametrique(d.bootstrap, d.analyse, d.ajustement, r.parametres);
+  const resultat_bootstrap b = bootstrap_parametrique(portee, d.bootstrap, d.analyse, d.ajustement, r.parametres);
   char texte[256];
   if (b.refus != nullptr) {
     std::snprintf(texte, sizeof texte,

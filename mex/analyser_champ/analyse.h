@@ -52,7 +52,7 @@ struct analyse_complete {
 // moments from K_eta on, the spectrum from k on, K(2) for beta, the distributions for
 // densites and bornes. Refuses the call (before any output) when K of an order asked
 // for cannot be estimated.
-analyse_complete analyser(const demande_champ& demande, int nlhs);
+analyse_complete analyser(portee_appel& portee, const demande_champ& demande, int nlhs);
 
 inline constexpr const char* message_K_non_estimable =
     "K(q) n'est pas estimable a un des ordres demandes (moments infinis ou hors des reels representables, "

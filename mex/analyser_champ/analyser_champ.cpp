@@ -18,8 +18,8 @@ hote::issue_appel executer(const hote::appel& a) {
   if (const std::size_t laissees = demande.n_realisations - demande.examen.retenues.size())
     a.hote->avertir(identifiant_realisations_laissees,
                     message_realisations_laissees(laissees, demande.n_realisations).c_str());
-  return executer_protege(reglage, [&] {
-    const analyse_complete analyse = analyser(demande, a.nlhs);
+  return executer_protege(reglage, [&](portee_appel& portee) {
+    const analyse_complete analyse = analyser(portee, demande, a.nlhs);
     ecrire_sorties(analyse, a.nlhs, *a.hote);
   });
 }

@@ -8,7 +8,7 @@
 
 namespace cascade::analyser_champ {
 
-analyse_complete analyser(const demande_champ& d, int nlhs) {
+analyse_complete analyser(portee_appel& portee, const demande_champ& d, int nlhs) {
   const pile_champs champs{d.valeurs, d.ny, d.nx, d.examen.retenues.size(), d.examen.retenues.data(),
                            d.examen.exposant};
   const auto demandee = [&](sortie_analyse s) { return std::max(nlhs, 1) > static_cast<int>(s); };
@@ -22,7 +22,7 @@ analyse_complete analyser(const demande_champ& d, int nlhs) {
   const std::size_t indice_deux = static_cast<std::size_t>(deux - analyse.ordres.begin());
   const bool ajoute = avec_beta && deux == analyse.ordres.end();
   if (ajoute) analyse.ordres.push_back(2.0);
-  a.moments = analyser_moments(champs, analyse);
+  a.moments = analyser_moments(portee, champs, analyse);
   for (std::size_t k = 0; k < d.analyse.ordres.size(); ++k)
     if (std::isnan(a.moments.K.K[k])) refuser(message_K_non_estimable);
   if (avec_beta) a.beta_theorique = 1.0 - a.moments.K.K[indice_deux];
@@ -36,9 +36,9 @@ analyse_complete analyser(const demande_champ& d, int nlhs) {
     a.moments.K.erreur_K.pop_back();
     for (std::vector<double>& K : a.moments.K.K_sans) K.pop_back();
   }
-  if (demandee(sortie_analyse::K_eta)) a.dtm = analyser_double_trace(champs, analyse);
+  if (demandee(sortie_analyse::K_eta)) a.dtm = analyser_double_trace(portee, champs, analyse);
   if (demandee(sortie_analyse::nombres_onde)) {
-    const spectre_puissance s = calculer_spectre(champs, analyse.dx);
+    const spectre_puissance s = calculer_spectre(portee, champs, analyse.dx);
     const pente_spectrale p = ajuster_spectre(s, d.k_min, d.k_max);
     a.k = s.k;
     a.E = s.E;

@@ -51,7 +51,7 @@ bool lire_cadre(const double valeurs[4], std::size_t lignes_image, std::size_t c
   return true;
 }
 
-plage_octets mesurer_cadre(const uint8_t* image, std::size_t lignes_image, const cadre_zoom& cadre) {
+plage_octets mesurer_cadre(portee_appel& portee, const uint8_t* image, std::size_t lignes_image, const cadre_zoom& cadre) {
   const uint8_t* coin = image + cadre.premiere_ligne + cadre.premiere_colonne * lignes_image;
   // Columns j0..j1 - 1 of the frame, seeded with its first element: the range of bytes
   // does not depend on the order, so blocks of columns combine freely.
@@ -66,11 +66,11 @@ plage_octets mesurer_cadre(const uint8_t* image, std::size_t lignes_image, const
     }
     return p;
   };
-  if (reglage_courant().chemin == chemin_calcul::simple || cadre.lignes == 0)
+  if (portee.simple() || cadre.lignes == 0)
     return mesurer_colonnes(0, cadre.colonnes);
-  const decoupage d = decouper(cadre.colonnes, (octets_par_bloc + cadre.lignes - 1) / cadre.lignes);
+  const decoupage d = decouper(portee, cadre.colonnes, (octets_par_bloc + cadre.lignes - 1) / cadre.lignes);
   std::vector<plage_octets> blocs(static_cast<std::size_t>(d.n_blocs), plage_octets{coin[0], coin[0]});
-  pour_chaque_tache(d.n_blocs, [&](int32_t b) {
+  pour_chaque_tache(portee, d.n_blocs, [&](int32_t b) {
     const std::size_t j0 = static_cast<std::size_t>(b) * d.taille;
     blocs[static_cast<std::size_t>(b)] = mesurer_colonnes(j0, std::min(cadre.colonnes, j0 + d.taille));
   });

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "hote/interface.h"
+#include "parallele/parallele.h"
 
 namespace cascade::convertir_image {
 
@@ -51,7 +52,7 @@ struct plage_champ {
 };
 
 // n >= 1 values.
-plage_champ mesurer_plage(const double* champ, std::size_t n);
+plage_champ mesurer_plage(portee_appel& portee, const double* champ, std::size_t n);
 
 // The low 8 bits of the integer toward which v truncates: 256 gives 0, 300 gives 44,
 // -1 gives 255. A value that is not a finite number gives 0.
@@ -76,7 +77,7 @@ etirement etirement_complet(plage_champ plage);
 etirement etirement_borne(plage_champ plage, uint8_t bas, uint8_t haut);
 
 // Writes the grey level of each of the n values into image.
-void etirer(const double* champ, std::size_t n, const etirement& e, uint8_t* image);
+void etirer(portee_appel& portee, const double* champ, std::size_t n, const etirement& e, uint8_t* image);
 
 // Range in a frame.
 
@@ -92,6 +93,6 @@ struct plage_octets {
 };
 
 // Smallest and largest byte of the frame, seeded with its first element.
-plage_octets mesurer_cadre(const uint8_t* image, std::size_t lignes_image, const cadre_zoom& cadre);
+plage_octets mesurer_cadre(portee_appel& portee, const uint8_t* image, std::size_t lignes_image, const cadre_zoom& cadre);
 
 }  // namespace cascade::convertir_image

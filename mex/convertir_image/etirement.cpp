@@ -42,13 +42,13 @@ plage_bloc mesurer_bloc(const double* champ, std::size_t debut, std::size_t fin)
 
 }  // namespace
 
-plage_champ mesurer_plage(const double* champ, std::size_t n) {
+plage_champ mesurer_plage(portee_appel& portee, const double* champ, std::size_t n) {
   // A first element that is not a number is never replaced.
-  if (reglage_courant().chemin == chemin_calcul::simple || std::isnan(champ[0]))
+  if (portee.simple() || std::isnan(champ[0]))
     return mesurer_plage_simple(champ, n);
-  const decoupage d = decouper(n - 1, valeurs_par_bloc);
+  const decoupage d = decouper(portee, n - 1, valeurs_par_bloc);
   std::vector<plage_bloc> blocs(static_cast<std::size_t>(d.n_blocs));
-  pour_chaque_tache(d.n_blocs, [&](int32_t b) {
+  pour_chaque_tache(portee, d.n_blocs, [&](int32_t b) {
     const std::size_t debut = 1 + static_cast<std::size_t>(b) * d.taille;
     blocs[static_cast<std::size_t>(b)] = mesurer_bloc(champ, debut, std::min(n, debut + d.taille));
   });
@@ -77,15 +77,15 @@ etirement etirement_borne(plage_champ plage, uint8_t bas, uint8_t haut) {
   return {plage, ecart / (plage.maximum - plage.minimum), bas};
 }
 
-void etirer(const double* champ, std::size_t n, const etirement& e, uint8_t* image) {
+void etirer(portee_appel& portee, const double* champ, std::size_t n, const etirement& e, uint8_t* image) {
   const double minimum = e.plage.minimum;
   const double echelle = e.echelle;
   const double bas = e.bas;
   auto etirer_bloc = [=](std::size_t debut, std::size_t fin) {
     for (std::size_t k = debut; k < fin; ++k) image[k] = octet_bas((champ[k] - minimum) * echelle + bas);
   };
-  if (reglage_courant().chemin == chemin_calcul::simple) etirer_bloc(0, n);
-  else pour_chaque_bloc(n, valeurs_par_bloc, etirer_bloc);
+  if (portee.simple()) etirer_bloc(0, n);
+  else pour_chaque_bloc(portee, n, valeurs_par_bloc, etirer_bloc);
 }
 
 }  // namespace cascade::convertir_image

@@ -22,10 +22,10 @@ hote::issue_appel executer(const hote::appel& a) {
     a.hote->avertir(identifiant_convergence, message_convergence);
   if (refus != nullptr) return {refus};
   const reglage_calcul reglage = regler_fils(*a.hote);
-  return executer_protege(reglage, [&] {
+  return executer_protege(reglage, [&](portee_appel& portee) {
     demande_desagregation& r = d.desagregation;
     if (d.ajuster) {
-      if (const char* m = ajuster_depuis_grossier(r)) refuser(m);
+      if (const char* m = ajuster_depuis_grossier(portee, r)) refuser(m);
       if (r.simulation.avertir_convergence)
         a.hote->avertir(identifiant_convergence, message_convergence);
     }
@@ -37,7 +37,7 @@ hote::issue_appel executer(const hote::appel& a) {
       p[1] = r.simulation.loi.b;
       p[2] = r.simulation.loi.densite;
     }
-    desagreger(r, F);
+    desagreger(portee, r, F);
   });
 }
 

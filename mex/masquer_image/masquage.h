@@ -8,6 +8,7 @@
 
 #include "hote/memoire.h"
 #include "hote/interface.h"
+#include "parallele/parallele.h"
 #include "spline/spline.h"
 
 namespace cascade::masquer_image {
@@ -43,7 +44,7 @@ boite_masque boite_de_forme(const spline_forme& forme, std::size_t M, std::size_
 besoin_memoire besoin_masque(const spline_forme& forme, const boite_masque& boite);
 
 // Fills the box's output (zero-filled, column by column) from the M-row image.
-void masquer(const spline_forme& forme, const double* image, std::size_t M, const boite_masque& boite,
+void masquer(portee_appel& portee, const spline_forme& forme, const double* image, std::size_t M, const boite_masque& boite,
              double* sortie);
 
 }  // namespace cascade::masquer_image

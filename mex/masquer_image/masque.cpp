@@ -67,11 +67,11 @@ void masquer_noeud_a_noeud(const spline_forme& forme, const double* image, std::
 
 }  // namespace
 
-void masquer(const spline_forme& forme, const double* image, std::size_t M, const boite_masque& boite,
+void masquer(portee_appel& portee, const spline_forme& forme, const double* image, std::size_t M, const boite_masque& boite,
              double* sortie) {
   const std::size_t lignes = boite.lignes();
   if (lignes == 0 || boite.colonnes() == 0) return;
-  if (reglage_courant().chemin == chemin_calcul::simple) {
+  if (portee.simple()) {
     masquer_noeud_a_noeud(forme, image, M, boite, sortie);
     return;
   }
@@ -103,8 +103,8 @@ void masquer(const spline_forme& forme, const double* image, std::size_t M, cons
     }
   };
   // Rows and columns each split over threads; every block writes only its own.
-  pour_chaque_bloc(lignes, 64, croiser_lignes);
-  pour_chaque_bloc(boite.colonnes(), (noeuds_par_bloc + lignes - 1) / lignes, remplir_colonnes);
+  pour_chaque_bloc(portee, lignes, 64, croiser_lignes);
+  pour_chaque_bloc(portee, boite.colonnes(), (noeuds_par_bloc + lignes - 1) / lignes, remplir_colonnes);
 }
 
 }  // namespace cascade::masquer_image

@@ -18,11 +18,11 @@ hote::issue_appel executer(const hote::appel& a) {
   const std::size_t M = image.lignes;
   const std::size_t P = image.colonnes;
 
-  return executer_protege(reglage, [&] {
+  return executer_protege(reglage, [&](portee_appel& portee) {
     const spline_forme spline = preparer_spline(forme.reels(), static_cast<int32_t>(forme.lignes));
     const boite_masque boite = boite_de_forme(spline, M, P);
     if (!memoire_suffisante(besoin_masque(spline, boite))) refuser(message_memoire);
-    masquer(spline, image.reels(), M, boite,
+    masquer(portee, spline, image.reels(), M, boite,
             a.hote->creer_doubles(0, boite.lignes(), boite.colonnes()));
   });
 }

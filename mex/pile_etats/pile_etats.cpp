@@ -60,6 +60,7 @@ hote::issue_appel executer(const hote::appel& a) {
 }  // namespace cascade::pile_etats
 
 const cascade::hote::plugin& cascade::hote::plugin_du_module() {
-  static const plugin p{"pile_etats", "cascade:pile_etats", &pile_etats::executer};
+  static const plugin p{"pile_etats", "cascade:pile_etats", &pile_etats::executer,
+                        etat_partage::tout};
   return p;
 }

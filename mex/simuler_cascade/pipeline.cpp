@@ -14,8 +14,8 @@
 
 namespace cascade::simuler_cascade {
 
-void simuler(contexte_appel& contexte, const parametres_simulation& p, int nlhs,
-             hote::hote_appel& hote, const fin_de_phase& fin_phase) {
+void simuler(portee_appel& portee, contexte_appel& contexte, const parametres_simulation& p,
+             int nlhs, hote::hote_appel& hote, const fin_de_phase& fin_phase) {
   const auto fin = [&](phase_simulation phase) {
     if (fin_phase) fin_phase(phase);
   };
@@ -26,7 +26,7 @@ void simuler(contexte_appel& contexte, const parametres_simulation& p, int nlhs,
   generateur& alea = contexte.alea;
   semer_generateur(alea, contexte.graine, p.graine, hote.horloge_secondes());
   liste_positions positions;
-  tirer_positions(alea, p.N, 0.0, p.x_max, 0.0, p.y_max, p.c, p.r_min, 1.0, p.dx, positions, p.nx,
+  tirer_positions(portee, alea, p.N, 0.0, p.x_max, 0.0, p.y_max, p.c, p.r_min, 1.0, p.dx, positions, p.nx,
                   p.ny);
   const int32_t n = static_cast<int32_t>(positions.size());
   fin(phase_simulation::positions);
@@ -41,9 +41,9 @@ void simuler(contexte_appel& contexte, const parametres_simulation& p, int nlhs,
   double* Qr = nullptr;
   allocation_sorties(hote, nlhs, &tirages, n, &Qr, p.nx, p.ny, p.dx);
   fin(phase_simulation::sorties);
-  tirer_multiplieurs(alea, positions.data(), n, tirages, p.loi, p.motif, p.angle, p.code_noyau, 0, 0);
+  tirer_multiplieurs(portee, alea, positions.data(), n, tirages, p.loi, p.motif, p.angle, p.code_noyau, 0, 0);
   fin(phase_simulation::multiplieurs);
-  calcul_Qr(p.dx, p.nx, p.ny, Qr, tables.formes.data(), tables.ellipses.data(),
+  calcul_Qr(portee, p.dx, p.nx, p.ny, Qr, tables.formes.data(), tables.ellipses.data(),
             tables.shapers.data(), n_shapers, positions.data(), n, tirages);
   fin(phase_simulation::champ);
 
@@ -54,7 +54,7 @@ void simuler(contexte_appel& contexte, const parametres_simulation& p, int nlhs,
 
   // Normalisation by the expected value r_min^L, node by node in storage order.
   const double q = std::pow(p.r_min, p.L);
-  normaliser_champ(Qr, static_cast<std::size_t>(p.nx) * static_cast<std::size_t>(p.ny), q);
+  normaliser_champ(portee, Qr, static_cast<std::size_t>(p.nx) * static_cast<std::size_t>(p.ny), q);
   fin(phase_simulation::normalisation);
 }
 

@@ -39,7 +39,7 @@ enum class phase_simulation { positions, sorties, multiplieurs, champ, liste_zon
 using fin_de_phase = std::function<void(phase_simulation)>;
 
 // The pipeline: draws the pulses, creates the outputs through the host and fills them.
-void simuler(contexte_appel& contexte, const parametres_simulation& p, int nlhs,
-             hote::hote_appel& hote, const fin_de_phase& fin_phase = {});
+void simuler(portee_appel& portee, contexte_appel& contexte, const parametres_simulation& p,
+             int nlhs, hote::hote_appel& hote, const fin_de_phase& fin_phase = {});
 
 }  // namespace cascade::simuler_cascade

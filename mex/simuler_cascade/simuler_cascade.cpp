@@ -14,9 +14,9 @@ hote::issue_appel executer(const hote::appel& a) {
   if (p.avertir_convergence) a.hote->avertir(identifiant_convergence, message_convergence);
   if (refus != nullptr) return {refus};
   const reglage_calcul reglage = regler_fils(*a.hote);
-  return executer_protege(reglage, [&] {
+  return executer_protege(reglage, [&](portee_appel& portee) {
     contexte_pris pris(p.graine, reglage);
-    simuler(pris.contexte, p, a.nlhs, *a.hote);
+    simuler(portee, pris.contexte, p, a.nlhs, *a.hote);
   });
 }
 

@@ -34,6 +34,7 @@ inline constexpr int sorties_avec_noeuds = 5;
 
 // The pipeline: draws the window's pulses, creates the outputs through the host and
 // fills them.
-void simuler_fenetre(const demande_fenetre& d, int nlhs, hote::hote_appel& hote);
+void simuler_fenetre(portee_appel& portee, const demande_fenetre& d, int nlhs,
+                     hote::hote_appel& hote);
 
 }  // namespace cascade::simuler_fenetre

@@ -11,13 +11,14 @@
 
 namespace cascade::simuler_fenetre {
 
-void simuler_fenetre(const demande_fenetre& d, int nlhs, hote::hote_appel& hote) {
+void simuler_fenetre(portee_appel& portee, const demande_fenetre& d, int nlhs,
+                     hote::hote_appel& hote) {
   const parametres_simulation& p = d.simulation;
   const fenetre_grille& f = d.fenetre;
   formes_simulation formes;
   preparer_formes(p, formes);
   tirages_fenetre t;
-  tirer_fenetre(p, d.graine, f, t);
+  tirer_fenetre(portee, p, d.graine, f, t);
   const int32_t n = static_cast<int32_t>(t.tirages.size());
 
   // The window's kept count is known: its outputs and the zone list must still fit.
@@ -34,7 +35,7 @@ void simuler_fenetre(const demande_fenetre& d, int nlhs, hote::hote_appel& hote)
     ecrire_lignes_noeuds(f.i0, f.j0, f.nx, f.ny, p.dx, abscisses, ordonnees);
   }
   if (n > 0) std::memcpy(tirages, t.tirages.data(), static_cast<std::size_t>(n) * sizeof(tirage));
-  champ_fenetre(p, formes, f, t, Qr);
+  champ_fenetre(portee, p, formes, f, t, Qr);
   double* liste = nullptr;
   construire_liste_zones(formes.tables, t.n_shapers, hote, sortie_zones, &liste);
 }

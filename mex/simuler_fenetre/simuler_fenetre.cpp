@@ -13,13 +13,17 @@ hote::issue_appel executer(const hote::appel& a) {
     a.hote->avertir(identifiant_convergence, message_convergence);
   if (refus != nullptr) return {refus};
   const reglage_calcul reglage = regler_fils(*a.hote);
-  return executer_protege(reglage, [&] { simuler_fenetre(d, a.nlhs, *a.hote); });
+  return executer_protege(reglage, [&](portee_appel& portee) {
+    simuler_fenetre(portee, d, a.nlhs, *a.hote);
+  });
 }
 
 }  // namespace
 }  // namespace cascade::simuler_fenetre
 
 const cascade::hote::plugin& cascade::hote::plugin_du_module() {
-  static const plugin p{"simuler_fenetre", "cascade:simuler_fenetre", &simuler_fenetre::executer};
+  // The seed is an input and the generator the window's own: its calls share nothing.
+  static const plugin p{"simuler_fenetre", "cascade:simuler_fenetre", &simuler_fenetre::executer,
+                        etat_partage::aucun};
   return p;
 }

@@ -56,18 +56,18 @@ void garder_un_a_un(const demande_zoom& d, const examen_anciens& e, tirages_anci
 // The threaded form: each block of draws is tested on a thread, then, once the prefix
 // sums give every block its place, writes its kept draws and their positions into new
 // arrays. The counts per zone and of the shapers follow in one pass.
-void garder_par_blocs(const demande_zoom& d, const examen_anciens& e,
+void garder_par_blocs(portee_appel& portee, const demande_zoom& d, const examen_anciens& e,
                       tirages_anciens& anciens, std::vector<zone>& zones,
                       liste_positions& liste_anciens, int32_t& n_shapers_courant) {
   const std::size_t n = anciens.size();
-  const decoupage blocs = decouper(n, 2048);
+  const decoupage blocs = decouper(portee, n, 2048);
   std::vector<unsigned char> garde(n);
   std::vector<std::size_t> places(static_cast<std::size_t>(blocs.n_blocs) + 1, 0);
   auto bornes_bloc = [&](int32_t b, std::size_t& debut, std::size_t& fin) {
     debut = static_cast<std::size_t>(b) * blocs.taille;
     fin = std::min(n, debut + blocs.taille);
   };
-  pour_chaque_tache(blocs.n_blocs, [&](int32_t b) {
+  pour_chaque_tache(portee, blocs.n_blocs, [&](int32_t b) {
     std::size_t debut, fin, compte = 0;
     bornes_bloc(b, debut, fin);
     for (std::size_t k = debut; k < fin; ++k) {
@@ -84,7 +84,7 @@ void garder_par_blocs(const demande_zoom& d, const examen_anciens& e,
   const std::size_t gardes = places[static_cast<std::size_t>(blocs.n_blocs)];
   tirages_anciens gardes_tirages(gardes);
   liste_anciens.resize(gardes);
-  pour_chaque_tache(blocs.n_blocs, [&](int32_t b) {
+  pour_chaque_tache(portee, blocs.n_blocs, [&](int32_t b) {
     std::size_t debut, fin;
     bornes_bloc(b, debut, fin);
     std::size_t place = places[static_cast<std::size_t>(b)];
@@ -107,16 +107,16 @@ void garder_par_blocs(const demande_zoom& d, const examen_anciens& e,
 
 }  // namespace
 
-void garder_anciens_tirages(const demande_zoom& d, tirages_anciens& anciens,
+void garder_anciens_tirages(portee_appel& portee, const demande_zoom& d, tirages_anciens& anciens,
                             const std::vector<int16_t>& zone_initiale,
                             const std::vector<bool>& zone_gardee, std::vector<zone>& zones,
                             liste_positions& liste_anciens, int32_t& n_shapers_courant) {
   const examen_anciens e{d.x_cadre - 0.5, d.x_cadre + d.largeur + 0.5,   d.y_cadre - 0.5,
                          d.y_cadre + d.hauteur + 0.5, anciens, zone_initiale, zone_gardee};
-  if (reglage_courant().chemin == chemin_calcul::simple)
+  if (portee.simple())
     garder_un_a_un(d, e, anciens, zones, liste_anciens, n_shapers_courant);
   else
-    garder_par_blocs(d, e, anciens, zones, liste_anciens, n_shapers_courant);
+    garder_par_blocs(portee, d, e, anciens, zones, liste_anciens, n_shapers_courant);
 }
 
 }  // namespace cascade::zoomer_cascade

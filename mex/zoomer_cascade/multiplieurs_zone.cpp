@@ -4,21 +4,21 @@
 
 namespace cascade::zoomer_cascade {
 
-void tirage_multiplieurs(generateur& alea, std::vector<positions_zone>& listes, position_tiree* fusion,
+void tirage_multiplieurs(portee_appel& portee, generateur& alea, std::vector<positions_zone>& listes, position_tiree* fusion,
                          tirage* tirages, const std::vector<zone>& zones, int32_t j,
                          int32_t& k) {
   positions_zone& p = listes[j];
   const zone& z = zones[j];
   const int32_t n = static_cast<int32_t>(p.taille());
   if (p.marquee) {
-    ecrire_positions(p.marquees, fusion + k);
+    ecrire_positions(portee, p.marquees, fusion + k);
     p.marquees = positions_marquees{};
-    tirer_multiplieurs(alea, fusion + k, n, tirages + k, z.loi, z.motif, z.angle, z.code_noyau,
+    tirer_multiplieurs(portee, alea, fusion + k, n, tirages + k, z.loi, z.motif, z.angle, z.code_noyau,
                        z.indice_forme, j);
   } else {
-    tirer_multiplieurs(alea, p.liste.data(), n, tirages + k, z.loi, z.motif, z.angle, z.code_noyau,
+    tirer_multiplieurs(portee, alea, p.liste.data(), n, tirages + k, z.loi, z.motif, z.angle, z.code_noyau,
                        z.indice_forme, j);
-    copier_enregistrements(p.liste.data(), p.liste.size(), fusion + k);
+    copier_enregistrements(portee, p.liste.data(), p.liste.size(), fusion + k);
   }
   k += n;
 }

@@ -37,25 +37,25 @@ bool retire_de(const zone& plus_tard, int32_t i) {
 }
 
 // The plain form: the whole draw of zone i, then one pass over its list per test.
-void tirer_zone_simple(generateur& alea, const demande_zoom& d, const std::vector<zone>& zones,
+void tirer_zone_simple(portee_appel& portee, generateur& alea, const demande_zoom& d, const std::vector<zone>& zones,
                        std::vector<positions_zone>& listes, int32_t i, int32_t n) {
   const int32_t n_zones = static_cast<int32_t>(zones.size());
   const double m = d.r_min_prec * 0.5;
   const zone& z = zones[i];
   liste_positions& liste = listes[i].liste;
   if (z.vide == 0)
-    tirer_positions(alea, n, z.x_min, z.x_max, z.y_min, z.y_max, d.c, d.r_min, d.r_min_prec, d.dx,
+    tirer_positions(portee, alea, n, z.x_min, z.x_max, z.y_min, z.y_max, d.c, d.r_min, d.r_min_prec, d.dx,
                     liste, d.nx, d.ny);
 
   if (i > 0) {
-    garder_positions(liste, [&](const position_tiree& p) { return dans_contour(z, p.x, p.y); });
-    if (z.parent != -1) dans_masque(zones, d.r_min_prec, z.parent, liste);
+    garder_positions(portee, liste, [&](const position_tiree& p) { return dans_contour(z, p.x, p.y); });
+    if (z.parent != -1) dans_masque(portee, zones, d.r_min_prec, z.parent, liste);
   }
 
   for (int32_t j = i + 1; j < n_zones; ++j) {
     const zone& plus_tard = zones[j];
     if (!retire_de(plus_tard, i)) continue;
-    garder_positions(liste, [&](const position_tiree& p) {
+    garder_positions(portee, liste, [&](const position_tiree& p) {
       return hors_de_la_zone(plus_tard, m, p.x, p.y);
     });
   }
@@ -64,7 +64,7 @@ void tirer_zone_simple(generateur& alea, const demande_zoom& d, const std::vecto
 // The threaded form: every test of zone i on each candidate as it is drawn, the kept
 // ones marked. The tests only read the zones, so their order does not change which
 // positions stay.
-void tirer_zone_par_blocs(generateur& alea, const demande_zoom& d, const std::vector<zone>& zones,
+void tirer_zone_par_blocs(portee_appel& portee, generateur& alea, const demande_zoom& d, const std::vector<zone>& zones,
                           std::vector<positions_zone>& listes, int32_t i, int32_t n) {
   const zone& z = zones[i];
   if (z.vide != 0) return;
@@ -85,7 +85,7 @@ void tirer_zone_par_blocs(generateur& alea, const demande_zoom& d, const std::ve
     return true;
   };
   const critere_position critere(garder);
-  marquer_positions(alea, n,
+  marquer_positions(portee, alea, n,
                     preparer_nuage(z.x_min, z.x_max, z.y_min, z.y_max, d.c, d.r_min,
                                    d.r_min_prec, d.dx, d.nx, d.ny),
                     &critere, listes[i].marquees);
@@ -94,16 +94,16 @@ void tirer_zone_par_blocs(generateur& alea, const demande_zoom& d, const std::ve
 
 }  // namespace
 
-void tirer_nouvelles_positions(generateur& alea, const demande_zoom& d, const std::vector<zone>& zones,
+void tirer_nouvelles_positions(portee_appel& portee, generateur& alea, const demande_zoom& d, const std::vector<zone>& zones,
                                std::vector<positions_zone>& listes) {
   const int32_t n_zones = static_cast<int32_t>(zones.size());
-  const bool simple = reglage_courant().chemin == chemin_calcul::simple;
+  const bool simple = portee.simple();
   for (int32_t i = 0; i < n_zones; ++i) {
     const int32_t n = nombre_candidats(d, zones[i], i == 0);
     if (simple)
-      tirer_zone_simple(alea, d, zones, listes, i, n);
+      tirer_zone_simple(portee, alea, d, zones, listes, i, n);
     else
-      tirer_zone_par_blocs(alea, d, zones, listes, i, n);
+      tirer_zone_par_blocs(portee, alea, d, zones, listes, i, n);
   }
 }
 

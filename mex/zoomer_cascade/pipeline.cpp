@@ -36,13 +36,14 @@ int32_t nombre_de_tirages(const std::vector<positions_zone>& listes, std::size_t
 
 }  // namespace
 
-void zoomer(contexte_appel& contexte, const demande_zoom& d, int nlhs, hote::hote_appel& hote) {
+void zoomer(portee_appel& portee, contexte_appel& contexte, const demande_zoom& d, int nlhs,
+            hote::hote_appel& hote) {
   // Own copies: the tables point into the list copy, the framing and the removals
   // renumber the draw copy.
   const simulation_lue& s = d.simulation;
   std::vector<double> liste(s.liste, s.liste + s.longueur_liste);
   tirages_anciens anciens(s.n_tirages);
-  copier_enregistrements(s.tirages, s.n_tirages, anciens.data());
+  copier_enregistrements(portee, s.tirages, s.n_tirages, anciens.data());
   std::vector<int16_t> zone_initiale(anciens.size());
   for (std::size_t k = 0; k < anciens.size(); ++k) zone_initiale[k] = anciens[k].indice_zone;
 
@@ -53,12 +54,12 @@ void zoomer(contexte_appel& contexte, const demande_zoom& d, int nlhs, hote::hot
   generateur& alea = contexte.alea;
   semer_generateur(alea, contexte.graine, d.graine, hote.horloge_secondes());
   std::vector<positions_zone> listes(tables.zones.size());
-  tirer_nouvelles_positions(alea, d, tables.zones, listes);
+  tirer_nouvelles_positions(portee, alea, d, tables.zones, listes);
 
   for (zone& z : tables.zones) z.n_tirages = 0;
   liste_positions liste_anciens;
   int32_t n_shapers_courant = n_shapers_liste(liste.data());
-  garder_anciens_tirages(d, anciens, zone_initiale, zone_gardee, tables.zones, liste_anciens,
+  garder_anciens_tirages(portee, d, anciens, zone_initiale, zone_gardee, tables.zones, liste_anciens,
                          n_shapers_courant);
   const int32_t n_anciens = static_cast<int32_t>(liste_anciens.size());
 
@@ -90,18 +91,18 @@ void zoomer(contexte_appel& contexte, const demande_zoom& d, int nlhs, hote::hot
   int32_t k = 0;
   for (int32_t j = 0; j < n_zones; ++j)
     if (est_shaper(tables.zones[j].motif))
-      tirage_multiplieurs(alea, listes, fusion.data(), tirages, tables.zones, j, k);
-  copier_enregistrements(anciens.data(), static_cast<std::size_t>(n_anciens), tirages + k);
-  copier_enregistrements(liste_anciens.data(), liste_anciens.size(), fusion.data() + k);
+      tirage_multiplieurs(portee, alea, listes, fusion.data(), tirages, tables.zones, j, k);
+  copier_enregistrements(portee, anciens.data(), static_cast<std::size_t>(n_anciens), tirages + k);
+  copier_enregistrements(portee, liste_anciens.data(), liste_anciens.size(), fusion.data() + k);
   n_shapers_courant += k;
   k += n_anciens;
   for (int32_t j = 0; j < n_zones; ++j)
     if (!est_shaper(tables.zones[j].motif))
-      tirage_multiplieurs(alea, listes, fusion.data(), tirages, tables.zones, j, k);
+      tirage_multiplieurs(portee, alea, listes, fusion.data(), tirages, tables.zones, j, k);
   listes.clear();
   liste_anciens.clear();
 
-  calcul_Qr(d.dx, d.nx, d.ny, Qr, tables.formes.data(), tables.ellipses.data(),
+  calcul_Qr(portee, d.dx, d.nx, d.ny, Qr, tables.formes.data(), tables.ellipses.data(),
             tables.shapers.data(), n_shapers_courant, fusion.data(), T, tirages);
 
   double* liste_sortie = nullptr;

@@ -42,8 +42,8 @@ inline constexpr int sorties_avec_noeuds = 5;
 
 // The whole zoom after validation: outputs 1, 2, 3 (and 4, 5 when nlhs is 5) created
 // through the host.
-void zoomer(contexte_appel& contexte, const demande_zoom& demande, int nlhs,
-            hote::hote_appel& hote);
+void zoomer(portee_appel& portee, contexte_appel& contexte, const demande_zoom& demande,
+            int nlhs, hote::hote_appel& hote);
 
 // The old draws as the zoom works on them, first written by a copy.
 using tirages_anciens = std::vector<tirage, allocateur_sans_zero<tirage>>;
@@ -63,25 +63,25 @@ bool dans_zone_elargie(const zone& z, double m, double x, double y);
 
 // Keeps in liste only the positions inside zone k and all its ancestors (each with its
 // box widened by r_min_prec/2), the outermost ancestor filtering first.
-void dans_masque(const std::vector<zone>& zones, double r_min_prec, int32_t k,
+void dans_masque(portee_appel& portee, const std::vector<zone>& zones, double r_min_prec, int32_t k,
                  liste_positions& liste);
 
 // Copies n records to destination: on the threaded path in blocks on threads, so that
 // the fresh pages of a large merged array are touched on every core.
 template <class T>
-void copier_enregistrements(const T* source, std::size_t n, T* destination) {
-  if (reglage_courant().chemin == chemin_calcul::simple) {
+void copier_enregistrements(portee_appel& portee, const T* source, std::size_t n, T* destination) {
+  if (portee.simple()) {
     std::copy(source, source + n, destination);
     return;
   }
-  pour_chaque_bloc(n, 16384, [&](std::size_t debut, std::size_t fin) {
+  pour_chaque_bloc(portee, n, 16384, [&](std::size_t debut, std::size_t fin) {
     std::copy(source + debut, source + fin, destination + debut);
   });
 }
 
 // Draw records of zone j at index k of tirages, its positions at index k of fusion;
 // advances k by their count. A marked draw is written there and then released.
-void tirage_multiplieurs(generateur& alea, std::vector<positions_zone>& listes, position_tiree* fusion,
+void tirage_multiplieurs(portee_appel& portee, generateur& alea, std::vector<positions_zone>& listes, position_tiree* fusion,
                          tirage* tirages, const std::vector<zone>& zones, int32_t j,
                          int32_t& k);
 
@@ -89,14 +89,14 @@ void tirage_multiplieurs(generateur& alea, std::vector<positions_zone>& listes, 
 // later zones. The plain path filters the drawn list once per test, in that order; the
 // threaded path tests each candidate against them all as it is drawn, on its block's
 // thread, and marks the same positions, to be written in the same order.
-void tirer_nouvelles_positions(generateur& alea, const demande_zoom& demande, const std::vector<zone>& zones,
+void tirer_nouvelles_positions(portee_appel& portee, generateur& alea, const demande_zoom& demande, const std::vector<zone>& zones,
                                std::vector<positions_zone>& listes);
 
 // Old draws kept on the new grid, compacted in input order at the head of anciens,
 // shifted into frame coordinates, with their positions in liste_anciens. A draw whose
 // zone the framing removed (zone_gardee false for its original zone) is dropped.
 // Counts the kept draws per zone and lowers n_shapers_courant for every dropped shaper.
-void garder_anciens_tirages(const demande_zoom& demande, tirages_anciens& anciens,
+void garder_anciens_tirages(portee_appel& portee, const demande_zoom& demande, tirages_anciens& anciens,
                             const std::vector<int16_t>& zone_initiale,
                             const std::vector<bool>& zone_gardee, std::vector<zone>& zones,
                             liste_positions& liste_anciens, int32_t& n_shapers_courant);

@@ -13,9 +13,9 @@ hote::issue_appel executer(const hote::appel& a) {
   if (refus == nullptr) refus = lire_graine(a.hote->variable(variable_graine), demande.graine);
   if (refus != nullptr) return {refus};
   const reglage_calcul reglage = regler_fils(*a.hote);
-  return executer_protege(reglage, [&] {
+  return executer_protege(reglage, [&](portee_appel& portee) {
     contexte_pris pris(demande.graine, reglage);
-    zoomer(pris.contexte, demande, a.nlhs, *a.hote);
+    zoomer(portee, pris.contexte, demande, a.nlhs, *a.hote);
   });
 }
 

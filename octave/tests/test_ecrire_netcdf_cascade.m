@@ -94,6 +94,18 @@ function fichiers_relus ()
   verifier_egal (ncread ('z.nc', 'Qr'), Qr.', 'a file of ours replaced');
   restes = dir ('.*partiel*');
   verifier (isempty (restes), 'no temporary file left');
+  % What a writer of this host killed outright left beside the target goes at the next
+  % writing (Python's writers name theirs the same way); a running writer's stays.
+  machine = gethostname ();
+  machine(! isalnum (machine)) = '_';
+  [~, mort] = system ('echo $$');
+  mort = sprintf ('.z.nc.partiel-%s-%d-0badcafe', machine, str2double (mort));
+  vivant = sprintf ('.z.nc.partiel-%s-%d-00000000', machine, getpid ());
+  fclose (fopen (mort, 'w'));
+  fclose (fopen (vivant, 'w'));
+  ecrire_netcdf_cascade ('z.nc', Qr, x, y, 'simuler_cascade', entrees, 42);
+  verifier (! exist (mort, 'file') && exist (vivant, 'file'), 'a killed writer''s leftover removed');
+  delete (vivant);
   try
     ecrire_netcdf_cascade ('s.nc', Qr, x, y, 'simuler_cascade', entrees);
     verifier (false, 'six arguments: no error');

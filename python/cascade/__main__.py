@@ -97,6 +97,15 @@ def _options_communes(p, prefixe):
                         "default to 2)")
     s.add_argument("--silencieux", action="store_true",
                    help="do not print the zoom's information line")
+    _options_unites(p)
+    d = p.add_argument_group("cluster")
+    d.add_argument("--dask", metavar="ADRESSE", default=None,
+                   help="run the realisations as Dask tasks: the address of a running "
+                        "scheduler (tcp://host:8786), or local:N for N local worker processes")
+    p.add_argument("--sans-progression", action="store_true", help="no progress bar")
+
+
+def _options_unites(p):
     u = p.add_argument_group(
         "units of the NetCDF and Zarr files",
         "A file or store is never written over anything but an earlier output of cascade: "
@@ -114,11 +123,6 @@ def _options_communes(p, prefixe):
                    help="CF standard_name of the field (default none)")
     u.add_argument("--units", default=None, metavar="UNITES",
                    help="CF units of the field (default 1)")
-    d = p.add_argument_group("cluster")
-    d.add_argument("--dask", metavar="ADRESSE", default=None,
-                   help="run the realisations as Dask tasks: the address of a running "
-                        "scheduler (tcp://host:8786), or local:N for N local worker processes")
-    p.add_argument("--sans-progression", action="store_true", help="no progress bar")
 
 
 def _options_simulation(s):
@@ -233,6 +237,7 @@ def analyser(arguments=None):
                         "counts (the scratch files go into a new folder beside --sortie, "
                         "always removed at the end; nothing else is written)")
     g.add_argument("--sans-progression", action="store_true", help="no progress bar")
+    _options_unites(g)
 
     v = sous.add_parser(
         "verifier", help="check a giant field's store against windows of the whole call",
@@ -309,7 +314,9 @@ def _unites(a):
     donnees = [o for o, v in options.items() if v is not None]
     if not donnees:
         return None
-    if not (a.netcdf or a.zarr):
+    if a.commande == "geant" and a.essai_a_blanc:
+        raise ErreurUsage(f"{donnees[0]} ne sert pas avec --essai-a-blanc !")
+    if a.commande != "geant" and not (a.netcdf or a.zarr):
         raise ErreurUsage(f"{donnees[0]} ne sert qu'avec --netcdf ou --zarr !")
     crs = a.crs
     if crs is not None:
@@ -623,6 +630,9 @@ def executer_geant(a, arguments):
     entrees = (a.x_max, a.y_max, a.r_min, a.dx, a.loi, a.parametres_loi, a.motif, a.angle, forme)
     tuile = None if a.tuile is None else tuple(a.tuile) if len(a.tuile) == 2 else a.tuile[0]
     options = dict(graine=graine, tuile=tuile, candidats_par_tache=a.candidats_par_tache)
+    unites = _unites(a)
+    if unites is not None:
+        options["unites"] = unites
     geant.plan(*entrees, tuile=tuile, candidats_par_tache=a.candidats_par_tache)
     with _Arrets() as arrets:
         return _faire_geant(a, arguments, geant, entrees, options, sortie, arrets)
@@ -663,9 +673,8 @@ def _faire_geant(a, arguments, geant, entrees, options, sortie, arrets):
             if a.verifier:
                 tuiles = geant.tuiles_a_verifier(g, a.verifier, options["graine"])
                 fausses = g.verifier(tuiles)
-                bon = not fausses
-                lignes.append(f"verification of {len(tuiles)} tiles against windows of the whole "
-                              f"call: " + ("identical" if bon else f"tiles {fausses} differ"))
+                bon = not fausses and not fausses.non_verifiees
+                lignes.append(_ligne_verification(tuiles, fausses))
     except KeyboardInterrupt:
         arrets.prendre()
         interrompu = True
@@ -694,8 +703,17 @@ def executer_verifier(a):
     tuiles = list(range(g.n_tuiles)) if a.tuiles is None else \
         geant.tuiles_a_verifier(g, a.tuiles, a.graine)
     fausses = g.verifier(tuiles)
-    return [f"verification of {len(tuiles)} tiles against windows of the whole call: "
-            + ("identical" if not fausses else f"tiles {fausses} differ")], not fausses
+    return [_ligne_verification(tuiles, fausses)], not fausses and not fausses.non_verifiees
+
+
+def _ligne_verification(tuiles, fausses):
+    ligne = f"verification of {len(tuiles)} tiles against windows of the whole call: "
+    if fausses.non_verifiees:
+        ligne += (f"tiles {fausses.non_verifiees} not checked ({fausses.refus})"
+                  + (f", tiles {list(fausses)} differ" if fausses else ""))
+    else:
+        ligne += "identical" if not fausses else f"tiles {list(fausses)} differ"
+    return ligne
 
 
 def main(arguments=None):

@@ -174,8 +174,15 @@ def ecrire_a_cote(chemin, est_a_nous, dossier=False):
     temporaire = _creer_temporaire(chemin, dossier)
     try:
         yield temporaire
-        verifier_cible(chemin, est_a_nous, dossier)
-        remplacer(temporaire, chemin)
+        while True:
+            verifier_cible(chemin, est_a_nous, dossier)
+            try:
+                remplacer(temporaire, chemin)
+                break
+            except OSError as e:
+                # Another writer put a folder there since the check: judged as any other.
+                if e.errno not in (errno.ENOTEMPTY, errno.EEXIST) or not os.path.lexists(chemin):
+                    raise
     except BaseException:
         supprimer(temporaire)
         raise

@@ -303,8 +303,11 @@ def grappe_locale(n_workers, fils=None, taches_par_worker=1, **options):
         fils = os.environ.get(VARIABLE_FILS) or str(
             max(1, coeurs_disponibles() // (n_workers * taches_par_worker)))
     options.setdefault("dashboard_address", ":0")
+    # The workers' own INFO lines (a killed run's stale folders purged, a preload run)
+    # are not shown, unless the Dask configuration of the environment says otherwise.
+    journal = {"DASK_LOGGING__DISTRIBUTED": os.environ.get("DASK_LOGGING__DISTRIBUTED", "warning")}
     avant_le_lancement = {f"distributed.nanny.pre-spawn-environ.{cle}": valeur
-                          for cle, valeur in ALLOCATEUR_WORKERS.items()}
+                          for cle, valeur in {**ALLOCATEUR_WORKERS, **journal}.items()}
     with dask.config.set(avant_le_lancement):
         return LocalCluster(n_workers=n_workers, threads_per_worker=taches_par_worker, processes=True,
                             env={VARIABLE_FILS: str(fils)}, **options)

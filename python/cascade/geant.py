@@ -38,12 +38,14 @@ any moment is resumed by the same call (cascade.stockage_geant says how). The sc
 files are removed at the end. On a cluster the store's folder must be one that every
 worker sees.
 """
+import dataclasses
 import hashlib
 import math
 import os
 import shutil
 import time
 import warnings
+from collections.abc import Mapping
 from pathlib import Path
 
 import numpy as np
@@ -54,6 +56,7 @@ from ._plugins import CascadeError, CascadeWarning, vers_tableau
 from ._version import __version__
 
 __all__ = ["geant", "essai_a_blanc", "grappe_locale", "tuiles_a_verifier", "ChampGeant", "ouvrir",
+           "Verification",
            "DTYPE_IMPULSION", "Pavage", "Plan", "plan"]
 
 # A routed pulse as the native passes write it: its rank in the whole call, its draw
@@ -370,19 +373,23 @@ def _paires(execution, etat, paires_voulues):
     return departs, avant
 
 
-def _identite(entrees, graine, plan_, sans_tirages):
+def _identite(entrees, graine, plan_, sans_tirages, unites=None):
     """What fixes a store's bytes: recorded once at its creation, compared on a resume."""
     return {"geant_format": S.FORMAT,
             "geant_entrees": [{"taille": list(a.shape), "valeurs": a.ravel("F").tolist()}
                               for a in entrees],
             "geant_tuile": [plan_.cote_x, plan_.cote_y], "seed": int(graine),
-            "geant_sans_tirages": bool(sans_tirages)}
+            "geant_sans_tirages": bool(sans_tirages),
+            "geant_unites": None if unites is None else {
+                k: dict(v) if isinstance(v, Mapping) else v
+                for k, v in dataclasses.asdict(unites).items() if v is not None}}
 
 
-def _attributs(entrees, graine, plan_, sans_tirages, commande):
+def _attributs(entrees, graine, plan_, sans_tirages, commande, unites=None):
     """The root attributes of a store being made: provenance, identity, state."""
     attributs = fichiers.attributs_provenance("simuler_cascade", entrees, graine=graine,
                                               commande=commande)
+    attributs.update(fichiers.attributs_grille(unites, float(entrees[3][0, 0]))[3])
     attributs.update({
         "title": "giant compound Poisson cascade field, made tile by tile",
         "source": f"cascade {__version__}, cascade.geant",
@@ -391,26 +398,35 @@ def _attributs(entrees, graine, plan_, sans_tirages, commande):
         "geant_etat": "en cours",
     })
     attributs = {k: fichiers._pour_json(v) for k, v in attributs.items()}
-    attributs.update(_identite(entrees, graine, plan_, sans_tirages))
+    attributs.update(_identite(entrees, graine, plan_, sans_tirages, unites))
     return S.signer(attributs)
 
 
-def _creer_store(chemin, plan_, dx, attributs, sans_tirages):
-    """The store being made, in the folder chemin (which holds its lock only)."""
+def _creer_store(chemin, plan_, dx, attributs, sans_tirages, unites=None):
+    """The store being made, in the folder chemin (which holds its lock only); its
+    coordinates and field labelled (and the coordinates scaled) by unites."""
     import zarr
     groupe = zarr.open_group(str(chemin), mode="a")
     groupe.attrs.put(attributs)   # first: the folder is a store of geant's from here on
     x, y = fichiers.coordonnees_grille(dx, plan_.ny, plan_.nx)
-    for nom, valeurs, attributs_axe in (("x", x, fichiers.ATTRIBUTS_X),
-                                        ("y", y, fichiers.ATTRIBUTS_Y)):
+    ax, ay, aq, _ = fichiers.attributs_grille(unites, dx)
+    echelle = None if unites is None else unites.echelle_pour(dx)
+    if echelle is not None:
+        x, y = x * echelle, y * echelle
+    for nom, valeurs, attributs_axe in (("x", x, ax), ("y", y, ay)):
         t = groupe.create_dataset(nom, data=valeurs, fill_value=np.nan, overwrite=True)
         t.attrs.update({"_ARRAY_DIMENSIONS": [nom], **attributs_axe})
+    crs = None if unites is None else unites.attributs_crs()
+    if crs is not None:
+        t = groupe.create_dataset(fichiers.NOM_CRS, data=np.int32(0), fill_value=0,
+                                  overwrite=True)
+        t.attrs.update({"_ARRAY_DIMENSIONS": [], **crs})
     # Each chunk column by column, as the tiles are computed: written without a copy. A
     # chunk never written reads NaN, and readers check each against its digest.
     q = groupe.create_dataset(S.QR_PARTIEL, shape=(plan_.ny, plan_.nx), dtype="f8",
                               fill_value=np.nan, chunks=(plan_.cote_y, plan_.cote_x), order="F",
                               overwrite=True)
-    q.attrs.update({"_ARRAY_DIMENSIONS": ["y", "x"], **fichiers.ATTRIBUTS_QR})
+    q.attrs.update({"_ARRAY_DIMENSIONS": ["y", "x"], **aq})
     if not sans_tirages:
         groupe.require_group("tirages")
         groupe.require_group("rangs")
@@ -419,7 +435,8 @@ def _creer_store(chemin, plan_, dx, attributs, sans_tirages):
 
 
 def _verifier(graine, entrees, candidats_par_tache, tuile, client):
-    if not (isinstance(graine, (int, np.integer)) and 0 <= graine <= GRAINE_MAX):
+    if isinstance(graine, bool) or not (isinstance(graine, (int, np.integer))
+                                        and 0 <= graine <= GRAINE_MAX):
         raise _erreur("graine doit etre un entier de 0 a 4294967295 !")
     _verifier_candidats(candidats_par_tache)
     requete = _requete(entrees)
@@ -686,7 +703,7 @@ def _mettre_en_place(partiel, cible):
 def geant(chemin, x_max, y_max, r_min, dx, type_loi, parametres_loi, motif, angle=0, forme=None,
           *, graine, tuile=None, candidats_par_tache=None, client=None, progression=None,
           commande=None, routage=None, mesures=None, remplacer=False, forcer=False,
-          sans_tirages=False, annonce=None):
+          sans_tirages=False, annonce=None, unites=None):
     """Makes the field of simuler_cascade(x_max, ..., angle[, forme]) seeded with graine,
     tile by tile, into the Zarr store chemin; returns its ChampGeant. Its bytes are those
     of the whole call, which need not fit in memory or within 32-bit counts.
@@ -714,12 +731,17 @@ def geant(chemin, x_max, y_max, r_min, dx, type_loi, parametres_loi, motif, angl
     tuiles). sans_tirages: the field alone, without the tiles' draws (no zoom of it can
     be made). annonce: called with one line saying the size of the work and the free
     space, before anything is written; the run is refused when it cannot fit, unless
-    forcer."""
+    forcer. unites (cascade.Unites): the physical cell size and unit, the CRS and the
+    field's standard_name and units, as the files of cascade.fichiers record them (the
+    coordinates x and y in physical units with a cell size); part of the store's
+    identity, as the inputs."""
+    if unites is not None and not isinstance(unites, fichiers.Unites):
+        raise _erreur("unites doit etre un cascade.Unites !")
     entrees = _entrees(x_max, y_max, r_min, dx, type_loi, parametres_loi, motif, angle, forme)
     requete, plan_ = _verifier(graine, entrees, candidats_par_tache, tuile, client)
     cible = Path(os.path.abspath(chemin))
     partiel = cible.with_name(cible.name + S.SUFFIXE_PARTIEL)
-    identite = _identite(entrees, graine, plan_, sans_tirages)
+    identite = _identite(entrees, graine, plan_, sans_tirages, unites)
     if _examiner_cible(cible, identite, remplacer):
         return ChampGeant(chemin)
     faites = _tuiles_faites(partiel, identite, remplacer, plan_.n_tuiles)
@@ -746,8 +768,8 @@ def geant(chemin, x_max, y_max, r_min, dx, type_loi, parametres_loi, motif, angl
         S.nettoyer_provisoires(partiel)
         if S.attributs_du_dossier(partiel) is None:
             _creer_store(partiel, plan_, float(entrees[3][0, 0]),
-                         _attributs(entrees, int(graine), plan_, sans_tirages, commande),
-                         sans_tirages)
+                         _attributs(entrees, int(graine), plan_, sans_tirages, commande, unites),
+                         sans_tirages, unites)
         a_faire = [t for t in range(plan_.n_tuiles) if t not in faites]
         if a_faire:
             _calculer(execution, partiel, entrees, requete, plan_, graine, a_faire, routage,
@@ -835,12 +857,26 @@ def grappe_locale(n_workers, memoire=None, taches_par_worker=None):
     taches_par_worker tasks at a time (default: the cores shared among the workers),
     each task's passes on one thread, so that a task's writes overlap the others'
     computing; memoire, each worker's memory limit ("3GB", bytes; None: Dask's
-    default share)."""
+    default share). Each worker process, and each one Dask starts again in its place,
+    ignores SIGINT and SIGTERM (dask_setup, run as it starts): the driver alone takes
+    them and stops the cluster."""
     from . import ensemble
     if taches_par_worker is None:
         taches_par_worker = max(1, ensemble.coeurs_disponibles() // n_workers)
     options = {} if memoire is None else {"memory_limit": memoire}
-    return ensemble.grappe_locale(n_workers, fils=1, taches_par_worker=taches_par_worker, **options)
+    return ensemble.grappe_locale(n_workers, fils=1, taches_par_worker=taches_par_worker,
+                                  preload=[__name__], **options)
+
+
+def dask_setup(worker):
+    """Dask's hook in a worker process that preloads this module (grappe_locale's):
+    SIGINT and SIGTERM ignored, as in the workers first started with the driver's
+    signals ignored; the worker's loop runs in the process's main thread."""
+    import signal
+    import threading
+    if threading.current_thread() is threading.main_thread():
+        for numero in (signal.SIGINT, signal.SIGTERM):
+            signal.signal(numero, signal.SIG_IGN)
 
 
 def _bloc_verifie(chemin, empreintes, tuiles_x, block_info=None):
@@ -862,6 +898,15 @@ def _lire_verifie(chemin, nom, selection, empreinte, tuile):
         raise S.erreur(f"{chemin} : la tuile {tuile} ({nom.split('/')[0]}) manque ou a ete "
                        "modifiee : ce champ n'est plus celui qui a ete calcule !")
     return valeurs
+
+
+class Verification(list):
+    """The tiles that differ or cannot be read whole; non_verifiees, those that could not
+    be checked because their window was refused (refus: the plug-in's message)."""
+
+    def __init__(self):
+        super().__init__()
+        self.non_verifiees, self.refus = [], None
 
 
 class ChampGeant(Pavage):
@@ -1009,15 +1054,21 @@ class ChampGeant(Pavage):
         which draws the whole stream once per window): their field, draws and zone list,
         byte for byte (the field alone for a store without draws). tuiles: the tiles'
         numbers (default: all). Returns the tiles that differ, or that cannot be read
-        whole (empty when the store is sound). The windows need a field within one
-        call's limits."""
+        whole (empty when the store is sound), as a Verification. Never raises for a
+        tile: the windows need a field within one call's limits, and a tile whose window
+        the plug-in refuses is listed in its non_verifiees, with the refusal."""
         tuiles = range(self.n_tuiles) if tuiles is None else tuiles
         forme = self.entrees[8] if len(self.entrees) == 9 else None
-        fausses = []
+        fausses = Verification()
         for t in tuiles:
             i0, j0, nx, ny = self.fenetre(t)
-            w = fonctions.fenetre([i0 + 1, j0 + 1, nx, ny], *self.entrees[:8], forme,
-                                  graine=self.graine)
+            try:
+                w = fonctions.fenetre([i0 + 1, j0 + 1, nx, ny], *self.entrees[:8], forme,
+                                      graine=self.graine)
+            except CascadeError as e:
+                fausses.non_verifiees.append(t)
+                fausses.refus = str(e)
+                continue
             try:
                 Qr = self.tuile(t)
                 bon = Qr.tobytes() == np.ascontiguousarray(w.Qr).tobytes()

@@ -29,7 +29,8 @@ SUFFIXE_ANCIEN = ".ancien"
 OCTETS_EMPREINTE = 16
 OCTETS_EMPREINTES_TUILE = 3 * OCTETS_EMPREINTE
 # Nothing of the identity may change between a run and its resume.
-CLES_IDENTITE = ("geant_format", "geant_entrees", "geant_tuile", "seed", "geant_sans_tirages")
+CLES_IDENTITE = ("geant_format", "geant_entrees", "geant_tuile", "seed", "geant_sans_tirages",
+                 "geant_unites")
 
 
 def erreur(message):
@@ -73,7 +74,7 @@ _PROVISOIRE = re.compile(r".+\.[0-9a-f]{32}\.partial")   # zarr's own file being
 _BLOC = re.compile(r"bloc_\d{6}\.bin(\.\d+\.tmp)?")
 _MARQUE = re.compile(r"\d+(\.\d+\.tmp)?")
 _RACINE_FICHIERS = {".zgroup", ".zattrs", ".zmetadata", "verrou", "routages"}
-_TABLEAUX = {"x", "y", "Qr", QR_PARTIEL, "zones"}
+_TABLEAUX = {"x", "y", "Qr", QR_PARTIEL, "zones", "crs"}
 _GROUPES = {"tirages", "rangs", "empreintes"}
 
 

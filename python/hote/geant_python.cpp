@@ -113,14 +113,16 @@ cascade::reglage_lu reglage_de_l_environnement() {
                                       std::getenv("CASCADE_SIMD"));
 }
 
-// The scope of one pass: the environment's settings in force for it alone.
-class portee_passe {
+// The scope of one pass: the environment's settings, for it alone, passed down to it.
+class portee_passe : public cascade::portee_appel {
  public:
-  portee_passe() : portee_(reglage_de_l_environnement().reglage) {}
-
- private:
-  cascade::portee_appel portee_;
+  portee_passe() : cascade::portee_appel(reglage_de_l_environnement().reglage) {}
 };
+
+// The vector forms of the environment's settings, for a walk of the stream outside a pass.
+cascade::jeu_instructions formes_de_l_environnement() {
+  return reglage_de_l_environnement().reglage.jeu;
+}
 
 // A simulation's inputs (2-D float64 arrays, as cascade's functions pass them), checked
 // for a field made by tiles, with the arrays they view and the shape tables. Its passes
@@ -166,7 +168,8 @@ class Requete {
   py::tuple departs(const py::bytes& debut, const std::vector<uint64_t>& candidats,
                     const std::vector<uint64_t>& gardes) const {
     const cascade::plan_flux::departs_blocs d =
-        cascade::plan_flux::departs_par_blocs(loi(), etat_de(debut), candidats, gardes);
+        cascade::plan_flux::departs_par_blocs(loi(), etat_de(debut), candidats, gardes,
+                                              formes_de_l_environnement());
     const auto liste = [](const std::vector<etat_mt>& etats) {
       py::list l;
       for (const etat_mt& e : etats) l.append(octets_de(e));
@@ -180,8 +183,8 @@ class Requete {
   uint64_t compter_gardes(const py::bytes& depart, uint64_t n) const {
     const etat_mt e = etat_de(depart);
     py::gil_scoped_release sans_gil;
-    const portee_passe portee;
-    return cascade::compter_gardes(p_, e, n);
+    portee_passe portee;
+    return cascade::compter_gardes(portee, p_, e, n);
   }
 
   // Routes a block and writes its pulses (72-byte records, grouped by tile) to the file
@@ -202,8 +205,8 @@ class Requete {
     {
       py::gil_scoped_release sans_gil;
       memoire_pretee memoire;
-      const portee_passe portee;
-      cascade::router_bloc(p_, pavage, d, *memoire, r);
+      portee_passe portee;
+      cascade::router_bloc(portee, p_, pavage, d, *memoire, r);
       ecrire_fichier(chemin, memoire->routees.data(),
                      memoire->routees.size() * sizeof(cascade::impulsion_routee));
     }
@@ -242,9 +245,9 @@ class Requete {
       // Shape tables of the call's own: their turning scratch is rewritten.
       cascade::formes_simulation formes;
       cascade::preparer_formes(p_, formes);
-      const portee_passe portee;
+      portee_passe portee;
       std::fill(sortie, sortie + static_cast<std::size_t>(f.nx) * f.ny, 0.0);
-      cascade::champ_tuile(p_, formes, f, r, n, sortie);
+      cascade::champ_tuile(portee, p_, formes, f, r, n, sortie);
     }
     return Qr;
   }
@@ -286,9 +289,10 @@ PYBIND11_MODULE(_geant, m) {
   }, "The generator's state seeded with graine, before its first word.");
   m.def("sauter", [](const py::bytes& etat, uint64_t n) {
     etat_mt e = etat_de(etat);
+    const cascade::jeu_instructions formes = formes_de_l_environnement();
     {
       py::gil_scoped_release sans_gil;
-      cascade::sauter_mots(e, n);
+      cascade::sauter_mots(e, n, formes);
     }
     return octets_de(e);
   }, "The state n words further on.");
@@ -302,8 +306,8 @@ PYBIND11_MODULE(_geant, m) {
   m.def("compter_paires", [](const py::bytes& etat, uint64_t n) {
     const etat_mt e = etat_de(etat);
     py::gil_scoped_release sans_gil;
-    const portee_passe portee;
-    return cascade::compter_paires_acceptees(e, n);
+    portee_passe portee;
+    return cascade::compter_paires_acceptees(portee, e, n);
   }, "The polar pairs accepted among the n attempted from the state.");
   py::class_<Requete>(m, "Requete")
       .def(py::init<const std::vector<py::array_t<double, py::array::f_style>>&>())

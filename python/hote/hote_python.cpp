@@ -3,9 +3,11 @@
 // as views of the NumPy buffers themselves (a copy only for an array that is not
 // column-major of its class already), and each output is a zero-filled buffer that
 // becomes a NumPy array without a copy. The computation runs without the GIL, so calls
-// from several Python threads run at once. A call that carries its own seed draws from a
-// generator of its own and waits on nothing; the other calls of one plug-in module take
-// turns, as they share its kept state (the generator and its seed clock, the pile file).
+// from several Python threads run at once. Whether a call takes its turn on its module
+// follows what the plug-in says its calls share (hote/interface.h): nothing (the
+// windows, whose seed is an input), the generator (a call that carries its own seed
+// draws from a generator of its own and waits on nothing; the others take turns), or
+// more (the pile file: every call takes turns).
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
@@ -36,7 +38,8 @@ using cascade::hote::vue_entree;
 // its module while it runs, so unloading during a call takes effect once it ends.
 struct module_charge {
   hote_local::module module;
-  std::mutex verrou;  // one call without its own seed of this module at a time
+  std::mutex verrou;  // one call taking turns on this module at a time
+  std::atomic<uint64_t> tours{0};  // calls that took their turn, for the tests
   explicit module_charge(const std::string& nom) : module(nom) {}
 };
 
@@ -202,14 +205,30 @@ struct issue_python {
   std::string message, identifiant;
 };
 
-// Runs the call without the GIL; the module's calls without their own seed take turns.
+// Whether a call of plugin shares its module's kept state with other calls.
+bool prend_son_tour(const cascade::hote::plugin& plugin, bool graine_propre) {
+  switch (plugin.partage) {
+    case cascade::hote::etat_partage::aucun:
+      return false;
+    case cascade::hote::etat_partage::generateur:
+      return !graine_propre;
+    case cascade::hote::etat_partage::tout:
+      break;
+  }
+  return true;
+}
+
+// Runs the call without the GIL; the calls that share the module's state take turns.
 issue_python executer(module_charge& m, appel_python& hote, int nlhs,
                       const std::vector<vue_entree>& vues, bool graine_propre) {
   issue_python r;
   const cascade::hote::plugin& plugin = m.module.plugin();
   py::gil_scoped_release sans_gil;
   std::unique_lock<std::mutex> tour(m.verrou, std::defer_lock);
-  if (!graine_propre) tour.lock();
+  if (prend_son_tour(plugin, graine_propre)) {
+    tour.lock();
+    m.tours.fetch_add(1, std::memory_order_relaxed);
+  }
   try {
     const cascade::hote::issue_appel issue =
         plugin.executer({nlhs, static_cast<int>(vues.size()), vues.data(), &hote});
@@ -312,6 +331,11 @@ PYBIND11_MODULE(_hote, m) {
   m.def(
       "decharger", [](const std::string& nom) { registre().modules.erase(nom); }, py::arg("nom"),
       "Unloads a plug-in module: its next call starts from a freshly loaded state.");
+  m.def(
+      "tours", [](const std::string& nom) { return module_de(nom)->tours.load(); },
+      py::arg("nom"),
+      "Calls of a plug-in module that took their turn on it since it was loaded (a call "
+      "that shares nothing of the module's state runs at once and takes none).");
   m.def(
       "chargements", [] { return registre().chargements; },
       "Number of times each plug-in module was loaded in this process.");

@@ -3,6 +3,7 @@ zoom's line dropped from every layer, warnings for inputs that plainly say somet
 else than what was meant, help texts that name the fields the results have, a progress
 bar asked by True, physical units carried by the object layer, and in-memory attributes
 named as in the files."""
+import os
 import warnings
 
 import netCDF4
@@ -132,3 +133,36 @@ def test_unites_de_la_couche_objet(tmp_path, capsys):
     assert isinstance(sans.attrs["type_loi"], int) and sans.attrs["plugin"] == "simuler_cascade"
     with pytest.raises(TypeError, match="unites doit etre un cascade.Unites"):
         cascade.Simulation.simuler(**SIMULATION, unites={"maille": 1})
+
+
+@pytest.mark.parametrize("graine", [-1, 2**32])
+def test_aucune_entree_ne_parle_de_la_variable_d_environnement(graine, tmp_path, monkeypatch):
+    # Every way of giving a seed in Python is checked before the plug-ins read it: the
+    # refusal names the seed given, never the environment variable.
+    from cascade import __main__ as cli
+    monkeypatch.chdir(tmp_path)
+    s = cascade.Simulation.simuler(**SIMULATION, graine=1)
+    e = list(SIMULATION.values())
+    recette = recette_simulation(*e)
+    entrees = {
+        "zoomer": lambda: cascade.zoomer(**CADRE, r_min_prec=0.05, tirages=s.tirages,
+                                         zones=s.zones, graine=graine),
+        "zoomer_cascade": lambda: cascade.zoomer_cascade(*CADRE.values(), 0.05, s.tirages,
+                                                         s.zones, graine=graine),
+        "Simulation.simuler": lambda: cascade.Simulation.simuler(**SIMULATION, graine=graine),
+        "Simulation.zoomer": lambda: s.zoomer(**CADRE, graine=graine),
+        "fenetre": lambda: cascade.fenetre([1, 1, 4, 4], *e, graine=graine),
+        "simuler_fenetre": lambda: cascade.simuler_fenetre([1, 1, 4, 4], graine, *e),
+        "ensemble.statistiques": lambda: ensemble.statistiques(recette, [graine]),
+        "ensemble.fichiers": lambda: ensemble.fichiers(recette, [graine], tmp_path, "p"),
+        "geant": lambda: cascade.geant.geant(tmp_path / "g.zarr", *e, graine=graine),
+    }
+    for nom, appel in entrees.items():
+        with pytest.raises((cascade.CascadeError, ValueError)) as refus:
+            appel()
+        assert "graine" in str(refus.value) and "CASCADE_GRAINE" not in str(refus.value), nom
+    for commande in ("simuler", "geant"):
+        assert cli.main([commande, "--x-max", "1", "--y-max", "1", "--r-min", "0.05", "--dx",
+                         "0.03125", "--loi", "1", "--parametres-loi", "0", "0.1", "1", "--motif",
+                         "2", "--graine", str(graine)]) == 2
+    assert os.listdir(tmp_path) == []

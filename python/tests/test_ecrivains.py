@@ -8,6 +8,7 @@ import resource
 import signal
 import subprocess
 import sys
+from pathlib import Path
 
 import netCDF4
 import numpy as np
@@ -261,3 +262,89 @@ def test_ligne_de_commande_refuse_ce_qui_n_est_pas_a_elle(tmp_path):
         fini = lancer(*SIMULER, "--graine", "4", "--sortie", "s", "--netcdf", "--zarr",
                       cwd=tmp_path)
         assert fini.returncode == 0, fini.stderr
+
+
+class _Course:
+    """os for ecriture_sure, where something takes the target path between the last
+    check and the rename of the first folder written (two runs into one path)."""
+
+    def __init__(self, arrivee):
+        self.arrivee, self.faite = arrivee, False
+
+    def __getattr__(self, nom):
+        return getattr(os, nom)
+
+    def replace(self, source, cible):
+        if not self.faite and os.path.isdir(source):
+            self.faite = True
+            self.arrivee(cible)
+        return os.replace(source, cible)
+
+
+def test_course_de_deux_ecritures_dans_un_store(tmp_path, monkeypatch, simulation):
+    chemin = tmp_path / "s.zarr"
+    autre = cascade.Simulation.simuler(**SIMULATION, graine=6)
+    # Another run's store arrives first: this one replaces it, as a later run would.
+    monkeypatch.setattr(ecriture_sure, "os", _Course(autre.ecrire_zarr))
+    simulation.ecrire_zarr(chemin)
+    import zarr
+    assert zarr.open_group(str(chemin), mode="r").attrs["seed"] == 5
+    assert fichiers.est_un_store_a_nous(chemin) and os.listdir(tmp_path) == ["s.zarr"]
+    # A folder of the user's arrives first: refused with our line, and left whole.
+    def dossier_de_l_utilisateur(cible):
+        os.mkdir(cible)
+        (Path(cible) / "these.tex").write_text("x")
+    cible = tmp_path / "t.zarr"
+    monkeypatch.setattr(ecriture_sure, "os", _Course(dossier_de_l_utilisateur))
+    with pytest.raises(ecriture_sure.CibleRefusee, match="t.zarr existe .*il ne sera pas remplace !"):
+        simulation.ecrire_zarr(cible)
+    assert os.listdir(cible) == ["these.tex"] and sorted(os.listdir(tmp_path)) == ["s.zarr", "t.zarr"]
+
+
+# Each file the command line writes, with the options that write it.
+SORTIES_DE_LA_LIGNE_DE_COMMANDE = [
+    (["--netcdf"], "simulation_3.nc"), (["--zarr"], "simulation_3.zarr"),
+    (["--png"], "simulation_3.png"), ([], "simulation_3_Qr.npy"),
+    (["--statistiques", "--nombre", "2"], "simulation_statistiques.npz"),
+    (["--statistiques", "--nombre", "2", "--netcdf"], "simulation_statistiques.nc"),
+    (["--statistiques", "--nombre", "2", "--zarr"], "simulation_statistiques.zarr"),
+]
+
+
+@pytest.mark.parametrize("sorte", ["dossier", "fichier"])
+def test_chaque_sortie_de_la_ligne_de_commande_et_de_geant_refuse_l_etranger(tmp_path, sorte,
+                                                                            capsys):
+    # A folder or a file of the user's at the path of each file of the command line and
+    # of geant's store: one line, status 1, the user's bytes untouched.
+    from cascade import __main__ as cli
+
+    def poser(cible):
+        if sorte == "dossier":
+            cible.mkdir()
+            (cible / "these.tex").write_text("x")
+        else:
+            cible.write_text("mes notes")
+    for options, nom in SORTIES_DE_LA_LIGNE_DE_COMMANDE:
+        ecriture_sure.supprimer(tmp_path / "s")
+        (tmp_path / "s").mkdir()
+        cible = tmp_path / "s" / nom
+        poser(cible)
+        avant = empreinte(tmp_path / "s")
+        statut = cli.main([*SIMULER, "--graine", "3", "--sortie", str(tmp_path / "s"), *options,
+                           "--sans-progression"])
+        erreur = capsys.readouterr().err
+        assert statut == 1 and erreur.startswith(f"erreur : {cible} ") and erreur.endswith(
+            " : il ne sera pas remplace !\n") and erreur.count("\n") == 1, (nom, erreur)
+        apres = dict(empreinte(tmp_path / "s")[1])
+        assert all(apres[n] == v for n, v in avant[1]), nom
+        assert not [p for p in apres if p.startswith(".")], nom
+    cible = tmp_path / "g.zarr"
+    poser(cible)
+    avant = empreinte(cible)
+    for remplacer in ([], ["--remplacer"]):
+        statut = cli.main(["geant", *SIMULER[1:], "--graine", "3", "--sortie", str(cible),
+                           "--sans-progression", *remplacer])
+        erreur = capsys.readouterr().err.splitlines()
+        assert statut == 1 and erreur[-1] == (f"erreur : geant: {cible} existe et n'est pas un "
+                                              "champ geant : il ne sera pas remplace !"), erreur
+        assert empreinte(cible) == avant and sorted(os.listdir(tmp_path)) == ["g.zarr", "s"]

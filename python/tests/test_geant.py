@@ -127,6 +127,7 @@ def test_rien_d_autre_n_est_remplace(tmp_path, monkeypatch):
 @pytest.mark.parametrize("appel, message", [
     (dict(graine=-1), "graine doit etre un entier de 0 a 4294967295 !"),
     (dict(graine=1.5), "graine doit etre un entier de 0 a 4294967295 !"),
+    (dict(graine=True), "graine doit etre un entier de 0 a 4294967295 !"),
     (dict(tuile=0), "tuile doit etre un entier (ou deux : colonnes, lignes) de 1 a 2147483647 !"),
     (dict(tuile=(3, 4, 5)), "tuile doit etre un entier (ou deux : colonnes, lignes) de 1 a 2147483647 !"),
     (dict(candidats_par_tache=0), "candidats_par_tache doit etre un entier strictement positif !"),

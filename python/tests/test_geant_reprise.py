@@ -224,3 +224,27 @@ def test_tache_d_un_calcul_remplace_n_ecrit_rien(tmp_path):
         G._tache_tuile(G._entrees(*e, None), plan, t, [], str(partiel), autre)
     assert not (partiel / "faites" / str(t)).exists()
     assert not (partiel / S.QR_PARTIEL / f"{t // plan.tuiles_x}.{t % plan.tuiles_x}").exists()
+
+
+def test_ouvriers_relances_sans_signaux_ni_journal_de_dask(tmp_path):
+    # The workers Dask starts again in place of others ignore SIGINT and SIGTERM, as the
+    # first ones: the driver alone takes them.
+    from distributed import Client
+
+    def reglages():
+        return signal.getsignal(signal.SIGINT), signal.getsignal(signal.SIGTERM)
+    with G.grappe_locale(1, taches_par_worker=1) as grappe, Client(grappe) as client:
+        client.restart()
+        assert list(client.run(reglages).values()) == [(signal.SIG_IGN, signal.SIG_IGN)]
+    # The folder a killed run's worker left is purged without Dask's INFO lines.
+    espace = tmp_path / "dask" / "dask-worker-space"
+    (espace / "worker-tue").mkdir(parents=True)
+    (espace / "worker-tue.dirlock").touch()
+    env = {**environnement_python(), "DASK_TEMPORARY_DIRECTORY": str(tmp_path / "dask")}
+    petite = ["geant", "--x-max", "1", "--y-max", "1", "--r-min", "0.02", "--dx", "0.0078125",
+              "--loi", "1", "--parametres-loi", "0", "0.1", "1", "--motif", "2", "--graine", "3",
+              "--dask", "local:1", "--sortie", "g.zarr", "--sans-progression"]
+    c = subprocess.run([sys.executable, "-m", "cascade", *petite], cwd=tmp_path, env=env,
+                       capture_output=True, text=True, timeout=300)
+    assert c.returncode == 0 and not (espace / "worker-tue").exists(), c.stderr
+    assert [l for l in c.stderr.splitlines() if not l.startswith("geant: ")] == [], c.stderr

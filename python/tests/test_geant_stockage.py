@@ -236,3 +236,78 @@ def test_sortie_en_lien_symbolique(store, tmp_path):
         "lien.zarr est un lien symbolique : il ne sera pas remplace !")
     assert len([l for l in c.stderr.splitlines() if l.startswith("erreur")]) == 1
     assert G.ouvrir(store).verifier([0]) == []
+
+
+def test_unites_et_crs(store, tmp_path):
+    import xarray
+    c = lancer("geant", "--x-max", "1", "--y-max", "1", "--r-min", "0.02", "--dx", "0.0078125",
+               "--loi", "1", "--parametres-loi", "0", "0.1", "1", "--motif", "2", "--graine", "3",
+               "--tuile", str(TUILE), "--sortie", "u.zarr", "--maille", "250", "--unite", "m",
+               "--crs", "2154", "--standard-name", "rainfall_rate", "--units", "mm h-1",
+               "--sans-progression", cwd=tmp_path)
+    assert c.returncode == 0, c.stderr
+    g = G.ouvrir(tmp_path / "u.zarr")
+    ds = xarray.open_zarr(str(tmp_path / "u.zarr"))
+    assert ds.Qr.attrs["units"] == "mm h-1" and ds.Qr.attrs["standard_name"] == "rainfall_rate"
+    assert ds.Qr.attrs["grid_mapping"] == "crs" and ds.crs.attrs["epsg_code"] == "EPSG:2154"
+    assert ds.x.attrs["units"] == "m" and ds.x.attrs["standard_name"] == "projection_x_coordinate"
+    assert ds.attrs["cell_size"] == 250.0 and float(ds.x[1]) == 250.0 and float(ds.y[-1]) == 32000.0
+    # The field and its zooms are those of the store without units.
+    assert g.dataset().Qr.values.tobytes() == G.ouvrir(store).groupe["Qr"][:].tobytes()
+    assert g.verifier([T]) == []
+    # The units are part of the store's identity; a resume or a replace checks them.
+    with pytest.raises(cascade.CascadeError, match="d'autres entrees"):
+        G.geant(tmp_path / "u.zarr", *E, graine=3, tuile=TUILE)
+    with pytest.raises(cascade.CascadeError, match="unites doit etre un cascade.Unites"):
+        G.geant(tmp_path / "v.zarr", *E, graine=3, tuile=TUILE, unites={"maille": 250})
+    c = lancer("geant", "--x-max", "1", "--y-max", "1", "--r-min", "0.02", "--dx", "0.0078125",
+               "--loi", "1", "--parametres-loi", "0", "0.1", "1", "--motif", "2",
+               "--essai-a-blanc", "--crs", "2154", cwd=tmp_path)
+    assert c.returncode == 2 and c.stderr == "erreur : --crs ne sert pas avec --essai-a-blanc !\n"
+
+
+def test_verifier_sans_fenetre_possible(store, tmp_path, monkeypatch, capsys):
+    # A field past one call's limits has no window to compare with: verifier says which
+    # tiles it could not check, without raising, and the command exits with status 1.
+    from cascade import __main__ as cli
+
+    def refus_fenetre(*arguments, **options):
+        raise cascade.CascadeError("simuler_fenetre", "trop grand pour un appel !")
+    monkeypatch.setattr(G.fonctions, "fenetre", refus_fenetre)
+    v = G.ouvrir(store).verifier([0, T])
+    assert v == [] and v.non_verifiees == [0, T] and "trop grand" in v.refus
+    assert cli.main(["verifier", str(store), "--tuiles", "2"]) == 1
+    sortie = capsys.readouterr()
+    assert sortie.err == "" and sortie.out == (
+        "verification of 2 tiles against windows of the whole call: tiles [0, 3] not "
+        "checked (simuler_fenetre: trop grand pour un appel !)\n")
+
+
+def test_barre_de_la_ligne_de_commande(tmp_path, monkeypatch, capsys):
+    # The command's bar counts tasks, in English, and ends at its exact total.
+    import tqdm
+    from cascade import __main__ as cli
+    barres = []
+
+    class Barre:
+        def __init__(self, total, unit, **options):
+            self.total, self.unit, self.n, self.fermee = total, unit, 0, False
+            barres.append(self)
+
+        def update(self, k):
+            self.n += k
+            assert self.n <= self.total
+
+        def refresh(self):
+            pass
+
+        def close(self):
+            self.fermee = True
+    monkeypatch.setattr(tqdm, "tqdm", Barre)
+    assert cli.main(["geant", "--x-max", "1", "--y-max", "1", "--r-min", "0.02", "--dx",
+                     "0.0078125", "--loi", "1", "--parametres-loi", "0", "0.1", "1", "--motif",
+                     "2", "--graine", "3", "--tuile", str(TUILE), "--candidats-par-tache",
+                     "2000", "--sortie", str(tmp_path / "g.zarr")]) == 0, capsys.readouterr().err
+    plan = G.plan(*E, tuile=TUILE, candidats_par_tache=2000)
+    [b] = barres
+    assert b.unit == "task" and b.fermee and b.n == b.total == len(plan.blocs) + plan.n_tuiles

@@ -72,3 +72,35 @@ def test_appels_simultanes_de_plusieurs_fils(monkeypatch, capsys):
         ensemble = list(fils.map(lambda appel: octets(appel()), appels))
     assert ensemble == seuls
     assert len({tuple(o) for o in seuls}) == len(seuls)
+
+
+def test_fenetres_simultanees_sans_prendre_de_tour(monkeypatch):
+    # A window carries its seed as an input and shares nothing of its module: two
+    # windows from two Python threads at once give the bytes of the same windows one
+    # after another, and no call of the window's module takes a turn on it, while a call
+    # of a plug-in that shares its generator does.
+    import threading
+
+    monkeypatch.delenv("CASCADE_GRAINE", raising=False)
+    fenetres = [([2, 3, 5, 4], 300), ([1, 1, 20, 12], 301)]
+    tours = _hote.tours("simuler_fenetre")
+    seules = [octets(cascade.simuler_fenetre(f, g, *LOI_1)) for f, g in fenetres]
+    ensemble = [None, None]
+    depart = threading.Barrier(2)
+
+    def calculer(k):
+        depart.wait()
+        f, g = fenetres[k]
+        ensemble[k] = octets(cascade.simuler_fenetre(f, g, *LOI_1))
+
+    fils = [threading.Thread(target=calculer, args=(k,)) for k in range(2)]
+    for f in fils:
+        f.start()
+    for f in fils:
+        f.join()
+    assert ensemble == seules
+    assert seules[0] != seules[1]
+    assert _hote.tours("simuler_fenetre") == tours
+    tours_theorie = _hote.tours("theorie_cascade")
+    cascade.theorie_cascade(1, 1, 0.05, 1 / 32, 1, [0, 0.1, 1], 2, 0, [], [1, 2], 4)
+    assert _hote.tours("theorie_cascade") == tours_theorie + 1

@@ -13,6 +13,7 @@
 #include "alea/blocs_mots.h"
 #include "parallele/parallele.h"
 #include "alea/generateur_essai.h"
+#include "parallele/portee_essai.h"
 
 namespace {
 cascade::generateur& alea = essai::generateur_des_tests();
@@ -89,11 +90,11 @@ TEST(Alea, SautDeMotsEtCopieDEtat) {
     rand_init(alea, 77u);
     for (int k = 0; k < 5; ++k) randu(alea);  // start mid-block
     etat_mt copie = alea.etat;
-    sauter_mots(copie, saut);
+    sauter_mots(copie, saut, alea.formes);
     std::vector<uint32_t> mots(saut + 3);
     rand_mots(alea, mots.data(), saut);
     uint32_t suivants[3];
-    tirer_mots(copie, suivants, 3);
+    tirer_mots(copie, suivants, 3, alea.formes);
     rand_mots(alea, mots.data() + saut, 3);
     for (int k = 0; k < 3; ++k) EXPECT_EQ(suivants[k], mots[saut + k]) << "saut " << saut;
     std::mt19937 reference(77u);
@@ -107,7 +108,7 @@ TEST(Alea, UniformeDeMotEgaleRandu) {
   rand_init(alea, 2024u);
   etat_mt copie = alea.etat;
   std::vector<uint32_t> mots(2000);
-  tirer_mots(copie, mots.data(), mots.size());
+  tirer_mots(copie, mots.data(), mots.size(), alea.formes);
   for (std::size_t k = 0; k < mots.size(); ++k) ASSERT_EQ(uniforme_de_mot(mots[k]), randu(alea)) << k;
   for (uint32_t y : {0u, 0xffffffffu}) EXPECT_EQ(uniforme_de_mot(y), std::ldexp(static_cast<double>(y), -32));
 }
@@ -123,7 +124,7 @@ TEST(Alea, BlocsDeMotsSurDesFilsEgauxAuFluxDeReference) {
   };
   const cas table[] = {{0, 1, 3}, {M, 1, 1}, {3 * M, 2 * M + 7, 7}, {5 * M, 999, 16}};
   for (const cas& c : table) {
-    fixer_reglage_fils(reglage_fils{c.n_fils, chemin_calcul::parallele, nullptr});
+    portee_appel portee(essai::reglage(c.n_fils));
     rand_init(alea, 31337u);
     randu(alea);  // start mid-block
     std::mt19937 reference(31337u);
@@ -132,13 +133,13 @@ TEST(Alea, BlocsDeMotsSurDesFilsEgauxAuFluxDeReference) {
     for (uint32_t& m : attendus) m = reference();
 
     blocs_de_mots<M> blocs;
-    reperer_blocs_de_mots(alea.etat, c.premier_tour, blocs);
+    reperer_blocs_de_mots(alea.etat, c.premier_tour, blocs, portee.jeu());
     const int32_t deja = blocs.n_blocs();
-    reperer_blocs_de_mots(alea.etat, c.second_tour, blocs);
+    reperer_blocs_de_mots(alea.etat, c.second_tour, blocs, portee.jeu());
     ASSERT_EQ(blocs.n_mots, attendus.size());
     std::vector<uint32_t> obtenus(attendus.size(), 0xdeadbeefu);
     std::vector<int> vus(static_cast<std::size_t>(blocs.n_blocs()), 0);
-    pour_chaque_bloc_de_mots(blocs, deja, [&](int32_t b, const uint32_t* mots, std::size_t n) {
+    pour_chaque_bloc_de_mots(portee, blocs, deja, [&](int32_t b, const uint32_t* mots, std::size_t n) {
       vus[static_cast<std::size_t>(b)] += 1;
       std::copy(mots, mots + n, obtenus.begin() + static_cast<std::ptrdiff_t>(b * M));
     });
@@ -149,26 +150,25 @@ TEST(Alea, BlocsDeMotsSurDesFilsEgauxAuFluxDeReference) {
     EXPECT_EQ(randu(alea), std::ldexp(static_cast<double>(reference()), -32))
         << "le generateur suit les blocs";
   }
-  fixer_reglage_fils(reglage_fils{nombre_coeurs(), chemin_calcul::parallele, nullptr});
 }
 
 // On the plain path the blocks run in order on the caller's thread whatever the thread
 // count, and a new round after vider starts from block 0 with the generator's next words.
 TEST(Alea, BlocsDeMotsDuCheminSimpleEnOrdreSurLeFilAppelant) {
   constexpr std::size_t M = 100;
-  fixer_reglage_fils(reglage_fils{8, chemin_calcul::simple, nullptr});
+  portee_appel portee(essai::reglage(8, chemin_calcul::simple));
   rand_init(alea, 5u);
   std::mt19937 reference(5u);
   blocs_de_mots<M> blocs;
   for (int tour = 0; tour < 2; ++tour) {
     blocs.vider();
-    reperer_blocs_de_mots(alea.etat, 16 * M, blocs);
+    reperer_blocs_de_mots(alea.etat, 16 * M, blocs, portee.jeu());
     ASSERT_EQ(blocs.n_blocs(), 16);
     std::atomic<int32_t> suivant{0};
     std::vector<int32_t> ordre(16, -1);
     std::vector<uint32_t> obtenus(16 * M);
     const std::thread::id appelant = std::this_thread::get_id();
-    pour_chaque_bloc_de_mots(blocs, 0, [&](int32_t b, const uint32_t* mots, std::size_t n) {
+    pour_chaque_bloc_de_mots(portee, blocs, 0, [&](int32_t b, const uint32_t* mots, std::size_t n) {
       EXPECT_EQ(std::this_thread::get_id(), appelant) << "bloc " << b;
       ordre[static_cast<std::size_t>(b)] = suivant++;
       std::copy(mots, mots + n, obtenus.begin() + static_cast<std::ptrdiff_t>(b * M));
@@ -178,5 +178,4 @@ TEST(Alea, BlocsDeMotsDuCheminSimpleEnOrdreSurLeFilAppelant) {
     for (std::size_t k = 0; k < obtenus.size(); ++k)
       ASSERT_EQ(obtenus[k], reference()) << "tour " << tour << ", mot " << k;
   }
-  fixer_reglage_fils(reglage_fils{nombre_coeurs(), chemin_calcul::parallele, nullptr});
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "analyse/estimateurs.h"
+#include "parallele/portee_essai.h"
 #include "analyse/spectre.h"
 #include "champs_essai.h"
 #include "parallele/parallele.h"
@@ -33,9 +34,7 @@ demande_analyse demande_pour(std::size_t ny, std::size_t nx, std::vector<double>
 
 class Estimateurs : public ::testing::Test {
  protected:
-  void TearDown() override {
-    fixer_reglage_fils(reglage_fils{nombre_coeurs(), chemin_calcul::parallele, nullptr});
-  }
+  portee_appel portee{essai::reglage_par_defaut()};
 };
 
 const double poids[4] = {0.4, 1.2, 0.8, 1.6};
@@ -47,7 +46,7 @@ TEST_F(Estimateurs, ChampConstantSansIntermittence) {
   const std::vector<double> champ(64 * 48, 4.0);
   const pile_champs p{champ.data(), 64, 48, 1};
   const demande_analyse d = demande_pour(64, 48, {-1.0, 0.5, 2.0, 3.0}, {0.5, 1.0, 2.0});
-  const resultat_moments r = analyser_moments(p, d);
+  const resultat_moments r = analyser_moments(portee, p, d);
   for (double K : r.K.K) EXPECT_EQ(K, 0.0);
   for (double e : r.K.erreur_K) EXPECT_EQ(e, 0.0);
   for (double m : r.K.moments) EXPECT_EQ(m, 1.0);
@@ -59,7 +58,7 @@ TEST_F(Estimateurs, ChampConstantSansIntermittence) {
       masse += r.distributions.densites[k + ncl * c] * (r.distributions.bornes[k + 1] - r.distributions.bornes[k]);
     EXPECT_NEAR(masse, 1.0, 1e-12);
   }
-  const estimation_dtm dtm = analyser_double_trace(p, d);
+  const estimation_dtm dtm = analyser_double_trace(portee, p, d);
   for (double K : dtm.K_eta) EXPECT_EQ(K, 0.0);
   EXPECT_TRUE(std::isnan(dtm.alpha));  // no intermittency to fit
 }
@@ -71,7 +70,7 @@ TEST_F(Estimateurs, CascadeBinomialeExacte) {
   const std::vector<double> ordres{-0.5, 0.5, 1.0, 2.0, 3.0};
   const pile_champs p{champ.data(), cote, cote, 1};
   const demande_analyse d = demande_pour(cote, cote, ordres, {0.3, 0.7, 1.5});
-  const resultat_moments r = analyser_moments(p, d);
+  const resultat_moments r = analyser_moments(portee, p, d);
   ASSERT_EQ(r.echelles.size(), static_cast<std::size_t>(n + 1));
   for (std::size_t k = 0; k < ordres.size(); ++k) {
     SCOPED_TRACE(ordres[k]);
@@ -84,7 +83,7 @@ TEST_F(Estimateurs, CascadeBinomialeExacte) {
                   1e-12 * std::exp2(j * K));
   }
   // The field raised to eta is the cascade of the raised weights.
-  const estimation_dtm dtm = analyser_double_trace(p, d);
+  const estimation_dtm dtm = analyser_double_trace(portee, p, d);
   for (std::size_t e = 0; e < d.eta.size(); ++e) {
     const double eta = d.eta[e];
     const double attendu = analyse_essai::K_binomial(d.q_dtm * eta, poids) -
@@ -105,7 +104,7 @@ TEST_F(Estimateurs, PileDeRealisations) {
   pile.insert(pile.end(), deuxieme.begin(), deuxieme.end());
   const std::size_t cote = std::size_t{1} << n;
   const pile_champs p{pile.data(), cote, cote, 2};
-  const resultat_moments r = analyser_moments(p, demande_pour(cote, cote, {2.0, 3.0}));
+  const resultat_moments r = analyser_moments(portee, p, demande_pour(cote, cote, {2.0, 3.0}));
   EXPECT_NEAR(r.K.K[0], analyse_essai::K_binomial(2.0, poids), 1e-12);
   EXPECT_LT(r.K.erreur_K[0], 1e-12);
   // A stack of a field and noise: with two fields the jackknife of the pooled K is half
@@ -114,9 +113,9 @@ TEST_F(Estimateurs, PileDeRealisations) {
   const std::vector<double> b = analyse_essai::bruit(cote * cote, 3);
   melange.insert(melange.end(), b.begin(), b.end());
   const demande_analyse d = demande_pour(cote, cote, {2.0});
-  const resultat_moments m = analyser_moments(pile_champs{melange.data(), cote, cote, 2}, d);
-  const double K0 = analyser_moments(pile_champs{melange.data(), cote, cote, 1}, d).K.K[0];
-  const double K1 = analyser_moments(pile_champs{melange.data() + cote * cote, cote, cote, 1}, d).K.K[0];
+  const resultat_moments m = analyser_moments(portee, pile_champs{melange.data(), cote, cote, 2}, d);
+  const double K0 = analyser_moments(portee, pile_champs{melange.data(), cote, cote, 1}, d).K.K[0];
+  const double K1 = analyser_moments(portee, pile_champs{melange.data() + cote * cote, cote, cote, 1}, d).K.K[0];
   EXPECT_NEAR(m.K.erreur_K[0], std::fabs(K0 - K1) / 2.0, 1e-12);
 }
 
@@ -131,10 +130,10 @@ TEST_F(Estimateurs, MomentsSansUneRealisation) {
   }
   pile[2 * n + 5] = nan_;
   const demande_analyse d = demande_pour(cote, cote, {0.5, 2.0, 3.0});
-  const resultat_moments tout = analyser_moments(pile_champs{pile.data(), cote, cote, 3}, d);
+  const resultat_moments tout = analyser_moments(portee, pile_champs{pile.data(), cote, cote, 3}, d);
   std::vector<double> deux(pile.begin(), pile.begin() + n);
   deux.insert(deux.end(), pile.begin() + 2 * n, pile.end());
-  const resultat_moments r = analyser_moments(pile_champs{deux.data(), cote, cote, 2}, d);
+  const resultat_moments r = analyser_moments(portee, pile_champs{deux.data(), cote, cote, 2}, d);
   const std::vector<double> M = moments_sans(tout.K, 1);
   ASSERT_EQ(M.size(), r.K.moments.size());
   for (std::size_t k = 0; k < M.size(); ++k) EXPECT_NEAR(M[k], r.K.moments[k], 1e-13 * r.K.moments[k]);
@@ -156,13 +155,13 @@ TEST_F(Estimateurs, ErreurDeKPourUnePileEstLeJackknife) {
   pile.insert(pile.end(), b.begin(), b.end());
   pile.insert(pile.end(), c.begin(), c.end());
   const demande_analyse d = demande_pour(cote, cote, {0.5, 2.0, 3.0});
-  const resultat_moments r = analyser_moments(pile_champs{pile.data(), cote, cote, 3}, d);
+  const resultat_moments r = analyser_moments(portee, pile_champs{pile.data(), cote, cote, 3}, d);
   std::vector<std::vector<double>> K_sans;
   for (std::size_t exclue = 0; exclue < 3; ++exclue) {
     std::vector<double> deux;
     for (std::size_t k = 0; k < 3; ++k)
       if (k != exclue) deux.insert(deux.end(), pile.begin() + k * nn, pile.begin() + (k + 1) * nn);
-    K_sans.push_back(analyser_moments(pile_champs{deux.data(), cote, cote, 2}, d).K.K);
+    K_sans.push_back(analyser_moments(portee, pile_champs{deux.data(), cote, cote, 2}, d).K.K);
   }
   for (std::size_t q = 0; q < d.ordres.size(); ++q) {
     const double m = (K_sans[0][q] + K_sans[1][q] + K_sans[2][q]) / 3.0;
@@ -182,7 +181,7 @@ TEST_F(Estimateurs, BoitesAvecNaNLaisseesDeCote) {
   // 4 and 6 come from the sums of 2 and 3, given out of order.
   const std::vector<int32_t> cotes{1, 2, 3, 5, 11, 6, 4};
   const std::vector<double> ordres{-1.0, 0.5, 2.0};
-  const moments_realisation m = moments_de_trace(champ.data(), ny, nx, cotes, ordres, nullptr);
+  const moments_realisation m = moments_de_trace(portee, champ.data(), ny, nx, cotes, ordres, nullptr);
   for (std::size_t c = 0; c < cotes.size(); ++c) {
     const std::size_t s = static_cast<std::size_t>(cotes[c]);
     std::vector<double> sommes;
@@ -220,7 +219,7 @@ TEST_F(Estimateurs, BoitesNullesAuxOrdresNulEtNegatif) {
   std::vector<double> champ(16, 1.0);
   champ[5] = 0.0;
   const std::vector<double> ordres{0.0, -1.0, 1.0, 2.0};
-  const moments_realisation m = moments_de_trace(champ.data(), 4, 4, {1, 2}, ordres, nullptr);
+  const moments_realisation m = moments_de_trace(portee, champ.data(), 4, 4, {1, 2}, ordres, nullptr);
   const double r = 16.0 / 15.0;  // the ratio of a one to the mean
   EXPECT_EQ(m.moments[0], 1.0);
   EXPECT_EQ(m.moments[1], std::numeric_limits<double>::infinity());
@@ -256,17 +255,19 @@ TEST_F(Estimateurs, FilsMemesOctetsQueLeCheminSimple) {
     estimation_dtm dtm;
     spectre_puissance s;
   };
-  auto calculer = [&] { return tout{analyser_moments(p, d), analyser_double_trace(p, d), calculer_spectre(p, d.dx)}; };
+  auto calculer = [&](portee_appel& sous) {
+    return tout{analyser_moments(sous, p, d), analyser_double_trace(sous, p, d),
+                calculer_spectre(sous, p, d.dx)};
+  };
   auto octets_egaux = [](const std::vector<double>& a, const std::vector<double>& b) {
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
   };
-  fixer_reglage_fils(reglage_fils{1, chemin_calcul::simple, nullptr});
-  const tout simple = calculer();
+  portee_appel simple_portee(essai::reglage(1, chemin_calcul::simple));
+  const tout simple = calculer(simple_portee);
   for (int32_t n_fils : {1, 2, 3, 7, 16}) {
     SCOPED_TRACE(n_fils);
-    fixer_reglage_fils(reglage_fils{n_fils, chemin_calcul::parallele, nullptr});
-    const portee_appel portee;
-    const tout f = calculer();
+    portee_appel portee_fils(essai::reglage(n_fils));
+    const tout f = calculer(portee_fils);
     EXPECT_TRUE(octets_egaux(f.m.K.moments, simple.m.K.moments));
     EXPECT_TRUE(octets_egaux(f.m.K.K, simple.m.K.K));
     EXPECT_TRUE(octets_egaux(f.m.distributions.densites, simple.m.distributions.densites));

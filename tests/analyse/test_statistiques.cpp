@@ -11,6 +11,7 @@
 #include <limits>
 #include <vector>
 
+#include "parallele/portee_essai.h"
 #include "analyse/estimateurs.h"
 #include "analyse/moindres_carres.h"
 #include "analyse/statistiques.h"
@@ -28,12 +29,7 @@ bool memes_octets(const std::vector<double>& a, const std::vector<double>& b) {
 }
 
 // Gives the thread setting back as the tests found it.
-class JackknifeFils : public ::testing::Test {
- protected:
-  void TearDown() override {
-    fixer_reglage_fils(reglage_fils{nombre_coeurs(), chemin_calcul::parallele, nullptr});
-  }
-};
+class JackknifeFils : public ::testing::Test {};
 
 }  // namespace
 
@@ -83,16 +79,15 @@ TEST_F(JackknifeFils, LineaireDUnePile) {
   d.dx = 1.0 / cote;
   d.distributions = false;
   const pile_champs p{pile.data(), cote, cote, 5};
-  fixer_reglage_fils(reglage_fils{1, chemin_calcul::simple, nullptr});
-  const resultat_moments simple = analyser_moments(p, d);
+  portee_appel portee_simple(essai::reglage(1, chemin_calcul::simple));
+  const resultat_moments simple = analyser_moments(portee_simple, p, d);
   ASSERT_EQ(simple.K.K_sans.size(), 5u);
   for (std::size_t r = 0; r < 5; ++r)
     EXPECT_TRUE(memes_octets(simple.K.K_sans[r], K_des_moments(moments_sans(simple.K, r), d))) << r;
   for (int32_t n_fils : {1, 2, 3, 7, 16}) {
     SCOPED_TRACE(n_fils);
-    fixer_reglage_fils(reglage_fils{n_fils, chemin_calcul::parallele, nullptr});
-    const portee_appel portee;
-    const resultat_moments f = analyser_moments(p, d);
+    portee_appel portee(essai::reglage(n_fils));
+    const resultat_moments f = analyser_moments(portee, p, d);
     EXPECT_TRUE(memes_octets(f.K.erreur_K, simple.K.erreur_K));
     for (std::size_t r = 0; r < 5; ++r) EXPECT_TRUE(memes_octets(f.K.K_sans[r], simple.K.K_sans[r]));
   }

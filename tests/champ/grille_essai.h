@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "parallele/portee_essai.h"
 #include "champ/champ.h"
 
 namespace essai {
@@ -46,7 +47,8 @@ struct grille {
   }
 
   void calculer(int32_t n_shapers = 0) {
-    calcul_Qr(dx, nx, ny, Qr.data(), formes, ellipses, shapers, n_shapers, positions.data(),
+    portee_appel portee(essai::reglage_par_defaut());
+    calcul_Qr(portee, dx, nx, ny, Qr.data(), formes, ellipses, shapers, n_shapers, positions.data(),
               static_cast<int32_t>(tirages.size()), tirages.data());
   }
 

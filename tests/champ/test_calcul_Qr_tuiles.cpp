@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "parallele/portee_essai.h"
 #include "tirages/constantes.h"
 #include "champ/champ.h"
 #include "parallele/parallele.h"
@@ -84,15 +85,16 @@ struct scene {
   }
 
   // The field from a fresh copy of the outline records, which are returned in formes_fin.
-  std::vector<double> champ(int32_t largeur_tuile, std::vector<forme>& formes_fin) const {
+  std::vector<double> champ(portee_appel& portee, int32_t largeur_tuile,
+                            std::vector<forme>& formes_fin) const {
     formes_fin = formes;
     std::vector<double> Qr(static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny), -7.0);
     const int32_t n = static_cast<int32_t>(tirages.size());
     if (largeur_tuile == 0)
-      calcul_Qr_simple(dx, nx, ny, Qr.data(), formes_fin.data(), ellipses.data(), shapers.data(),
+      calcul_Qr_simple(portee, dx, nx, ny, Qr.data(), formes_fin.data(), ellipses.data(), shapers.data(),
                        n_shapers, positions.data(), n, tirages.data());
     else
-      calcul_Qr_tuiles(dx, nx, ny, Qr.data(), formes_fin.data(), ellipses.data(), shapers.data(),
+      calcul_Qr_tuiles(portee, dx, nx, ny, Qr.data(), formes_fin.data(), ellipses.data(), shapers.data(),
                        n_shapers, positions.data(), n, tirages.data(), largeur_tuile);
     return Qr;
   }
@@ -137,10 +139,7 @@ const std::vector<cas_scene> scenes = {
 
 class ChampTuiles : public ::testing::Test {
  protected:
-  void TearDown() override {
-    fixer_reglage_fils(reglage_fils{nombre_coeurs(), chemin_calcul::parallele, nullptr});
-    fixer_jeu_instructions(lire_reglage_simd().plafond);
-  }
+  portee_appel defaut{essai::reglage_par_defaut()};
 };
 
 TEST_F(ChampTuiles, MemesOctetsQueLeCheminSimple) {
@@ -155,14 +154,14 @@ TEST_F(ChampTuiles, MemesOctetsQueLeCheminSimple) {
         if (!c.autres.empty()) s.ajouter(c.autres, 90, gen, c.forme_tourne);
       }
       std::vector<forme> formes_simple, formes_tuiles;
-      const std::vector<double> attendu = s.champ(0, formes_simple);
+      const std::vector<double> attendu = s.champ(defaut, 0, formes_simple);
       for (int32_t n_fils : {1, 2, 3, 7, 16}) {
-        fixer_reglage_fils(reglage_fils{n_fils, chemin_calcul::parallele, nullptr});
+        portee_appel portee(essai::reglage(n_fils));
         for (int32_t largeur : {1, 3, 7, 16, 1000}) {
           SCOPED_TRACE(std::string(c.nom) + ", grille " + std::to_string(g.nx) + "x" +
                        std::to_string(g.ny) + ", " + std::to_string(n_fils) + " fils, tuiles de " +
                        std::to_string(largeur));
-          EXPECT_TRUE(memes_octets(s.champ(largeur, formes_tuiles), attendu));
+          EXPECT_TRUE(memes_octets(s.champ(portee, largeur, formes_tuiles), attendu));
           EXPECT_TRUE(memes_formes(formes_tuiles, formes_simple));
         }
       }
@@ -188,17 +187,17 @@ TEST_F(ChampTuiles, ChaqueFormeVectorielleDonneLesOctetsDuCheminSimple) {
     s.ajouter(famille.codes, 400, gen, false);
     if (famille.shapers) s.n_shapers = 400;
     std::vector<forme> formes_simple, formes_tuiles;
-    const std::vector<double> attendu = s.champ(0, formes_simple);
+    const std::vector<double> attendu = s.champ(defaut, 0, formes_simple);
     for (jeu_instructions jeu : jeux) {
-      fixer_jeu_instructions(jeu);
       for (int32_t n_fils : {1, 3}) {
-        fixer_reglage_fils(reglage_fils{n_fils, chemin_calcul::parallele, nullptr});
+        portee_appel portee(reglage_calcul{reglage_fils{n_fils, chemin_calcul::parallele, nullptr},
+                                           plafond_permis(jeu)});
         for (int32_t largeur : {1, 7, 1000}) {
           SCOPED_TRACE("forme " + std::to_string(static_cast<int>(jeu)) + ", codes " +
                        std::to_string(famille.codes.front()) + "..., grille " +
                        std::to_string(g.nx) + "x" + std::to_string(g.ny) + ", " +
                        std::to_string(n_fils) + " fils, tuiles de " + std::to_string(largeur));
-          EXPECT_TRUE(memes_octets(s.champ(largeur, formes_tuiles), attendu));
+          EXPECT_TRUE(memes_octets(s.champ(portee, largeur, formes_tuiles), attendu));
         }
       }
     }
@@ -214,15 +213,15 @@ TEST_F(ChampTuiles, LeChoixDuCheminGardeLesOctets) {
   s.n_shapers = 200;
   s.ajouter({0, 1, 2, 5, 6, 7}, 600, gen, false);
   std::vector<forme> formes_simple;
-  const std::vector<double> attendu = s.champ(0, formes_simple);
+  const std::vector<double> attendu = s.champ(defaut, 0, formes_simple);
   for (const reglage_fils r : {reglage_fils{16, chemin_calcul::simple, nullptr},
                                reglage_fils{1, chemin_calcul::parallele, nullptr},
                                reglage_fils{7, chemin_calcul::parallele, nullptr},
                                reglage_fils{16, chemin_calcul::parallele, nullptr}}) {
-    fixer_reglage_fils(r);
+    portee_appel portee(essai::reglage(r.n_fils, r.chemin));
     std::vector<forme> formes = s.formes;
     std::vector<double> Qr(static_cast<std::size_t>(s.nx) * s.ny, -7.0);
-    calcul_Qr(s.dx, s.nx, s.ny, Qr.data(), formes.data(), s.ellipses.data(), s.shapers.data(),
+    calcul_Qr(portee, s.dx, s.nx, s.ny, Qr.data(), formes.data(), s.ellipses.data(), s.shapers.data(),
               s.n_shapers, s.positions.data(), static_cast<int32_t>(s.tirages.size()), s.tirages.data());
     EXPECT_TRUE(memes_octets(Qr, attendu)) << r.n_fils << " fils";
     EXPECT_TRUE(memes_formes(formes, formes_simple)) << r.n_fils << " fils";
@@ -239,9 +238,9 @@ TEST_F(ChampTuiles, NormalisationNoeudParNoeud) {
   for (std::size_t k = 0; k < Qr.size(); ++k) Qr[k] = 0.001 * static_cast<double>(k) + 0.3;
   const double q = std::pow(0.01, -0.37);
   for (int32_t n_fils : {1, 16}) {
-    fixer_reglage_fils(reglage_fils{n_fils, chemin_calcul::parallele, nullptr});
+    portee_appel portee(essai::reglage(n_fils));
     std::vector<double> v = Qr;
-    normaliser_champ(v.data(), v.size(), q);
+    normaliser_champ(portee, v.data(), v.size(), q);
     for (std::size_t k = 0; k < v.size(); ++k) ASSERT_EQ(v[k], Qr[k] / q) << k;
   }
 }

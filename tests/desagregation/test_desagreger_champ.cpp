@@ -16,6 +16,7 @@
 #include "desagregation/desagregation.h"
 #include "hote/environnement_essai.h"
 #include "hote_local.h"
+#include "parallele/portee_essai.h"
 
 using namespace hote_local;
 
@@ -194,6 +195,7 @@ TEST(DesagregerChamp, RefusDansLOrdreSansRienCreer) {
 // The small scales are the field of the seeded window of the fine grid in units of
 // r_max, byte for byte, for the first time and for a later time's mixed seed.
 TEST(DesagregerChamp, PetitesEchellesDeLaFenetreGrainee) {
+  cascade::portee_appel portee(essai::reglage_par_defaut());
   appel_desagregation a;
   a.ny = 2; a.nx = 3; a.T = 2; a.facteur = 8; a.optionnelles = 3; a.r_max = 16;
   a.type_loi = 2; a.parametres = {0.4, 0, 2.0}; a.motif = 1; a.angle = 1;
@@ -208,7 +210,7 @@ TEST(DesagregerChamp, PetitesEchellesDeLaFenetreGrainee) {
   const module fenetre("simuler_fenetre");
   for (std::size_t t = 0; t < 2; ++t) {
     std::vector<double> F0(r.grille.cellules_fines());
-    cascade::champ_fin(r, formes, t, F0.data());
+    cascade::champ_fin(portee, r, formes, t, F0.data());
     // 24 × 16 fine cells of side 1/8, in units of 16: dx = 1/128 exactly.
     auto fen = ligne({1, 1, 24, 16});
     auto graine = scalaire(cascade::graine_du_temps(7, t));
@@ -315,6 +317,7 @@ TEST(DesagregerChamp, PileDeTemps) {
 // 'lisse' is its stated rule: F0z · (K*Cz)/(K*F0z), recomputed here box by box from the
 // same F0 with a 2-D sum, for an even and an odd factor.
 TEST(DesagregerChamp, RegleLisse) {
+  cascade::portee_appel portee(essai::reglage_par_defaut());
   for (int f : {4, 5}) {
     cascade::grille_desagregation g;
     g.ny = 3; g.nx = 4; g.facteur = f;
@@ -323,7 +326,7 @@ TEST(DesagregerChamp, RegleLisse) {
     std::vector<double> F0(nyf * nxf);
     for (std::size_t k = 0; k < F0.size(); ++k) F0[k] = 0.2 + std::fmod(0.61 * static_cast<double>(k), 1.7);
     std::vector<double> F = F0;
-    cascade::conserver(g, cascade::mode_conservation::lisse, C.data(), nullptr, F.data());
+    cascade::conserver(portee, g, cascade::mode_conservation::lisse, C.data(), nullptr, F.data());
     const long demi = f / 2;
     auto poids_prise = [&](long o) { return (f % 2 == 0 && (o == -demi || o == demi)) ? 0.5 : 1.0; };
     auto cellule = [&](std::size_t I, std::size_t J) { return C[(I / f) * g.ny + J / f]; };
@@ -354,6 +357,7 @@ TEST(DesagregerChamp, RegleLisse) {
 // between neighbouring centres, so its step across a border equals the next step inside
 // the cell beyond it, to the rounding of the last factor, which a seam would break.
 TEST(DesagregerChamp, CelluleSansCouture) {
+  cascade::portee_appel portee(essai::reglage_par_defaut());
   cascade::grille_desagregation g;
   g.ny = 12; g.nx = 12; g.facteur = 8;
   const std::size_t nyf = g.lignes_fines(), nxf = g.colonnes_fines();
@@ -361,7 +365,7 @@ TEST(DesagregerChamp, CelluleSansCouture) {
   for (std::size_t k = 0; k < C.size(); ++k)
     C[k] = std::exp(1.5 * std::sin(0.7 * static_cast<double>(k)) + std::cos(1.3 * static_cast<double>(k * k)));
   std::vector<double> F(nyf * nxf, 1.0);
-  cascade::conserver(g, cascade::mode_conservation::cellule, C.data(), nullptr, F.data());
+  cascade::conserver(portee, g, cascade::mode_conservation::cellule, C.data(), nullptr, F.data());
   const std::vector<double> m = moyennes_blocs(F, 12, 12, 8);
   for (std::size_t b = 0; b < 144; ++b) EXPECT_NEAR(m[b] / C[b], 1.0, 1e-13);
   for (double v : F) EXPECT_GT(v, 0.0);
@@ -389,6 +393,7 @@ TEST(DesagregerChamp, CelluleSansCouture) {
 // grid; the same small-scale fields divided by their block means (times C) are more
 // than four standard errors above 1.
 TEST(DesagregerChamp, CouturesDEnsemble) {
+  cascade::portee_appel portee(essai::reglage_par_defaut());
   appel_desagregation a;
   a.ny = 8; a.nx = 8; a.facteur = 8; a.parametres = {-0.1, 0.2, 1.0};
   a.C = a.champ();
@@ -418,7 +423,7 @@ TEST(DesagregerChamp, CouturesDEnsemble) {
     cascade::formes_simulation formes;
     cascade::preparer_formes(d.desagregation.simulation, formes);
     std::vector<double> S(64 * 64);
-    cascade::champ_fin(d.desagregation, formes, 0, S.data());
+    cascade::champ_fin(portee, d.desagregation, formes, 0, S.data());
     const std::vector<double> m = moyennes_blocs(S, 8, 8, 8);
     for (std::size_t I = 0; I < 64; ++I)
       for (std::size_t J = 0; J < 64; ++J) {
@@ -468,6 +473,7 @@ TEST(DesagregerChamp, MemesOctetsSurChaqueChemin) {
 // parametres_loi = []: the call is the call with the parameters the fit gives, which
 // its second output returns, and the seed's bytes are those of that call.
 TEST(DesagregerChamp, LoiAjusteeDepuisLeChampGrossier) {
+  cascade::portee_appel portee(essai::reglage_par_defaut());
   appel_desagregation a;
   a.ny = 16; a.nx = 16; a.facteur = 4; a.optionnelles = 3; a.r_max = 32;
   a.C = a.champ();
@@ -478,7 +484,7 @@ TEST(DesagregerChamp, LoiAjusteeDepuisLeChampGrossier) {
   cascade::desagreger_champ::demande_plugin d;
   ASSERT_EQ(cascade::desagreger_champ::valider_entrees(1, static_cast<int>(vues.size()), vues.data(), d), nullptr);
   ASSERT_TRUE(d.ajuster);
-  ASSERT_EQ(cascade::ajuster_depuis_grossier(d.desagregation), nullptr);
+  ASSERT_EQ(cascade::ajuster_depuis_grossier(portee, d.desagregation), nullptr);
   const cascade::loi& l = d.desagregation.simulation.loi;
   EXPECT_GT(l.b, 0.0);
   EXPECT_GT(l.densite, 0.0);

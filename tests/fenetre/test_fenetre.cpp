@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "parallele/portee_essai.h"
 #include "fenetre/fenetre.h"
 #include "hote/environnement_essai.h"
 #include "hote/graine_essai.h"
@@ -39,14 +40,16 @@ struct simulation_fenetre {
 };
 
 simulation_fenetre calculer_fenetre(const parametres_simulation& p, uint32_t graine,
-                                    const fenetre_grille& f) {
+                                    const fenetre_grille& f,
+                                    const reglage_calcul& reglage = essai::reglage_par_defaut()) {
+  portee_appel portee(reglage);
   simulation_fenetre s;
   formes_simulation formes;
   preparer_formes(p, formes);
   tirages_fenetre t;
-  tirer_fenetre(p, graine, f, t);
+  tirer_fenetre(portee, p, graine, f, t);
   s.Qr.resize(static_cast<std::size_t>(f.nx) * f.ny);
-  champ_fenetre(p, formes, f, t, s.Qr.data());
+  champ_fenetre(portee, p, formes, f, t, s.Qr.data());
   s.Z.resize(longueur_liste_fenetre(formes));
   ecrire_liste_fenetre(formes, t, s.Z.data());
   s.x.resize(f.nx);
@@ -198,12 +201,7 @@ TEST(Fenetre, FenetresHorsDeLaGrilleRefusees) {
 
 namespace {
 
-class FenetreFils : public ::testing::Test {
- protected:
-  void TearDown() override {
-    fixer_reglage_fils(reglage_fils{nombre_coeurs(), chemin_calcul::parallele, nullptr});
-  }
-};
+class FenetreFils : public ::testing::Test {};
 
 }  // namespace
 
@@ -222,14 +220,13 @@ TEST_F(FenetreFils, CheminSimpleEtFilsDonnentLaSimulationEntiere) {
     deriver(d, q);
     ASSERT_GT(q.p.N, 2 * 128 * static_cast<int32_t>(positions_marquees::candidats_par_bloc)) << cas;
     const fenetre_grille f{q.p.nx - 17, 3, 11, 9};
-    fixer_reglage_fils(reglage_fils{1, chemin_calcul::simple, nullptr});
-    const simulation_fenetre simple = calculer_fenetre(q.p, graine, f);
+    const simulation_fenetre simple =
+        calculer_fenetre(q.p, graine, f, essai::reglage(1, chemin_calcul::simple));
     // Its last draw takes a pair beyond a round of 128 blocks of 2496 pairs.
     ASSERT_GT(simple.rangs.back(), 2 * 128 * 2496) << cas;
     comparer(q.p, e, f, simple, cas + ", plain path");
     for (int32_t fils : {1, 2, 3, 7, 16}) {
-      fixer_reglage_fils(reglage_fils{fils, chemin_calcul::parallele, nullptr});
-      comparer(q.p, e, f, calculer_fenetre(q.p, graine, f),
+      comparer(q.p, e, f, calculer_fenetre(q.p, graine, f, essai::reglage(fils)),
                cas + ", " + std::to_string(fils) + " threads");
     }
   }

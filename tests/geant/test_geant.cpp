@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "parallele/portee_essai.h"
 #include "alea/alea.h"
 #include "geant/geant.h"
 #include "hote_local.h"
@@ -35,7 +36,7 @@ struct champ_par_tuiles {
   uint64_t n_impulsions = 0;
 };
 
-champ_par_tuiles faire_par_tuiles(const parametres_simulation& p, uint32_t graine,
+champ_par_tuiles faire_par_tuiles(portee_appel& portee, const parametres_simulation& p, uint32_t graine,
                                   const pavage_grille& pavage, uint64_t par_bloc,
                                   uint64_t paires_par_bloc) {
   champ_par_tuiles c;
@@ -46,18 +47,18 @@ champ_par_tuiles faire_par_tuiles(const parametres_simulation& p, uint32_t grain
   etat_mt debut;
   semer_etat(debut, graine);
   const description_loi& loi = *description_de_loi(p.loi.type_loi);
-  const std::vector<etat_mt> candidats = plan_flux::departs_par_blocs(loi, debut, blocs, {}).candidats;
+  const std::vector<etat_mt> candidats = plan_flux::departs_par_blocs(loi, debut, blocs, {}, portee.jeu()).candidats;
   std::vector<departs_bloc> departs(blocs.size());
   std::vector<uint64_t> rangs{0}, gardes;
   for (std::size_t b = 0; b < blocs.size(); ++b) {
     departs[b].candidats = candidats[b];
     departs[b].n_candidats = blocs[b];
-    gardes.push_back(compter_gardes(p, candidats[b], blocs[b]));
+    gardes.push_back(compter_gardes(portee, p, candidats[b], blocs[b]));
     rangs.push_back(rangs.back() + gardes.back());
   }
   c.n_impulsions = rangs.back();
   // The angle and law words of each block's first kept pulse.
-  const plan_flux::departs_blocs d = plan_flux::departs_par_blocs(loi, debut, blocs, gardes);
+  const plan_flux::departs_blocs d = plan_flux::departs_par_blocs(loi, debut, blocs, gardes, portee.jeu());
   for (std::size_t b = 0; b < blocs.size(); ++b) {
     departs[b].rang = rangs[b];
     departs[b].angles = d.angles[b];
@@ -70,8 +71,8 @@ champ_par_tuiles faire_par_tuiles(const parametres_simulation& p, uint32_t grain
     std::vector<uint64_t> avant{0};
     while (avant.back() < (c.n_impulsions + 1) / 2) {
       paires.push_back(e);
-      avant.push_back(avant.back() + compter_paires_acceptees(e, paires_par_bloc));
-      sauter_mots(e, plan_flux::mots_paires(paires_par_bloc));
+      avant.push_back(avant.back() + compter_paires_acceptees(portee, e, paires_par_bloc));
+      sauter_mots(e, plan_flux::mots_paires(paires_par_bloc), portee.jeu());
     }
     for (std::size_t b = 0; b < blocs.size(); ++b) {
       std::size_t j = 0;
@@ -84,7 +85,7 @@ champ_par_tuiles faire_par_tuiles(const parametres_simulation& p, uint32_t grain
   memoire_routage memoire;
   for (const departs_bloc& d : departs) {
     routage_bloc r;
-    router_bloc(p, pavage, d, memoire, r);
+    router_bloc(portee, p, pavage, d, memoire, r);
     for (std::size_t k = 0; k < r.tuiles.size(); ++k) {
       std::vector<impulsion_routee>& t = c.par_tuile[r.tuiles[k]];
       t.insert(t.end(), memoire.routees.begin() + r.debuts[k],
@@ -100,7 +101,7 @@ champ_par_tuiles faire_par_tuiles(const parametres_simulation& p, uint32_t grain
     const fenetre_grille f = fenetre_tuile(pavage, t);
     std::vector<double> bloc(static_cast<std::size_t>(f.nx) * f.ny, 0.0);
     const std::vector<impulsion_routee>& r = c.par_tuile[t];
-    champ_tuile(p, formes, f, r.data(), r.size(), bloc.data());
+    champ_tuile(portee, p, formes, f, r.data(), r.size(), bloc.data());
     for (int32_t i = 0; i < f.nx; ++i)
       std::copy_n(bloc.data() + static_cast<std::size_t>(i) * f.ny, f.ny,
                   c.Qr.data() + static_cast<std::size_t>(f.i0 + i) * ny + f.j0);
@@ -168,8 +169,8 @@ TEST(Geant, TuilesEgalentLaSimulationEntiere) {
     for (const reglage_fils& r : {reglage_fils{1, chemin_calcul::simple, nullptr},
                                   reglage_fils{1, chemin_calcul::parallele, nullptr},
                                   reglage_fils{4, chemin_calcul::parallele, nullptr}}) {
-      fixer_reglage_fils(r);
-      const champ_par_tuiles c = faire_par_tuiles(q.p, graine, k.pavage, k.par_bloc,
+      portee_appel portee(essai::reglage(r.n_fils, r.chemin));
+      const champ_par_tuiles c = faire_par_tuiles(portee, q.p, graine, k.pavage, k.par_bloc,
                                                   std::max<uint64_t>(k.paires_par_bloc, 1));
       const std::string nom = k.nom + ", " + std::to_string(r.n_fils) + " threads" +
                               (r.chemin == chemin_calcul::simple ? ", plain path" : "");
@@ -198,7 +199,6 @@ TEST(Geant, TuilesEgalentLaSimulationEntiere) {
       EXPECT_EQ(std::count(vus.begin(), vus.end(), 0), 0) << nom;
     }
   }
-  fixer_reglage_fils(reglage_fils{nombre_coeurs(), chemin_calcul::parallele, nullptr});
 }
 
 // Passes on several threads at once, each in a call scope of its own settings (as the
@@ -213,18 +213,18 @@ TEST(Geant, PassesSimultaneesSansEtatPartage) {
     k[2 * j].pavage.nx = q[j].p.nx;
     k[2 * j].pavage.ny = q[j].p.ny;
   }
-  const auto faire = [&](std::size_t j) {
+  const auto faire = [&](portee_appel& portee, std::size_t j) {
     const cas_geant& c = k[2 * j];
-    return faire_par_tuiles(q[j].p, graine, c.pavage, c.par_bloc, std::max<uint64_t>(c.paires_par_bloc, 1)).Qr;
+    return faire_par_tuiles(portee, q[j].p, graine, c.pavage, c.par_bloc, std::max<uint64_t>(c.paires_par_bloc, 1)).Qr;
   };
-  const std::vector<double> seul[2] = {faire(0), faire(1)};
+  portee_appel defaut(essai::reglage_par_defaut());
+  const std::vector<double> seul[2] = {faire(defaut, 0), faire(defaut, 1)};
   std::vector<double> ensemble[2];
   std::vector<std::thread> fils;
   for (std::size_t j = 0; j < 2; ++j)
     fils.emplace_back([&, j] {
-      const portee_appel portee(reglage_calcul{
-          reglage_fils{j == 0 ? 3 : 2, chemin_calcul::parallele, nullptr}, jeu_instructions_courant()});
-      for (int fois = 0; fois < 2; ++fois) ensemble[j] = faire(j);
+      portee_appel portee(essai::reglage(j == 0 ? 3 : 2));
+      for (int fois = 0; fois < 2; ++fois) ensemble[j] = faire(portee, j);
     });
   for (std::thread& f : fils) f.join();
   for (std::size_t j = 0; j < 2; ++j) {
@@ -254,7 +254,8 @@ TEST(Geant, PavageEtComptes) {
   etat_mt e;
   semer_etat(e, 7);
   etat_mt suite = e;
-  sauter_mots(suite, 2 * 10000);
-  EXPECT_EQ(compter_paires_acceptees(e, 30000),
-            compter_paires_acceptees(e, 10000) + compter_paires_acceptees(suite, 20000));
+  portee_appel portee(essai::reglage_par_defaut());
+  sauter_mots(suite, 2 * 10000, portee.jeu());
+  EXPECT_EQ(compter_paires_acceptees(portee, e, 30000),
+            compter_paires_acceptees(portee, e, 10000) + compter_paires_acceptees(portee, suite, 20000));
 }

@@ -22,17 +22,15 @@
 #include "hote/environnement_essai.h"
 #include "hote/frontiere.h"
 #include "parallele/parallele.h"
+#include "parallele/portee_essai.h"
 
 namespace cascade {
 namespace {
 
-// Sets (or unsets, for nullptr) the two variables for one test; they and the setting
-// are as before once it ends.
+// Sets (or unsets, for nullptr) the two variables for one test; they are as before once
+// it ends.
 class EnvironnementFils : public ::testing::Test {
  protected:
-  void TearDown() override {
-    fixer_reglage_fils(reglage_fils{nombre_coeurs(), chemin_calcul::parallele, nullptr});
-  }
   essai::variable_posee fils_{"CASCADE_THREADS", nullptr}, chemin_{"CASCADE_CHEMIN", nullptr};
 };
 
@@ -86,11 +84,11 @@ TEST_F(EnvironnementFils, LitLeNombreDeFilsEtLeChemin) {
   // Four threads a core, at least 64 and at most 1024.
   EXPECT_EQ(plafond, std::min(1024, std::max(64, 4 * nombre_coeurs())));
 
-  // A count fixed directly is brought into 1 .. the ceiling as well.
-  fixer_reglage_fils(reglage_fils{100000, chemin_calcul::parallele, nullptr});
-  EXPECT_EQ(reglage_courant().n_fils, plafond);
-  fixer_reglage_fils(reglage_fils{-5, chemin_calcul::parallele, nullptr});
-  EXPECT_EQ(reglage_courant().n_fils, 1);
+  // A count given directly to a call scope is brought into 1 .. the ceiling as well.
+  const portee_appel haut(essai::reglage(100000));
+  EXPECT_EQ(haut.fils().n_fils, plafond);
+  const portee_appel bas(essai::reglage(-5));
+  EXPECT_EQ(bas.fils().n_fils, 1);
 }
 
 #if defined(__linux__)
@@ -119,9 +117,9 @@ TEST_F(EnvironnementFils, ChaqueTacheTourneUneFois) {
   for (int32_t n_fils : {1, 2, 3, 7, 16}) {
     for (int32_t n_taches : {0, 1, 5, 16, 1000}) {
       SCOPED_TRACE(std::to_string(n_fils) + " fils, " + std::to_string(n_taches) + " taches");
-      fixer_reglage_fils(reglage_fils{n_fils, chemin_calcul::parallele, nullptr});
+      portee_appel portee(essai::reglage(n_fils));
       std::vector<std::atomic<int32_t>> passages(static_cast<size_t>(n_taches));
-      pour_chaque_tache(n_taches, [&](int32_t k) { passages[static_cast<size_t>(k)].fetch_add(1); });
+      pour_chaque_tache(portee, n_taches, [&](int32_t k) { passages[static_cast<size_t>(k)].fetch_add(1); });
       for (const auto& p : passages) EXPECT_EQ(p.load(), 1);
     }
   }
@@ -130,11 +128,11 @@ TEST_F(EnvironnementFils, ChaqueTacheTourneUneFois) {
 TEST_F(EnvironnementFils, LaPremiereErreurFinitLaBoucleEtRevientAuCaller) {
   for (int32_t n_fils : {1, 2, 16}) {
     SCOPED_TRACE(std::to_string(n_fils) + " fils");
-    fixer_reglage_fils(reglage_fils{n_fils, chemin_calcul::parallele, nullptr});
+    portee_appel portee(essai::reglage(n_fils));
 
     std::atomic<int32_t> lancees{0};
     try {
-      pour_chaque_tache(100000, [&](int32_t k) {
+      pour_chaque_tache(portee, 100000, [&](int32_t k) {
         lancees.fetch_add(1);
         if (k == 3) refuser("Refus dans une tache !");
       });
@@ -149,12 +147,13 @@ TEST_F(EnvironnementFils, LaPremiereErreurFinitLaBoucleEtRevientAuCaller) {
       EXPECT_EQ(lancees.load(), 4);
     }
 
-    EXPECT_THROW(pour_chaque_tache(64, [](int32_t k) { if (k % 8 == 5) throw std::bad_alloc(); }),
-                 std::bad_alloc);
+    EXPECT_THROW(
+        pour_chaque_tache(portee, 64, [](int32_t k) { if (k % 8 == 5) throw std::bad_alloc(); }),
+        std::bad_alloc);
 
     // executer_protege turns the rethrown failure into the memory message.
-    const hote::issue_appel issue = executer_protege([] {
-      pour_chaque_tache(64, [](int32_t k) { if (k == 63) throw std::bad_alloc(); });
+    const hote::issue_appel issue = executer_protege(essai::reglage(n_fils), [](portee_appel& p) {
+      pour_chaque_tache(p, 64, [](int32_t k) { if (k == 63) throw std::bad_alloc(); });
     });
     EXPECT_STREQ(issue.message, message_memoire);
   }
@@ -189,25 +188,26 @@ int32_t fils_au_repos(int32_t attendu = -1) {
 
 }  // namespace
 
-// Inside a call scope the loops share one team: every task still runs once, a loop run
-// from inside a task runs inline on that task's thread, a task's exception comes back
-// to the caller and the team serves the next loop, and the team is joined when the
-// scope ends.
+// The loops of a call scope share one team: every task still runs once, a loop run
+// from inside a task of the scope runs inline on that task's thread, a task's exception
+// comes back to the caller and the team serves the next loop, and the team is joined
+// when the scope ends.
 TEST_F(EnvironnementFils, UneEquipeParAppel) {
-  // One loop outside any scope first: its threads are joined on return (and the
-  // sanitizers start their own helper thread on the first thread created).
-  fixer_reglage_fils(reglage_fils{4, chemin_calcul::parallele, nullptr});
-  pour_chaque_tache(4, [](int32_t) {});
+  // One scope first: its team is joined when it ends (and the sanitizers start their
+  // own helper thread on the first thread created).
+  {
+    portee_appel premiere(essai::reglage(4));
+    pour_chaque_tache(premiere, 4, [](int32_t) {});
+  }
   const int32_t avant = fils_au_repos();
   for (int32_t n_fils : {2, 3, 16}) {
     SCOPED_TRACE(std::to_string(n_fils) + " fils");
-    fixer_reglage_fils(reglage_fils{n_fils, chemin_calcul::parallele, nullptr});
     {
-      const portee_appel portee;
+      portee_appel portee(essai::reglage(n_fils));
       for (int32_t n_taches : {1, 2, 5, 16, 1000}) {
         for (int repetition = 0; repetition < 20; ++repetition) {
           std::vector<std::atomic<int32_t>> passages(static_cast<size_t>(n_taches));
-          pour_chaque_tache(n_taches, [&](int32_t k) { passages[static_cast<size_t>(k)]++; });
+          pour_chaque_tache(portee, n_taches, [&](int32_t k) { passages[static_cast<size_t>(k)]++; });
           for (const auto& p : passages) ASSERT_EQ(p.load(), 1);
         }
       }
@@ -217,19 +217,20 @@ TEST_F(EnvironnementFils, UneEquipeParAppel) {
 
       std::vector<std::thread::id> fils_internes(64);
       std::vector<std::thread::id> fils_externes(8);
-      pour_chaque_tache(8, [&](int32_t k) {
+      pour_chaque_tache(portee, 8, [&](int32_t k) {
         fils_externes[static_cast<size_t>(k)] = std::this_thread::get_id();
-        pour_chaque_tache(8, [&](int32_t m) {
+        pour_chaque_tache(portee, 8, [&](int32_t m) {
           fils_internes[static_cast<size_t>(8 * k + m)] = std::this_thread::get_id();
         });
       });
       for (int32_t k = 0; k < 64; ++k)
         EXPECT_EQ(fils_internes[static_cast<size_t>(k)], fils_externes[static_cast<size_t>(k / 8)]);
 
-      EXPECT_THROW(pour_chaque_tache(64, [](int32_t k) { if (k == 40) throw std::bad_alloc(); }),
-                   std::bad_alloc);
+      EXPECT_THROW(
+          pour_chaque_tache(portee, 64, [](int32_t k) { if (k == 40) throw std::bad_alloc(); }),
+          std::bad_alloc);
       std::atomic<int32_t> apres{0};
-      pour_chaque_tache(100, [&](int32_t) { apres++; });
+      pour_chaque_tache(portee, 100, [&](int32_t) { apres++; });
       EXPECT_EQ(apres.load(), 100);
     }
     if (avant > 0) {
@@ -269,30 +270,33 @@ bool limiter_l_espace() {
   return setrlimit(RLIMIT_AS, &limite) == 0;
 }
 
-// In the child of a death test: under the limit, a call scope's team and a loop outside
-// any scope, each asking for the ceiling's threads; reports on stderr the helpers the
-// team got and whether every task ran once, then ends the child.
+// In the child of a death test: under the limit, the teams of two call scopes, each
+// asking for the ceiling's threads; reports on stderr the helpers the first team got and
+// whether every task ran once, then ends the child.
 [[noreturn]] void boucles_sous_limite(bool (*limiter)()) {
   if (!limiter()) {
     std::fprintf(stderr, "limite non posee\n");
     std::_Exit(3);
   }
   const int32_t plafond = plafond_fils();
-  fixer_reglage_fils(reglage_fils{plafond, chemin_calcul::parallele, nullptr});
   bool une_fois = true;
   int32_t aides = -1;
-  auto compter = [&](int32_t n_taches) {
+  auto compter = [&](portee_appel& portee, int32_t n_taches) {
     std::vector<std::atomic<int32_t>> passages(static_cast<size_t>(n_taches));
-    pour_chaque_tache(n_taches, [&](int32_t k) { passages[static_cast<size_t>(k)]++; });
+    pour_chaque_tache(portee, n_taches, [&](int32_t k) { passages[static_cast<size_t>(k)]++; });
     for (const auto& p : passages) une_fois = une_fois && p.load() == 1;
   };
   {
-    const portee_appel portee;
-    compter(10000);
-    compter(300);
-    aides = equipe_de_l_appel()->n_aides();
+    portee_appel portee(essai::reglage(plafond));
+    compter(portee, 10000);
+    compter(portee, 300);
+    aides = portee.prendre_equipe()->n_aides();
+    portee.rendre_equipe();
   }
-  compter(5000);
+  {
+    portee_appel autre(essai::reglage(plafond));
+    compter(autre, 5000);
+  }
   std::fprintf(stderr, "aides=%d sur %d, une_fois=%d\n", aides, plafond - 1, une_fois ? 1 : 0);
   std::_Exit(0);
 }

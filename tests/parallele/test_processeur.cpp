@@ -26,11 +26,10 @@ class FormesProcesseur : public ::testing::Test {
     const char* avant = std::getenv("CASCADE_SIMD");
     avant_ = avant ? std::make_unique<std::string>(avant) : nullptr;
   }
-  // Back to the environment's setting, as the module had it when loaded.
+  // Back to the environment's setting.
   void TearDown() override {
     if (avant_) setenv("CASCADE_SIMD", avant_->c_str(), 1);
     else unsetenv("CASCADE_SIMD");
-    fixer_jeu_instructions(lire_reglage_simd().plafond);
   }
 
  private:
@@ -58,14 +57,14 @@ TEST_F(FormesProcesseur, LitLeReglageEtNeDepassePasLeProcesseur) {
   }
 
   const jeu_instructions processeur = jeu_du_processeur();
-  fixer_jeu_instructions(jeu_instructions::avx512);
-  EXPECT_EQ(jeu_instructions_courant(), processeur);
-  EXPECT_EQ(avec_avx2(), processeur != jeu_instructions::base);
-  EXPECT_EQ(avec_avx512(), processeur == jeu_instructions::avx512);
-  fixer_jeu_instructions(jeu_instructions::base);
-  EXPECT_EQ(jeu_instructions_courant(), jeu_instructions::base);
-  EXPECT_FALSE(avec_avx2());
-  EXPECT_FALSE(avec_avx512());
+  const jeu_instructions tout = plafond_permis(jeu_instructions::avx512);
+  EXPECT_EQ(tout, processeur);
+  EXPECT_EQ(avec_avx2(tout), processeur != jeu_instructions::base);
+  EXPECT_EQ(avec_avx512(tout), processeur == jeu_instructions::avx512);
+  const jeu_instructions base = plafond_permis(jeu_instructions::base);
+  EXPECT_EQ(base, jeu_instructions::base);
+  EXPECT_FALSE(avec_avx2(base));
+  EXPECT_FALSE(avec_avx512(base));
 }
 
 // The words of a generator drawn in irregular lengths across the 624-word state blocks,
@@ -76,15 +75,14 @@ struct mots_et_etat {
 };
 
 mots_et_etat tirer_sous(jeu_instructions jeu, uint32_t graine) {
-  fixer_jeu_instructions(jeu);
   rand_init(alea, graine);
   etat_mt e = alea.etat;
   mots_et_etat r;
   for (std::size_t n : {1, 622, 3, 624, 1247, 5000, 17}) {
     const std::size_t avant = r.mots.size();
     r.mots.resize(avant + n);
-    tirer_mots(e, r.mots.data() + avant, n);
-    sauter_mots(e, 301);
+    tirer_mots(e, r.mots.data() + avant, n, jeu);
+    sauter_mots(e, 301, jeu);
   }
   r.fin = e;
   return r;

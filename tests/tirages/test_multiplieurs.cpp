@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "parallele/portee_essai.h"
 #include "tirages/constantes.h"
 #include "alea/alea.h"
 #include "alea/flux_reference.h"
@@ -40,10 +41,11 @@ std::vector<position_tiree> positions_essai(int32_t n) {
 }  // namespace
 
 TEST(Multiplieurs, SixiemeDoubleEnOrdreNatif) {
+  cascade::portee_appel portee(essai::reglage_par_defaut());
   const std::vector<position_tiree> p = positions_essai(1);
   tirage t{};
   rand_init(alea, 1u);
-  tirer_multiplieurs(alea, p.data(), 1, &t, loi{type_de_loi::constante, 0.5, 0.0, 1.0}, essai::motif(5),
+  tirer_multiplieurs(portee, alea, p.data(), 1, &t, loi{type_de_loi::constante, 0.5, 0.0, 1.0}, essai::motif(5),
                      1, essai::noyau(5), 1, 2);
   unsigned char octets[8];
   std::memcpy(octets, reinterpret_cast<const unsigned char*>(&t) + 40, 8);
@@ -57,12 +59,13 @@ TEST(Multiplieurs, SixiemeDoubleEnOrdreNatif) {
 }
 
 TEST(Multiplieurs, AnglesPuisLoiPuissanceDUneUniforme) {
+  cascade::portee_appel portee(essai::reglage_par_defaut());
   const int32_t n = 40;
   const std::vector<position_tiree> p = positions_essai(n);
   std::vector<tirage> t(n);
   const double Temp = 2.5;
   rand_init(alea, 314u);
-  tirer_multiplieurs(alea, p.data(), n, t.data(), loi{type_de_loi::puissance_uniforme, Temp, 0.0, 1.0},
+  tirer_multiplieurs(portee, alea, p.data(), n, t.data(), loi{type_de_loi::puissance_uniforme, Temp, 0.0, 1.0},
                      essai::motif(1), 1, essai::noyau(1), 0, 0);
   std::mt19937 g(314u);
   for (int32_t k = 0; k < n; ++k) {
@@ -88,10 +91,11 @@ TEST(Multiplieurs, AnglesPuisLoiPuissanceDUneUniforme) {
 }
 
 TEST(Multiplieurs, TempUnDonneDeuxFoisLUniforme) {
+  cascade::portee_appel portee(essai::reglage_par_defaut());
   const std::vector<position_tiree> p = positions_essai(10);
   std::vector<tirage> t(10);
   rand_init(alea, 8u);
-  tirer_multiplieurs(alea, p.data(), 10, t.data(), loi{type_de_loi::puissance_uniforme, 1.0, 0.0, 1.0},
+  tirer_multiplieurs(portee, alea, p.data(), 10, t.data(), loi{type_de_loi::puissance_uniforme, 1.0, 0.0, 1.0},
                      essai::motif(2), 0, essai::noyau(2), 0, 0);
   std::mt19937 g(8u);
   for (int k = 0; k < 10; ++k) uniforme(g);
@@ -99,13 +103,14 @@ TEST(Multiplieurs, TempUnDonneDeuxFoisLUniforme) {
 }
 
 TEST(Multiplieurs, LogNormaleAvecLeCacheGaussienPartage) {
+  cascade::portee_appel portee(essai::reglage_par_defaut());
   const int32_t n = 25;
   const std::vector<position_tiree> p = positions_essai(n);
   std::vector<tirage> t(n);
   const double mu = -0.2, sigma2 = 0.3;
   vider_cache();
   rand_init(alea, 77u);
-  tirer_multiplieurs(alea, p.data(), n, t.data(), loi{type_de_loi::log_normale, mu, sigma2, 1.0},
+  tirer_multiplieurs(portee, alea, p.data(), n, t.data(), loi{type_de_loi::log_normale, mu, sigma2, 1.0},
                      essai::motif(2), 0, essai::noyau(2), 0, 0);
   std::mt19937 g(77u);
   for (int32_t k = 0; k < n; ++k) EXPECT_EQ(t[k].theta, uniforme(g) * cascade::deux_pi_decimal);
@@ -118,12 +123,13 @@ TEST(Multiplieurs, LogNormaleAvecLeCacheGaussienPartage) {
 }
 
 TEST(Multiplieurs, SigmaNulleConsommeQuandMemeUneGaussienneParTirage) {
+  cascade::portee_appel portee(essai::reglage_par_defaut());
   const int32_t n = 6;
   const std::vector<position_tiree> p = positions_essai(n);
   std::vector<tirage> t(n);
   vider_cache();
   rand_init(alea, 3u);
-  tirer_multiplieurs(alea, p.data(), n, t.data(), loi{type_de_loi::log_normale, 0.7, 0.0, 1.0},
+  tirer_multiplieurs(portee, alea, p.data(), n, t.data(), loi{type_de_loi::log_normale, 0.7, 0.0, 1.0},
                      essai::motif(7), 0, essai::noyau(7), 0, 0);
   for (const tirage& d : t) EXPECT_EQ(d.W, std::exp(0.7));
   std::mt19937 g(3u);
@@ -135,13 +141,14 @@ TEST(Multiplieurs, SigmaNulleConsommeQuandMemeUneGaussienneParTirage) {
 }
 
 TEST(Multiplieurs, ConstanteSansTirageEtLoiInconnueSansMultiplieur) {
+  cascade::portee_appel portee(essai::reglage_par_defaut());
   const int32_t n = 5;
   const std::vector<position_tiree> p = positions_essai(n);
   for (int32_t type : {3, 5}) {
     std::vector<tirage> t(n);
     for (tirage& d : t) d.W = -7.0;
     rand_init(alea, 11u);
-    tirer_multiplieurs(alea, p.data(), n, t.data(), loi{essai::type_loi(type), 0.25, 9.0, 1.0},
+    tirer_multiplieurs(portee, alea, p.data(), n, t.data(), loi{essai::type_loi(type), 0.25, 9.0, 1.0},
                        essai::motif(3), 0, essai::noyau(3), 0, 4);
     for (const tirage& d : t) {
       EXPECT_EQ(d.W, type == 3 ? 0.25 : -7.0);
@@ -182,13 +189,14 @@ double y_log_stable(double alpha, double C, uint32_t mot_v, uint32_t mot_e) {
 
 // Law 4: the angles, then two words per draw, draw after draw.
 TEST(Multiplieurs, LogStableDeuxMotsParTirage) {
+  cascade::portee_appel portee(essai::reglage_par_defaut());
   const int32_t n = 60;
   const std::vector<position_tiree> p = positions_essai(n);
   for (const double alpha : {0.6, 1.0, 1.5, 2.0}) {
     const double C = 0.3;
     std::vector<tirage> t(n);
     rand_init(alea, 2718u);
-    tirer_multiplieurs(alea, p.data(), n, t.data(), loi{type_de_loi::log_stable, alpha, C, 1.0},
+    tirer_multiplieurs(portee, alea, p.data(), n, t.data(), loi{type_de_loi::log_stable, alpha, C, 1.0},
                        essai::motif(2), 0, essai::noyau(2), 0, 0);
     std::mt19937 g(2718u);
     for (int32_t k = 0; k < n; ++k) EXPECT_EQ(t[k].theta, uniforme(g) * cascade::deux_pi_decimal);
@@ -247,9 +255,10 @@ TEST(Multiplieurs, LogStableAuxMotsExtremes) {
 }
 
 TEST(Multiplieurs, AucunTirageNeConsommeRien) {
+  cascade::portee_appel portee(essai::reglage_par_defaut());
   vider_cache();
   rand_init(alea, 21u);
-  tirer_multiplieurs(alea, nullptr, 0, nullptr, loi{type_de_loi::log_normale, 0.0, 1.0, 1.0},
+  tirer_multiplieurs(portee, alea, nullptr, 0, nullptr, loi{type_de_loi::log_normale, 0.0, 1.0, 1.0},
                      essai::motif(2), 0, essai::noyau(2), 0, 0);
   EXPECT_FALSE(rand_valeur_disponible(alea));
   std::mt19937 g(21u);
@@ -258,12 +267,13 @@ TEST(Multiplieurs, AucunTirageNeConsommeRien) {
 
 // Two runs fill one draw matrix one after the other, each with its own zone.
 TEST(Multiplieurs, DeuxPassagesDansUneMemeMatrice) {
+  cascade::portee_appel portee(essai::reglage_par_defaut());
   const std::vector<position_tiree> p = positions_essai(6);
   std::vector<tirage> t(6);
   rand_init(alea, 2u);
-  tirer_multiplieurs(alea, p.data(), 4, t.data(), loi{type_de_loi::constante, 0.5, 0.0, 1.0},
+  tirer_multiplieurs(portee, alea, p.data(), 4, t.data(), loi{type_de_loi::constante, 0.5, 0.0, 1.0},
                      essai::motif(4), 0, essai::noyau(4), 0, 0);
-  tirer_multiplieurs(alea, p.data() + 4, 2, t.data() + 4,
+  tirer_multiplieurs(portee, alea, p.data() + 4, 2, t.data() + 4,
                      loi{type_de_loi::puissance_uniforme, 1.0, 0.0, 1.0}, essai::motif(6), 1,
                      essai::noyau(6), 3, 1);
   for (int k = 0; k < 6; ++k) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <random>
 
+#include "parallele/portee_essai.h"
 #include "alea/alea.h"
 #include "alea/flux_reference.h"
 #include "tirages/positions.h"
@@ -80,6 +81,7 @@ TEST(Positions, ZoneInfluenceAjouteALaSuite) {
 // Each candidate takes three uniforms (x, y, size) whether kept or not; the kept ones
 // come in candidate order, each covering exactly the nodes within h of its centre.
 TEST(Positions, TroisUniformesParCandidatDansLOrdre) {
+  cascade::portee_appel portee(essai::reglage_par_defaut());
   const uint32_t graine = 20240607u;
   const int32_t N = 3000;
   const double x0 = 0.0, x1 = 2.0, y0 = 0.0, y1 = 1.5, r_min = 0.05, r_max = 1.0, dx = 0.1;
@@ -88,7 +90,7 @@ TEST(Positions, TroisUniformesParCandidatDansLOrdre) {
   rand_init(alea, graine);
   liste_positions liste;
   liste.reserve(N);
-  tirer_positions(alea, N, x0, x1, y0, y1, c, r_min, r_max, dx, liste, nx, ny);
+  tirer_positions(portee, alea, N, x0, x1, y0, y1, c, r_min, r_max, dx, liste, nx, ny);
   ASSERT_EQ(liste.capacity(), static_cast<std::size_t>(N));
 
   std::mt19937 g(graine);
@@ -129,10 +131,11 @@ TEST(Positions, TroisUniformesParCandidatDansLOrdre) {
 }
 
 TEST(Positions, AucunCandidatNeConsommeRien) {
+  cascade::portee_appel portee(essai::reglage_par_defaut());
   rand_init(alea, 99u);
   liste_positions liste;
-  tirer_positions(alea, 0, 0.0, 1.0, 0.0, 1.0, 3.0, 0.5, 1.0, 0.1, liste, 11, 11);
-  tirer_positions(alea, -4, 0.0, 1.0, 0.0, 1.0, 3.0, 0.5, 1.0, 0.1, liste, 11, 11);
+  tirer_positions(portee, alea, 0, 0.0, 1.0, 0.0, 1.0, 3.0, 0.5, 1.0, 0.1, liste, 11, 11);
+  tirer_positions(portee, alea, -4, 0.0, 1.0, 0.0, 1.0, 3.0, 0.5, 1.0, 0.1, liste, 11, 11);
   EXPECT_TRUE(liste.empty());
   std::mt19937 g(99u);
   EXPECT_EQ(randu(alea), uniforme(g));
@@ -140,17 +143,18 @@ TEST(Positions, AucunCandidatNeConsommeRien) {
 
 // The zoom's form: sizes in [r_min, r_max) with r_max < 1, on a shifted rectangle.
 TEST(Positions, TaillesEntreRMinEtRMaxSurUnRectangleDecale) {
+  cascade::portee_appel portee(essai::reglage_par_defaut());
   const double r_min = 0.02, r_max = 0.1;
   const double c = 1.0 / (r_min * r_min) - 1.0 / (r_max * r_max);
   rand_init(alea, 5u);
   liste_positions liste;
   liste.reserve(2000);
-  tirer_positions(alea, 2000, 3.0, 4.0, -2.0, -1.0, c, r_min, r_max, 0.05, liste, 100, 100);
+  tirer_positions(portee, alea, 2000, 3.0, 4.0, -2.0, -1.0, c, r_min, r_max, 0.05, liste, 100, 100);
   // Only the pulses reaching the grid (origin at node 0) stay; none here: the rectangle
   // lies below the grid's first row.
   EXPECT_TRUE(liste.empty());
   liste.clear();
-  tirer_positions(alea, 2000, 0.0, 1.0, 0.0, 1.0, c, r_min, r_max, 0.05, liste, 21, 21);
+  tirer_positions(portee, alea, 2000, 0.0, 1.0, 0.0, 1.0, c, r_min, r_max, 0.05, liste, 21, 21);
   ASSERT_FALSE(liste.empty());
   for (const position_tiree& p : liste) {
     EXPECT_GE(p.r, r_min);

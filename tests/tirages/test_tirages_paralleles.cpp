@@ -2,12 +2,15 @@
 // generator and the Gaussian cache where the plain path leaves them.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <cmath>
 #include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "parallele/portee_essai.h"
 #include "alea/alea.h"
 #include "parallele/parallele.h"
 #include "tirages/multiplieurs.h"
@@ -28,12 +31,18 @@ const int32_t comptes_fils[] = {1, 2, 3, 7, 16};
 
 class TiragesParalleles : public ::testing::Test {
  protected:
-  void TearDown() override {
-    fixer_reglage_fils(reglage_fils{nombre_coeurs(), chemin_calcul::parallele, nullptr});
+  // The call scope of the next draws: n_fils threads on chemin.
+  void regler(chemin_calcul chemin, int32_t n_fils) {
+    portee_.reset();
+    portee_ = std::make_unique<portee_appel>(essai::reglage(n_fils, chemin));
   }
-  static void regler(chemin_calcul chemin, int32_t n_fils) {
-    fixer_reglage_fils(reglage_fils{n_fils, chemin, nullptr});
+  portee_appel& portee() {
+    if (!portee_) portee_ = std::make_unique<portee_appel>(essai::reglage_par_defaut());
+    return *portee_;
   }
+
+ private:
+  std::unique_ptr<portee_appel> portee_;
 };
 
 // What a sampling call leaves behind: the generator and the cache.
@@ -94,10 +103,10 @@ TEST_F(TiragesParalleles, PositionsIdentiquesAuCheminSimple) {
       for (int32_t k = 0; k < c.deja_tires; ++k) randu(alea);
       liste.assign(1, sentinelle);  // appends after it
       if (filtre)
-        tirer_positions(alea, c.N, c.x0, c.x1, c.y0, c.y1, cc, c.r_min, c.r_max, c.dx, liste, c.nx,
+        tirer_positions(portee(), alea, c.N, c.x0, c.x1, c.y0, c.y1, cc, c.r_min, c.r_max, c.dx, liste, c.nx,
                         c.ny, garder);
       else
-        tirer_positions(alea, c.N, c.x0, c.x1, c.y0, c.y1, cc, c.r_min, c.r_max, c.dx, liste, c.nx,
+        tirer_positions(portee(), alea, c.N, c.x0, c.x1, c.y0, c.y1, cc, c.r_min, c.r_max, c.dx, liste, c.nx,
                         c.ny);
       return empreinte();
     };
@@ -138,7 +147,7 @@ TEST_F(TiragesParalleles, PositionsIdentiquesAuCheminSimple) {
       for (int32_t k = 0; k < c.deja_tires; ++k) randu(alea);
       positions_marquees marquees;
       const critere_position critere(garder);
-      marquer_positions(alea, c.N,
+      marquer_positions(portee(), alea, c.N,
                         preparer_nuage(c.x0, c.x1, c.y0, c.y1, cc, c.r_min, c.r_max, c.dx,
                                        c.nx, c.ny),
                         &critere, marquees);
@@ -147,7 +156,7 @@ TEST_F(TiragesParalleles, PositionsIdentiquesAuCheminSimple) {
       attendre_meme_generateur(empreinte(), apres, contexte);
       for (int k = 0; k < 1000; ++k) randu(alea);
       liste_positions obtenu(marquees.n_gardees() + 2, sentinelle);
-      ecrire_positions(marquees, obtenu.data() + 1);
+      ecrire_positions(portee(), marquees, obtenu.data() + 1);
       EXPECT_EQ(std::memcmp(&obtenu.back(), &sentinelle, sizeof sentinelle), 0) << contexte;
       obtenu.pop_back();
       EXPECT_TRUE(memes_octets(obtenu, attendu_filtre)) << contexte << ": " << obtenu.size()
@@ -197,7 +206,7 @@ TEST_F(TiragesParalleles, MultiplieursIdentiquesAuCheminSimple) {
           for (int k = 0; k < 11; ++k) randu(alea);
           regler(chemin, n_fils);
           t.assign(static_cast<std::size_t>(n) + 1, tirage{});
-          tirer_multiplieurs(alea, p.data(), n, t.data(), cl.l, essai::motif(4), 1, essai::noyau(4), 3,
+          tirer_multiplieurs(portee(), alea, p.data(), n, t.data(), cl.l, essai::motif(4), 1, essai::noyau(4), 3,
                              2);
           return empreinte();
         };
@@ -227,9 +236,9 @@ TEST_F(TiragesParalleles, DeuxSeriesDeLoiLogNormaleALaSuite) {
     rand_init(alea, 31u);
     regler(chemin, n_fils);
     t.assign(p.size(), tirage{});
-    tirer_multiplieurs(alea, p.data(), 2501, t.data(), loi{type_de_loi::log_normale, 0.0, 0.3, 1.0},
+    tirer_multiplieurs(portee(), alea, p.data(), 2501, t.data(), loi{type_de_loi::log_normale, 0.0, 0.3, 1.0},
                        essai::motif(2), 0, essai::noyau(2), 0, 0);
-    tirer_multiplieurs(alea, p.data() + 2501, 2500, t.data() + 2501,
+    tirer_multiplieurs(portee(), alea, p.data() + 2501, 2500, t.data() + 2501,
                        loi{type_de_loi::log_normale, -0.1, 0.05, 1.0}, essai::motif(7), 0,
                        essai::noyau(7), 0, 1);
     return empreinte();
@@ -263,7 +272,7 @@ void poser_mots(const std::vector<uint32_t>& mots) {
   e.mti = 0;
   etat_mt copie = e;
   std::vector<uint32_t> lus(mots.size());
-  tirer_mots(copie, lus.data(), lus.size());
+  tirer_mots(copie, lus.data(), lus.size(), alea.formes);
   ASSERT_EQ(lus, mots);
 }
 
@@ -284,7 +293,7 @@ TEST_F(TiragesParalleles, BordsExactsDuSupportCommeLeCheminSimple) {
     rand_init(alea, 1u);
     poser_mots(mots);
     liste_positions liste;
-    tirer_positions(alea, N, 0.0, 1.0, 0.0, 1.0, 3.0, 0.5, 1.0, 0.25, liste, 5, 5);
+    tirer_positions(portee(), alea, N, 0.0, 1.0, 0.0, 1.0, 3.0, 0.5, 1.0, 0.25, liste, 5, 5);
     return liste;
   };
   const liste_positions attendu = tirer(chemin_calcul::simple, 1);

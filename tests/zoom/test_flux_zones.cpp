@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "parallele/portee_essai.h"
 #include "alea/alea.h"
 #include "hote/graine_essai.h"
 #include "hote_local.h"
@@ -70,6 +71,7 @@ zone_attendue cadree(zone_essai e, double xc, double yc, double l, double h) {
 }  // namespace
 
 TEST(FluxZones, NouveauxTiragesDeToutesLesZonesDansLOrdre) {
+  cascade::portee_appel portee(essai::reglage_par_defaut());
   const double xc = 1.0, yc = 0.5, l = 3.0, h = 2.5, dx = 0.1, r_min = 0.06, r_prec = 0.2;
   zone_essai base;
   base.densite = 0.7;
@@ -121,7 +123,7 @@ TEST(FluxZones, NouveauxTiragesDeToutesLesZonesDansLOrdre) {
     const int32_t n = static_cast<int32_t>(std::fma(z.y_max - z.y_min + e, prod, 0.5));
     cascade::liste_positions& lp = listes[i];
     lp.reserve(n);
-    cascade::tirer_positions(alea, n, z.x_min, z.x_max, z.y_min, z.y_max, cst, r_min, r_prec, dx, lp,
+    cascade::tirer_positions(portee, alea, n, z.x_min, z.x_max, z.y_min, z.y_max, cst, r_min, r_prec, dx, lp,
                              nx, ny);
     cascade::liste_positions gardees;
     for (const auto& q : lp) {
@@ -151,7 +153,7 @@ TEST(FluxZones, NouveauxTiragesDeToutesLesZonesDansLOrdre) {
     loi.a = z.e.a;
     loi.b = 0.0;
     loi.densite = z.e.densite;
-    cascade::tirer_multiplieurs(alea, listes[j].data(), static_cast<int32_t>(tj.size()), tj.data(), loi,
+    cascade::tirer_multiplieurs(portee, alea, listes[j].data(), static_cast<int32_t>(tj.size()), tj.data(), loi,
                                 essai::motif(z.e.motif), 0,
                                 cascade::code_noyau_de(essai::motif(z.e.motif), 0), z.indice_forme,
                                 static_cast<int32_t>(j));

@@ -1,6 +1,7 @@
 // The ancestor mask on its own: widened boxes, outlines, order kept.
 #include <gtest/gtest.h>
 
+#include "parallele/portee_essai.h"
 #include "zoom/essai_zones.h"
 #include "zoomer_cascade/zoom.h"
 
@@ -39,19 +40,20 @@ TEST(Masque, AncetresEtBordDeLaBoiteElargie) {
   zones[2] = zone_cadree(moyen, -0.5, 2.5, -1.5, 1.5, 1);
   zones[3] = zone_cadree(petit, 1.0, 3.0, -1.0, 1.0, 2);
   const double r_prec = 0.4, m = r_prec * 0.5;
+  cascade::portee_appel portee(essai::reglage_par_defaut());
   std::vector<cascade::liste_positions> listes(4);
   listes[3] = {position(1.0 - m, 0.1),                  // zone 1's widened edge: kept
                position(std::nextafter(1.0 - m, 0.0), 0.2),  // just beyond: dropped
                position(2.4, 0.3),                      // inside all three: kept
                position(2.7, 0.0),                      // outside zone 2's outline
                position(1.5, 0.4)};
-  cascade::zoomer_cascade::dans_masque(zones, r_prec, 2, listes[3]);
+  cascade::zoomer_cascade::dans_masque(portee, zones, r_prec, 2, listes[3]);
   ASSERT_EQ(listes[3].size(), 3u);
   EXPECT_EQ(listes[3][0].y, 0.1);
   EXPECT_EQ(listes[3][1].y, 0.3);
   EXPECT_EQ(listes[3][2].y, 0.4);
 
   listes[2].clear();
-  cascade::zoomer_cascade::dans_masque(zones, r_prec, 1, listes[2]);
+  cascade::zoomer_cascade::dans_masque(portee, zones, r_prec, 1, listes[2]);
   EXPECT_TRUE(listes[2].empty());
 }

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "parallele/portee_essai.h"
 #include "alea/alea.h"
 #include "hote/graine_essai.h"
 #include "hote_local.h"
@@ -223,6 +224,7 @@ TEST(Zoom, MasqueDesAncetresATroisNiveaux) {
 }
 
 TEST(Zoom, NouveauxTiragesDUneZoneSontLeNuageDeSaDensite) {
+  cascade::portee_appel portee(essai::reglage_par_defaut());
   // One base zone, law 3: the new draws are the library's cloud with the zone's count.
   zone_essai base;
   base.type_loi = 3;
@@ -237,7 +239,7 @@ TEST(Zoom, NouveauxTiragesDUneZoneSontLeNuageDeSaDensite) {
   cascade::rand_init(alea, 77);
   cascade::liste_positions attendues;
   attendues.reserve(n);
-  cascade::tirer_positions(alea, n, 0.0, l, 0.0, h, c, r_min, r_prec, dx, attendues, 21, 16);
+  cascade::tirer_positions(portee, alea, n, 0.0, l, 0.0, h, c, r_min, r_prec, dx, attendues, 21, 16);
   const std::vector<tirage> sortie = essai::tirages_de(r.sorties[1].get());
   ASSERT_EQ(sortie.size(), attendues.size());
   for (std::size_t k = 0; k < sortie.size(); ++k) {
