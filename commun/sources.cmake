@@ -6,6 +6,7 @@ set(CASCADE_SOURCES_COMMUN
   contexte/contexte.cpp
 
   analyse/ajustement.cpp
+  analyse/bootstrap.cpp
   analyse/entrees_analyse.cpp
   analyse/estimateurs.cpp
   analyse/fourier.cpp
@@ -15,6 +16,7 @@ set(CASCADE_SOURCES_COMMUN
   analyse/statistiques.cpp
   analyse/theorie.cpp
 
+  simulation/champ_simule.cpp
   simulation/preparation.cpp
   simulation/validation.cpp
 

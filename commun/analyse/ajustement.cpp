@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "analyse/moindres_carres.h"
+#include "analyse/statistiques.h"
 #include "lois/lois.h"
 
 namespace cascade {
@@ -30,17 +31,26 @@ struct espace_parametres {
   }
 };
 
-// The whitened residuals (K_est - Kn)/erreur at the orders kept.
+// The whitened residuals at the orders kept: L^-1 (K_est - Kn), L the Cholesky factor
+// of the covariance of K_est at those orders, or (K_est - Kn)/erreur without one.
 struct probleme {
   const modele_cascade* modele;
   const espace_parametres* espace;
   std::vector<double> q, K, e;
+  std::vector<double> L;  // n x n lower triangular, empty: the orders taken as independent
 
   bool residus(const std::vector<double>& theta, std::vector<double>& r) const {
     const std::array<double, 3> p = espace->complets(theta);
-    r.resize(q.size());
-    for (std::size_t i = 0; i < q.size(); ++i) {
-      r[i] = (K[i] - K_normalise_de(*modele, p, q[i])) / e[i];
+    const std::size_t n = q.size();
+    r.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      if (L.empty()) {
+        r[i] = (K[i] - K_normalise_de(*modele, p, q[i])) / e[i];
+      } else {
+        double v = K[i] - K_normalise_de(*modele, p, q[i]);
+        for (std::size_t j = 0; j < i; ++j) v -= L[i * n + j] * r[j];
+        r[i] = v / L[i * n + i];
+      }
       if (!std::isfinite(r[i])) return false;
     }
     return true;
@@ -160,6 +170,13 @@ double K_normalise_de(const modele_cascade& m, const std::array<double, 3>& p, d
   return K_normalise(c, q);
 }
 
+double quantile_hotelling_reduit(int32_t ddl, double nu) {
+  const double d = ddl, d2 = nu - d + 1.0;
+  if (ddl < 1) return nan;
+  if (!(d2 >= 1.0)) return quantile_chi2_reduit(ddl);
+  return nu / d2 * quantile_fisher(0.99, d, d2);
+}
+
 double quantile_chi2_reduit(int32_t nu) {
   if (nu < 1) return nan;
   constexpr double z = 2.3263478740408408;  // the standard normal's 0.99 quantile
@@ -196,6 +213,45 @@ espace_parametres espace_de(const demande_ajustement& d) {
   }
   if (es.mu_lie) es.base[0] = -es.base[1] / 2.0;
   return es;
+}
+
+// The whitening of the orders of indices: the Cholesky factor of the jackknife
+// covariance of K at those orders (ν = M - 1 degrees of freedom for M replicates). It
+// is shrunk toward its diagonal (the off-diagonal terms times 1 - retrait) when the
+// replicates are too few to estimate it (ν < n + 2: retrait at least (n + 2 - ν)/(n + 2))
+// or when it is near-singular (a Cholesky pivot below 1e-10 of its diagonal term:
+// retrait raised by steps of 0.05 until it passes; 1 is the diagonal, always accepted).
+// Empty without three replicates or when the generalised fit is not asked for.
+struct blanchiment {
+  std::vector<double> L;
+  double retrait = nan;
+};
+
+blanchiment blanchir(const demande_ajustement& d, const std::vector<std::size_t>& indices) {
+  blanchiment b;
+  if (!d.moindres_carres_generalises || d.K_repliques.size() < 3) return b;
+  std::vector<std::vector<double>> repliques;
+  for (const std::vector<double>& K : d.K_repliques) {
+    std::vector<double> v;
+    for (std::size_t i : indices) v.push_back(K[i]);
+    repliques.push_back(v);
+  }
+  const std::vector<double> C = covariance_jackknife(repliques);
+  const std::size_t n = indices.size();
+  const double nu = static_cast<double>(d.K_repliques.size()) - 1.0, n_plus = static_cast<double>(n) + 2.0;
+  const double minimum = nu >= n_plus ? 0.0 : (n_plus - nu) / n_plus;
+  for (int pas = 0;; ++pas) {
+    const double retrait = std::min(1.0, minimum + 0.05 * pas);
+    std::vector<double> S = C;
+    for (std::size_t i = 0; i < n; ++i)
+      for (std::size_t j = 0; j < n; ++j)
+        if (i != j) S[i * n + j] *= 1.0 - retrait;
+    if (cholesky(S, n, 1e-10) || retrait >= 1.0) {
+      b.L = S;
+      b.retrait = retrait;
+      return b;
+    }
+  }
 }
 
 // The fit on the usable orders below min(qD, qs) of the fitted law, made again until
@@ -241,7 +297,8 @@ bool ajuster_sous_q_critique(const demande_ajustement& d, probleme& pb, std::vec
 }
 
 // The fitted parameters, the orders with their estimated and fitted K, and the quality.
-void decrire_ajustement(const probleme& pb, const std::vector<double>& theta, resultat_ajustement& res) {
+void decrire_ajustement(const demande_ajustement& d, const probleme& pb, const std::vector<double>& theta,
+                        const std::vector<std::size_t>& indices, resultat_ajustement& res) {
   res.parametres = pb.espace->complets(theta);
   const std::size_t n = pb.q.size(), p = theta.size();
   for (std::size_t i = 0; i < n; ++i) {
@@ -254,6 +311,20 @@ void decrire_ajustement(const probleme& pb, const std::vector<double>& theta, re
   res.ddl = static_cast<int32_t>(n) - static_cast<int32_t>(p);
   res.residu = res.ddl > 0 ? chi2 / res.ddl : nan;
   res.seuil_residu = quantile_chi2_reduit(res.ddl);
+  res.retrait_covariance = nan;
+  // The test of the fit: the generalised least squares on the same orders, whose
+  // minimum follows Hotelling's distribution, from the fit's parameters and from its own
+  // grid start (the lower of the two minima).
+  const blanchiment b = blanchir(d, indices);
+  if (!b.L.empty() && res.ddl > 0) {
+    probleme generalise = pb;
+    generalise.L = b.L;
+    const double depuis_ajustement = generalise.chi2(levenberg_marquardt(generalise.solveur(), theta));
+    const double depuis_grille = generalise.chi2(levenberg_marquardt(generalise.solveur(), depart(generalise)));
+    res.residu = std::min(depuis_ajustement, depuis_grille) / res.ddl;
+    res.seuil_residu = quantile_hotelling_reduit(res.ddl, static_cast<double>(d.K_repliques.size()) - 1.0);
+    res.retrait_covariance = b.retrait;
+  }
   res.mediocre = res.ddl > 0 && res.residu > res.seuil_residu;
 }
 
@@ -275,30 +346,21 @@ std::vector<std::size_t> parametres_interieurs(const espace_parametres& es, cons
 
 // The jackknife's covariance over the realisations (pi x pi) of the parameters
 // interieurs: each replicate's K fitted from theta on the orders of pb.
-std::vector<double> covariance_jackknife(const demande_ajustement& d, const probleme& pb,
-                                         const std::vector<double>& theta,
-                                         const std::vector<std::size_t>& indices,
-                                         const std::vector<std::size_t>& interieurs) {
-  const std::size_t n = pb.q.size(), pi = interieurs.size(), M = d.K_repliques.size();
-  std::vector<double> C(pi * pi, 0.0);
+std::vector<double> covariance_des_parametres(const demande_ajustement& d, const probleme& pb,
+                                              const std::vector<double>& theta,
+                                              const std::vector<std::size_t>& indices,
+                                              const std::vector<std::size_t>& interieurs) {
+  const std::size_t n = pb.q.size(), pi = interieurs.size();
   std::vector<std::vector<double>> repliques;
-  std::vector<double> moyenne(pi, 0.0);
   for (const std::vector<double>& K : d.K_repliques) {
     probleme r_pb = pb;
     for (std::size_t i = 0; i < n; ++i) r_pb.K[i] = K[indices[i]];
     const std::vector<double> t = levenberg_marquardt(r_pb.solveur(), theta);
     std::vector<double> v(pi);
-    for (std::size_t a = 0; a < pi; ++a) {
-      v[a] = t[interieurs[a]];
-      moyenne[a] += v[a] / static_cast<double>(M);
-    }
+    for (std::size_t a = 0; a < pi; ++a) v[a] = t[interieurs[a]];
     repliques.push_back(v);
   }
-  for (const std::vector<double>& v : repliques)
-    for (std::size_t a = 0; a < pi; ++a)
-      for (std::size_t b = 0; b < pi; ++b)
-        C[a * pi + b] += (v[a] - moyenne[a]) * (v[b] - moyenne[b]) * (static_cast<double>(M) - 1.0) / M;
-  return C;
+  return cascade::covariance_jackknife(repliques);
 }
 
 // The errors of the parameters interieurs: the jackknife's with three replicates or
@@ -325,7 +387,7 @@ void estimer_erreurs(const demande_ajustement& d, const probleme& pb, const std:
   normales(Ji, r, n, pi, A, g);
   std::vector<double> C;
   if (d.K_repliques.size() >= 3) {
-    C = covariance_jackknife(d, pb, theta, indices, interieurs);
+    C = covariance_des_parametres(d, pb, theta, indices, interieurs);
     // The normal matrix still tells whether the orders separate the parameters.
     std::vector<double> unite(pi, 1.0);
     if (!resoudre(A, unite, pi)) {
@@ -338,9 +400,49 @@ void estimer_erreurs(const demande_ajustement& d, const probleme& pb, const std:
   }
   for (std::size_t a = 0; a < pi; ++a)
     res.erreurs[es.libres[interieurs[a]]] = std::sqrt(std::max(C[a * pi + a], 0.0));
+  // Whether the orders tell the parameters apart is the model's own geometry: the
+  // correlations of (J'WJ)^-1, whatever the errors' estimate.
+  std::vector<double> F;
+  if (!inverser_normales(A, pi, F)) return;
+  for (std::size_t a = 0; a < pi; ++a)
+    for (std::size_t b = a + 1; b < pi; ++b) {
+      const double r = F[a * pi + b] / std::sqrt(F[a * pi + a] * F[b * pi + b]);
+      if (std::fabs(r) > std::fabs(res.correlation)) {
+        res.correlation = r;
+        res.paire_correlee = {es.libres[interieurs[a]], es.libres[interieurs[b]]};
+      }
+    }
+}
+
+// The degeneracies of the fit: errors beyond the values of positive parameters, and
+// the fitted law checked as simuler_cascade checks a simulation of the domain.
+void examiner_degenerescence(const demande_ajustement& d, const espace_parametres& es,
+                             resultat_ajustement& res) {
+  marquer_erreurs_excessives(d, res);
+  loi l;
+  l.type_loi = d.type_loi;
+  l.a = res.parametres[0];
+  l.b = res.parametres[1];
+  l.densite = res.parametres[2];
+  res.refus_simulation = refus_parametres_loi(l);
+  if (res.refus_simulation == nullptr) res.refus_simulation = refus_parametres_non_finis(l);
+  if (res.refus_simulation != nullptr || !(d.x_max > 0.0 && d.y_max > 0.0 && d.r_min > 0.0)) return;
+  const double c = 1.0 / (d.r_min * d.r_min) - 1.0;
+  // The count is affine in the density: the largest density below the limit.
+  const double par_densite = candidats_simulation(1.0, c, d.x_max, d.y_max) - 0.5;
+  res.densite_simulable = (candidats_simulation_max - 0.5) / par_densite;
+  if (!(candidats_simulation(l.densite, c, d.x_max, d.y_max) < candidats_simulation_max))
+    res.refus_simulation = message_trop_de_candidats;
 }
 
 }  // namespace
+
+void marquer_erreurs_excessives(const demande_ajustement& d, resultat_ajustement& res) {
+  const espace_parametres es = espace_de(d);
+  for (int k : es.libres)
+    res.erreur_excessive[k] = es.bornes.bas[k] >= 0.0 && std::isfinite(res.erreurs[k]) &&
+                              res.erreurs[k] > std::fabs(res.parametres[k]);
+}
 
 resultat_ajustement ajuster_loi(const demande_ajustement& d) {
   resultat_ajustement res;
@@ -350,9 +452,10 @@ resultat_ajustement ajuster_loi(const demande_ajustement& d) {
   std::vector<double> theta;
   std::vector<std::size_t> indices;
   if (!ajuster_sous_q_critique(d, pb, theta, indices, res)) return res;
-  decrire_ajustement(pb, theta, res);
+  decrire_ajustement(d, pb, theta, indices, res);
   const std::vector<std::size_t> interieurs = parametres_interieurs(es, theta, res);
   estimer_erreurs(d, pb, theta, indices, interieurs, res);
+  examiner_degenerescence(d, es, res);
   return res;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The law fitted to estimated scaling exponents: the parameters of a law and its
 // density that bring the theory's K(q) closest to the K(q) estimated from a field's trace
-// moments, in weighted least squares, with their standard errors and the quality of the
+// moments, in (generalised) least squares, with their standard errors and the quality of the
 // fit.
 //
 // What is fitted. The trace moments divide every box by the mean of the boxes, so they
@@ -43,10 +43,23 @@
 // scaled by the reduced chi-square: a misfit is reported, not absorbed into the errors.
 // A parameter ending on its bound is held there for the covariance and its error is NaN.
 //
-// Quality. residu = chi²/(n - p), chi² = sum of ((K_est - K_fit)/erreur_K)²; the fit is
-// poor (mediocre) when it exceeds the 0.99 quantile of chi²_(n-p)/(n-p) (Wilson-Hilferty),
-// which treats the orders as independent: neighbouring orders' errors are positively
-// correlated, so this is a guide, not an exact test.
+// Degeneracy. After the errors, the fit says when the data do not determine it: a
+// positive parameter whose error exceeds its value, two free parameters whose
+// correlation in (J'WJ)^-1 exceeds seuil_correlation, and the fitted law refused by the
+// simulation's own checks over the observed domain (x_max, y_max) at r_min.
+//
+// Quality. The parameters are those of the fit weighed by 1/erreur_K². With K_repliques
+// (M >= 3) and moindres_carres_generalises, the fit is tested by generalised least squares
+// on the same orders: the residuals whitened by the Cholesky factor of the jackknife
+// covariance of K across them (shrunk toward its diagonal when the replicates are too
+// few or it is near-singular, blanchir in ajustement.cpp), minimised from the fit's
+// parameters; residu = that minimum/(n - p), poor (mediocre) beyond the 0.99 quantile of
+// Hotelling's T²/(n - p) for a covariance of M - 1 degrees of freedom. The generalised
+// minimum is not what is returned: its parameters lean on the differences between
+// orders, where the trace moments' bias lies, and fell within two errors of the truth
+// on 81 % of the recovery table against 90 % and more for the weighed fit. Otherwise
+// residu = sum of ((K_est - K_fit)/erreur_K)²/(n - p) against chi²_(n-p)/(n-p)
+// (Wilson-Hilferty, the orders taken as independent).
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -75,6 +88,12 @@ struct demande_ajustement {
   bool mu_libre = false;
   double r_min = 0.0;           // the observation's smallest scale, for qs
   double n_echantillons = 1.0;  // squares of side 1 covered by the data, for qs
+  // The observation's domain [0, x_max] x [0, y_max]: the fitted law is checked as
+  // simuler_cascade would check a simulation of it there at r_min (0: no domain, no check).
+  double x_max = 0.0, y_max = 0.0;
+  // With K_repliques (three or more), test the fit by generalised least squares, the
+  // inverse of K's jackknife covariance across the orders, instead of 1/erreur_K².
+  bool moindres_carres_generalises = true;
   demande_ajustement();
 };
 
@@ -89,8 +108,28 @@ struct resultat_ajustement {
   bool mediocre = false;
   std::array<bool, 3> sur_borne{};
   bool non_identifiable = false;
+  // Degeneracy. erreur_excessive[k]: a free parameter bounded below by 0 or more whose
+  // error exceeds its value (the data do not determine it). correlation: the largest
+  // correlation in magnitude between two free parameters' estimates, paire_correlee
+  // their indices into [a, b, densite], from (J'WJ)^-1 (the model's geometry at the orders,
+  // whatever estimate the errors take); beyond seuil_correlation they cannot be told
+  // apart. refus_simulation: simuler_cascade's refusal of the fitted law (its check of
+  // the parameters, or too many pulses for the domain, whose largest density is
+  // densite_simulable), nullptr when it would simulate it.
+  // The shrinkage of K's covariance toward its diagonal in the generalised test (0: the
+  // covariance as estimated, 1: its diagonal), NaN when the orders are weighed apart.
+  double retrait_covariance = 0.0;
+  std::array<bool, 3> erreur_excessive{};
+  double correlation = 0.0;
+  std::array<int, 2> paire_correlee{};
+  const char* refus_simulation = nullptr;
+  double densite_simulable = 0.0;
   const char* refus = nullptr;  // set when too few orders remain: nothing else is
 };
+
+// Beyond this correlation in magnitude two parameters are not told apart.
+inline constexpr double seuil_correlation = 0.9999;
+
 
 inline constexpr const char* message_trop_peu_d_ordres =
     "Trop peu d'ordres ajustables (hors 0 et 1, sous min(q_D, q_s)) pour les parametres libres !";
@@ -101,7 +140,16 @@ double K_normalise_de(const modele_cascade& m, const std::array<double, 3>& p, d
 
 resultat_ajustement ajuster_loi(const demande_ajustement& d);
 
+// Marks in res.erreur_excessive the free parameters bounded below by 0 or more whose
+// error exceeds their value (again after the errors are replaced, as by a bootstrap).
+void marquer_erreurs_excessives(const demande_ajustement& d, resultat_ajustement& res);
+
 // The 0.99 quantile of chi²_nu / nu (Wilson-Hilferty), NaN for nu < 1.
 double quantile_chi2_reduit(int32_t nu);
+
+// The 0.99 quantile of Hotelling's T²/ddl for ddl residuals whitened by a covariance
+// estimated with nu degrees of freedom: nu/(nu - ddl + 1) · F_0.99(ddl, nu - ddl + 1);
+// chi²'s when nu - ddl + 1 < 1, NaN for ddl < 1.
+double quantile_hotelling_reduit(int32_t ddl, double nu);
 
 }  // namespace cascade

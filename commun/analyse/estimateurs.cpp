@@ -365,6 +365,10 @@ std::vector<int32_t> cotes_par_defaut(std::size_t ny, std::size_t nx) {
   return cotes;
 }
 
+plage_longueurs plage_par_defaut(double dx, double r_min, double echelle_externe) {
+  return {4.0 * std::max(dx, r_min), echelle_externe / 16.0};
+}
+
 resultat_moments analyser_moments(portee_appel& portee, const pile_champs& champs,
                                   const demande_analyse& d) {
   const std::size_t nc = d.cotes.size();

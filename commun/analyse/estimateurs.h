@@ -161,4 +161,13 @@ std::vector<std::vector<double>> K_sans_chacune(const estimation_K& e, const dem
 // The sides 1, 2, 4, ... up to min(ny, nx).
 std::vector<int32_t> cotes_par_defaut(std::size_t ny, std::size_t nx);
 
+// The default fit range of the box sides, in length units, ends included: from
+// 4·max(dx, r_min) (below it the smallest pulses and the grid blur the scaling) to 1/16
+// of the outer scale (beyond it too few boxes remain): the largest pulse (1) for the fit
+// of a law, the field's smaller side min(ny, nx)·dx for the estimators.
+struct plage_longueurs {
+  double l_min, l_max;
+};
+plage_longueurs plage_par_defaut(double dx, double r_min, double echelle_externe);
+
 }  // namespace cascade

@@ -97,6 +97,23 @@ bool inverser_normales(const std::vector<double>& A, std::size_t p, std::vector<
   return true;
 }
 
+bool cholesky(std::vector<double>& A, std::size_t n, double seuil) {
+  for (std::size_t j = 0; j < n; ++j) {
+    double pivot = A[j * n + j];
+    for (std::size_t k = 0; k < j; ++k) pivot -= A[j * n + k] * A[j * n + k];
+    if (!(pivot > seuil * A[j * n + j])) return false;
+    const double l = std::sqrt(pivot);
+    A[j * n + j] = l;
+    for (std::size_t i = j + 1; i < n; ++i) {
+      double v = A[i * n + j];
+      for (std::size_t k = 0; k < j; ++k) v -= A[i * n + k] * A[j * n + k];
+      A[i * n + j] = v / l;
+    }
+    for (std::size_t i = 0; i < j; ++i) A[i * n + j] = 0.0;
+  }
+  return true;
+}
+
 std::vector<double> levenberg_marquardt(const probleme_moindres_carres& pb, std::vector<double> theta) {
   const std::size_t n = pb.n_residus, p = theta.size();
   if (p == 0) return theta;

@@ -39,6 +39,11 @@ void normales(const std::vector<double>& J, const std::vector<double>& r, std::s
 // (J'J)^-1 (p x p, row-major) from A = J'J, column by column; false when A is singular.
 bool inverser_normales(const std::vector<double>& A, std::size_t p, std::vector<double>& C);
 
+// The lower Cholesky factor L of a symmetric n x n matrix A = L L' (row-major), in place
+// of A (the upper triangle zeroed); false when a pivot L_ii² falls below seuil times A_ii
+// (A not positive definite to that margin).
+bool cholesky(std::vector<double>& A, std::size_t n, double seuil);
+
 // Levenberg-Marquardt from theta: at most 500 steps, the damping from 1e-3 divided by
 // 10 after a step that lowers chi² and multiplied by 10 otherwise (up to 1e12); stops
 // when a step no longer moves the parameters by more than 1e-14 relatively or lowers

@@ -77,6 +77,75 @@ double erreur_jackknife(const std::vector<double>& valeurs) {
 }
 
 
+std::vector<double> covariance_jackknife(const std::vector<std::vector<double>>& repliques) {
+  const std::size_t M = repliques.size();
+  if (M < 2) return {};
+  const std::size_t n = repliques[0].size();
+  std::vector<double> moyenne(n, 0.0), C(n * n, 0.0);
+  for (const std::vector<double>& v : repliques)
+    for (std::size_t a = 0; a < n; ++a) moyenne[a] += v[a] / static_cast<double>(M);
+  for (const std::vector<double>& v : repliques)
+    for (std::size_t a = 0; a < n; ++a)
+      for (std::size_t b = 0; b < n; ++b)
+        C[a * n + b] += (v[a] - moyenne[a]) * (v[b] - moyenne[b]) * (static_cast<double>(M) - 1.0) / M;
+  return C;
+}
+
+namespace {
+
+// The continued fraction of the regularised incomplete beta function (modified Lentz),
+// for x < (a + 1)/(a + b + 2).
+double fraction_beta(double a, double b, double x) {
+  constexpr double minuscule = 1e-300;
+  double c = 1.0, d = 1.0 - (a + b) * x / (a + 1.0);
+  if (std::fabs(d) < minuscule) d = minuscule;
+  d = 1.0 / d;
+  double h = d;
+  for (int m = 1; m <= 300; ++m) {
+    const double m2 = 2.0 * m;
+    double t = m * (b - m) * x / ((a + m2 - 1.0) * (a + m2));
+    d = 1.0 + t * d;
+    c = 1.0 + t / c;
+    d = 1.0 / (std::fabs(d) < minuscule ? minuscule : d);
+    c = std::fabs(c) < minuscule ? minuscule : c;
+    h *= d * c;
+    t = -(a + m) * (a + b + m) * x / ((a + m2) * (a + m2 + 1.0));
+    d = 1.0 + t * d;
+    c = 1.0 + t / c;
+    d = 1.0 / (std::fabs(d) < minuscule ? minuscule : d);
+    c = std::fabs(c) < minuscule ? minuscule : c;
+    const double delta = d * c;
+    h *= delta;
+    if (std::fabs(delta - 1.0) < 1e-15) break;
+  }
+  return h;
+}
+
+// I_x(a, b), the regularised incomplete beta function.
+double beta_incomplete(double a, double b, double x) {
+  if (x <= 0.0) return 0.0;
+  if (x >= 1.0) return 1.0;
+  const double facteur =
+      std::exp(std::lgamma(a + b) - std::lgamma(a) - std::lgamma(b) + a * std::log(x) + b * std::log1p(-x));
+  if (x < (a + 1.0) / (a + b + 2.0)) return facteur * fraction_beta(a, b, x) / a;
+  return 1.0 - facteur * fraction_beta(b, a, 1.0 - x) / b;
+}
+
+}  // namespace
+
+double quantile_fisher(double p, double d1, double d2) {
+  // F = (d2/d1)·x/(1 - x) with x ~ Beta(d1/2, d2/2), increasing in x.
+  double bas = 0.0, haut = 1.0;
+  for (int k = 0; k < 200 && haut - bas > 0.0; ++k) {
+    const double milieu = 0.5 * (bas + haut);
+    if (milieu == bas || milieu == haut) break;
+    if (beta_incomplete(0.5 * d1, 0.5 * d2, milieu) < p) bas = milieu;
+    else haut = milieu;
+  }
+  const double x = 0.5 * (bas + haut);
+  return d2 / d1 * x / (1.0 - x);
+}
+
 double log_produit(double a, double b) {
   const double p = a * b;
   if (std::isnormal(p)) return std::log(p);

@@ -34,6 +34,16 @@ moyenne_erreur moyenne_et_erreur(const std::vector<double>& valeurs);
 // sqrt((M - 1)/M · sum of (value - their mean)²). NaN below two values or when one is NaN.
 double erreur_jackknife(const std::vector<double>& valeurs);
 
+// The jackknife covariance of an estimate of n values from its M leave-one-out values
+// (one vector of n per replicate): (M - 1)/M · the sum over the replicates of the
+// products of their departures from their mean, n x n row-major. Empty below two.
+std::vector<double> covariance_jackknife(const std::vector<std::vector<double>>& repliques);
+
+// The p quantile (0 < p < 1) of Fisher's F distribution with d1 and d2 degrees of
+// freedom (> 0), from the regularised incomplete beta function by bisection to the
+// doubles' resolution.
+double quantile_fisher(double p, double d1, double d2);
+
 // log(a·b), from the product when it is a normal double, else as log a + log b (a
 // product beyond the doubles, such as a length of 2·1e308, still has its log).
 double log_produit(double a, double b);

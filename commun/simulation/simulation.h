@@ -10,6 +10,7 @@
 #include "champ/formes.h"
 #include "hote/interface.h"
 #include "hote/memoire.h"
+#include "parallele/parallele.h"
 #include "tirages/loi.h"
 #include "tirages/forme_motif.h"
 #include "tirages/motifs.h"
@@ -71,5 +72,10 @@ struct formes_simulation {
 // Fills f for the request p: its zone covering the whole domain, and the outline
 // (prepared for its motif and angle flag), ellipse or profile record of the motif.
 void preparer_formes(const parametres_simulation& p, formes_simulation& f);
+
+// One field of the request p (ny × nx, column-major, normalised by r_min^L) drawn from
+// alea as seeded by the caller: the first output of simuler_cascade for the same seed,
+// without its draws or zone list (champ_simule.cpp).
+void simuler_champ(portee_appel& portee, generateur& alea, const parametres_simulation& p, std::vector<double>& Qr);
 
 }  // namespace cascade

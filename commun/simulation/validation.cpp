@@ -32,8 +32,7 @@ const char* calculer_grille(double colonnes, double lignes, portee_simulation po
   if (portee == portee_simulation::appel && static_cast<int64_t>(p.nx) * p.ny > INT32_MAX)
     return "La grille a trop de noeuds : nx*ny doit rester sous 2147483648 !";
   const double candidats = candidats_simulation(p.loi.densite, p.c, p.x_max, p.y_max);
-  if (!(candidats < 2147483648.0))
-    return "Le nombre de points a tirer est trop grand : il doit rester sous 2147483648 !";
+  if (!(candidats < candidats_simulation_max)) return message_trop_de_candidats;
   p.N = static_cast<int32_t>(candidats);
   return nullptr;
 }

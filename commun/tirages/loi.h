@@ -52,6 +52,10 @@ normalisation_loi normalisation(const loi& l);
 // Candidate pulses of a simulation over [0, x_max] × [0, y_max] before truncation:
 // (2·d/π)·c·(x_max + 1)·(y_max + 1) + 0.5, c the span of 1/r² over the sizes.
 double candidats_simulation(double densite, double c, double x_max, double y_max);
+// The candidates one simulation call accepts are fewer than this (32-bit counts).
+inline constexpr double candidats_simulation_max = 2147483648.0;
+inline constexpr const char* message_trop_de_candidats =
+    "Le nombre de points a tirer est trop grand : il doit rester sous 2147483648 !";
 
 // Candidate pulses of one zoom zone of sides cote_x, cote_y before truncation:
 // (2·d/π)·c·cote_x·cote_y + 0.5, the last product and the half in one fused

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "analyse/ajustement.h"
+#include "analyse/bootstrap.h"
 #include "analyse/estimateurs.h"
 #include "hote/interface.h"
 
@@ -16,6 +17,11 @@ enum class sortie_ajustement {
 };
 
 inline constexpr const char* identifiant_ajustement = "cascade:ajustement";
+// The degeneracies, each its own identifier: an error beyond its value, two parameters
+// not told apart, a fitted law simuler_cascade would refuse.
+inline constexpr const char* identifiant_indetermine = "cascade:ajustement_indetermine";
+inline constexpr const char* identifiant_correles = "cascade:ajustement_correles";
+inline constexpr const char* identifiant_non_simulable = "cascade:ajustement_non_simulable";
 
 // What a checked call gives the work.
 struct demande_calibration {
@@ -24,7 +30,17 @@ struct demande_calibration {
   examen_pile examen;       // the realisations fitted (those with a positive value), the scale
   demande_analyse analyse;  // orders, box sides and the fit range, dx
   demande_ajustement ajustement;
+  // The errors: the parametric bootstrap's with n_repliques replicates (0: the
+  // jackknife's, or (J'WJ)^-1 for one or two fields), its shape inputs and seed.
+  demande_bootstrap bootstrap;
 };
+
+// The replicates of the default bootstrap, for one or two fields (where the errors of
+// the fit's lines say how straight the moments are, not how they spread).
+inline constexpr int32_t repliques_par_defaut = 40;
+// The bootstrap's first seed when CASCADE_GRAINE is unset.
+inline constexpr uint32_t graine_bootstrap_par_defaut = 5489u;
+inline constexpr const char* identifiant_bootstrap = "cascade:ajustement_bootstrap";
 
 // The default orders of the fit.
 std::vector<double> ordres_ajustement_par_defaut();
@@ -37,8 +53,14 @@ const char* valider_entrees(int nlhs, int nrhs, const hote::vue_entree* prhs, de
 // Estimates K(q) with its errors and the correlations between orders, then fits the law.
 resultat_ajustement calibrer(portee_appel& portee, demande_calibration& d);
 
-// Raises the warnings of the fit through the host (identifier cascade:ajustement).
-void avertir(const resultat_ajustement& r, type_de_loi type_loi, hote::hote_appel& hote);
+// The bootstrap's errors in place of the fit's; the warning when it cannot be made.
+void appliquer_bootstrap(portee_appel& portee, demande_calibration& d, resultat_ajustement& r,
+                         hote::hote_appel& hote);
+
+// Raises the warnings of the fit through the host: a poor fit, a parameter on its
+// bound and a singular normal matrix under cascade:ajustement, the degeneracies under
+// their own identifiers.
+void avertir(const resultat_ajustement& r, const demande_ajustement& d, hote::hote_appel& hote);
 
 // Creates the nlhs outputs (at least one) through the host and writes them.
 void ecrire_sorties(const resultat_ajustement& r, int nlhs, hote::hote_appel& hote);

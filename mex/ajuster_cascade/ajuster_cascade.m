@@ -2,12 +2,22 @@
 %
 %   [parametres_loi, erreurs, residu, ordres, K_estime, K_ajuste, erreur_K, qD_qs] = ...
 %       ajuster_cascade(champ, dx, type_loi, motif, angle, forme ...
-%                       [, ordres [, fixes [, r_min [, plage [, mu_libre]]]]])
+%                       [, ordres [, fixes [, r_min [, plage [, mu_libre [, erreurs]]]]]])
 %
 %   Estimates K(q) from the trace moments of champ, as analyser_champ does over
 %   the box sides 1, 2, 4, ... nodes within the fit range, and finds the law's
 %   parameters and density whose theory (theorie_cascade) is closest to it in
-%   weighted least squares, the weights 1/erreur_K^2. The trace moments see the
+%   weighted least squares, the weights 1/erreur_K^2. For a stack of three
+%   fields or more the fit is then tested by generalised least squares on the
+%   same orders: the residuals whitened by the jackknife covariance of K across
+%   the orders (K at neighbouring orders is strongly correlated), that
+%   covariance shrunk toward its diagonal (its off-diagonal terms times 1 - g)
+%   when the realisations are too few to estimate it, M - 1 < n + 2 for n
+%   orders (g at least (n + 3 - M)/(n + 2)), or when it is near-singular (a
+%   Cholesky pivot below 1e-10 of its diagonal term: g raised by steps of
+%   0.05); residu is that fit's minimum per degree of freedom (its parameters,
+%   which lean on the differences between orders where the estimates' bias
+%   lies, are not returned). The trace moments see the
 %   field divided by its mean, so the K fitted is Kn(q) = K(q) - q*K(1) of the
 %   theory: for a multiplicative motif lambda*(E[W^q] - 1 - q*(E[W] - 1)),
 %   lambda = 4*densite*area/pi. Law 1 fits sigma2 and densite with mu tied to
@@ -22,7 +32,8 @@
 %   The errors come, for a stack of three fields or more, from the jackknife
 %   over the realisations: K estimated from the stack less each field in turn,
 %   each fitted on the same orders with the same weights, the covariance
-%   (M-1)/M times the sum of the products of their departures from their mean;
+%   (M-1)/M times the sum of the products of their departures from their mean
+%   (the replicates whitened by the same covariance as the fit);
 %   it follows the fit's non-linearity and the correlations between orders as
 %   the realisations show them. For one field, (J'WJ)^-1 with W = 1/erreur_K^2,
 %   the orders taken as independent, and the errors of K those of its fitted
@@ -58,6 +69,30 @@
 %     r_min      the observation's smallest scale, for qs (default dx).
 %     plage      [l_min l_max], the box sides fitted (default above).
 %     mu_libre   0 or 1: law 1 fits mu too (default 0, mu = -sigma2/2).
+%     erreurs    the errors' method: 0 the jackknife (or (J'WJ)^-1 for one or
+%                two fields), n (2 to 10000) the parametric bootstrap with n
+%                replicates. Default: the bootstrap with 40 replicates for one
+%                or two fields, where the errors of the fitted lines measure
+%                how straight the moments are and understate the spread; the
+%                jackknife for three fields or more. The jackknife also
+%                understates for law 1 (sigma2 reached z = -4.3) and for
+%                stacks of few fields (three or four fields of a weakly
+%                intermittent law 1 gave sigma2 4.9e-5 +- 7e-6 and densite
+%                1833 +- 497 for 0.1 and 1): ask for the bootstrap there.
+%                The bootstrap simulates the fitted law (simuler_cascade's own
+%                core and checks) over the observed domain [0, (nx-1)*dx] x
+%                [0, (ny-1)*dx] at r_min, n stacks of as many fields as the
+%                observation, field m of replicate b seeded s + b*M + m with s
+%                the next word of the call's generator seeded by CASCADE_GRAINE,
+%                or 5489 when it is unset (a fit then depends on its data
+%                alone); the same bytes on every thread count. Each stack is
+%                analysed and fitted as the observation was (its own jackknife
+%                weights), the errors are the replicates' standard deviation
+%                and the free parameters off their bounds are returned less the
+%                bias the replicates show (2*fitted - their mean) when every
+%                corrected value lies strictly within its bounds, else as
+%                fitted (residu, K_ajuste and the warnings are those of the fit
+%                before that correction). Its cost is n*M simulations and fits.
 %
 %   Outputs:
 %     parametres_loi  1 x 3 [a b densite], ready for simuler_cascade's sixth
@@ -74,12 +109,40 @@
 %
 %   Warnings (identifier cascade:ajustement):
 %     "L'ajustement est mediocre : residu <r> au-dela de son quantile 0.99 (<s>) !"
-%       chi2/ddl beyond the 0.99 quantile of chi2_ddl/ddl (Wilson-Hilferty), the
-%       orders taken as independent: a guide, since neighbouring orders' errors
-%       are correlated.
+%       chi2/ddl beyond its 0.99 quantile: for the generalised fit Hotelling's,
+%       nu/(nu - ddl + 1) * F_0.99(ddl, nu - ddl + 1) with nu = M - 1 (the
+%       covariance is estimated from M realisations), for one or two fields
+%       chi2_ddl/ddl's (Wilson-Hilferty), the orders then taken as independent.
+%       On seeded ensembles of the exact law (8 fields of 257^2) it fires on
+%       0.6 % of law 2 fits, 0.8 % of law 3 fits, and on 4.4 % (law 1) and 3.2 % (law 4),
+%       whose heavy-tailed multipliers bias the estimated K beyond its spread.
 %     "Le parametre <nom> est sur sa borne : son erreur n'est pas estimee !"
 %     "Les parametres libres ne sont pas identifiables separement sur ces
 %      ordres : erreurs infinies !"
+%
+%   Degeneracies, each under its own identifier:
+%     cascade:ajustement_indetermine, for a parameter bounded below by 0 or
+%     more (not mu) whose error exceeds its value:
+%     "Le parametre <nom> (<valeur>) a une erreur (<erreur>) plus grande que sa
+%      valeur : ces donnees ne le determinent pas !"
+%     cascade:ajustement_correles, when the correlation of two free parameters
+%     in (J'WJ)^-1 (the model's geometry at the orders fitted, whatever the
+%     errors' estimate) exceeds 0.9999 in magnitude, as when the multipliers are
+%     close to 1 and only Var(W)*densite is seen:
+%     "Les parametres <nom> et <nom> ne se distinguent pas sur ces ordres
+%      (correlation <r>) : seule une combinaison des deux est determinee !"
+%     cascade:ajustement_non_simulable, the fitted law checked as simuler_cascade
+%     checks a simulation of the observed domain [0, (nx-1)*dx] x [0, (ny-1)*dx]
+%     at r_min, before the parameters are returned:
+%     "La densite ajustee (<d>) depasse ce que simuler_cascade accepte sur ce
+%      domaine a r_min = <r_min> (<d_max> au plus) !"
+%     "simuler_cascade refuserait la loi ajustee : <its message>"
+%
+%   Warnings of the bootstrap (identifier cascade:ajustement_bootstrap):
+%     "Le bootstrap parametrique est impossible (<reason>) : les erreurs sont
+%      celles du jackknife !"  (the simulation refuses the fitted law, it would
+%      draw more than 134217728 pulses per field, or memory is short)
+%     "Le bootstrap parametrique n'a pu ajuster que <k> repliques sur <n> !"
 %
 %   Warning (identifier cascade:realisations_nulles), as analyser_champ's:
 %     "Realisations sans valeur positive (nulles ou NaN partout) laissees de
@@ -91,7 +154,7 @@
 %   "Le champ n'a aucune valeur positive (nul ou NaN partout) : rien n'est
 %   estimable !" among them, and of simuler_cascade for type_loi, motif, angle,
 %   forme and held values; orders without a finite K are left out of the fit):
-%     "Il faut six a onze arguments en entree !"
+%     "Il faut six a douze arguments en entree !"
 %     "Il faut au plus huit arguments en sortie !"
 %     "Les ordres q doivent etre un vecteur de reels finis !"
 %     "Les parametres fixes doivent etre un vecteur de trois valeurs (NaN pour
@@ -100,6 +163,8 @@
 %     "r_min doit etre un scalaire strictement positif !"
 %     "r_min doit etre strictement inferieur a 1 !"
 %     "mu_libre doit etre egal a 0 ou 1 !"
+%     "erreurs doit etre 0 (jackknife) ou un nombre entier de repliques du
+%      bootstrap, de 2 a 10000 !"
 %     "Trop peu d'ordres ajustables (hors 0 et 1, sous min(q_D, q_s)) pour les
 %      parametres libres !"
 %

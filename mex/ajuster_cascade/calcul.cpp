@@ -25,10 +25,53 @@ resultat_ajustement calibrer(portee_appel& portee, demande_calibration& d) {
   // The squares of side 1 (the largest pulse) the data covers.
   const double aire = (static_cast<double>(d.nx) - 1.0) * analyse.dx * (static_cast<double>(d.ny) - 1.0) * analyse.dx;
   a.n_echantillons = std::max(1.0, static_cast<double>(M) * aire);
+  a.x_max = (static_cast<double>(d.nx) - 1.0) * analyse.dx;
+  a.y_max = (static_cast<double>(d.ny) - 1.0) * analyse.dx;
   return ajuster_loi(a);
 }
 
-void avertir(const resultat_ajustement& r, type_de_loi type_loi, hote::hote_appel& hote) {
+void appliquer_bootstrap(portee_appel& portee, demande_calibration& d, resultat_ajustement& r,
+                         hote::hote_appel& hote) {
+  if (d.bootstrap.n_repliques == 0) return;
+  const resultat_bootstrap b = bootstrap_parametrique(portee, d.bootstrap, d.analyse, d.ajustement, r.parametres);
+  char texte[256];
+  if (b.refus != nullptr) {
+    std::snprintf(texte, sizeof texte,
+                  "Le bootstrap parametrique est impossible (%s) : les erreurs sont celles du jackknife !",
+                  b.refus);
+    hote.avertir(identifiant_bootstrap, texte);
+    return;
+  }
+  if (b.reussies < d.bootstrap.n_repliques) {
+    std::snprintf(texte, sizeof texte,
+                  "Le bootstrap parametrique n'a pu ajuster que %d repliques sur %d !", b.reussies,
+                  d.bootstrap.n_repliques);
+    hote.avertir(identifiant_bootstrap, texte);
+  }
+  // Free parameters off their bounds: held and tied ones keep 0, those on a bound NaN,
+  // unidentified ones Inf.
+  // and the bias the replicates show taken off (2·fitted - their mean) when every
+  // corrected value lies strictly within its bounds; otherwise (a skewed, degenerate
+  // spread) the fitted values stay.
+  const bornes_parametres bornes = bornes_loi(d.ajustement.type_loi);
+  std::array<double, 3> corriges = r.parametres;
+  bool dans_les_bornes = true;
+  for (int k = 0; k < 3; ++k)
+    if (r.erreurs[k] != 0.0 && std::isfinite(r.erreurs[k]) && std::isfinite(b.erreurs[k])) {
+      r.erreurs[k] = b.erreurs[k];
+      corriges[k] = 2.0 * r.parametres[k] - b.moyennes[k];
+      dans_les_bornes = dans_les_bornes && corriges[k] > bornes.bas[k] && corriges[k] < bornes.haut[k];
+    }
+  if (dans_les_bornes) {
+    r.parametres = corriges;
+    if (d.ajustement.type_loi == type_de_loi::log_normale && std::isnan(d.ajustement.fixes[0]) && !d.ajustement.mu_libre)
+      r.parametres[0] = -r.parametres[1] / 2.0;
+  }
+  marquer_erreurs_excessives(d.ajustement, r);
+}
+
+void avertir(const resultat_ajustement& r, const demande_ajustement& d, hote::hote_appel& hote) {
+  const type_de_loi type_loi = d.type_loi;
   char texte[256];
   if (r.mediocre) {
     std::snprintf(texte, sizeof texte,
@@ -46,6 +89,31 @@ void avertir(const resultat_ajustement& r, type_de_loi type_loi, hote::hote_appe
   if (r.non_identifiable)
     hote.avertir(identifiant_ajustement,
                  "Les parametres libres ne sont pas identifiables separement sur ces ordres : erreurs infinies !");
+  for (int k = 0; k < 3; ++k)
+    if (r.erreur_excessive[k]) {
+      std::snprintf(texte, sizeof texte,
+                    "Le parametre %s (%g) a une erreur (%g) plus grande que sa valeur : "
+                    "ces donnees ne le determinent pas !",
+                    noms[k], r.parametres[k], r.erreurs[k]);
+      hote.avertir(identifiant_indetermine, texte);
+    }
+  if (std::fabs(r.correlation) > seuil_correlation) {
+    std::snprintf(texte, sizeof texte,
+                  "Les parametres %s et %s ne se distinguent pas sur ces ordres (correlation %.6f) : "
+                  "seule une combinaison des deux est determinee !",
+                  noms[r.paire_correlee[0]], noms[r.paire_correlee[1]], r.correlation);
+    hote.avertir(identifiant_correles, texte);
+  }
+  if (r.refus_simulation == message_trop_de_candidats) {
+    std::snprintf(texte, sizeof texte,
+                  "La densite ajustee (%g) depasse ce que simuler_cascade accepte sur ce domaine a "
+                  "r_min = %g (%g au plus) !",
+                  r.parametres[2], d.r_min, r.densite_simulable);
+    hote.avertir(identifiant_non_simulable, texte);
+  } else if (r.refus_simulation != nullptr) {
+    std::snprintf(texte, sizeof texte, "simuler_cascade refuserait la loi ajustee : %s", r.refus_simulation);
+    hote.avertir(identifiant_non_simulable, texte);
+  }
 }
 
 namespace {

@@ -17,7 +17,7 @@ std::vector<double> ordres_ajustement_par_defaut() { return {0.25, 0.5, 0.75, 1.
 
 namespace {
 
-constexpr int entrees_min = 6, entrees_max = 11;
+constexpr int entrees_min = 6, entrees_max = 12;
 
 // An absent optional input reads as [], its default.
 bool absent(const hote::vue_entree& a) { return a.lignes == 0 && a.colonnes == 0; }
@@ -71,7 +71,8 @@ const char* lire_r_min(const hote::vue_entree& a, double dx, double& r_min) {
 // The fit range: given, or from 4·max(dx, r_min) to 1/16 of the largest pulse.
 const char* lire_plage(const hote::vue_entree& a, demande_calibration& d) {
   const double dx = d.analyse.dx;
-  double l_min = 4.0 * std::max(dx, d.ajustement.r_min), l_max = 0.0625;
+  const plage_longueurs defaut = plage_par_defaut(dx, d.ajustement.r_min, 1.0);
+  double l_min = defaut.l_min, l_max = defaut.l_max;
   if (!absent(a)) {
     constexpr const char* refus = "La plage d'ajustement doit etre [l_min l_max] avec 0 < l_min < l_max !";
     if (!est_reel_double(a) || !est_vecteur_de(a, 2)) return refus;
@@ -100,10 +101,23 @@ const char* lire_mu_libre(const hote::vue_entree& a, bool& mu_libre) {
   return nullptr;
 }
 
+// The errors' method: [] the default (the bootstrap for one or two fields, else the
+// jackknife), 0 the jackknife (or (J'WJ)^-1), n >= 2 the bootstrap with n replicates.
+const char* lire_erreurs(const hote::vue_entree& a, demande_calibration& d) {
+  const std::size_t M = d.examen.retenues.size();
+  d.bootstrap.n_repliques = M < 3 ? repliques_par_defaut : 0;
+  if (absent(a)) return nullptr;
+  const double v = scalaire_double(a) ? premiere_valeur(a) : -1.0;
+  if (!(v == 0.0 || (v >= 2.0 && v <= 10000.0 && v == std::trunc(v))))
+    return "erreurs doit etre 0 (jackknife) ou un nombre entier de repliques du bootstrap, de 2 a 10000 !";
+  d.bootstrap.n_repliques = static_cast<int32_t>(v);
+  return nullptr;
+}
+
 }  // namespace
 
 const char* valider_entrees(int nlhs, int nrhs, const hote::vue_entree* prhs, demande_calibration& d) {
-  if (nrhs < entrees_min || nrhs > entrees_max) return "Il faut six a onze arguments en entree !";
+  if (nrhs < entrees_min || nrhs > entrees_max) return "Il faut six a douze arguments en entree !";
   if (nlhs > static_cast<int>(sortie_ajustement::nombre)) return "Il faut au plus huit arguments en sortie !";
   static const hote::vue_entree absente;
   auto entree = [&](int k) -> const hote::vue_entree& { return k < nrhs ? prhs[k] : absente; };
@@ -131,6 +145,14 @@ const char* valider_entrees(int nlhs, int nrhs, const hote::vue_entree* prhs, de
   if (const char* m = lire_r_min(entree(8), d.analyse.dx, a.r_min)) return m;
   if (const char* m = lire_plage(entree(9), d)) return m;
   if (const char* m = lire_mu_libre(entree(10), a.mu_libre)) return m;
+  if (const char* m = lire_erreurs(entree(11), d)) return m;
+  d.bootstrap.motif = prhs[3];
+  d.bootstrap.angle = prhs[4];
+  d.bootstrap.forme = prhs[5];
+  d.bootstrap.avec_forme = !absent(prhs[5]);
+  d.bootstrap.ny = d.ny;
+  d.bootstrap.nx = d.nx;
+  d.bootstrap.n_champs = d.examen.retenues.size();
   // Working memory of one realisation: the box sums, and its scaled copy for a field
   // of extreme magnitude.
   const std::size_t copies = 2 + (d.examen.exposant != 0 ? 1 : 0);

@@ -20,18 +20,22 @@ enum class sortie_analyse {
 struct demande_champ {
   const double* valeurs = nullptr;
   std::size_t ny = 0, nx = 0, n_realisations = 0;
+  std::vector<double> copie;  // a stack given as M x ny x nx, in the ny x nx x M order
+  bool ordre_douteux = false;  // a 3-D array whose first dimension is the smallest
   examen_pile examen;  // the realisations analysed (those with a positive value), the scale
   demande_analyse analyse;
   double l_min = 0.0, l_max = 0.0;  // the fit range in length units, ends included
+  double k_min = 0.0, k_max = 0.0;  // the spectrum's fit range in wavenumbers, ends included
 };
 
 // The default orders and eta values, and the default q of the double trace moments.
 std::vector<double> ordres_par_defaut();
 std::vector<double> eta_par_defaut();
 
-// Checks the call: counts, the field (2-D or 3-D, real double, at least 2 x 2 nodes,
-// every value NaN or finite and non-negative, a positive value somewhere), dx, then the optional orders, box sides,
-// fit range, eta values and q of the double trace moments, [] giving each default.
+// Checks the call: counts, the stack's axis, the field (2-D or 3-D, real double, at
+// least 2 x 2 nodes, every value NaN or finite and non-negative, a positive value
+// somewhere), dx, then the optional orders, box sides, fit range, eta values, q of the
+// double trace moments and the spectrum's range, [] giving each default.
 // nullptr when the call is sound, else the message that refuses it.
 const char* valider_entrees(int nlhs, int nrhs, const hote::vue_entree* prhs,
                             demande_champ& demande);

@@ -1,7 +1,9 @@
 // analyser_champ: scaling estimators of a positive field or of a stack of realisations.
 //   [K, erreur_K, M, l, K_eta, alpha_C1, k, E, beta, densites, bornes] =
-//       analyser_champ(champ, dx [, ordres [, cotes [, plage [, eta [, q_dtm]]]]])
+//       analyser_champ(champ, dx [, ordres [, cotes [, plage [, eta [, q_dtm
+//                      [, plage_spectre [, axe]]]]]]])
 #include "analyse.h"
+#include "analyse/entrees_analyse.h"
 #include "hote/frontiere.h"
 #include "hote/interface.h"
 
@@ -12,6 +14,7 @@ hote::issue_appel executer(const hote::appel& a) {
   demande_champ demande;
   if (const char* refus = valider_entrees(a.nlhs, a.nrhs, a.entrees, demande)) return {refus};
   const reglage_calcul reglage = regler_fils(*a.hote);
+  if (demande.ordre_douteux) a.hote->avertir(identifiant_ordre_pile, message_ordre_pile);
   if (const std::size_t laissees = demande.n_realisations - demande.examen.retenues.size())
     a.hote->avertir(identifiant_realisations_laissees,
                     message_realisations_laissees(laissees, demande.n_realisations).c_str());

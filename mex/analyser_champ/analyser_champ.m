@@ -1,7 +1,8 @@
 %ANALYSER_CHAMP  Scaling estimators of a positive field or of a stack of fields.
 %
 %   [K, erreur_K, M, l, K_eta, alpha_C1, k, E, beta, densites, bornes] = ...
-%       analyser_champ(champ, dx [, ordres [, cotes [, plage [, eta [, q_dtm]]]]])
+%       analyser_champ(champ, dx [, ordres [, cotes [, plage [, eta [, q_dtm ...
+%                      [, plage_spectre [, axe]]]]]]])
 %
 %   Trace moments: for each box side l, the field is summed over disjoint square
 %   boxes tiled from node (1, 1) (rows and columns left over are not used, and a
@@ -34,11 +35,25 @@
 %     ordres   vector of finite orders q (default [0.5 1 1.5 2 2.5 3]).
 %     cotes    box sides in nodes, integers from 1 to min(ny, nx), at least two
 %              different (default 1, 2, 4, ... up to min(ny, nx)).
-%     plage    [l_min l_max], 0 < l_min < l_max: the sides fitted (default all);
-%              the spectrum is fitted over 1/l_max <= k <= 1/l_min.
+%     plage    [l_min l_max], 0 < l_min < l_max: the sides fitted. Default: the
+%              rule of ajuster_cascade's fit, from 4*dx to 1/16 of the field's
+%              smaller side, min(ny, nx)*dx (the smallest sides are blurred by the
+%              grid, the largest hold too few boxes); every side when that range
+%              holds fewer than two of them (a field under 64 nodes a side).
 %     eta      eta values of the double trace moments, each > 0 (default
-%              10.^(-1 : 0.25 : 0.5)).
+%              10.^(-1 : 0.25 : 0); up to 10^0.5 before, which biased alpha
+%              by the large eta: see the double trace moments in
+%              doc/analyse_appels.md).
 %     q_dtm    order of the double trace moments, > 0 and not 1 (default 1.5).
+%     plage_spectre  [k_min k_max], 0 <= k_min < k_max: the wavenumbers of the
+%              spectrum's fit (default 1/l_max <= k <= 1/l_min of plage).
+%     axe      the axis of the realisations of a stack: 3 for ny x nx x M (the
+%              default), 1 for M x ny x nx (the order of row-major libraries). A
+%              3-D array read along axis 3 whose first dimension is smaller than
+%              the two others draws the warning (identifier cascade:ordre_pile)
+%                "La premiere dimension du champ est plus petite que les deux
+%                 autres : elle est lue comme une pile ny x nx x M (une pile
+%                 M x ny x nx se donne avec axe = 1) !"
 %
 %   Outputs:
 %     K         nq x 1, K(q) for each order.

@@ -39,7 +39,7 @@ analyse_complete analyser(portee_appel& portee, const demande_champ& d, int nlhs
   if (demandee(sortie_analyse::K_eta)) a.dtm = analyser_double_trace(portee, champs, analyse);
   if (demandee(sortie_analyse::nombres_onde)) {
     const spectre_puissance s = calculer_spectre(portee, champs, analyse.dx);
-    const pente_spectrale p = ajuster_spectre(s, 1.0 / d.l_max, 1.0 / d.l_min);
+    const pente_spectrale p = ajuster_spectre(s, d.k_min, d.k_max);
     a.k = s.k;
     a.E = s.E;
     a.beta = p.beta;

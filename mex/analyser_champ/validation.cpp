@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <utility>
 
 #include "analyse.h"
 #include "hote/entrees.h"
@@ -14,10 +15,10 @@ namespace cascade::analyser_champ {
 namespace {
 
 constexpr double ordres_usuels[] = {0.5, 1.0, 1.5, 2.0, 2.5, 3.0};
-// 10^(-1 : 0.25 : 0.5)
+// 10^(-1 : 0.25 : 0): beyond eta = 1 the order q_dtm·eta nears the sampling and
+// divergence orders, and a compound cascade's K(q, eta) leaves the power of eta.
 constexpr double eta_usuels[] = {0.1, 0.17782794100389229, 0.31622776601683794,
-                                 0.56234132519034907, 1.0, 1.7782794100389228,
-                                 3.1622776601683795};
+                                 0.56234132519034907, 1.0};
 
 }  // namespace
 
@@ -26,7 +27,7 @@ std::vector<double> eta_par_defaut() { return {std::begin(eta_usuels), std::end(
 
 namespace {
 
-constexpr int entrees_max = 7;
+constexpr int entrees_max = 9;
 
 bool est_vide(const hote::vue_entree& a) { return a.lignes == 0 && a.colonnes == 0; }
 
@@ -34,10 +35,12 @@ bool est_vecteur(const hote::vue_entree& a) {
   return est_reel_double(a) && std::min(a.lignes, a.colonnes) == 1;
 }
 
-const char* lire_champ_analyse(const hote::vue_entree& champ, demande_champ& d) {
+const char* lire_champ_analyse(const hote::vue_entree& champ, int axe, demande_champ& d) {
   champ_lu c;
-  if (const char* refus = lire_champ(champ, c)) return refus;
-  d.valeurs = c.valeurs;
+  if (const char* refus = lire_champ(champ, c, axe)) return refus;
+  d.copie = std::move(c.copie);
+  d.ordre_douteux = c.ordre_douteux;
+  d.valeurs = d.copie.empty() ? c.valeurs : d.copie.data();
   d.ny = c.ny;
   d.nx = c.nx;
   d.n_realisations = c.n_realisations;
@@ -76,24 +79,53 @@ const char* lire_cotes(const hote::vue_entree& a, demande_champ& d) {
   return nullptr;
 }
 
-const char* lire_plage(const hote::vue_entree& a, demande_champ& d) {
-  d.l_min = 0.0;
-  d.l_max = INFINITY;
-  if (!est_vide(a)) {
-    constexpr const char* refus = "La plage d'ajustement doit etre [l_min l_max] avec 0 < l_min < l_max !";
-    if (!est_reel_double(a) || !est_vecteur_de(a, 2)) return refus;
-    d.l_min = a.reels()[0];
-    d.l_max = a.reels()[1];
-    if (!(d.l_min > 0.0 && d.l_min < d.l_max && !std::isnan(d.l_max))) return refus;
-  }
+// Which sides lie in [l_min, l_max]; the number of different lengths among them.
+std::size_t garder_cotes(demande_champ& d) {
   std::vector<double> gardes;
+  d.analyse.garder.clear();
   for (int32_t c : d.analyse.cotes) {
     const double l = c * d.analyse.dx;
     const bool garder = l >= d.l_min && l <= d.l_max;
     d.analyse.garder.push_back(garder);
     if (garder && std::find(gardes.begin(), gardes.end(), l) == gardes.end()) gardes.push_back(l);
   }
-  if (gardes.size() < 2) return "La plage d'ajustement doit contenir au moins deux cotes de boites !";
+  return gardes.size();
+}
+
+// The fit range: given, or the fit's rule from 4·dx to 1/16 of the field's smaller
+// side, every side when that range holds fewer than two of them (a small field).
+const char* lire_plage(const hote::vue_entree& a, demande_champ& d) {
+  if (est_vide(a)) {
+    const double dx = d.analyse.dx;
+    const plage_longueurs defaut = plage_par_defaut(dx, dx, static_cast<double>(std::min(d.ny, d.nx)) * dx);
+    d.l_min = defaut.l_min;
+    d.l_max = defaut.l_max;
+    if (garder_cotes(d) >= 2) return nullptr;
+    d.l_min = 0.0;
+    d.l_max = INFINITY;
+  } else {
+    constexpr const char* refus = "La plage d'ajustement doit etre [l_min l_max] avec 0 < l_min < l_max !";
+    if (!est_reel_double(a) || !est_vecteur_de(a, 2)) return refus;
+    d.l_min = a.reels()[0];
+    d.l_max = a.reels()[1];
+    if (!(d.l_min > 0.0 && d.l_min < d.l_max && !std::isnan(d.l_max))) return refus;
+  }
+  if (garder_cotes(d) < 2) return "La plage d'ajustement doit contenir au moins deux cotes de boites !";
+  return nullptr;
+}
+
+// The spectrum's range [k_min k_max] in wavenumbers, by default 1/l_max to 1/l_min of
+// the fit range.
+const char* lire_plage_spectre(const hote::vue_entree& a, demande_champ& d) {
+  d.k_min = 1.0 / d.l_max;
+  d.k_max = 1.0 / d.l_min;
+  if (est_vide(a)) return nullptr;
+  constexpr const char* refus =
+      "La plage du spectre doit etre [k_min k_max] avec 0 <= k_min < k_max !";
+  if (!est_reel_double(a) || !est_vecteur_de(a, 2)) return refus;
+  d.k_min = a.reels()[0];
+  d.k_max = a.reels()[1];
+  if (!(d.k_min >= 0.0 && d.k_min < d.k_max && !std::isnan(d.k_max))) return refus;
   return nullptr;
 }
 
@@ -130,7 +162,9 @@ const char* valider_entrees(int nlhs, int nrhs, const hote::vue_entree* prhs, de
   // An absent optional input reads as [], its default.
   static const hote::vue_entree absente;
   auto entree = [&](int k) -> const hote::vue_entree& { return k < nrhs ? prhs[k] : absente; };
-  if (const char* refus = lire_champ_analyse(prhs[0], d)) return refus;
+  int axe = 3;
+  if (const char* refus = lire_axe_pile(entree(8), axe)) return refus;
+  if (const char* refus = lire_champ_analyse(prhs[0], axe, d)) return refus;
   const hote::vue_entree& dx = prhs[1];
   if (!est_reel_double(dx) || !est_scalaire(dx) || !(premiere_valeur(dx) > 0.0) ||
       !std::isfinite(premiere_valeur(dx)))
@@ -141,6 +175,7 @@ const char* valider_entrees(int nlhs, int nrhs, const hote::vue_entree* prhs, de
   if (const char* refus = lire_plage(entree(4), d)) return refus;
   if (const char* refus = lire_eta(entree(5), d.analyse.eta)) return refus;
   if (const char* refus = lire_q_dtm(entree(6), d.analyse.q_dtm)) return refus;
+  if (const char* refus = lire_plage_spectre(entree(7), d)) return refus;
   // Working memory of one realisation: a raised copy, the box sums and the transform,
   // and its scaled copy for a field of extreme magnitude.
   const std::size_t copies = 4 + (d.examen.exposant != 0 ? 1 : 0);

@@ -17,7 +17,12 @@ function test_ajuster_cascade ()
   verifier_egal (o, [0.25 0.5 0.75 1.25 1.5], 'default orders fitted');
   tailles = {[1 3], [1 3], [1 3], [1 5], [1 5], [1 5], [1 5], [1 2]};
   verifier (isequal (cellfun (@size, sorties, 'UniformOutput', false), tailles), 'output shapes');
-  verifier (r(3) == 3 && abs (r(1) - sum (((Ke - Ka) ./ eK) .^ 2) / 3) < 1e-12, 'residual per degree of freedom');
+  % Six fields: the residual of the generalised fit, its threshold Hotelling's for a
+  % covariance of nu = 5 degrees of freedom, 5/3 F_0.99(3, 3) = 5/3 * 29.457.
+  verifier (r(3) == 3 && r(1) >= 0 && abs (r(2) - 5 / 3 * 29.457) < 1e-3 * r(2), 'generalised residual and threshold');
+  % Two fields: the orders weighed apart, chi2 of the listed residuals.
+  [p2, e2, r2, o2, Ke2, Ka2, eK2] = ajuster_cascade (S(:, :, 1:2), 1/256, 3, 2, 0, []);
+  verifier (r2(3) == 3 && abs (r2(1) - sum (((Ke2 - Ka2) ./ eK2) .^ 2) / 3) < 1e-12, 'residual per degree of freedom');
 
   [p, e] = ajuster_cascade (S, 1/256, 3, 2, 0, [], [], [NaN 0 1]);
   verifier (p(3) == 1 && e(3) == 0 && e(1) > 0, 'densite held');
@@ -31,8 +36,24 @@ function test_ajuster_cascade ()
                  'warning text');
   verifier (p(2) == 0 && isnan (e(2)), 'sigma2 on its bound');
 
+  % Three weakly intermittent law 1 fields: sigma2 and densite are seen through their
+  % product alone, the fit says so under its own identifier.
+  L = zeros (129, 129, 3);
+  for k = 1:3
+    setenv ('CASCADE_GRAINE', num2str (k - 1));
+    [Qr, T, Z] = simuler_cascade (1, 1, 1/128, 1/128, 1, [-0.05 0.1 1], 2, 0);
+    L(:, :, k) = Qr;
+  end
+  unsetenv ('CASCADE_GRAINE');
+  lastwarn ('');
+  ajuster_cascade (L, 1/128, 1, 2, 0, []);
+  [texte, identifiant] = lastwarn ();
+  verifier_egal (identifiant, 'cascade:ajustement_correles', 'degeneracy identifier');
+  verifier (strncmp (texte, 'ajuster_cascade: Les parametres sigma2 et densite ne se distinguent pas', 70), ...
+            'degeneracy text');
+
   verifier_erreur (@() appeler (1, 'ajuster_cascade', S, 1/256), ...
-                   'ajuster_cascade: Il faut six a onze arguments en entree !', 'two inputs');
+                   'ajuster_cascade: Il faut six a douze arguments en entree !', 'two inputs');
   verifier_erreur (@() appeler (1, 'ajuster_cascade', S, 1/256, 3, 2, 0, [], [], [0.5 0 1]), ...
                    'ajuster_cascade: Il faut au moins un parametre libre !', 'nothing free');
   verifier_erreur (@() appeler (1, 'ajuster_cascade', ones (16), 1/16, 3, 2, 0, [], [], [], [], [1/16 1]), ...

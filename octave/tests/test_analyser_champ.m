@@ -21,6 +21,11 @@ function test_analyser_champ ()
   % A stack of the cascade and its transpose: the same K, no spread between them.
   [K, eK] = analyser_champ (cat (3, Q, Q.'), 1/64, q);
   verifier (max (abs (K - attendu)) < 1e-12 && all (eK < 1e-12), 'stack of two realisations');
+  % The same stack M x ny x nx, read with axe = 1: the same bytes.
+  P = cat (3, Q, Q.', 2 * Q);
+  [K3, eK3] = analyser_champ (P, 1/64, q);
+  [K1, eK1] = analyser_champ (permute (P, [3 1 2]), 1/64, q, [], [], [], [], [], 1);
+  verifier (isequal (K1, K3) && isequal (eK1, eK3), 'stack M x ny x nx with axe = 1');
 
   % A NaN node removes its boxes: the field with a NaN corner against the field
   % whose corner box of every side is left out by hand at side 1.
@@ -35,7 +40,7 @@ function test_analyser_champ ()
 
   sorties = cell (1, 11);
   [sorties{:}] = analyser_champ (rand (32, 40) + 0.1, 1/32);
-  tailles = {[6 1], [6 1], [6 6], [1 6], [1 7], [1 4], [1 16], [1 16], [1 3], [50 6], [1 51]};
+  tailles = {[6 1], [6 1], [6 6], [1 6], [1 5], [1 4], [1 16], [1 16], [1 3], [50 6], [1 51]};
   verifier (isequal (cellfun (@size, sorties, 'UniformOutput', false), tailles), 'output shapes');
 
   verifier_erreur (@() appeler (1, 'analyser_champ', 1), ...

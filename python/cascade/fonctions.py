@@ -485,15 +485,37 @@ class Analyse(NamedTuple):
     bornes: np.ndarray     #: the class edges, common to every side
 
 
+def _pile_en_ordre(champ, axe):
+    """The field or stack in the plug-ins' order ny x nx x M: axe (0, 1 or 2, negative
+    counted from the end) is the axis of the realisations; None takes it from an
+    xarray.DataArray's dims (the one dimension other than y and x) and otherwise leaves
+    the array as it is (the plug-in warns when its first dimension is the smallest)."""
+    if axe is None and getattr(champ, "ndim", 0) == 3 and hasattr(champ, "dims"):
+        autres = [k for k, d in enumerate(champ.dims) if d not in ("y", "x")]
+        if len(autres) == 1:
+            axe = autres[0]
+    if hasattr(champ, "dims"):
+        champ = champ.values
+    if axe is None:
+        return champ
+    champ = np.asarray(champ)
+    if champ.ndim != 3:
+        raise ValueError("axe is the axis of the realisations of a 3-D stack")
+    return np.moveaxis(champ, axe, 2)
+
+
 @_avec_aide("analyser_champ")
 def analyser(champ: ArrayLike, dx: float, ordres: Optional[ArrayLike] = None,
              cotes: Optional[ArrayLike] = None, plage: Optional[ArrayLike] = None,
-             eta: Optional[ArrayLike] = None, q_dtm: Optional[float] = None) -> Analyse:
+             eta: Optional[ArrayLike] = None, q_dtm: Optional[float] = None,
+             plage_spectre: Optional[ArrayLike] = None, axe: Optional[int] = None) -> Analyse:
     """Scaling estimators of a positive field (ny x nx, NaN outside the region of
     interest) or of a stack of realisations (ny x nx x M): K(q) from the trace moments,
     alpha and C1 from the double trace moments, the power spectrum and its slope, the
-    distributions of the log box averages. None gives each option's default. The
-    realisations of a stack without a positive value are left out, with a
+    distributions of the log box averages. None gives each option's default. A stack
+    in another order gives its realisations' axis as axe (M x ny x nx: axe=0), or comes
+    as an xarray.DataArray whose dimensions other than the realisations' are y and x.
+    The realisations of a stack without a positive value are left out, with a
     CascadeWarning of identifiant "cascade:realisations_nulles"; a field without any,
     or an order whose K cannot be estimated, is refused.
 
@@ -504,10 +526,10 @@ def analyser(champ: ArrayLike, dx: float, ordres: Optional[ArrayLike] = None,
         >>> abs(a.K[0]) < 1e-12, a.K[1] > 0
         (True, True)
     """
-    options = [ordres, cotes, plage, eta, q_dtm]
+    options = [ordres, cotes, plage, eta, q_dtm, plage_spectre]
     while options and options[-1] is None:
         options.pop()
-    entrees = [champ, dx] + [[] if o is None else o for o in options]
+    entrees = [_pile_en_ordre(champ, axe), dx] + [[] if o is None else o for o in options]
     (K, erreur_K, moments, echelles, K_eta, alpha_C1, k, E, beta, densites,
      bornes) = _plugins.appeler("analyser_champ", entrees, 11)
     alpha, erreur_alpha, C1, erreur_C1 = (float(v) for v in alpha_C1.reshape(-1))
@@ -536,14 +558,20 @@ class Ajustement(NamedTuple):
 def ajuster(champ: ArrayLike, dx: float, type_loi: int, motif: int, angle: int = 0,
             forme: Optional[ArrayLike] = None, ordres: Optional[ArrayLike] = None,
             fixes: Optional[ArrayLike] = None, r_min: Optional[float] = None,
-            plage: Optional[ArrayLike] = None, mu_libre: bool = False) -> Ajustement:
+            plage: Optional[ArrayLike] = None, mu_libre: bool = False,
+            erreurs: Optional[int] = None, axe: Optional[int] = None) -> Ajustement:
     """The law and density whose theory's K(q) is closest to the K(q) estimated from a
-    field (ny x nx) or a stack of realisations (ny x nx x M). type_loi is the law fitted
-    (see LOIS): law 1 sigma2 and densite, mu = -sigma2/2 unless mu_libre; law 2 Temp
-    and densite; law 3 W0 and densite; law 4 alpha, C and densite. fixes is [a, b,
-    densite] with NaN for each free parameter; None gives each option's default. Warnings (poor
-    fit, parameter on its bound, parameters not identifiable) come as CascadeWarning
-    with identifiant "cascade:ajustement", and realisations of a stack left out for
+    field (ny x nx) or a stack of realisations (ny x nx x M; another order through axe
+    or an xarray.DataArray's dims, as for analyser). type_loi is the law fitted (see
+    LOIS): law 1 sigma2 and densite, mu = -sigma2/2 unless mu_libre; law 2 Temp and
+    densite; law 3 W0 and densite; law 4 alpha, C and densite. erreurs is 0 for the
+    jackknife's errors or a replicate count for the parametric bootstrap's (by default
+    the bootstrap with 40 replicates for one or two fields, the jackknife otherwise).
+    fixes is [a, b, densite] with NaN for each free parameter; None gives each option's
+    default. Warnings (poor fit, parameter on its bound, parameters not identifiable)
+    come as CascadeWarning with identifiant "cascade:ajustement", the degeneracies with their own
+    ("cascade:ajustement_indetermine", "cascade:ajustement_correles",
+    "cascade:ajustement_non_simulable"), and realisations of a stack left out for
     having no positive value with identifiant "cascade:realisations_nulles".
 
     Example:
@@ -555,10 +583,10 @@ def ajuster(champ: ArrayLike, dx: float, type_loi: int, motif: int, angle: int =
         True
     """
     options = [ordres, None if fixes is None else np.asarray(fixes, dtype=float), r_min, plage,
-               1.0 if mu_libre else None]
+               1.0 if mu_libre else None, None if erreurs is None else float(erreurs)]
     while options and options[-1] is None:
         options.pop()
-    entrees = [champ, dx, type_loi, motif, angle, [] if forme is None else forme]
+    entrees = [_pile_en_ordre(champ, axe), dx, type_loi, motif, angle, [] if forme is None else forme]
     entrees += [[] if o is None else o for o in options]
     (parametres, erreurs, residu, ordres_ajustes, K_estime, K_ajuste, erreur_K,
      qD_qs) = _plugins.appeler("ajuster_cascade", entrees, 8)

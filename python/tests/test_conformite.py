@@ -123,7 +123,7 @@ def test_analyse_de_la_pile_finie_ou_il_le_faut(appels):
 
 
 @pytest.mark.parametrize("nom, message", [
-    ("ajuste_une_entree", "ajuster_cascade: Il faut six a onze arguments en entree !"),
+    ("ajuste_une_entree", "ajuster_cascade: Il faut six a douze arguments en entree !"),
     ("ajuste_rien_de_libre", "ajuster_cascade: Il faut au moins un parametre libre !"),
     ("ajuste_constant", "ajuster_cascade: Trop peu d'ordres ajustables (hors 0 et 1, sous "
                         "min(q_D, q_s)) pour les parametres libres !"),

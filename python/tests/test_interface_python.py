@@ -38,9 +38,9 @@ SIGNATURES = {
     "theorie": ["x_max", "y_max", "r_min", "dx", "type_loi", "parametres_loi", "motif", "angle",
                 "forme", "q", "n_echantillons"],
     "theorie_zones": ["zones", "r_min", "q", "n_echantillons"],
-    "analyser": ["champ", "dx", "ordres", "cotes", "plage", "eta", "q_dtm"],
+    "analyser": ["champ", "dx", "ordres", "cotes", "plage", "eta", "q_dtm", "plage_spectre", "axe"],
     "ajuster": ["champ", "dx", "type_loi", "motif", "angle", "forme", "ordres", "fixes", "r_min",
-                "plage", "mu_libre"],
+                "plage", "mu_libre", "erreurs", "axe"],
 }
 PLUGINS = {"simuler": "simuler_cascade", "fenetre": "simuler_fenetre", "zoomer": "zoomer_cascade", "decouper": "composer_zones",
            "inserer": "composer_zones", "empiler": "pile_etats", "depiler": "pile_etats",
@@ -432,3 +432,21 @@ def test_analyser_laisse_de_cote_les_realisations_nulles():
     assert a.erreur_K.tobytes() == b.erreur_K.tobytes()
     with pytest.raises(cascade.CascadeError, match="aucune valeur positive"):
         cascade.analyser(champs[1], dx=1 / 256)
+
+
+def test_analyser_une_pile_dans_l_autre_ordre():
+    # M x ny x nx through axe=0 or an xarray.DataArray's dims gives the bytes of the
+    # stack ny x nx x M; without them the plug-in warns that the order looks transposed.
+    xarray = pytest.importorskip("xarray")
+    champs = [cascade.simuler(1, 1, 1 / 128, 1 / 128, 1, [-0.05, 0.1, 1], 2, graine=g).Qr for g in range(3)]
+    pile = np.stack(champs, axis=2)
+    tournee = np.stack(champs, axis=0)
+    a = cascade.analyser(pile, dx=1 / 128, ordres=[0.5, 2])
+    b = cascade.analyser(tournee, dx=1 / 128, ordres=[0.5, 2], axe=0)
+    c = cascade.analyser(xarray.DataArray(tournee, dims=("realisation", "y", "x")), dx=1 / 128, ordres=[0.5, 2])
+    for r in (b, c):
+        assert r.K.tobytes() == a.K.tobytes() and r.erreur_K.tobytes() == a.erreur_K.tobytes()
+        assert r.beta == a.beta
+    with pytest.warns(cascade.CascadeWarning) as avertissements:
+        cascade.analyser(tournee, dx=1 / 128, ordres=[0.5, 2])
+    assert [w.message.identifiant for w in avertissements] == ["cascade:ordre_pile"]

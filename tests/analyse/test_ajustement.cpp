@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "analyse/ajustement.h"
+#include "analyse/statistiques.h"
 #include "hote_local.h"
 #include "modes_essai.h"
 #include "outils/aide.h"
@@ -189,7 +190,7 @@ TEST(AjusterCascade, RefusDansLOrdre) {
     return e;
   };
   const std::vector<cas> table = {
-      {1, {champ.get(), dx.get()}, "Il faut six a onze arguments en entree !"},
+      {1, {champ.get(), dx.get()}, "Il faut six a douze arguments en entree !"},
       {9, base({}), "Il faut au plus huit arguments en sortie !"},
       {1, {negatif.get(), dx.get(), deux.get(), deux.get(), zero.get(), vide.get()},
        "Les valeurs du champ doivent etre positives ou nulles et finies (NaN hors de la region) !"},
@@ -215,6 +216,8 @@ TEST(AjusterCascade, RefusDansLOrdre) {
       {1, base({vide.get(), vide.get(), vide.get(), plage_un.get()}),
        "La plage d'ajustement doit contenir au moins deux cotes de boites !"},
       {1, base({vide.get(), vide.get(), vide.get(), plage_large.get(), demi.get()}), "mu_libre doit etre egal a 0 ou 1 !"},
+      {1, base({vide.get(), vide.get(), vide.get(), plage_large.get(), vide.get(), un.get()}),
+       "erreurs doit etre 0 (jackknife) ou un nombre entier de repliques du bootstrap, de 2 a 10000 !"},
       // A constant field: K = 0 with no error at every order, none is fitted.
       {1, base({vide.get(), vide.get(), vide.get(), plage_large.get()}), message_trop_peu_d_ordres},
   };
@@ -222,4 +225,123 @@ TEST(AjusterCascade, RefusDansLOrdre) {
     SCOPED_TRACE(c.message);
     outils_test::attendre_refus(m, c.nlhs, c.entrees, c.message);
   }
+}
+
+TEST(Ajustement, DegenerescencesSignalees) {
+  // Each degeneracy on a curve that shows it, and none on a well-determined fit.
+  const std::vector<double> q{0.25, 0.5, 0.75, 1.5, 2, 2.5};
+  struct cas {
+    const char* nom;
+    cas_exact loi;
+    double erreur_plancher;  // added to the errors of K: large, the data say little
+    bool excessive, correles, non_simulable;
+  };
+  const cas table[] = {
+      {"bien determine", {"loi 3", 3, {0.5, 0.0, 1.0}, 2, 0, {}, false}, 0.0, false, false, false},
+      // Multipliers close to 1: only sigma2·densite is seen, neither alone.
+      {"sigma2 infime", {"loi 1", 1, {-5e-5, 1e-4, 1.0}, 2, 0, {}, false}, 1e-3, true, true, false},
+      // A dense cascade of weak multipliers: more pulses than one simulation draws on
+      // the unit square at r_min = 1e-3, and (as on the real fields where this was
+      // seen) W0 and densite seen through one combination only.
+      {"densite enorme", {"loi 3", 3, {0.95, 0.0, 2e3}, 2, 0, {}, false}, 0.0, true, true, true},
+  };
+  for (const cas& c : table) {
+    SCOPED_TRACE(c.nom);
+    demande_ajustement d = demande_exacte(c.loi, q);
+    for (double& e : d.erreur_K) e += c.erreur_plancher;
+    d.x_max = 1.0;
+    d.y_max = 1.0;
+    const resultat_ajustement r = ajuster_loi(d);
+    ASSERT_EQ(r.refus, nullptr) << r.qs;
+    const bool excessive = r.erreur_excessive[0] || r.erreur_excessive[1] || r.erreur_excessive[2];
+    EXPECT_EQ(excessive, c.excessive);
+    for (int k = 0; k < 3; ++k)
+      if (r.erreur_excessive[k]) EXPECT_GT(r.erreurs[k], std::fabs(r.parametres[k])) << k;
+    EXPECT_EQ(std::fabs(r.correlation) > seuil_correlation, c.correles) << r.correlation;
+    EXPECT_EQ(r.refus_simulation != nullptr, c.non_simulable);
+    if (c.non_simulable) {
+      EXPECT_STREQ(r.refus_simulation, message_trop_de_candidats);
+      // The largest density simulable is the limit of the simulation's own count.
+      const double c_tailles = 1.0 / (d.r_min * d.r_min) - 1.0;
+      EXPECT_LT(candidats_simulation(r.densite_simulable * (1 - 1e-12), c_tailles, 1.0, 1.0),
+                candidats_simulation_max);
+      EXPECT_GE(candidats_simulation(r.densite_simulable * (1 + 1e-12), c_tailles, 1.0, 1.0),
+                candidats_simulation_max);
+    }
+  }
+  // Without a domain, no count is checked.
+  demande_ajustement d = demande_exacte(table[2].loi, q);
+  EXPECT_EQ(ajuster_loi(d).refus_simulation, nullptr);
+}
+
+TEST(Ajustement, MoindresCarresGeneralises) {
+  // Replicates of a curve with correlated departures: the residual is the minimum of
+  // the quadratic form of the residuals in the inverse of K's jackknife covariance at
+  // the orders fitted (closed form with densite alone free: K'S^-1K - (h'S^-1K)²/h'S^-1h,
+  // h the law's Kn at densite 1), its threshold Hotelling's for that covariance's degrees
+  // of freedom; the parameters are those of the fit weighed by 1/erreur_K².
+  const std::vector<double> q{0.25, 0.5, 1.5, 2};
+  const cas_exact c{"loi 2", 2, {0.8, 0.0, 1.0}, 2, 0, {}, false};
+  demande_ajustement d = demande_exacte(c, q);
+  d.fixes = {0.8, nan_, nan_};
+  const std::size_t n = q.size(), M = 8;
+  // A departure of the estimate along a direction the replicates hardly vary in.
+  const double decalage[] = {1e-4, -2e-4, 3e-4, -1e-4};
+  for (std::size_t i = 0; i < n; ++i) d.K[i] += decalage[i];
+  for (std::size_t r = 0; r < M; ++r) {
+    std::vector<double> K = d.K;
+    // A large common part in q² and three small ones: correlated orders, full rank.
+    for (std::size_t i = 0; i < n; ++i)
+      for (std::size_t k = 0; k < n; ++k)
+        K[i] += (k == 0 ? 0.01 : 1e-5) * std::sin(1.3 * (k + 1.0) * r + k) * std::pow(q[i], k + 2.0 - 2.0 * (k % 2));
+    d.K_repliques.push_back(K);
+  }
+  const resultat_ajustement r = ajuster_loi(d);
+  ASSERT_EQ(r.refus, nullptr);
+  ASSERT_EQ(r.ordres.size(), n);
+  EXPECT_EQ(r.retrait_covariance, 0.0);  // nu = 7 >= n + 2: the covariance as estimated
+  // The covariance S, then S^-1 [K h] by Gauss-Jordan.
+  std::vector<double> moyenne(n, 0.0), S(n * n, 0.0);
+  for (const auto& K : d.K_repliques)
+    for (std::size_t i = 0; i < n; ++i) moyenne[i] += K[i] / M;
+  for (const auto& K : d.K_repliques)
+    for (std::size_t i = 0; i < n; ++i)
+      for (std::size_t j = 0; j < n; ++j) S[i * n + j] += (K[i] - moyenne[i]) * (K[j] - moyenne[j]) * (M - 1.0) / M;
+  modele_cascade m;
+  m.l.type_loi = d.type_loi;
+  m.forme = d.forme;
+  m.aire = aire_empreinte(d.forme);
+  std::vector<double> h(n), xK = d.K, xh(n);
+  for (std::size_t i = 0; i < n; ++i) xh[i] = h[i] = K_normalise_de(m, {0.8, 0.0, 1.0}, q[i]);
+  for (std::size_t k = 0; k < n; ++k) {
+    const double pivot = S[k * n + k];
+    for (std::size_t j = 0; j < n; ++j) S[k * n + j] /= pivot;
+    xK[k] /= pivot;
+    xh[k] /= pivot;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (i == k) continue;
+      const double f = S[i * n + k];
+      for (std::size_t j = 0; j < n; ++j) S[i * n + j] -= f * S[k * n + j];
+      xK[i] -= f * xK[k];
+      xh[i] -= f * xh[k];
+    }
+  }
+  double KK = 0.0, hK = 0.0, hh = 0.0;
+  for (std::size_t i = 0; i < n; ++i) {
+    KK += d.K[i] * xK[i];
+    hK += h[i] * xK[i];
+    hh += h[i] * xh[i];
+  }
+  const double chi2 = KK - hK * hK / hh;
+  EXPECT_EQ(r.ddl, 3);
+  EXPECT_NEAR(r.residu * r.ddl, chi2, 1e-6 * chi2);
+  EXPECT_TRUE(r.mediocre);
+  EXPECT_DOUBLE_EQ(r.seuil_residu, 7.0 / 5.0 * quantile_fisher(0.99, 3, 5));
+  // The parameters are those of the fit weighed apart, which sees no misfit.
+  d.moindres_carres_generalises = false;
+  const resultat_ajustement a = ajuster_loi(d);
+  EXPECT_EQ(a.parametres, r.parametres);
+  EXPECT_EQ(a.erreurs, r.erreurs);
+  EXPECT_FALSE(a.mediocre);
+  EXPECT_TRUE(std::isnan(a.retrait_covariance));
 }

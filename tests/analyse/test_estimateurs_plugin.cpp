@@ -43,8 +43,11 @@ TEST(AnalyserChamp, RefusDansLOrdre) {
   const std::vector<cas> table = {
       {1, {champ.get()}, "Mauvais nombre d'arguments !"},
       {12, {champ.get(), un.get()}, "Mauvais nombre d'arguments !"},
-      {1, {champ.get(), un.get(), vide.get(), vide.get(), vide.get(), vide.get(), vide.get(), vide.get()},
+      {1, {champ.get(), un.get(), vide.get(), vide.get(), vide.get(), vide.get(), vide.get(), vide.get(),
+           vide.get(), vide.get()},
        "Mauvais nombre d'arguments !"},
+      {1, {champ.get(), un.get(), vide.get(), vide.get(), vide.get(), vide.get(), vide.get(), vide.get(), deux.get()},
+       "axe doit etre 3 (pile ny x nx x M) ou 1 (pile M x ny x nx) !"},
       {1, {complexe.get(), nan_s.get()}, "Le champ doit etre un tableau reel de doubles !"},
       {1, {entier.get(), un.get()}, "Le champ doit etre un tableau reel de doubles !"},
       {1, {petit.get(), un.get()}, "Le champ doit avoir au moins 2 x 2 noeuds !"},
@@ -68,6 +71,10 @@ TEST(AnalyserChamp, RefusDansLOrdre) {
        "Les valeurs de eta doivent etre des reels strictement positifs et finis !"},
       {1, {champ.get(), un.get(), vide.get(), vide.get(), vide.get(), vide.get(), q_un.get()},
        "q_dtm doit etre un scalaire reel strictement positif, fini et different de 1 !"},
+      {1, {champ.get(), un.get(), vide.get(), vide.get(), vide.get(), vide.get(), vide.get(), plage_inverse.get()},
+       "La plage du spectre doit etre [k_min k_max] avec 0 <= k_min < k_max !"},
+      {1, {champ.get(), un.get(), vide.get(), vide.get(), vide.get(), vide.get(), vide.get(), plage_trois.get()},
+       "La plage du spectre doit etre [k_min k_max] avec 0 <= k_min < k_max !"},
   };
   for (const cas& c : table) {
     SCOPED_TRACE(c.message);
@@ -120,4 +127,66 @@ TEST(AnalyserChamp, LesPremieresSortiesSeulesDonnentLesMemesOctets) {
       EXPECT_EQ(std::memcmp(mxGetPr(a), mxGetPr(b), mxGetM(a) * mxGetN(a) * sizeof(double)), 0) << s;
     }
   }
+}
+
+TEST(AnalyserChamp, PlagesParDefautEtOrdreDeLaPile) {
+  // The default fit range is the fit's rule, 4 dx to 1/16 of the field's smaller side;
+  // a small field fits every side; the spectrum's range is its own input, 1/l_max to
+  // 1/l_min by default; a stack M x ny x nx read with axe = 1 gives the bytes of the
+  // same stack ny x nx x M, and read without it draws the order warning.
+  module m("analyser_champ");
+  const std::size_t n = 128, M = 3;
+  std::vector<double> valeurs;
+  for (std::size_t r = 0; r < M; ++r) {
+    const std::vector<double> b = analyse_essai::bruit(n * n, 11 + static_cast<unsigned>(r));
+    valeurs.insert(valeurs.end(), b.begin(), b.end());
+  }
+  auto pile = pile_doubles(n, n, M, valeurs);
+  auto dx = scalaire(0.5), vide = doubles(0, 0), ordres = ligne({0.5, 2, 3});
+  auto plage = ligne({4 * 0.5, 128 * 0.5 / 16}), tout = ligne({0.5, 64.0});
+  auto spectre = ligne({0.1, 0.5}), axe = scalaire(1.0);
+  const auto egales = [](const resultat& a, const resultat& b, std::size_t s) {
+    const mxArray* x = a.sorties[s].get();
+    const mxArray* y = b.sorties[s].get();
+    return mxGetM(x) == mxGetM(y) && mxGetN(x) == mxGetN(y) &&
+           std::memcmp(mxGetPr(x), mxGetPr(y), mxGetM(x) * mxGetN(x) * sizeof(double)) == 0;
+  };
+  const resultat defaut = appeler_sans_erreur(m, 9, {pile.get(), dx.get(), ordres.get()});
+  const resultat donnee = appeler_sans_erreur(m, 9, {pile.get(), dx.get(), ordres.get(), vide.get(), plage.get()});
+  const resultat large = appeler_sans_erreur(m, 9, {pile.get(), dx.get(), ordres.get(), vide.get(), tout.get()});
+  for (std::size_t s : {0u, 1u, 8u}) EXPECT_TRUE(egales(defaut, donnee, s)) << s;
+  EXPECT_FALSE(egales(defaut, large, 0));
+  EXPECT_TRUE(defaut.avertissements.empty());
+  // The spectrum's range moves beta alone: [k_min k_max] = [1/l_max 1/l_min] of plage
+  // gives the default's beta, another range another beta and the same K.
+  auto k_defaut = ligne({1.0 / 4.0, 1.0 / 2.0});
+  const resultat k_meme = appeler_sans_erreur(
+      m, 9, {pile.get(), dx.get(), ordres.get(), vide.get(), vide.get(), vide.get(), vide.get(), k_defaut.get()});
+  const resultat k_autre = appeler_sans_erreur(
+      m, 9, {pile.get(), dx.get(), ordres.get(), vide.get(), vide.get(), vide.get(), vide.get(), spectre.get()});
+  EXPECT_TRUE(egales(defaut, k_meme, 8));
+  EXPECT_TRUE(egales(defaut, k_autre, 0));
+  EXPECT_NE(mxGetPr(k_autre.sorties[8].get())[0], mxGetPr(defaut.sorties[8].get())[0]);
+  // A 32 x 32 field: 4 dx to 2 dx holds no side, so every side is fitted.
+  const std::size_t p = 32;
+  auto petit = doubles(p, p, analyse_essai::bruit(p * p, 5));
+  auto toutes = ligne({0.5, 16.0});
+  const resultat petit_defaut = appeler_sans_erreur(m, 2, {petit.get(), dx.get(), ordres.get()});
+  const resultat petit_tout = appeler_sans_erreur(m, 2, {petit.get(), dx.get(), ordres.get(), vide.get(), toutes.get()});
+  EXPECT_TRUE(egales(petit_defaut, petit_tout, 0));
+  // The same stack as M x ny x nx.
+  std::vector<double> transposee(valeurs.size());
+  for (std::size_t r = 0; r < M; ++r)
+    for (std::size_t k = 0; k < n * n; ++k) transposee[k * M + r] = valeurs[r * n * n + k];
+  auto tournee = pile_doubles(M, n, n, transposee);
+  const resultat par_axe = appeler_sans_erreur(
+      m, 9, {tournee.get(), dx.get(), ordres.get(), vide.get(), vide.get(), vide.get(), vide.get(), vide.get(), axe.get()});
+  for (std::size_t s = 0; s < 9; ++s) EXPECT_TRUE(egales(defaut, par_axe, s)) << s;
+  EXPECT_TRUE(par_axe.avertissements.empty());
+  const resultat sans_axe = appeler_sans_erreur(m, 1, {tournee.get(), dx.get(), ordres.get()});
+  ASSERT_EQ(sans_axe.identifiants_avertissements.size(), 1u);
+  EXPECT_EQ(sans_axe.identifiants_avertissements[0], "cascade:ordre_pile");
+  EXPECT_EQ(sans_axe.avertissements[0],
+            "La premiere dimension du champ est plus petite que les deux autres : elle est lue comme "
+            "une pile ny x nx x M (une pile M x ny x nx se donne avec axe = 1) !");
 }

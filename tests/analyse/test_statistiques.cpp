@@ -133,3 +133,22 @@ TEST(Statistiques, LevenbergMarquardtGeneral) {
   const std::vector<double> borne = levenberg_marquardt(pb, {1.0, -1.0});
   EXPECT_EQ(borne[1], -0.7);
 }
+
+TEST(Statistiques, QuantilesDeFisherEtCholesky) {
+  // F quantiles against tabulated values (four digits).
+  const double table[][4] = {{0.99, 3, 5, 12.06}, {0.99, 1, 10, 10.04}, {0.99, 5, 20, 4.103},
+                             {0.95, 2, 10, 4.103}, {0.5, 4, 4, 1.0}};
+  for (const auto& t : table) EXPECT_NEAR(cascade::quantile_fisher(t[0], t[1], t[2]), t[3], 5e-4 * t[3]) << t[1];
+  // L L' gives A back; a singular matrix is refused.
+  std::vector<double> A{4, 2, 0.4, 2, 5, 1, 0.4, 1, 3}, L = A;
+  ASSERT_TRUE(cascade::cholesky(L, 3, 1e-10));
+  for (std::size_t i = 0; i < 3; ++i)
+    for (std::size_t j = 0; j < 3; ++j) {
+      double s = 0.0;
+      for (std::size_t k = 0; k < 3; ++k) s += L[i * 3 + k] * L[j * 3 + k];
+      EXPECT_NEAR(s, A[i * 3 + j], 1e-14);
+      if (j > i) EXPECT_EQ(L[i * 3 + j], 0.0);
+    }
+  std::vector<double> singuliere{1, 1, 1, 1};
+  EXPECT_FALSE(cascade::cholesky(singuliere, 2, 1e-10));
+}
