@@ -231,12 +231,19 @@ function [cle, sorties, attendu, etat] = appel (nom, k, b, etat)
       if (numel (args) == 9)
         forme = args{9};
       end
+      % The jackknife's errors, but every 500th call a bootstrap of two replicates: the
+      % default bootstrap of a single field simulates and refits forty fields, which
+      % ten thousand calls cannot afford.
+      erreurs = 0;
+      if (mod (k, 500) == 0)
+        erreurs = 2;
+      end
       sorties = cell (1, 8);
       avant = warning ('off', 'cascade:ajustement');
       [sorties{:}] = ajuster_cascade (b.Q{1 + j}, 1/16, args{5}, args{7}, args{8}, forme, [0.5 2 3], ...
-                                      [NaN NaN 1], [], [1/16 1]);
+                                      [NaN NaN 1], [], [1/16 1], 0, erreurs);
       warning (avant);
-      cle = sprintf ('fit %d', j);
+      cle = sprintf ('fit %d %d', j, erreurs);
     case 'integrer_champ'
       % Each base field integrated mirrored and periodic, at two orders of each sign.
       j = mod (k - 1, 96);
