@@ -15,6 +15,7 @@ set(CASCADE_SOURCES_COMMUN
   analyse/spectre.cpp
   analyse/statistiques.cpp
   analyse/theorie.cpp
+  analyse/tri_croisements.cpp
 
   simulation/champ_simule.cpp
   simulation/preparation.cpp

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "analyse/tri_croisements.h"
 #include "champ/profils.h"
 #include "lois/lois.h"
 #include "tirages/motifs.h"
@@ -36,9 +37,9 @@ double integrer(Fonction&& g, double a, double b, int panneaux) {
 
 // Covered length of the column within [-0.5, 0.5] from its crossings: a point is inside
 // when an odd number of crossings lies above it, so the covered intervals pair the
-// crossings from the top (an odd count leaves the column covered below its lowest).
-double longueur_couverte(std::vector<double>& croisements) {
-  std::sort(croisements.begin(), croisements.end());
+// crossings from the top (an odd count leaves the column covered below its lowest). The
+// crossings sorted ascending.
+double longueur_triee(const std::vector<double>& croisements) {
   double longueur = 0.0;
   const auto ajouter = [&](double bas, double haut) {
     bas = std::max(bas, -0.5);
@@ -49,6 +50,12 @@ double longueur_couverte(std::vector<double>& croisements) {
   for (; k >= 2; k -= 2) ajouter(croisements[k - 2], croisements[k - 1]);
   if (k == 1) ajouter(-0.5, croisements[0]);
   return longueur;
+}
+
+// The same from crossings in any order.
+double longueur_couverte(std::vector<double>& croisements) {
+  std::sort(croisements.begin(), croisements.end());
+  return longueur_triee(croisements);
 }
 
 // Profiles of at most this many segments are integrated segment by segment; longer ones
@@ -153,7 +160,8 @@ double aire_contour_tourne(const motif_theorie& f, double theta, int colonnes, d
   });
   const auto abscisse = [&](int k) { return -0.5 + (k + 0.5) / colonnes; };
   std::vector<const piece_contour*> actives;
-  std::vector<double> colonne;
+  std::vector<double> colonne, tampon;
+  std::vector<std::size_t> debuts;
   std::size_t suivante = 0;
   double somme = 0.0, t[3];
   for (int k = 0; k < colonnes; ++k) {
@@ -177,7 +185,8 @@ double aire_contour_tourne(const motif_theorie& f, double theta, int colonnes, d
       }
     }
     actives.resize(gardees);
-    somme += longueur_couverte(colonne);
+    trier_croisements(colonne, tampon, debuts);
+    somme += longueur_triee(colonne);
   }
   return somme / colonnes;
 }

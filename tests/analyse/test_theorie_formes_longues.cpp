@@ -4,11 +4,13 @@
 // integrals of long sampled profiles against the segment-by-segment rings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
 
 #include "analyse/theorie.h"
+#include "analyse/tri_croisements.h"
 #include "oracle/champ_oracle.h"
 #include "modes_essai.h"
 
@@ -74,6 +76,45 @@ TEST(TheorieFormesLongues, AiresDesGribouillisContreMonteCarlo) {
     const double n = double(c.angles) * c.tirages_par_angle, fraction = couverts / n;
     EXPECT_NEAR(fraction, aire, 4 * std::sqrt(aire * (1 - aire) / n))
         << "motif " << c.motif << ", angle " << c.angle << ", " << c.points << " points";
+  }
+}
+
+// The crossings' bucket sort gives the comparison sort's order on what a column may hold:
+// few values, spread ones, a cluster with far outliers (crowded buckets), ties and signed
+// zeros, one repeated value, and a range too wide for its scale.
+TEST(TheorieFormesLongues, TriDesCroisementsCommeUnTriParComparaison) {
+  std::mt19937_64 alea(20270105);
+  std::uniform_real_distribution<double> u(-0.5, 0.5);
+  std::vector<std::vector<double>> essais;
+  auto tires = [&](std::size_t n, double echelle) {
+    std::vector<double> c(n);
+    for (double& v : c) v = echelle * u(alea);
+    return c;
+  };
+  essais.push_back(tires(10, 1.0));
+  essais.push_back(tires(5000, 1.0));
+  std::vector<double> grappe = tires(3000, 1e-6);
+  grappe.push_back(40.0);
+  grappe.push_back(-3.0);
+  essais.push_back(grappe);
+  std::vector<double> egaux = tires(400, 1.0);
+  for (std::size_t k = 0; k < egaux.size(); k += 3) egaux[k] = (k % 2) ? 0.0 : -0.0;
+  for (std::size_t k = 1; k < egaux.size(); k += 7) egaux[k] = 0.25;
+  essais.push_back(egaux);
+  essais.push_back(std::vector<double>(300, 0.125));
+  std::vector<double> large = tires(200, 1.0);
+  large[0] = -1.7e308;
+  large[1] = 1.7e308;
+  essais.push_back(large);
+  std::vector<double> tampon;
+  std::vector<std::size_t> debuts;
+  for (const std::vector<double>& essai : essais) {
+    std::vector<double> attendu = essai, c = essai;
+    std::sort(attendu.begin(), attendu.end());
+    trier_croisements(c, tampon, debuts);
+    ASSERT_EQ(c.size(), attendu.size());
+    for (std::size_t k = 0; k < c.size(); ++k)
+      ASSERT_EQ(c[k], attendu[k]) << essai.size() << " values, rank " << k;
   }
 }
 
