@@ -6,6 +6,7 @@
 #include "contexte/contexte.h"
 #include "hote/interface.h"
 #include "simulation/simulation.h"
+#include "tirages/sorties.h"
 #include "tirages/tirage.h"
 
 namespace cascade::simuler_cascade {
@@ -15,17 +16,6 @@ namespace cascade::simuler_cascade {
 // is set once the law has been checked, even when a later check fails. Allocates nothing.
 const char* valider_entrees(int nlhs, int nrhs, const hote::vue_entree* entrees,
                             parametres_simulation& p);
-
-// The result slots: the field, the draws, the zone list and, with five outputs, the rows
-// of the nodes.
-enum sortie_simulation : int {
-  sortie_champ = 0,
-  sortie_tirages = 1,
-  sortie_zones = 2,
-  sortie_abscisses = 3,
-  sortie_ordonnees = 4,
-};
-inline constexpr int32_t sorties_avec_noeuds = 5;
 
 // Creates the field (ny × nx), the draws (6 × n) and, when nlhs is 5, the node rows
 // (ecrire_lignes_noeuds) through the host; returns the data addresses.

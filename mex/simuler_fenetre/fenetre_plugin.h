@@ -5,6 +5,7 @@
 #include "fenetre/fenetre.h"
 #include "hote/interface.h"
 #include "simulation/simulation.h"
+#include "tirages/sorties.h"
 
 namespace cascade::simuler_fenetre {
 
@@ -20,17 +21,6 @@ struct demande_fenetre {
 // law has been checked. Allocates nothing.
 const char* valider_entrees(int nlhs, int nrhs, const hote::vue_entree* entrees,
                             demande_fenetre& d);
-
-// The result slots, those of the simulation: the field, the draws, the zone list and,
-// with five outputs, the rows of the window's nodes.
-enum sortie_fenetre : int {
-  sortie_champ = 0,
-  sortie_tirages = 1,
-  sortie_zones = 2,
-  sortie_abscisses = 3,
-  sortie_ordonnees = 4,
-};
-inline constexpr int sorties_avec_noeuds = 5;
 
 // The pipeline: draws the window's pulses, creates the outputs through the host and
 // fills them.

@@ -10,6 +10,7 @@
 #include "hote/interface.h"
 #include "parallele/parallele.h"
 #include "tirages/positions.h"
+#include "tirages/sorties.h"
 #include "tirages/tirage.h"
 #include "zones/zones.h"
 
@@ -28,17 +29,6 @@ struct demande_zoom {
 
 // Checks the inputs in order into d: the first failure's message, nullptr when sound.
 const char* valider_entrees(int nlhs, int nrhs, const hote::vue_entree* prhs, demande_zoom& d);
-
-// The result slots, those of the simulation: the field, the draws, the zone list and,
-// with five outputs, the rows of the nodes.
-enum sortie_zoom : int {
-  sortie_champ = 0,
-  sortie_tirages = 1,
-  sortie_zones = 2,
-  sortie_abscisses = 3,
-  sortie_ordonnees = 4,
-};
-inline constexpr int sorties_avec_noeuds = 5;
 
 // The whole zoom after validation: outputs 1, 2, 3 (and 4, 5 when nlhs is 5) created
 // through the host.
