@@ -38,16 +38,22 @@ struct ligne_recuperation {
   std::array<double, 3> ajustes{}, erreurs{};
 };
 
-// Simulates n fields with the seeds graine, graine + 1, ... and fits them as a stack.
-inline ligne_recuperation recuperer(const hote_local::module& simulation, const hote_local::module& ajustement,
-                                    const cas_recuperation& c, int n, uint32_t graine) {
+// The simulation of a case over [0, cote]^2 with dx = r_min = 1/256.
+inline essai_simulation::demande demande_du_cas(const cas_recuperation& c, double cote) {
   essai_simulation::demande d;
-  d.x_max = d.y_max = 2.0;
+  d.x_max = d.y_max = cote;
   d.r_min = d.dx = 1.0 / 256;
   d.type_loi = c.type_loi;
   d.parametres = {c.parametres.begin(), c.parametres.end()};
   d.motif = c.motif;
   if (!c.forme.empty()) d.forme = hote_local::doubles(c.forme.size(), 1, c.forme);
+  return d;
+}
+
+// Simulates n fields with the seeds graine, graine + 1, ... and fits them as a stack.
+inline ligne_recuperation recuperer(const hote_local::module& simulation, const hote_local::module& ajustement,
+                                    const cas_recuperation& c, int n, uint32_t graine) {
+  const essai_simulation::demande d = demande_du_cas(c, 2.0);
   const std::size_t cote = 513, noeuds = cote * cote;
   std::vector<double> pile(noeuds * static_cast<std::size_t>(n));
   ligne_recuperation l;

@@ -21,13 +21,7 @@ namespace {
 
 // n fields of the case over [0, 1]^2, dx = r_min = 1/256, seeds graine, graine + 1, ...
 std::vector<double> pile_de(const hote_local::module& simulation, const cas_recuperation& c, int n, uint32_t graine) {
-  essai_simulation::demande d;
-  d.x_max = d.y_max = 1.0;
-  d.r_min = d.dx = 1.0 / 256;
-  d.type_loi = c.type_loi;
-  d.parametres = {c.parametres.begin(), c.parametres.end()};
-  d.motif = c.motif;
-  if (!c.forme.empty()) d.forme = hote_local::doubles(c.forme.size(), 1, c.forme);
+  const essai_simulation::demande d = demande_du_cas(c, 1.0);
   std::vector<double> pile;
   for (int k = 0; k < n; ++k) {
     const hote_local::resultat r = essai_simulation::appeler(simulation, d, 3, graine + static_cast<uint32_t>(k));
