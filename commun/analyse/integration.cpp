@@ -10,9 +10,9 @@ namespace cascade {
 namespace {
 
 // |k|^-H = |f|^-H dx^H for the mode of frequencies fy, fx in cycles per node, echelle
-// being dx^H.
+// being dx^H: |f|^-H as exp(-H/2 log |f|^2), within a few units of the last place.
 inline double facteur(double fy, double fx, double H, double echelle) {
-  return std::pow(std::sqrt(fx * fx + fy * fy), -H) * echelle;
+  return std::exp(-0.5 * H * std::log(fx * fx + fy * fy)) * echelle;
 }
 
 void integrer_periodique(portee_appel& portee, const double* champ, std::size_t ny, std::size_t nx, const demande_integration& d,
