@@ -458,6 +458,8 @@ estimation_dtm analyser_double_trace(portee_appel& portee, const pile_champs& ch
   const std::unique_ptr<double[]> eleve(new double[n]);
   for (double eta : d.eta) {
     auto puissance = [&](const double* champ, std::vector<double>&) -> const double* {
+      // x^1 is x itself (pow gives it exactly): the field is read as it is.
+      if (eta == 1.0) return champ;
       double* copie = eleve.get();
       auto elever = [&](std::size_t debut, std::size_t fin) {
         for (std::size_t k = debut; k < fin; ++k) copie[k] = std::pow(champ[k], eta);
