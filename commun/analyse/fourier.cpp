@@ -41,42 +41,66 @@ plan_cosinus preparer_cosinus(std::size_t n) {
 // values. With s_j = x_j + x_(N-j) and d_j = x_j - x_(N-j) (s_0, d_0 = x_0 +- x_N), the
 // real sequence s_j + d_j sin(pi j / N) has the transform X_2k + i (X_(2k+1) - X_(2k-1)) / 2;
 // x's sequence as the real part and y's as the imaginary part, the two transforms are
-// told apart by their symmetries, and the odd outputs follow from X_1 = sum_j d_j
-// cos(pi j / N) by those differences, in increasing order.
+// told apart by their symmetries. The odd outputs follow by those differences from the
+// first, X_1 = sum_j d_j cos(pi j / N), up to the middle, and down from the last, X_L
+// = sum_j d_j cos(pi L j / N) (L = N - 1 or N, whichever is odd: cos(pi L j / N) =
+// (-1)^j cos(pi j / N) or (-1)^j), both direct sums: each running sum adds up the
+// rounding of the transform over half the outputs only.
 void cosinus_paire(const plan_cosinus& p, double* x, double* y, std::vector<complexe>& z,
                    std::vector<complexe>& Z) {
   const std::size_t N = p.n - 1;
+  const bool N_pair = N % 2 == 0;
   const double* b = y != nullptr ? y : p.zeros.data();
   z[0] = complexe(x[0] + x[N], b[0] + b[N]);
-  double somme_x = 0.0, somme_y = 0.0;
+  double premier_x = 0.0, premier_y = 0.0, dernier_x = 0.0, dernier_y = 0.0;
   for (std::size_t j = 1; 2 * j < N; ++j) {
     const double sx = x[j] + x[N - j], dx = x[j] - x[N - j];
     const double sy = b[j] + b[N - j], dy = b[j] - b[N - j];
     const double tx = dx * p.sinus[j], ty = dy * p.sinus[j];
     z[j] = complexe(sx + tx, sy + ty);
     z[N - j] = complexe(sx - tx, sy - ty);
-    somme_x += dx * p.cosinus[j];
-    somme_y += dy * p.cosinus[j];
+    premier_x += dx * p.cosinus[j];
+    premier_y += dy * p.cosinus[j];
+    const double signe = j % 2 == 0 ? 1.0 : -1.0, c = N_pair ? p.cosinus[j] : 1.0;
+    dernier_x += dx * (signe * c);
+    dernier_y += dy * (signe * c);
   }
-  if (N % 2 == 0) z[N / 2] = complexe(2.0 * x[N / 2], 2.0 * b[N / 2]);
-  double impair_x = (x[0] - x[N]) + 2.0 * somme_x, impair_y = (b[0] - b[N]) + 2.0 * somme_y;
+  if (N_pair) z[N / 2] = complexe(2.0 * x[N / 2], 2.0 * b[N / 2]);
+  const double d0_x = x[0] - x[N], d0_y = b[0] - b[N];
+  premier_x = d0_x + 2.0 * premier_x;
+  premier_y = d0_y + 2.0 * premier_y;
+  dernier_x = d0_x + 2.0 * dernier_x;
+  dernier_y = d0_y + 2.0 * dernier_y;
   p.fft.transform(z.data(), Z.data());
-  x[0] = Z[0].real();
-  x[1] = impair_x;
-  if (y != nullptr) {
-    y[0] = Z[0].imag();
-    y[1] = impair_y;
-  }
-  for (std::size_t k = 1; 2 * k <= N; ++k) {
-    const complexe a = Z[k], c = Z[N - k];
+  for (std::size_t k = 0; 2 * k <= N; ++k) {
+    const complexe a = Z[k], c = Z[k == 0 ? 0 : N - k];
     x[2 * k] = (a.real() + c.real()) * 0.5;
     if (y != nullptr) y[2 * k] = (a.imag() + c.imag()) * 0.5;
-    if (2 * k + 1 > N) break;
-    impair_x += a.imag() - c.imag();
-    x[2 * k + 1] = impair_x;
+  }
+  // Odd output 2m + 1, m = 0 .. M - 1, steps from m - 1 by Im Z_m - Im Z_(N-m) for x,
+  // Re Z_(N-m) - Re Z_m for y.
+  const std::size_t M = (N + 1) / 2, milieu = (M - 1) / 2;
+  x[1] = premier_x;
+  if (y != nullptr) y[1] = premier_y;
+  for (std::size_t m = 1; m <= milieu; ++m) {
+    const complexe a = Z[m], c = Z[N - m];
+    premier_x += a.imag() - c.imag();
+    x[2 * m + 1] = premier_x;
     if (y != nullptr) {
-      impair_y += c.real() - a.real();
-      y[2 * k + 1] = impair_y;
+      premier_y += c.real() - a.real();
+      y[2 * m + 1] = premier_y;
+    }
+  }
+  if (M < 2) return;
+  x[2 * M - 1] = dernier_x;
+  if (y != nullptr) y[2 * M - 1] = dernier_y;
+  for (std::size_t m = M - 1; m > milieu + 1; --m) {
+    const complexe a = Z[m], c = Z[N - m];
+    dernier_x -= a.imag() - c.imag();
+    x[2 * m - 1] = dernier_x;
+    if (y != nullptr) {
+      dernier_y -= c.real() - a.real();
+      y[2 * m - 1] = dernier_y;
     }
   }
 }
