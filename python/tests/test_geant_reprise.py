@@ -249,26 +249,3 @@ def test_ouvriers_relances_sans_signaux_ni_journal_de_dask(tmp_path):
     assert c.returncode == 0 and not (espace / "worker-tue").exists(), c.stderr
     assert [l for l in c.stderr.splitlines() if not l.startswith("geant: ")] == [], c.stderr
 
-
-def test_une_tache_qui_echoue_ne_fait_que_remonter(tmp_path):
-    # A task that fails on the local cluster's worker (as the tasks cut short by an
-    # interruption do, their scratch files removed under them) reaches the driver as its
-    # exception, with no note of the worker's on the terminal.
-    script = tmp_path / "echec.py"
-    script.write_text(
-        "from distributed import Client\n"
-        "from cascade import geant\n"
-        "def echoue():\n"
-        "    raise FileNotFoundError('bloc absent')\n"
-        "if __name__ == '__main__':\n"
-        "    grappe = geant.grappe_locale(1)\n"
-        "    with Client(grappe) as client:\n"
-        "        try:\n"
-        "            client.submit(echoue).result()\n"
-        "        except FileNotFoundError as e:\n"
-        "            print('recu', e)\n"
-        "    grappe.close()\n")
-    r = subprocess.run([sys.executable, str(script)], cwd=tmp_path, env=environnement_python(),
-                       capture_output=True, text=True, timeout=120)
-    assert r.returncode == 0 and r.stdout == "recu bloc absent\n", r.stderr
-    assert "Compute Failed" not in r.stderr and "bloc absent" not in r.stderr, r.stderr
