@@ -167,6 +167,19 @@ struct lignes_cosinus {
   }
 };
 
+// Runs traiter(fft, j0, paire, z, Z) for columns j0 = 2q and j0 + 1 of an nx-column array
+// (paire false for a last column alone), on the threads, each task with its own copy of
+// modele and its own buffers z, Z of n values.
+template <class Traiter>
+void sur_les_paires_de_colonnes(portee_appel& portee, std::size_t nx, const kissfft<double>& modele, std::size_t n,
+                                Traiter&& traiter) {
+  par_blocs(portee, (nx + 1) / 2, 1, [&](std::size_t debut, std::size_t fin) {
+    const kissfft<double> fft = modele;
+    std::vector<complexe> z(n), Z(n);
+    for (std::size_t q = debut; q < fin; ++q) traiter(fft, 2 * q, 2 * q + 1 < nx, z, Z);
+  });
+}
+
 // Of two real sequences a and b transformed together as z = a + i b (Z, n values), the
 // transforms A_u = (Z_u + conj Z_(n-u)) / 2 and B_u = (Z_u - conj Z_(n-u)) / 2i.
 inline void separer(const complexe& Zu, const complexe& Zm, complexe& A, complexe& B) {
@@ -240,20 +253,15 @@ void filtrer_2d_periodique(portee_appel& portee, const double* champ, std::size_
   const kissfft<double> colonnes_directes(ny, false), colonnes_inverses(ny, true);
   // Columns 2q and 2q + 1 as the real and imaginary parts of one transform, their modes
   // u = 0 .. ny / 2 kept.
-  par_blocs(portee, (nx + 1) / 2, 1, [&](std::size_t debut, std::size_t fin) {
-    const kissfft<double> fft = colonnes_directes;
-    std::vector<complexe> z(ny), Z(ny);
-    for (std::size_t q = debut; q < fin; ++q) {
-      const std::size_t j0 = 2 * q;
-      const bool paire = j0 + 1 < nx;
-      for (std::size_t i = 0; i < ny; ++i) z[i] = complexe(champ[i + j0 * ny], paire ? champ[i + (j0 + 1) * ny] : 0.0);
-      fft.transform(z.data(), Z.data());
-      for (std::size_t u = 0; u < my; ++u) {
-        complexe A, B;
-        separer(Z[u], Z[u == 0 ? 0 : ny - u], A, B);
-        F[u + j0 * my] = A;
-        if (paire) F[u + (j0 + 1) * my] = B;
-      }
+  sur_les_paires_de_colonnes(portee, nx, colonnes_directes, ny, [&](const kissfft<double>& fft, std::size_t j0, bool paire,
+                                                                     std::vector<complexe>& z, std::vector<complexe>& Z) {
+    for (std::size_t i = 0; i < ny; ++i) z[i] = complexe(champ[i + j0 * ny], paire ? champ[i + (j0 + 1) * ny] : 0.0);
+    fft.transform(z.data(), Z.data());
+    for (std::size_t u = 0; u < my; ++u) {
+      complexe A, B;
+      separer(Z[u], Z[u == 0 ? 0 : ny - u], A, B);
+      F[u + j0 * my] = A;
+      if (paire) F[u + (j0 + 1) * my] = B;
     }
   });
   const kissfft<double> lignes_directes(nx, false), lignes_inverses(nx, true);
@@ -261,26 +269,21 @@ void filtrer_2d_periodique(portee_appel& portee, const double* champ, std::size_
   // Back along the columns: the modes beyond ny / 2 are the conjugates of those below,
   // and the real modes (u = 0 and, ny even, ny / 2) are taken as their real parts.
   const double total = static_cast<double>(ny) * static_cast<double>(nx);
-  par_blocs(portee, (nx + 1) / 2, 1, [&](std::size_t debut, std::size_t fin) {
-    const kissfft<double> fft = colonnes_inverses;
-    std::vector<complexe> z(ny), Z(ny);
-    for (std::size_t q = debut; q < fin; ++q) {
-      const std::size_t j0 = 2 * q;
-      const bool paire = j0 + 1 < nx;
-      for (std::size_t u = 0; u < my; ++u) {
-        const complexe A = F[u + j0 * my], B = paire ? F[u + (j0 + 1) * my] : complexe(0.0, 0.0);
-        if (u == 0 || 2 * u == ny) {
-          Z[u] = complexe(A.real(), B.real());
-          continue;
-        }
-        Z[u] = complexe(A.real() - B.imag(), A.imag() + B.real());
-        Z[ny - u] = complexe(A.real() + B.imag(), B.real() - A.imag());
+  sur_les_paires_de_colonnes(portee, nx, colonnes_inverses, ny, [&](const kissfft<double>& fft, std::size_t j0, bool paire,
+                                                                     std::vector<complexe>& z, std::vector<complexe>& Z) {
+    for (std::size_t u = 0; u < my; ++u) {
+      const complexe A = F[u + j0 * my], B = paire ? F[u + (j0 + 1) * my] : complexe(0.0, 0.0);
+      if (u == 0 || 2 * u == ny) {
+        Z[u] = complexe(A.real(), B.real());
+        continue;
       }
-      fft.transform(Z.data(), z.data());
-      for (std::size_t i = 0; i < ny; ++i) sortie[i + j0 * ny] = z[i].real() / total;
-      if (paire)
-        for (std::size_t i = 0; i < ny; ++i) sortie[i + (j0 + 1) * ny] = z[i].imag() / total;
+      Z[u] = complexe(A.real() - B.imag(), A.imag() + B.real());
+      Z[ny - u] = complexe(A.real() + B.imag(), B.real() - A.imag());
     }
+    fft.transform(Z.data(), z.data());
+    for (std::size_t i = 0; i < ny; ++i) sortie[i + j0 * ny] = z[i].real() / total;
+    if (paire)
+      for (std::size_t i = 0; i < ny; ++i) sortie[i + (j0 + 1) * ny] = z[i].imag() / total;
   });
 }
 
