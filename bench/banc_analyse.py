@@ -80,7 +80,7 @@ def main():
         print(f"  trace moments, {nom:9s} {t:8.3f} s")
     print(f"  trace moments, NumPy    {t_np:8.3f} s; relative gap to ours {ecart:.1e}")
     for nom, (t, _) in zip(("threaded", "plain"), touts):
-        print(f"  whole call (double trace moments at 7 eta, spectrum, distributions), "
+        print(f"  whole call (double trace moments at the default eta, spectrum, distributions), "
               f"{nom:8s} {t:8.3f} s")
     for nom, (t, _) in zip(("threaded", "plain"), integrations):
         print(f"  integrer_champ (mirrored borders, H = 0.4), {nom:8s} {t:8.3f} s")
