@@ -61,7 +61,7 @@ double longueur_couverte(std::vector<double>& croisements) {
 // Profiles of at most this many segments are integrated segment by segment; longer ones
 // through a quadrature in the profile's values of two nodes per bin (regle_de_profil).
 constexpr int segments_par_anneaux = 512;
-constexpr int cases_profil = 8192;
+constexpr int cases_profil = 4096;
 
 // Columns of the quadrature across the support, and angles over a turn.
 constexpr int colonnes_fixes = 20000;
@@ -475,41 +475,66 @@ bool profil_condense(const motif_theorie& f) {
 
 regle_profil regle_de_profil(const motif_theorie& f) {
   regle_profil r;
-  const int segments = static_cast<int>(f.profil.size()) - 1;
-  // The disc's nodes: one Gauss-Legendre panel per segment, where the profile is linear;
-  // swept twice (the range of the values, then the bins' moments) rather than kept.
-  const double h = 0.5 / segments;
-  const auto pour_chaque_noeud = [&](auto&& faire) {
-    for (int k = 0; k < segments; ++k)
-      for (int i = 0; i < 8; ++i) {
-        const double rho = h * (k + noeuds_gl[i]);
-        faire(profil_shaper(f, rho), 2.0 * pi_exact * poids_gl[i] * h * rho);
-      }
-  };
-  double p_min = infini, p_max = -infini, total = 0.0;
-  pour_chaque_noeud([&](double p, double w) {
+  const std::vector<double>& v = f.profil;
+  const int segments = static_cast<int>(v.size()) - 1;
+  // The range of the values from the samples, between which the profile runs; the
+  // total weight, the disc's area pi/4.
+  double p_min = infini, p_max = -infini;
+  for (double p : v) {
     p_min = std::min(p_min, p);
     p_max = std::max(p_max, p);
-    total += w;
-  });
+  }
   // Moments of each bin of profile values, in the bin's own variable t in [-1, 1].
   const double demi = 0.5 * (p_max - p_min) / cases_profil;
   if (!(demi > 0.0)) {  // a flat profile: one node
     r.p.push_back(p_min);
-    r.poids.push_back(total);
+    r.poids.push_back(pi_exact / 4.0);
     return r;
   }
-  std::vector<double> moments(4 * static_cast<std::size_t>(cases_profil), 0.0);
+  const auto case_de = [&](double p) {
+    const double c = (p - p_min) / (2.0 * demi);
+    return c <= 0.0 ? 0 : c >= cases_profil - 1.0 ? cases_profil - 1 : static_cast<int>(c);
+  };
   const auto centre = [&](int c) { return p_min + (2 * c + 1) * demi; };
-  pour_chaque_noeud([&](double p, double w) {
-    const int c = std::min(cases_profil - 1, static_cast<int>((p - p_min) / (2.0 * demi)));
-    const double t = (p - centre(c)) / demi;
+  std::vector<double> moments(4 * static_cast<std::size_t>(cases_profil), 0.0);
+  // The disc's measure, segment by segment, where the profile is linear in rho (as the
+  // kernel interpolates it), each segment cut where it passes from one bin to the next:
+  // on each piece a Gauss-Legendre panel of order 3, exact for the moments up to the
+  // third (polynomials of degree 4 in rho with the weight 2·pi·rho).
+  const double h = 0.5 / segments;
+  constexpr double noeuds_gl3[3] = {0.1127016653792583, 0.5, 0.8872983346207417};
+  constexpr double poids_gl3[3] = {0.2777777777777778, 0.4444444444444444, 0.2777777777777778};
+  const auto ajouter_piece = [&](int k, double s0, double s1, int c) {
+    const double debut = v[k], pente = v[k + 1] - v[k];
     double* m = &moments[4 * static_cast<std::size_t>(c)];
-    m[0] += w;
-    m[1] += w * t;
-    m[2] += w * t * t;
-    m[3] += w * t * t * t;
-  });
+    for (int i = 0; i < 3; ++i) {
+      const double s_noeud = s0 + (s1 - s0) * noeuds_gl3[i];
+      const double rho = h * (k + s_noeud);
+      const double w = 2.0 * pi_exact * poids_gl3[i] * (s1 - s0) * h * rho;
+      const double t = (debut + s_noeud * pente - centre(c)) / demi;
+      m[0] += w;
+      m[1] += w * t;
+      m[2] += w * t * t;
+      m[3] += w * t * t * t;
+    }
+  };
+  for (int k = 0; k < segments; ++k) {
+    const int c0 = case_de(v[k]), c1 = case_de(v[k + 1]);
+    if (c0 == c1) {
+      ajouter_piece(k, 0.0, 1.0, c0);
+      continue;
+    }
+    // The boundaries between the bins, in the segment's own variable s in [0, 1].
+    const int pas = c1 > c0 ? 1 : -1;
+    double s0 = 0.0;
+    for (int c = c0; c != c1; c += pas) {
+      const double frontiere = p_min + 2.0 * demi * (pas > 0 ? c + 1 : c);
+      const double s1 = std::min(1.0, std::max(s0, (frontiere - v[k]) / (v[k + 1] - v[k])));
+      ajouter_piece(k, s0, s1, c);
+      s0 = s1;
+    }
+    ajouter_piece(k, s0, 1.0, c1);
+  }
   // Each bin as the two-node Gauss rule of its positive measure (exact for cubics in p),
   // or one node at its mean when its values all but coincide.
   for (int c = 0; c < cases_profil; ++c) {
