@@ -491,8 +491,9 @@ regle_profil regle_de_profil(const motif_theorie& f) {
     r.poids.push_back(pi_exact / 4.0);
     return r;
   }
+  const double par_case = 0.5 / demi, inverse = 1.0 / demi;
   const auto case_de = [&](double p) {
-    const double c = (p - p_min) / (2.0 * demi);
+    const double c = (p - p_min) * par_case;
     return c <= 0.0 ? 0 : c >= cases_profil - 1.0 ? cases_profil - 1 : static_cast<int>(c);
   };
   const auto centre = [&](int c) { return p_min + (2 * c + 1) * demi; };
@@ -501,25 +502,31 @@ regle_profil regle_de_profil(const motif_theorie& f) {
   // kernel interpolates it), each segment cut where it passes from one bin to the next:
   // on each piece a Gauss-Legendre panel of order 3, exact for the moments up to the
   // third (polynomials of degree 4 in rho with the weight 2·pi·rho).
-  const double h = 0.5 / segments;
+  const double h = 0.5 / segments, disque = 2.0 * pi_exact * h * h;
   constexpr double noeuds_gl3[3] = {0.1127016653792583, 0.5, 0.8872983346207417};
   constexpr double poids_gl3[3] = {0.2777777777777778, 0.4444444444444444, 0.2777777777777778};
   const auto ajouter_piece = [&](int k, double s0, double s1, int c) {
-    const double debut = v[k], pente = v[k + 1] - v[k];
-    double* m = &moments[4 * static_cast<std::size_t>(c)];
+    const double t0 = (v[k] - centre(c)) * inverse, pente = (v[k + 1] - v[k]) * inverse;
+    const double largeur = s1 - s0;
+    double m0 = 0.0, m1 = 0.0, m2 = 0.0, m3 = 0.0;
     for (int i = 0; i < 3; ++i) {
-      const double s_noeud = s0 + (s1 - s0) * noeuds_gl3[i];
-      const double rho = h * (k + s_noeud);
-      const double w = 2.0 * pi_exact * poids_gl3[i] * (s1 - s0) * h * rho;
-      const double t = (debut + s_noeud * pente - centre(c)) / demi;
-      m[0] += w;
-      m[1] += w * t;
-      m[2] += w * t * t;
-      m[3] += w * t * t * t;
+      const double s_noeud = s0 + largeur * noeuds_gl3[i];
+      const double w = disque * poids_gl3[i] * largeur * (k + s_noeud);
+      const double t = t0 + s_noeud * pente, wt = w * t;
+      m0 += w;
+      m1 += wt;
+      m2 += wt * t;
+      m3 += wt * t * t;
     }
+    double* m = &moments[4 * static_cast<std::size_t>(c)];
+    m[0] += m0;
+    m[1] += m1;
+    m[2] += m2;
+    m[3] += m3;
   };
+  int c0 = case_de(v[0]);
   for (int k = 0; k < segments; ++k) {
-    const int c0 = case_de(v[k]), c1 = case_de(v[k + 1]);
+    const int c1 = case_de(v[k + 1]);
     if (c0 == c1) {
       ajouter_piece(k, 0.0, 1.0, c0);
       continue;
@@ -534,6 +541,7 @@ regle_profil regle_de_profil(const motif_theorie& f) {
       s0 = s1;
     }
     ajouter_piece(k, s0, 1.0, c1);
+    c0 = c1;
   }
   // Each bin as the two-node Gauss rule of its positive measure (exact for cubics in p),
   // or one node at its mean when its values all but coincide.
