@@ -178,8 +178,9 @@ TEST(TheorieFormesLongues, LongsProfilsContreAnneaux) {
 // one angle; 360 angles of 1000 columns for a turned outline, whose exact average over
 // the angle the long path takes in the outline's own frame): within four of its own
 // standard errors, which stay well below the Monte Carlo test's (about 2.4e-3). Shapes:
-// random polygons and splines, stars of long spikes, fixed and turned; a convex polygon
-// of many points stays on the plain path to the bit.
+// random polygons and splines, stars of long spikes, fixed and turned; turned squares
+// for the weight of the turns; a convex polygon of many points stays on the plain path
+// to the bit.
 TEST(TheorieFormesLongues, QuadratureLongueDansSonEcartType) {
   struct cas {
     const char* nom;
@@ -224,6 +225,22 @@ TEST(TheorieFormesLongues, QuadratureLongueDansSonEcartType) {
     EXPECT_GT(e.ecart_type, 0.0) << c.nom;
     EXPECT_LT(4 * e.ecart_type, 1e-3) << c.nom;
     EXPECT_NEAR(e.aire, reference, 4 * e.ecart_type) << c.nom << ", " << e.colonnes << " columns";
+  }
+  // The turns' weight in the outline's frame against the angle average of the turned and
+  // clipped outline: off-centre squares, within the inscribed disc, clipped at most
+  // angles and at every one (the long quadrature of a short outline keeps its 20000
+  // columns).
+  for (double a : {0.3, 0.45, 0.6}) {
+    motif_theorie carre;
+    carre.motif = essai::motif(5);
+    carre.angle = 1;
+    carre.x = {a + 0.05, -a + 0.05, -a + 0.05, a + 0.05};
+    carre.y = {a, a, -a, -a};
+    const aire_estimee e = aire_contour_longue(carre);
+    double reference = 0.0;
+    for (int k = 0; k < 360; ++k) reference += aire_contour_colonnes(carre, 2 * pi * (k + 0.5) / 360, 4000);
+    reference /= 360;
+    EXPECT_NEAR(e.aire, reference, 4 * e.ecart_type) << "square of half-side " << a;
   }
   // A convex outline of many points: two crossings a column, the plain path's bytes.
   motif_theorie cercle;
