@@ -17,6 +17,15 @@ const char* lire_axe_pile(const hote::vue_entree& a, int& axe) {
   return nullptr;
 }
 
+const char* lire_H(const hote::vue_entree& a, double& H) {
+  H = 0.0;
+  if (a.lignes == 0 && a.colonnes == 0) return nullptr;
+  if (!(scalaire_double(a) && premiere_valeur(a) > -1.0 && premiere_valeur(a) < 1.0))
+    return "H doit etre dans ]-1, 1[ !";
+  H = premiere_valeur(a);
+  return nullptr;
+}
+
 const char* lire_champ(const hote::vue_entree& champ, champ_lu& c, int axe) {
   if (!est_reel_double(champ)) return "Le champ doit etre un tableau reel de doubles !";
   const std::size_t n_dimensions = champ.n_dimensions;

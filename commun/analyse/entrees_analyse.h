@@ -23,6 +23,9 @@ struct champ_lu {
 // A 2-D array is one field whatever the axis.
 const char* lire_axe_pile(const hote::vue_entree& a, int& axe);
 
+// The order H of a non-conservative field: [] for 0, else a scalar in ]-1, 1[.
+const char* lire_H(const hote::vue_entree& a, double& H);
+
 // Checks the field: real double, 2-D or 3-D, at least 2 x 2 nodes, every value NaN or
 // finite and non-negative; a stack along axe (3 or 1). nullptr when sound, else the message.
 const char* lire_champ(const hote::vue_entree& champ, champ_lu& c, int axe = 3);

@@ -77,6 +77,9 @@ class Theorie(NamedTuple):
     universel: np.ndarray  #: [alpha, C1]: alpha 2 for law 1, the law's own for law 4, NaN otherwise
     normalisation: np.ndarray  #: [L, K] of the law
     facteur_zoom: np.ndarray   #: divide a zoom's field by it to bring its mean to 1
+    xi: np.ndarray         #: structure-function exponents q·H - Kn(q) of the field integrated by H (NaN unless 0 < H < 1)
+    beta: np.ndarray       #: its spectral slope 1 + 2H - Kn(2)
+    xi_haar: np.ndarray    #: its Haar fluctuations' exponents q·H - Kn(q), -1 < H < 1
 
 
 # How the outputs the plug-ins' help texts name become the fields of the named tuples.
@@ -412,7 +415,7 @@ _ORDRES = (0.0, 0.5, 1.0, 1.5, 2.0, 2.5, 3.0)
 
 
 # Outputs with one value per order, and the pairs [alpha, C1] and [L, K].
-_PAR_ORDRE_OU_PAIRE = (0, 2, 5, 6, 7, 8)
+_PAR_ORDRE_OU_PAIRE = (0, 2, 5, 6, 7, 8, 10, 12)
 
 
 def _theorie(sorties, une_ligne):
@@ -426,12 +429,14 @@ def _theorie(sorties, une_ligne):
 def theorie(x_max: float, y_max: float, r_min: float, dx: float, type_loi: int,
             parametres_loi: ArrayLike, motif: int, angle: int = 0,
             forme: Optional[ArrayLike] = None, q: ArrayLike = _ORDRES,
-            n_echantillons: Optional[float] = None) -> Theorie:
+            n_echantillons: Optional[float] = None, H: Optional[float] = None) -> Theorie:
     """The exact statistics of the field that simuler(...) makes with the same inputs:
     K(q), the covering rate lambda_, the exact moments E[Qr^q] at any node, the orders
-    qD and qs, gamma(q) and c(gamma(q)), [alpha, C1], [L, K] and the zoom factor.
-    n_echantillons is the number of squares of side 1 the ensemble covers (default
-    x_max*y_max, one realisation). Per-order results are 1-D vectors, the others floats.
+    qD and qs, gamma(q) and c(gamma(q)), [alpha, C1], [L, K] and the zoom factor, then
+    for that field integrated by H (simuler(..., H=H)) its exponents xi(q), beta and
+    xi_haar(q). n_echantillons is the number of squares of side 1 the ensemble covers
+    (default x_max*y_max, one realisation); H defaults to 0. Per-order results are 1-D
+    vectors, the others floats.
 
     Example:
 
@@ -441,16 +446,20 @@ def theorie(x_max: float, y_max: float, r_min: float, dx: float, type_loi: int,
     """
     entrees = [x_max, y_max, r_min, dx, type_loi, parametres_loi, motif, angle,
                [] if forme is None else forme, q]
-    if n_echantillons is not None:
-        entrees.append(n_echantillons)
-    return _theorie(_plugins.appeler("theorie_cascade", entrees, 10), True)
+    if n_echantillons is not None or H is not None:
+        entrees.append(n_echantillons if n_echantillons is not None
+                       else max(1.0, float(np.ravel(x_max)[0]) * float(np.ravel(y_max)[0])))
+    if H is not None:
+        entrees.append(H)
+    return _theorie(_plugins.appeler("theorie_cascade", entrees, 13), True)
 
 
 def theorie_zones(zones: ArrayLike, r_min: float, q: ArrayLike = _ORDRES,
-                  n_echantillons: float = 1.0) -> Theorie:
+                  n_echantillons: float = 1.0, H: float = 0.0) -> Theorie:
     """The statistics of each zone of a zone list (a simulation's or a zoom's zones) at
     the pulse size r_min: every result has one row per zone, and the moments are the
     limits r_min^(-K(q)). facteur_zoom[k] brings zone k of a zoom to r_min to mean 1.
+    xi, beta and xi_haar are those of each zone's field integrated by H.
 
     Example:
 
@@ -458,7 +467,7 @@ def theorie_zones(zones: ArrayLike, r_min: float, q: ArrayLike = _ORDRES,
         >>> cascade.theorie_zones(s.zones, r_min=0.01, q=[1, 2]).K.shape
         (1, 2)
     """
-    return _theorie(_plugins.appeler("theorie_cascade", [zones, r_min, q, n_echantillons], 10),
+    return _theorie(_plugins.appeler("theorie_cascade", [zones, r_min, q, n_echantillons, H], 13),
                     False)
 
 

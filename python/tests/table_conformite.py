@@ -131,6 +131,11 @@ LIGNES = [
     Ligne("theorie_loi4", "theorie_cascade", 10, None,
           [1, 1, 0.05, 1 / 32, 4, [1.5, 0.1, 1], 2, 0, [], [0.5, 1, 2]]),
     Ligne("theorie_zones_loi4", "theorie_cascade", 10, None, [Ref("sim_loi4", 3), 0.01, [1, 2]]),
+    Ligne("theorie_H", "theorie_cascade", 13, None,
+          [1, 1, 0.05, 1 / 32, 1, [0, 0.1, 1], 8, 0, [1, 0.5, 0], [0.5, 1, 2], 1, 0.4]),
+    Ligne("theorie_zones_H", "theorie_cascade", 13, None, [Ref("sim_spline", 3), 0.01, [1, 2], 1, -0.2]),
+    Ligne("theorie_H_nan", "theorie_cascade", 1, None,
+          [1, 1, 0.1, 0.1, 1, [0, 0.1, 1], 2, 0, [], [1, 2], 1, np.nan]),
     # Estimators: a simulation, a stack with every option, NaN boxes with a fit range,
     # the first outputs alone, and refusals.
     Ligne("analyse", "analyser_champ", 11, None, [Ref("sim_disque", 1), 1 / 32]),

@@ -90,6 +90,7 @@ def test_les_fichiers_compares_portent_le_message_le_texte_et_l_avertissement(ap
     ("zoom_dx_infini", "zoomer_cascade: dx doit etre fini !"),
     ("gris_borne_nan", ""),
     ("trace_k_nan", ""),
+    ("theorie_H_nan", "theorie_cascade: H doit etre dans ]-1, 1[ !"),
 ])
 def test_valeurs_non_finies_refusees_ou_comprises(appels, nom, message):
     assert (appels / nom / "hote" / "erreur.txt").read_text() == message
