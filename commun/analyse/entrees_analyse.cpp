@@ -26,7 +26,7 @@ const char* lire_H(const hote::vue_entree& a, double& H) {
   return nullptr;
 }
 
-const char* lire_champ(const hote::vue_entree& champ, champ_lu& c, int axe) {
+const char* lire_champ(const hote::vue_entree& champ, champ_lu& c, int axe, bool signe) {
   if (!est_reel_double(champ)) return "Le champ doit etre un tableau reel de doubles !";
   const std::size_t n_dimensions = champ.n_dimensions;
   const std::size_t* dimensions = champ.dimensions;
@@ -42,6 +42,10 @@ const char* lire_champ(const hote::vue_entree& champ, champ_lu& c, int axe) {
   const std::size_t n = c.ny * c.nx * c.n_realisations;
   for (std::size_t k = 0; k < n; ++k) {
     const double v = c.valeurs[k];
+    if (signe) {
+      if (!std::isfinite(v)) return message_champ_signe;
+      continue;
+    }
     if (!std::isnan(v) && !(v >= 0.0 && std::isfinite(v)))
       return "Les valeurs du champ doivent etre positives ou nulles et finies (NaN hors de la region) !";
   }
