@@ -90,7 +90,10 @@ CORRESPONDANCES = {
     "pile_etats": "pile is table_pile, T is tirages, Z is zones, s1 to s6 are scalaires",
     "theorie_cascade": "lambda is lambda_, facteur is facteur_zoom",
     "analyser_champ": "M is moments, l is echelles, alpha_C1 is alpha, erreur_alpha, C1 and "
-                      "erreur_C1, beta is beta, erreur_beta and beta_theorique",
+                      "erreur_C1, beta is beta, erreur_beta and beta_theorique, S_haar is "
+                      "moments_haar, xi_haar is xi_haar and erreur_xi_haar, S_increments is "
+                      "moments_increments, xi_increments is xi_increments and "
+                      "erreur_xi_increments, H is H and erreur_H",
     "ajuster_cascade": "residu (1 x 3) is residu, seuil_residu and ddl, qD_qs is qD and qs",
 }
 
@@ -492,6 +495,15 @@ class Analyse(NamedTuple):
     beta_theorique: float  #: 1 - K(2), the slope of a conservative cascade
     densites: np.ndarray   #: density of log(box / mean), classes x sides
     bornes: np.ndarray     #: the class edges, common to every side
+    # The fluctuations of the field (None unless asked for with fluctuations=True or H).
+    moments_haar: Optional[np.ndarray] = None        #: S(q, l) of the Haar fluctuations, orders x sides
+    xi_haar: Optional[np.ndarray] = None             #: their xi(q), S ∝ l^xi(q)
+    erreur_xi_haar: Optional[np.ndarray] = None
+    moments_increments: Optional[np.ndarray] = None  #: S(q, l) of the increments
+    xi_increments: Optional[np.ndarray] = None
+    erreur_xi_increments: Optional[np.ndarray] = None
+    H: Optional[float] = None                        #: xi(1) of the Haar fluctuations
+    erreur_H: Optional[float] = None
 
 
 def _pile_en_ordre(champ, axe):
@@ -517,7 +529,8 @@ def _pile_en_ordre(champ, axe):
 def analyser(champ: ArrayLike, dx: float, ordres: Optional[ArrayLike] = None,
              cotes: Optional[ArrayLike] = None, plage: Optional[ArrayLike] = None,
              eta: Optional[ArrayLike] = None, q_dtm: Optional[float] = None,
-             plage_spectre: Optional[ArrayLike] = None, axe: Optional[int] = None) -> Analyse:
+             plage_spectre: Optional[ArrayLike] = None, axe: Optional[int] = None,
+             H: Optional[float] = None, fluctuations: bool = False) -> Analyse:
     """Scaling estimators of a positive field (ny x nx, NaN outside the region of
     interest) or of a stack of realisations (ny x nx x M): K(q) from the trace moments,
     alpha and C1 from the double trace moments, the power spectrum and its slope, the
@@ -526,7 +539,11 @@ def analyser(champ: ArrayLike, dx: float, ordres: Optional[ArrayLike] = None,
     as an xarray.DataArray whose dimensions other than the realisations' are y and x.
     The realisations of a stack without a positive value are left out, with a
     CascadeWarning of identifiant "cascade:realisations_nulles"; a field without any,
-    or an order whose K cannot be estimated, is refused.
+    or an order whose K cannot be estimated, is refused. fluctuations=True adds the
+    Haar fluctuations and increments of the field, their xi(q) and H = xi(1) of the
+    Haar fluctuations. H (a value in ]-1, 1[, or nan to use the estimated one) makes
+    the flux estimators read |the field differentiated by H| (a signed field is then
+    accepted) and implies fluctuations=True.
 
     Example:
 
@@ -535,17 +552,23 @@ def analyser(champ: ArrayLike, dx: float, ordres: Optional[ArrayLike] = None,
         >>> abs(a.K[0]) < 1e-12, a.K[1] > 0
         (True, True)
     """
-    options = [ordres, cotes, plage, eta, q_dtm, plage_spectre]
+    options = [ordres, cotes, plage, eta, q_dtm, plage_spectre, None, H]
     while options and options[-1] is None:
         options.pop()
     entrees = [_pile_en_ordre(champ, axe), dx] + [[] if o is None else o for o in options]
-    (K, erreur_K, moments, echelles, K_eta, alpha_C1, k, E, beta, densites,
-     bornes) = _plugins.appeler("analyser_champ", entrees, 11)
+    avec_fluctuations = fluctuations or H is not None
+    sorties = _plugins.appeler("analyser_champ", entrees, 16 if avec_fluctuations else 11)
+    (K, erreur_K, moments, echelles, K_eta, alpha_C1, k, E, beta, densites, bornes) = sorties[:11]
     alpha, erreur_alpha, C1, erreur_C1 = (float(v) for v in alpha_C1.reshape(-1))
     b, erreur_b, b_theorique = (float(v) for v in beta.reshape(-1))
+    suite = []
+    if avec_fluctuations:
+        S_haar, xi_haar, S_increments, xi_increments, H_estime = sorties[11:]
+        suite = [S_haar, xi_haar[:, 0], xi_haar[:, 1], S_increments, xi_increments[:, 0],
+                 xi_increments[:, 1], float(H_estime[0, 0]), float(H_estime[0, 1])]
     return Analyse(K.reshape(-1), erreur_K.reshape(-1), moments, echelles.reshape(-1),
                    K_eta.reshape(-1), alpha, erreur_alpha, C1, erreur_C1, k.reshape(-1),
-                   E.reshape(-1), b, erreur_b, b_theorique, densites, bornes.reshape(-1))
+                   E.reshape(-1), b, erreur_b, b_theorique, densites, bornes.reshape(-1), *suite)
 
 
 class Ajustement(NamedTuple):

@@ -106,6 +106,10 @@ def test_valeurs_non_finies_refusees_ou_comprises(appels, nom, message):
     ("analyse_q_dtm_un", "analyser_champ: q_dtm doit etre un scalaire reel strictement positif, "
                          "fini et different de 1 !"),
     ("analyse_entiers", "analyser_champ: Le champ doit etre un tableau reel de doubles !"),
+    ("analyse_fluctuations", ""), ("analyse_H_tenu", ""),
+    ("analyse_H_hors", "analyser_champ: H doit etre dans ]-1, 1[, ou NaN pour l'estimer !"),
+    ("analyse_H_nan_noeud", "analyser_champ: Les valeurs du champ doivent etre finies (sans NaN) "
+                            "quand H n'est pas nul !"),
 ])
 def test_analyses_faites_ou_refusees(appels, nom, message):
     assert (appels / nom / "hote" / "erreur.txt").read_text() == message
