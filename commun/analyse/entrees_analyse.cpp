@@ -26,6 +26,20 @@ const char* lire_H(const hote::vue_entree& a, double& H) {
   return nullptr;
 }
 
+const char* lire_H_du_flux(const hote::vue_entree& a, double& H, bool& estime) {
+  H = 0.0;
+  estime = false;
+  if (a.lignes == 0 && a.colonnes == 0) return nullptr;
+  if (scalaire_double(a) && std::isnan(premiere_valeur(a))) {
+    estime = true;
+    return nullptr;
+  }
+  if (!(scalaire_double(a) && premiere_valeur(a) > -1.0 && premiere_valeur(a) < 1.0))
+    return "H doit etre dans ]-1, 1[, ou NaN pour l'estimer !";
+  H = premiere_valeur(a);
+  return nullptr;
+}
+
 const char* lire_champ(const hote::vue_entree& champ, champ_lu& c, int axe, bool signe) {
   if (!est_reel_double(champ)) return "Le champ doit etre un tableau reel de doubles !";
   const std::size_t n_dimensions = champ.n_dimensions;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "analyse/integration.h"
 #include "analyse/statistiques.h"
 
 namespace cascade {
@@ -196,6 +197,19 @@ estimation_xi analyser_fluctuations(portee_appel& portee, const pile_champs& cha
     }
   }
   return res;
+}
+
+std::vector<double> flux_du_champ(portee_appel& portee, const double* champ, std::size_t ny, std::size_t nx,
+                                  std::size_t n_realisations, double H, double dx) {
+  const std::size_t n = ny * nx;
+  std::vector<double> flux(n * n_realisations);
+  const demande_integration integration{-H, dx, false};
+  for (std::size_t r = 0; r < n_realisations; ++r) {
+    double* f = flux.data() + r * n;
+    integrer(portee, champ + r * n, ny, nx, integration, f);
+    for (std::size_t k = 0; k < n; ++k) f[k] = std::fabs(f[k]);
+  }
+  return flux;
 }
 
 }  // namespace cascade

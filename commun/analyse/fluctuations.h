@@ -43,4 +43,15 @@ struct estimation_xi {
 estimation_xi analyser_fluctuations(portee_appel& portee, const pile_champs& champs,
                                     const demande_analyse& demande, type_fluctuation type);
 
+// The flux of a non-conservative field: |the field fractionally differentiated by H|
+// (integrer with -H, the mirrored border, the mean kept), realisation after realisation
+// of n_realisations of ny x nx nodes, every value finite. Exactly the flux of a field
+// integrated by H from it.
+std::vector<double> flux_du_champ(portee_appel& portee, const double* champ, std::size_t ny, std::size_t nx,
+                                  std::size_t n_realisations, double H, double dx);
+
+// The refusal of an H estimated outside ]-1, 1[ (or not at all), from which no flux is had.
+inline constexpr const char* message_H_non_estimable =
+    "H n'est pas estimable dans ]-1, 1[ par les fluctuations de Haar : le flux n'est pas calculable !";
+
 }  // namespace cascade

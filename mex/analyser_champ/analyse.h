@@ -70,9 +70,6 @@ inline constexpr const char* message_K_non_estimable =
     "K(q) n'est pas estimable a un des ordres demandes (moments infinis ou hors des reels representables, "
     "ou moins de deux cotes de boites utilisables) !";
 
-inline constexpr const char* message_H_non_estimable =
-    "H n'est pas estimable dans ]-1, 1[ par les fluctuations de Haar : le flux n'est pas calculable !";
-
 // Creates the nlhs outputs (at least one) through the host and writes them.
 void ecrire_sorties(const analyse_complete& a, int nlhs, hote::hote_appel& hote);
 

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "analyse.h"
-#include "analyse/integration.h"
 #include "analyse/spectre.h"
 #include "hote/frontiere.h"
 
@@ -42,19 +41,6 @@ void analyser_fluctuations_du_champ(portee_appel& portee, const pile_champs& cha
   }
 }
 
-// The flux of every realisation: |the field differentiated by H|, one after another.
-std::vector<double> flux_du_champ(portee_appel& portee, const demande_champ& d, double H) {
-  const std::size_t n = d.ny * d.nx;
-  std::vector<double> flux(n * d.n_realisations);
-  const demande_integration integration{-H, d.analyse.dx, false};
-  for (std::size_t r = 0; r < d.n_realisations; ++r) {
-    double* f = flux.data() + r * n;
-    integrer(portee, d.valeurs + r * n, d.ny, d.nx, integration, f);
-    for (std::size_t k = 0; k < n; ++k) f[k] = std::fabs(f[k]);
-  }
-  return flux;
-}
-
 }  // namespace
 
 analyse_complete analyser(portee_appel& portee, const demande_champ& d, int nlhs) {
@@ -74,7 +60,7 @@ analyse_complete analyser(portee_appel& portee, const demande_champ& d, int nlhs
   if (d.flux != mode_flux::champ) {
     H_flux = d.flux == mode_flux::H_tenu ? d.H : a.H;
     if (!(H_flux > -1.0 && H_flux < 1.0)) refuser(message_H_non_estimable);
-    flux = flux_du_champ(portee, d, H_flux);
+    flux = flux_du_champ(portee, d.valeurs, d.ny, d.nx, d.n_realisations, H_flux, d.analyse.dx);
     examen_flux = examiner_pile(flux.data(), d.ny, d.nx, d.n_realisations);
     if (examen_flux.retenues.empty()) refuser(message_aucune_valeur_positive);
     champs = pile_champs{flux.data(), d.ny, d.nx, examen_flux.retenues.size(), examen_flux.retenues.data(),

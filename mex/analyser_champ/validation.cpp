@@ -37,16 +37,9 @@ bool est_vecteur(const hote::vue_entree& a) {
 
 // H: [] or 0 for the field as the flux, NaN for the H of the Haar fluctuations, else held.
 const char* lire_H_flux(const hote::vue_entree& a, demande_champ& d) {
-  d.flux = mode_flux::champ;
-  if (est_vide(a)) return nullptr;
-  if (scalaire_double(a) && std::isnan(premiere_valeur(a))) {
-    d.flux = mode_flux::H_estime;
-    return nullptr;
-  }
-  if (!(scalaire_double(a) && premiere_valeur(a) > -1.0 && premiere_valeur(a) < 1.0))
-    return "H doit etre dans ]-1, 1[, ou NaN pour l'estimer !";
-  d.H = premiere_valeur(a);
-  if (d.H != 0.0) d.flux = mode_flux::H_tenu;
+  bool estime = false;
+  if (const char* refus = lire_H_du_flux(a, d.H, estime)) return refus;
+  d.flux = estime ? mode_flux::H_estime : d.H != 0.0 ? mode_flux::H_tenu : mode_flux::champ;
   return nullptr;
 }
 

@@ -94,7 +94,8 @@ CORRESPONDANCES = {
                       "moments_haar, xi_haar is xi_haar and erreur_xi_haar, S_increments is "
                       "moments_increments, xi_increments is xi_increments and "
                       "erreur_xi_increments, H is H and erreur_H",
-    "ajuster_cascade": "residu (1 x 3) is residu, seuil_residu and ddl, qD_qs is qD and qs",
+    "ajuster_cascade": "residu (1 x 3) is residu, seuil_residu and ddl, qD_qs is qD and qs, "
+                       "H is H and erreur_H",
 }
 
 
@@ -584,6 +585,8 @@ class Ajustement(NamedTuple):
     erreur_K: np.ndarray        #: the standard errors of K_estime
     qD: float                   #: divergence order of the fitted law
     qs: float                   #: sampling order of the fitted law for the data
+    H: float = 0.0              #: H held, or estimated (the Haar xi(1)) when free
+    erreur_H: float = 0.0       #: its error (0 when held)
 
 
 @_avec_aide("ajuster_cascade")
@@ -591,7 +594,8 @@ def ajuster(champ: ArrayLike, dx: float, type_loi: int, motif: int, angle: int =
             forme: Optional[ArrayLike] = None, ordres: Optional[ArrayLike] = None,
             fixes: Optional[ArrayLike] = None, r_min: Optional[float] = None,
             plage: Optional[ArrayLike] = None, mu_libre: bool = False,
-            erreurs: Optional[int] = None, axe: Optional[int] = None) -> Ajustement:
+            erreurs: Optional[int] = None, axe: Optional[int] = None,
+            H: Optional[float] = None) -> Ajustement:
     """The law and density whose theory's K(q) is closest to the K(q) estimated from a
     field (ny x nx) or a stack of realisations (ny x nx x M; another order through axe
     or an xarray.DataArray's dims, as for analyser). type_loi is the law fitted (see
@@ -600,7 +604,9 @@ def ajuster(champ: ArrayLike, dx: float, type_loi: int, motif: int, angle: int =
     jackknife's errors or a replicate count for the parametric bootstrap's (by default
     the bootstrap with 40 replicates for one or two fields, the jackknife otherwise).
     fixes is [a, b, densite] with NaN for each free parameter; None gives each option's
-    default. Warnings (poor fit, parameter on its bound, parameters not identifiable)
+    default. H is held at 0 by default (the field is the flux); a value in ]-1, 1[ holds
+    it there, nan frees it (estimated from the Haar fluctuations): the law is then fitted
+    to |the field differentiated by H|, and a signed field is accepted. Warnings (poor fit, parameter on its bound, parameters not identifiable)
     come as CascadeWarning with identifiant "cascade:ajustement", the degeneracies with their own
     ("cascade:ajustement_indetermine", "cascade:ajustement_correles",
     "cascade:ajustement_non_simulable"), and realisations of a stack left out for
@@ -615,15 +621,16 @@ def ajuster(champ: ArrayLike, dx: float, type_loi: int, motif: int, angle: int =
         True
     """
     options = [ordres, None if fixes is None else np.asarray(fixes, dtype=float), r_min, plage,
-               1.0 if mu_libre else None, None if erreurs is None else float(erreurs)]
+               1.0 if mu_libre else None, None if erreurs is None else float(erreurs), H]
     while options and options[-1] is None:
         options.pop()
     entrees = [_pile_en_ordre(champ, axe), dx, type_loi, motif, angle, [] if forme is None else forme]
     entrees += [[] if o is None else o for o in options]
     (parametres, erreurs, residu, ordres_ajustes, K_estime, K_ajuste, erreur_K,
-     qD_qs) = _plugins.appeler("ajuster_cascade", entrees, 8)
+     qD_qs, H_ajuste) = _plugins.appeler("ajuster_cascade", entrees, 9)
     r, seuil, ddl = (float(v) for v in residu.reshape(-1))
     qD, qs = (float(v) for v in qD_qs.reshape(-1))
+    H_valeur, erreur_H = (float(v) for v in H_ajuste.reshape(-1))
     return Ajustement(parametres.reshape(-1), erreurs.reshape(-1), r, seuil, int(ddl),
                       ordres_ajustes.reshape(-1), K_estime.reshape(-1), K_ajuste.reshape(-1),
-                      erreur_K.reshape(-1), qD, qs)
+                      erreur_K.reshape(-1), qD, qs, H_valeur, erreur_H)

@@ -128,8 +128,9 @@ def test_analyse_de_la_pile_finie_ou_il_le_faut(appels):
 
 
 @pytest.mark.parametrize("nom, message", [
-    ("ajuste_une_entree", "ajuster_cascade: Il faut six a douze arguments en entree !"),
+    ("ajuste_une_entree", "ajuster_cascade: Il faut six a treize arguments en entree !"),
     ("ajuste_rien_de_libre", "ajuster_cascade: Il faut au moins un parametre libre !"),
+    ("ajuste_H_hors", "ajuster_cascade: H doit etre dans ]-1, 1[, ou NaN pour l'estimer !"),
     ("ajuste_constant", "ajuster_cascade: Trop peu d'ordres ajustables (hors 0 et 1, sous "
                         "min(q_D, q_s)) pour les parametres libres !"),
 ])

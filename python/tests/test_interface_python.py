@@ -41,7 +41,7 @@ SIGNATURES = {
     "analyser": ["champ", "dx", "ordres", "cotes", "plage", "eta", "q_dtm", "plage_spectre", "axe",
                  "H", "fluctuations"],
     "ajuster": ["champ", "dx", "type_loi", "motif", "angle", "forme", "ordres", "fixes", "r_min",
-                "plage", "mu_libre", "erreurs", "axe"],
+                "plage", "mu_libre", "erreurs", "axe", "H"],
 }
 PLUGINS = {"simuler": "simuler_cascade", "fenetre": "simuler_fenetre", "zoomer": "zoomer_cascade", "decouper": "composer_zones",
            "inserer": "composer_zones", "empiler": "pile_etats", "depiler": "pile_etats",
