@@ -98,8 +98,9 @@
 %                holds it there; NaN frees it, estimated as xi(1) of the
 %                field's Haar fluctuations over the box sides of the fit range
 %                (analyser_champ's, with its error: the jackknife's for a
-%                stack, the line's for one field; about 10 % low on cascades,
-%                see analyser_champ). With H not 0 the field may take any sign
+%                stack, the line's for one field; 0.03 to 0.06 low on
+%                cascades, see analyser_champ, which biases the law fitted
+%                to the flux: hold H when it is known). With H not 0 the field may take any sign
 %                (every value finite) and the law is fitted to the flux
 %                |integrer_champ(champ, -H, dx)| of each realisation; the
 %                bootstrap simulates and refits that flux, H as estimated.

@@ -36,10 +36,12 @@
 %   flux (conservative, K(1) = 0) is integrated by H has xi(q) = q*H - K(q): the
 %   Haar fluctuations follow it for -1 < H < 1, the increments only for
 %   0 < H < 1 (for H <= 0 they stop scaling, xi near 0). H is xi(1) of the Haar
-%   fluctuations. On cascades integrated by integrer_champ over 512^2 to 1024^2
-%   nodes, H comes out about 10 % low (0.27 for 0.3, 0.56 for 0.6, law 1 on the
-%   disc; on Gaussian fields within 0.005) and xi(q) falls further short beyond
-%   q = 2; the increments lean high at the smallest lags (0.34 for 0.3).
+%   fluctuations. On cascades integrated by integrer_champ (8 fields of 513^2,
+%   laws 1 to 3 on the disc, the default range) H comes out 0.03 to 0.06 low
+%   (-0.035 for 0, 0.263 for 0.3, 0.544 for 0.6: the table in doc/analyse.md),
+%   where on Gaussian fields of known H it agrees within 0.005, and xi(q) falls
+%   further short as q grows; the increments lean high at the smallest lags
+%   (0.33 for 0.3).
 %   The flux. By default the field is the flux: K, M, K_eta, alpha_C1, the
 %   distributions and 1 - K(2) are its own, and it must be non-negative. With
 %   the input H, the field may take any sign (every value finite) and the flux is
