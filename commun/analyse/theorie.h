@@ -25,10 +25,11 @@ struct regle_profil {
 };
 
 // Whether the profile of f (motif 8) has so many samples that its disc is integrated
-// through regle_profil; and that rule: the disc's nodes (a Gauss-Legendre panel of order
-// 3 per segment, exact there) gathered into bins of their values, each bin the two-node rule with
-// the same first four moments. The integral of any smooth g(p) is then near-linear in
-// the samples to prepare and independent of them to evaluate.
+// through regle_profil; and that rule: the disc's nodes (Gauss-Legendre panels of order
+// 3 on each segment's pieces within one bin, exact there) gathered into bins of their
+// values, each bin the two-node rule with the same first four moments. The integral of
+// any smooth g(p) is then near-linear in the samples to prepare and independent of them
+// to evaluate.
 bool profil_condense(const motif_theorie& f);
 regle_profil regle_de_profil(const motif_theorie& f);
 
