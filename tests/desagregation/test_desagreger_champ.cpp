@@ -411,8 +411,8 @@ TEST(DesagregerChamp, CelluleSansCouture) {
 }
 
 // Members of 'cellule' and 'lisse' show no seam: the statistic of the ensemble is 1
-// within four standard errors, as for any field whose law does not see the coarse
-// grid; the same small-scale fields divided by their block means (times C) are more
+// within four standard errors (of the members' spread), as for any field whose law does
+// not see the coarse grid, at facteur 8 and, for 'cellule', at facteur 4; the same small-scale fields divided by their block means (times C) are more
 // than four standard errors above 1.
 TEST(DesagregerChamp, CouturesDEnsemble) {
   cascade::portee_appel portee(essai::reglage_par_defaut());
@@ -432,6 +432,21 @@ TEST(DesagregerChamp, CouturesDEnsemble) {
     }
     const cascade::moyenne_erreur me = cascade::moyenne_et_erreur(rapports);
     EXPECT_NEAR(me.moyenne, 1.0, 4.0 * me.erreur) << mode << " " << me.moyenne << " +- " << me.erreur;
+  }
+  // 'cellule' at facteur 4 on 32 x 32 cells, where a correction whose variation gathers
+  // near the cells' centres (a piecewise-linear one gives about 0.87) shows.
+  {
+    appel_desagregation b = a;
+    b.ny = 32; b.nx = 32; b.facteur = 4; b.C.clear(); b.C = b.champ(); b.conservation = "cellule";
+    std::vector<double> rapports;
+    for (std::size_t k = 0; k < n; ++k) {
+      b.graine = 300 + static_cast<double>(k);
+      const std::vector<double> F = champ_de(b);
+      ASSERT_EQ(F.size(), 128u * 128u);
+      rapports.push_back(rapport_coutures(F.data(), 128, 128, 4));
+    }
+    const cascade::moyenne_erreur me = cascade::moyenne_et_erreur(rapports);
+    EXPECT_NEAR(me.moyenne, 1.0, 4.0 * me.erreur) << "facteur 4 " << me.moyenne << " +- " << me.erreur;
   }
   // The block division, from the plug-in's own small-scale fields.
   std::vector<double> rapports;
