@@ -218,6 +218,23 @@ def table_cas(titre, type_loi, parametres, f, par_methode):
     return "\n".join(lignes), verdicts
 
 
+def table_resume(verdicts):
+    """Per method and measure, the cases within tolerance out of the cases compared."""
+    par_methode = {}
+    for v in verdicts:
+        if v.table != "dry fraction":
+            par_methode.setdefault(v.methode, []).append(v)
+    noms = [c.replace("pente", "spectral slope").replace("coutures", "seam statistic")
+            for c in COMPARES]
+    lignes = ["| method | " + " | ".join(noms) + " | all measures |",
+              "|---" * (len(COMPARES) + 2) + "|"]
+    for m, vs in par_methode.items():
+        cellules = [f"{sum(c not in v.manques for v in vs)}/{len(vs)}" for c in COMPARES]
+        cellules.append(f"{sum(v.reussi for v in vs)}/{len(vs)}")
+        lignes.append(f"| {m} | " + " | ".join(cellules) + " |")
+    return "\n".join(lignes)
+
+
 def table_ajustements(resultats):
     lignes = []
     for (nom, type_loi, parametres, f, n_fin), ajustees in resultats:
@@ -416,6 +433,7 @@ def generer_page(dossier, journal=sys.stderr) -> List[Verdict]:
                "table_seche": seche,
                "tolerance_cellule": f"{TOLERANCE_CELLULE:g}",
                "reussis": sum(v.reussi for v in verdicts), "verdicts": len(verdicts),
+               "table_resume": table_resume(verdicts),
                **valeurs_exemple}
     page = remplir(**valeurs)
     (dossier / "desagregation.md").write_text(page.rstrip("\n") + "\n", encoding="utf-8")
