@@ -691,10 +691,23 @@ double exposant_fluctuations(const modele_cascade& m, double q, double H) {
   return q * H - K_normalise(m, q);
 }
 
+namespace {
+
+// The model ready for evaluations: itself once prepared (a long profile's data is not
+// copied again), else a prepared copy in copie.
+const modele_cascade& modele_pret(const modele_cascade& modele, modele_cascade& copie) {
+  if (modele.prepare) return modele;
+  copie = modele;
+  preparer_modele(copie);
+  return copie;
+}
+
+}  // namespace
+
 exposants_fluctuations calculer_exposants(const modele_cascade& modele, const std::vector<double>& q,
                                           double H) {
-  modele_cascade m = modele;
-  if (!m.prepare) preparer_modele(m);
+  modele_cascade copie;
+  const modele_cascade& m = modele_pret(modele, copie);
   exposants_fluctuations e;
   const bool increments = H > 0.0 && H < 1.0;
   for (double ordre : q) {
@@ -709,8 +722,8 @@ exposants_fluctuations calculer_exposants(const modele_cascade& modele, const st
 theorie calculer_theorie(const modele_cascade& modele, double r_min,
                          const std::vector<double>& q, double n_echantillons,
                          const domaine_theorie& domaine) {
-  modele_cascade m = modele;
-  if (!m.prepare) preparer_modele(m);
+  modele_cascade copie;
+  const modele_cascade& m = modele_pret(modele, copie);
   theorie t;
   for (double ordre : q) {
     const double K = K_champ(m, ordre);
