@@ -97,27 +97,29 @@ def partage_des_fils(membres, environnement=None):
     return a_la_fois, fils // a_la_fois
 
 
-def _membres(premier, graines, appel):
-    """The members' fields, dims (membre,) + premier's: premier the first one's, the
-    others appel(graine, fils) run as partage_des_fils says, each written into its
+def _membres(forme, graines, appel, premier=None):
+    """The members' fields, dims (membre,) + forme: member m is appel(graines[m], fils)
+    (member 0 premier when given), run as partage_des_fils says, each written into its
     slot as it ends (each slot laid out as the plug-in's output, so the copy is
     straight)."""
-    n = premier.ndim
-    F = np.empty((len(graines),) + premier.shape[::-1]).transpose(0, *range(n, 0, -1))
-    F[0] = premier
-    a_la_fois, fils = partage_des_fils(len(graines) - 1)
+    n = len(forme)
+    F = np.empty((len(graines),) + tuple(forme)[::-1]).transpose(0, *range(n, 0, -1))
+    restants = range(len(graines))
+    if premier is not None:
+        F[0] = premier
+        restants = range(1, len(graines))
+    a_la_fois, fils = partage_des_fils(len(restants))
 
     def membre(m):
         F[m] = appel(graines[m], fils)
 
     if a_la_fois < 2:
-        for m in range(1, len(graines)):
+        for m in restants:
             membre(m)
         return F
     with ThreadPoolExecutor(a_la_fois) as executeur:
         # Each task in a copy of the caller's context (silence() and the like).
-        taches = [executeur.submit(contextvars.copy_context().run, membre, m)
-                  for m in range(1, len(graines))]
+        taches = [executeur.submit(contextvars.copy_context().run, membre, m) for m in restants]
         for t in taches:
             t.result()
     return F
@@ -207,17 +209,22 @@ def desagreger(C, facteur: int, type_loi: int = 1, parametres_loi: Optional[Sequ
         raise ValueError("membres doit etre un entier >= 1 !")
     graines = [graine] if membres is None else [graine + m for m in range(int(membres))]
     # The law is fitted once, with the first member; the others take its parameters
-    # (the same bytes as fitting again) and may run at once (partage_des_fils).
+    # (the same bytes as fitting again). The members may run at once (partage_des_fils).
     ajustee = parametres_loi is None
-    F, parametres_utilises = desagreger_tableau(
-        valeurs, D, facteur, type_loi, parametres_loi, motif, angle, forme, graine=graines[0],
-        conservation=conservation, poids=poids, r_max=r_max)
-    if ajustee:
-        parametres_loi = [float(v) for v in parametres_utilises]
+
+    def membre(g, fils=None):
+        return desagreger_tableau(valeurs, D, facteur, type_loi, parametres_loi, motif, angle,
+                                  forme, graine=g, conservation=conservation, poids=poids,
+                                  r_max=r_max, fils=fils)
+
+    F = None
+    if membres is None or ajustee:
+        F, parametres_utilises = membre(graines[0])
+        if ajustee:
+            parametres_loi = [float(v) for v in parametres_utilises]
     if membres is not None:
-        F = _membres(F, graines, lambda g, fils: desagreger_tableau(
-            valeurs, D, facteur, type_loi, parametres_loi, motif, angle, forme, graine=g,
-            conservation=conservation, poids=poids, r_max=r_max, fils=fils)[0])
+        forme_fine = (valeurs.shape[0] * facteur, valeurs.shape[1] * facteur) + valeurs.shape[2:]
+        F = _membres(forme_fine, graines, lambda g, fils: membre(g, fils)[0], F)
     # To (membre,) (time,) y, x.
     if valeurs.ndim == 3:
         F = np.moveaxis(F, -1, -3)
