@@ -156,7 +156,8 @@ def desagreger(C, facteur: int, type_loi: int = 1, parametres_loi: Optional[Sequ
     coordinates and attributes carried through; or an array ny x nx (x T), D then
     required. parametres_loi None fits the law from C. graine is the seed; with
     membres=N, member m has the seed graine + m, recorded in the coordinate graine of
-    the dimension membre. conservation 'cellule', 'lisse' or 'globale'. poids a fine
+    the dimension membre; the members run several at once when the threads allow it
+    (partage_des_fils), with the bytes of one after another. conservation 'cellule', 'lisse' or 'globale'. poids a fine
     weight field (ny·facteur) x (nx·facteur), r_max the largest pulse (default 16 D).
 
     Example:
