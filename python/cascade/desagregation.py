@@ -25,9 +25,9 @@ TITRE = "Champ desagrege par desagreger_champ"
 NOMS_ENTREES = ("D", "facteur", "type_loi", "parametres_loi", "motif", "angle", "forme",
                 "graine", "conservation", "poids", "r_max")
 # Members run at once when the process's threads leave each call at least this many:
-# a member's draws are only partly threaded, so two members sharing the cores make more
-# members a second than one on all of them. A member's bytes do not depend on its
-# thread count.
+# on 15 cores, two members sharing them made more members a second than one after
+# another on all of them (the parts of a call that few threads share overlap). A
+# member's bytes do not depend on its thread count.
 FILS_PAR_MEMBRE_MIN = 6
 
 
