@@ -7,11 +7,12 @@ prints, for each set and each kind of observation, how often the fitted paramete
 within two of their errors of the truth and the mean of z = (fitted - true)/error, then
 the totals with their binomial standard errors, and how often the residual warning
 ("L'ajustement est mediocre ...") fires on these fits of the exact law. Every fit takes
-ajuster_cascade's defaults, as a user gets them: the jackknife's errors for a stack of
-three fields or more, the parametric bootstrap's for one or two fields.
+ajuster_cascade's defaults, as a user gets them (the parametric bootstrap's errors with
+40 replicates), unless --erreurs says otherwise (0: the jackknife's).
 
 Ensemble e of set k for observation kind o draws its fields with the seeds
-GRAINE_CALIBRATION + 100000 o + 1000 k + 10 e + g (g the field), and the bootstrap's
+GRAINE_CALIBRATION + 100000 o + 1000 k + max(10, M) e + g (g the field, M the fields
+of an ensemble; at most 31 ensembles of 32 fields), and the bootstrap's
 first seed is that of its first field plus 777 (CASCADE_GRAINE). The same numbers come
 out on any machine, at any thread count and any number of processes.
 """
@@ -82,7 +83,7 @@ class Ajustement(NamedTuple):
 
 
 def graine_de(o: int, k: int, e: int) -> int:
-    return GRAINE_CALIBRATION + 100000 * o + 1000 * k + 10 * e
+    return GRAINE_CALIBRATION + 100000 * o + 1000 * k + max(10, OBSERVATIONS[o].n_champs) * e
 
 
 def libres(jeu: Jeu) -> List[int]:

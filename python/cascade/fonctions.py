@@ -566,7 +566,7 @@ def ajuster(champ: ArrayLike, dx: float, type_loi: int, motif: int, angle: int =
     LOIS): law 1 sigma2 and densite, mu = -sigma2/2 unless mu_libre; law 2 Temp and
     densite; law 3 W0 and densite; law 4 alpha, C and densite. erreurs is 0 for the
     jackknife's errors or a replicate count for the parametric bootstrap's (by default
-    the bootstrap with 40 replicates for one or two fields, the jackknife otherwise).
+    the bootstrap with 40 replicates, whatever the stack's size).
     fixes is [a, b, densite] with NaN for each free parameter; None gives each option's
     default. Warnings (poor fit, parameter on its bound, parameters not identifiable)
     come as CascadeWarning with identifiant "cascade:ajustement", the degeneracies with their own
