@@ -80,10 +80,11 @@
 %                straight the moments are, not how they spread; for stacks of
 %                few fields its variance has M - 1 degrees of freedom and its
 %                replicates refit the same few realisations (stacks of three
-%                fields of hidden parameter sets: 78 % within two errors); and at
+%                fields of hidden parameter sets: 75 % within two errors); and at
 %                every size it leaves the trace moments' bias over the fit range
-%                in the parameters (law 3 leaned high by 0.5 to 1.3 errors on
-%                stacks of 8 to 32 fields, 86 to 92 % within two errors).
+%                in the parameters (law 3 leaned high by 0.3 to 1.4 errors on
+%                stacks of 8 to 32 fields, 87 to 90 % within two errors; the
+%                bootstrap's on stacks of 8: 90 %, law 3 within 0.6).
 %                The bootstrap simulates the fitted law (simuler_cascade's own
 %                core and checks) over the observed domain [0, (nx-1)*dx] x
 %                [0, (ny-1)*dx] at r_min, n stacks of as many fields as the
@@ -151,9 +152,15 @@
 %       generalised test above with nu = M - 1, for one or two fields
 %       chi2_ddl/ddl's (Wilson-Hilferty), the orders taken as independent.
 %       On the hidden parameter sets of the calibration (doc/analyse.md) it
-%       fires on <a> % of the exact law's fits of stacks of 8 fields with the
-%       bootstrap (<b> % with the jackknife's test), and on <c> % of single
-%       fields' (<d> % with the chi2 test).
+%       fires on 5.0 % (10 of 200, binomial error 1.5 %) of the exact law's
+%       fits of stacks of 8 fields 257^2 with the bootstrap (the jackknife's
+%       test: 6.0 %, 18 of 300) and on 8.0 % (16 of 200) of single fields 513^2
+%       (the chi2 test: 4.7 %, 14 of 300): more than the 1 % its quantile
+%       promises, since the replicates are drawn at the fitted law, not the
+%       true one. Laws 1 to 3 fitted to alpha = 1.2 law-4 fields (disc, C 0.15,
+%       densite 1, 10 ensembles each) drew it on every fit of stacks of 8
+%       (the jackknife's test missed 14 of 20 law 2 fits), and on single
+%       fields on every law 1 and 3 fit and 5 of 10 law 2 fits.
 %     "Le parametre <nom> est sur sa borne : son erreur n'est pas estimee !"
 %     "Les parametres libres ne sont pas identifiables separement sur ces
 %      ordres : erreurs infinies !"
