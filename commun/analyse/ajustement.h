@@ -60,6 +60,8 @@
 // on 81 % of the recovery table against 90 % and more for the weighed fit. Otherwise
 // residu = sum of ((K_est - K_fit)/erreur_K)²/(n - p) against chi²_(n-p)/(n-p)
 // (Wilson-Hilferty, the orders taken as independent).
+// With a parametric bootstrap of the fit (analyse/bootstrap.h, ajuster_cascade's
+// default), tester_contre_bootstrap replaces this test by one against the replicates.
 #include <array>
 #include <cstdint>
 #include <vector>
