@@ -324,8 +324,8 @@ class _Execution:
         elif self.progression is not None:
             self.progression()
 
-    def soumettre(self, fonction, *arguments):
-        comptee = fonction in (_tache_router, _tache_tuile)
+    def soumettre(self, fonction, *arguments, compter=False):
+        comptee = compter or fonction in (_tache_router, _tache_tuile)
         if self.client is None:
             resultat = fonction(*arguments)
             if comptee:
