@@ -767,6 +767,9 @@ def main(arguments=None):
             forme = _lire_npy("--forme", a.forme) if a.forme else None
             # --geant: SIGINT and SIGTERM stop the cluster and leave a store to resume.
             with _Arrets() if a.geant else contextlib.nullcontext() as arrets:
+                if a.geant:
+                    import logging
+                    logging.getLogger("asyncio").addFilter(_sans_allexit)
                 try:
                     lignes = commande_desagreger.executer(a, arguments, ErreurUsage, ErreurAppel,
                                                           forme, arrets)
