@@ -343,6 +343,8 @@ def desagreger_geant(chemin, C, D, facteur, type_loi, parametres_loi, motif, ang
             attributs.update(identite)
             _creer_store(partiel, C, D, facteur, tuiles, S.signer(attributs))
         restantes = [t for t in range(tuiles.n_tuiles) if t not in faites]
+        if client is not None and isinstance(poids, np.ndarray) and restantes:
+            poids = client.scatter(poids, broadcast=True)   # once to each worker
         debut = time.perf_counter()
         execution.prevoir(len(restantes))
         taches = []

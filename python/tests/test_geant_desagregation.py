@@ -92,11 +92,12 @@ def test_lisse_est_l_appel_entier_du_champ_sur_une_grappe(tmp_path):
     """'lisse' is local within one cell: the store made on two workers is the plug-in's
     whole call of the whole coarse field."""
     import distributed
-    C, poids = grossier(), None
+    C = grossier()
+    poids = poids_fins(C)
     with G.grappe_locale(2, taches_par_worker=1) as grappe, distributed.Client(grappe) as client:
         g = lancer_geant(tmp_path / "fin.zarr", C, "lisse", poids, client=client)
     entier, _ = desagreger_tableau(C, D, FACTEUR, LOI, PARAMETRES, MOTIF, graine=GRAINE,
-                                   conservation="lisse", r_max=R_MAX)
+                                   conservation="lisse", poids=poids, r_max=R_MAX)
     assert g.dask().compute().tobytes() == np.ascontiguousarray(entier).tobytes()
     # 'cellule' on the cluster: the bytes of the run in this process.
     with G.grappe_locale(2, taches_par_worker=1) as grappe, distributed.Client(grappe) as client:
