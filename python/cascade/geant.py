@@ -571,9 +571,11 @@ def _refuser_etrangers(dossier):
                       "sera pas remplace !")
 
 
-def _tuiles_faites(partiel, identite, remplacer, n_tuiles):
+def _tuiles_faites(partiel, identite, remplacer, n_tuiles, champ_partiel=S.QR_PARTIEL,
+                   octets_marque=S.OCTETS_EMPREINTES_TUILE):
     """The tiles done in the store being made at partiel (all of them once its field is
-    whole), or None when it is another run's, to be replaced."""
+    whole), or None when it is another run's, to be replaced. champ_partiel: the field
+    being made; octets_marque: the size of a finished tile's mark."""
     etat, attributs = S.nature(partiel)
     if etat == "absent" or (etat == "partiel" and not attributs):
         return set()
@@ -586,11 +588,11 @@ def _tuiles_faites(partiel, identite, remplacer, n_tuiles):
                           "ou remplacer=True (--remplacer) pour le remplacer !")
         _refuser_etrangers(partiel)
         return None
-    if etat == "geant" or not (partiel / S.QR_PARTIEL).exists():
+    if etat == "geant" or not (partiel / champ_partiel).exists():
         return set(range(n_tuiles))
     marques = partiel / "faites"
     return {int(f.name) for f in marques.iterdir() if f.name.isdigit()
-            and int(f.name) < n_tuiles and f.stat().st_size == S.OCTETS_EMPREINTES_TUILE} \
+            and int(f.name) < n_tuiles and f.stat().st_size == octets_marque} \
         if marques.is_dir() else set()
 
 

@@ -195,24 +195,7 @@ def _tache_tuile(simulation, tuiles, t, Cw, D, r_max, mode, poids, chemin, ident
 def _faites(partiel, identite, remplacer, n_tuiles):
     """The tiles done in the store being made (all once its field is whole), or None
     when it is another run's, to be replaced."""
-    etat, attributs = S.nature(partiel)
-    if etat == "absent" or (etat == "partiel" and not attributs):
-        return set()
-    if etat not in ("partiel", "geant"):
-        raise G._erreur(f"{partiel} existe et n'est pas un champ geant en cours : il ne sera pas "
-                        "remplace !")
-    if not S.meme_identite(attributs, identite):
-        if not remplacer:
-            raise G._erreur(f"{partiel} est un calcul interrompu d'autres entrees : relancez-le, "
-                            "ou remplacer=True (--remplacer) pour le remplacer !")
-        G._refuser_etrangers(partiel)
-        return None
-    if etat == "geant" or not (partiel / F_PARTIEL).exists():
-        return set(range(n_tuiles))
-    marques = partiel / "faites"
-    return {int(m.name) for m in marques.iterdir() if m.name.isdigit()
-            and int(m.name) < n_tuiles and m.stat().st_size == S.OCTETS_EMPREINTE} \
-        if marques.is_dir() else set()
+    return G._tuiles_faites(partiel, identite, remplacer, n_tuiles, F_PARTIEL, S.OCTETS_EMPREINTE)
 
 
 def _achever(partiel, tuiles):
