@@ -98,6 +98,7 @@ def _renommer(variable, erreur_usage):
     if autres:
         raise erreur_usage(f"la variable {variable.name} a des dimensions autres que y, x et "
                            f"time : {', '.join(sorted(autres))} !")
+    noms = {k: v for k, v in noms.items() if k != v}   # renaming a name to itself warns
     return variable.rename(noms), {v: k for k, v in noms.items()}
 
 

@@ -296,7 +296,8 @@ def grappe_locale(n_workers, fils=None, taches_par_worker=1, **options):
     (CASCADE_THREADS in its environment): by default the value of CASCADE_THREADS here,
     or else the cores shared among the workers' Dask threads, so that the workers' calls
     do not compete for the same cores. The workers keep the memory they free for their
-    next fields (ALLOCATEUR_WORKERS)."""
+    next fields (ALLOCATEUR_WORKERS). The workers ignore SIGINT and SIGTERM (dask_setup)
+    and leave the report of a failed task to the driver."""
     import dask
     from distributed import LocalCluster
     if fils is None:
@@ -308,9 +309,48 @@ def grappe_locale(n_workers, fils=None, taches_par_worker=1, **options):
     journal = {"DASK_LOGGING__DISTRIBUTED": os.environ.get("DASK_LOGGING__DISTRIBUTED", "warning")}
     avant_le_lancement = {f"distributed.nanny.pre-spawn-environ.{cle}": valeur
                           for cle, valeur in {**ALLOCATEUR_WORKERS, **journal}.items()}
-    with dask.config.set(avant_le_lancement):
+    options["preload"] = [__name__, *options.get("preload", ())]
+    with dask.config.set(avant_le_lancement), _signaux_ignores():
         return LocalCluster(n_workers=n_workers, threads_per_worker=taches_par_worker, processes=True,
                             env={VARIABLE_FILS: str(fils)}, **options)
+
+
+@contextlib.contextmanager
+def _signaux_ignores():
+    """SIGINT and SIGTERM ignored while the workers start, so that they are born ignoring
+    them (from the main thread only, where Python sets handlers)."""
+    import signal
+    import threading
+    if threading.current_thread() is not threading.main_thread():
+        yield
+        return
+    anciens = {n: signal.signal(n, signal.SIG_IGN) for n in (signal.SIGINT, signal.SIGTERM)}
+    try:
+        yield
+    finally:
+        for n, ancien in anciens.items():
+            signal.signal(n, ancien)
+
+
+def dask_setup(worker):
+    """Dask's hook in each worker of grappe_locale (which preloads this module), and in
+    each one Dask starts again in place of another: SIGINT and SIGTERM ignored, since a
+    terminal or a batch system signals the whole process group and the driver alone
+    stops the cluster; the worker's note of a failed task ("Compute Failed", its
+    arguments and exception) dropped, since the driver gets the same exception from its
+    wait and reports it (the command line in one line), and a task cut short by an
+    interruption is no failure to tell about."""
+    import logging
+    import signal
+    import threading
+    logging.getLogger("distributed.worker").addFilter(_sans_tache_echouee)
+    if threading.current_thread() is threading.main_thread():
+        for numero in (signal.SIGINT, signal.SIGTERM):
+            signal.signal(numero, signal.SIG_IGN)
+
+
+def _sans_tache_echouee(enregistrement):
+    return not enregistrement.getMessage().startswith("Compute Failed")
 
 
 def taille_de_bloc(nombre, taches):

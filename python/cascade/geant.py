@@ -860,25 +860,14 @@ def grappe_locale(n_workers, memoire=None, taches_par_worker=None):
     each task's passes on one thread, so that a task's writes overlap the others'
     computing; memoire, each worker's memory limit ("3GB", bytes; None: Dask's
     default share). Each worker process, and each one Dask starts again in its place,
-    ignores SIGINT and SIGTERM (dask_setup, run as it starts): the driver alone takes
-    them and stops the cluster."""
+    ignores SIGINT and SIGTERM (ensemble.grappe_locale): the driver alone takes them
+    and stops the cluster."""
     from . import ensemble
     if taches_par_worker is None:
         taches_par_worker = max(1, ensemble.coeurs_disponibles() // n_workers)
     options = {} if memoire is None else {"memory_limit": memoire}
     return ensemble.grappe_locale(n_workers, fils=1, taches_par_worker=taches_par_worker,
-                                  preload=[__name__], **options)
-
-
-def dask_setup(worker):
-    """Dask's hook in a worker process that preloads this module (grappe_locale's):
-    SIGINT and SIGTERM ignored, as in the workers first started with the driver's
-    signals ignored; the worker's loop runs in the process's main thread."""
-    import signal
-    import threading
-    if threading.current_thread() is threading.main_thread():
-        for numero in (signal.SIGINT, signal.SIGTERM):
-            signal.signal(numero, signal.SIG_IGN)
+                                  **options)
 
 
 def _bloc_verifie(chemin, empreintes, tuiles_x, block_info=None):

@@ -107,6 +107,14 @@ def test_ligne_de_commande(tmp_path):
     with xr.open_dataset(tmp_path / "ellipse.nc") as lu:
         assert lu.pr.values.tobytes() == attendu.values.tobytes()
         assert list(lu.attrs["forme"]) == [0.5, 0.3, 0.0]
+    # Dimensions already named y and x: the same bytes, and nothing on stderr.
+    C.rename(lat="y", lon="x").to_dataset().to_netcdf(tmp_path / "yx.nc")
+    r = commande(*base, "--entree", "yx.nc", "--sortie", "yx.nc.fin.nc", cwd=tmp_path)
+    assert r.returncode == 0 and r.stderr == "", r.stderr
+    with xr.open_dataset(tmp_path / "yx.nc.fin.nc") as lu:
+        assert lu.pr.dims == ("membre", "time", "y", "x")
+        assert lu.pr.values.tobytes() == cascade.desagreger(
+            C.rename(lat="y", lon="x"), 2, **LOI, graine=5, membres=1).values.tobytes()
     # The members on two local Dask workers: the same bytes.
     pytest.importorskip("distributed")
     r = commande(*base, "--membres", "3", "--sortie", "dask.zarr", "--dask", "local:2", cwd=tmp_path)

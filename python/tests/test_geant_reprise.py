@@ -118,10 +118,10 @@ def test_interrompu_proprement_puis_repris(tmp_path, reference, signal_envoye):
     for point in ("routage", 40, 700):
         statut, erreurs = arreter(tmp_path, point, signal_envoye)
         assert statut == 130, erreurs
-        lignes = [l for l in erreurs.splitlines() if l.startswith("erreur")]
-        assert erreurs.splitlines()[-1] == lignes[0] == \
-            "erreur : interrompu : relancez la meme commande pour reprendre"
-        assert "Traceback" not in erreurs and "AllExit" not in erreurs, erreurs
+        # The size line, then the one line of the interruption: no worker's note of a
+        # task cut short, no traceback.
+        assert [l for l in erreurs.splitlines() if not l.startswith("geant: ")] == \
+            ["erreur : interrompu : relancez la meme commande pour reprendre"], erreurs
         assert not list((tmp_path / "g.zarr.partiel").glob("routage-*"))
         faites.append(verifier_reprenable(tmp_path))
     assert faites[0] < 40 <= faites[1] < 700 <= faites[2]
@@ -248,3 +248,4 @@ def test_ouvriers_relances_sans_signaux_ni_journal_de_dask(tmp_path):
                        capture_output=True, text=True, timeout=300)
     assert c.returncode == 0 and not (espace / "worker-tue").exists(), c.stderr
     assert [l for l in c.stderr.splitlines() if not l.startswith("geant: ")] == [], c.stderr
+
