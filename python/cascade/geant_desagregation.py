@@ -257,6 +257,9 @@ def desagreger_geant(chemin, C, D, facteur, type_loi, parametres_loi, motif, ang
     if parametres_loi is None:
         raise G._erreur("parametres_loi est requis dans le cas geant : ajustez-les d'abord sur C "
                         "(un appel entier de desagreger_champ, ou cascade.ajuster) !")
+    if isinstance(graine, bool) or not (isinstance(graine, (int, np.integer))
+                                        and 0 <= graine <= G.GRAINE_MAX):
+        raise G._erreur("graine doit etre un entier de 0 a 4294967295 !")
     r_max = 16.0 * D if r_max is None else r_max
     _verifier_grossier(C, D, facteur, conservation, poids, r_max)
     C = np.asarray(C, np.float64)

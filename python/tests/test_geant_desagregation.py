@@ -174,16 +174,34 @@ def test_lecteur_refuse_un_store_altere(tmp_path):
     (dict(poids=np.ones((8, 8))), "poids doit etre"),
     (dict(r_max=0.1), "r_max doit etre"),
     (dict(parametres_loi=[0, -1, 1]), "sigma2 doit etre positif"),
+    (dict(graine=-1), "graine doit etre"),
 ])
 def test_entrees_refusees_avant_tout_ecrit(tmp_path, changer, message):
     entrees = dict(C=np.ones((8, 8)), parametres_loi=PARAMETRES, conservation="cellule",
-                   poids=None, r_max=R_MAX)
+                   poids=None, r_max=R_MAX, graine=GRAINE)
     entrees.update(changer)
     C = entrees.pop("C")
     with pytest.raises(cascade.CascadeError, match=message):
         GD.desagreger_geant(tmp_path / "fin.zarr", C, D, FACTEUR, LOI, entrees.pop("parametres_loi"),
-                            MOTIF, graine=GRAINE, **entrees)
+                            MOTIF, **entrees)
     assert os.listdir(tmp_path) == []
+
+
+def test_chemin_d_autrui_et_place_insuffisante(tmp_path, monkeypatch):
+    C = grossier()
+    autrui = tmp_path / "fin.zarr"
+    autrui.mkdir()
+    (autrui / "notes.txt").write_text("a moi")
+    with pytest.raises(cascade.CascadeError, match="n'est pas un champ geant"):
+        lancer_geant(autrui, C)
+    assert os.listdir(autrui) == ["notes.txt"] and sorted(os.listdir(tmp_path)) == ["fin.zarr"]
+    # The size is said, then the run refused, before anything is written.
+    monkeypatch.setattr(G, "_libre", lambda dossier: (1000, 0, Path(dossier)))
+    lignes = []
+    with pytest.raises(cascade.CascadeError, match="forcer"):
+        lancer_geant(tmp_path / "autre.zarr", C, annonce=lignes.append)
+    assert len(lignes) == 1 and "512 x 512 fine cells, 16 tiles" in lignes[0]
+    assert sorted(os.listdir(tmp_path)) == ["fin.zarr"]
 
 
 def fichier_grossier(dossier, ny=64, nx=64):
