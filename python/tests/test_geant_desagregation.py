@@ -105,6 +105,18 @@ def test_lisse_est_l_appel_entier_du_champ_sur_une_grappe(tmp_path):
     assert sur_grappe.tobytes() == lancer_geant(tmp_path / "c2.zarr", C).dask().compute().tobytes()
 
 
+def test_lisse_grille_non_carree_et_tuiles_inegales(tmp_path):
+    """x and y kept apart, D in domain units, a last tile shorter: law 3 squares on 40 x
+    24 cells of side 2.5, tiles of 7, the bytes of the whole call."""
+    C = np.random.default_rng(1).gamma(2.0, 1.0, (40, 24))
+    options = dict(graine=11, conservation="lisse", r_max=7.0)
+    g = GD.desagreger_geant(tmp_path / "fin.zarr", C, 2.5, 4, 3, [0.1, 0.5, 1.0], 1, tuile=7,
+                            **options)
+    entier, _ = desagreger_tableau(C, 2.5, 4, 3, [0.1, 0.5, 1.0], 1, **options)
+    assert g.dask().compute().tobytes() == np.ascontiguousarray(entier).tobytes()
+    assert np.array_equal(g.dataarray().x.values, (np.arange(96) + 0.5) * 2.5 / 4)
+
+
 def test_interrompu_puis_repris_aux_memes_octets(tmp_path, monkeypatch):
     C = grossier()
     reference = contenu(lancer_geant(tmp_path / "ref.zarr", C).chemin)
