@@ -1,10 +1,17 @@
 """A coarse field downscaled tile by tile into a Zarr store, for fine fields larger than
 one machine (a 4096 x 4096 coarse field at facteur 16 is 65536 x 65536 fine cells).
 
-    >>> import cascade
     >>> from cascade import geant_desagregation as GD
-    >>> f = GD.desagreger_geant("fin.zarr", C, 1.0, 16, 1, [-0.05, 0.1, 1], 2, graine=7)
-    >>> f.dataarray()          # F(y, x), lazy, every chunk checked against its digest
+    >>> C = np.random.default_rng(3).gamma(2.0, 1.0, (32, 32))
+    >>> f = GD.desagreger_geant("fin.zarr", C, 1.0, 8, 1, [-0.05, 0.1, 1], 2, graine=7,
+    ...                         conservation="lisse", r_max=4.0, tuile=16)
+    >>> f
+    DesagregationGeante(256 x 256 fine cells, fin.zarr)
+    >>> F = f.dataarray()      # F(y, x), lazy, every chunk checked against its digest
+    >>> entier = cascade.desagreger(C, 8, 1, [-0.05, 0.1, 1], 2, graine=7, D=1.0,
+    ...                             conservation="lisse", r_max=4.0)
+    >>> F.values.tobytes() == entier.values.tobytes()     # 'lisse': the whole call's bytes
+    True
 
 What a tile is. The fine field of the whole coarse field is never made at once; each
 tile of T x T coarse cells (T * facteur fine cells a side, one chunk of the store) is
