@@ -165,15 +165,27 @@ def _creer_store(partiel, C, D, facteur, tuiles, attributs):
     (Path(partiel) / "faites").mkdir(exist_ok=True)
 
 
+def _fenetre_simulation(champ, i0, j0, i1, j1):
+    """Columns [i0, i1) and rows [j0, j1) of the simulation's field, column by column,
+    read one of its tiles at a time (each checked against its digest), so that no more
+    than the window and one tile are held."""
+    fenetre = np.empty((j1 - j0, i1 - i0), np.float64, order="F")
+    for t in champ.tuiles_sous((i0, i1 - 1), (j0, j1 - 1)):
+        ti, tj, nx, ny = champ.fenetre(t)
+        bloc = champ.tuile(t)
+        x0, x1, y0, y1 = max(i0, ti), min(i1, ti + nx), max(j0, tj), min(j1, tj + ny)
+        fenetre[y0 - j0:y1 - j0, x0 - i0:x1 - i0] = bloc[y0 - tj:y1 - tj, x0 - ti:x1 - ti]
+        del bloc
+    return fenetre
+
+
 def calculer_tuile(simulation, tuiles, t, Cw, D, r_max, mode, poids):
     """Tile t's fine block: the whole call of its widened tile (S read from the
     simulation's store, checked), cropped to the tile. Cw: the widened tile's coarse
     cells; poids: the whole field's weights, or None."""
     f = tuiles.facteur
     a0, b0, a1, b1 = tuiles.elargie(t)
-    champ = G.ChampGeant(simulation)
-    F0 = np.asfortranarray(champ.dask()[b0 * f:b1 * f, a0 * f:a1 * f].compute(
-        scheduler="synchronous"))
+    F0 = _fenetre_simulation(G.ChampGeant(simulation), a0 * f, b0 * f, a1 * f, b1 * f)
     W = None
     if poids is not None:
         W = np.asfortranarray(np.asarray(poids[b0 * f:b1 * f, a0 * f:a1 * f], np.float64))
@@ -245,7 +257,7 @@ def _retirer_simulation(simulation):
 def desagreger_geant(chemin, C, D, facteur, type_loi, parametres_loi, motif, angle=0, forme=None,
                      *, graine, conservation="cellule", poids=None, r_max=None, tuile=None,
                      client=None, progression=None, remplacer=False, forcer=False, annonce=None,
-                     commande=None, mesures=None):
+                     commande=None, mesures=None, tuile_simulation=None):
     """Downscales the coarse field C (ny x nx, one time) as desagreger_champ(C, D,
     facteur, type_loi, parametres_loi, motif, angle, forme, graine, conservation, poids,
     r_max) does, tile by tile, into the Zarr store chemin; returns its
@@ -259,7 +271,9 @@ def desagreger_geant(chemin, C, D, facteur, type_loi, parametres_loi, motif, ang
     field's side), the store's chunks being tuile*facteur fine cells. client: a
     distributed.Client (None: this process). progression, remplacer, forcer, annonce:
     as cascade.geant.geant takes them. mesures: a dict that receives the seconds of
-    the simulation and of the tiles."""
+    the simulation and of the tiles. tuile_simulation: the tiles' side of the
+    simulation's store, in fine cells (default cascade.geant's, at most 1024); the bytes
+    do not depend on it nor on tuile."""
     import time
     if parametres_loi is None:
         raise G._erreur("parametres_loi est requis dans le cas geant : ajustez-les d'abord sur C "
@@ -304,12 +318,13 @@ def desagreger_geant(chemin, C, D, facteur, type_loi, parametres_loi, motif, ang
     G._verifier_taille([(besoin, libre, ou)], forcer)
     mesures = {} if mesures is None else mesures
     debut = time.perf_counter()
-    # 1. The whole field's S, by cascade.geant (resumed or reused as it is).
+    # 1. The whole field's S, by cascade.geant (resumed or reused as it is), in its own
+    # tiles (at most 1024 nodes a side): a widened tile reads the few under it.
     if a_faire:
         G.geant(simulation, x_max, y_max, dx, dx, type_loi, parametres_loi, motif, angle, forme,
-                graine=graine,
-                tuile=cote * facteur, client=client, progression=progression,
-                remplacer=remplacer, forcer=forcer, sans_tirages=True, annonce=annonce)
+                graine=graine, tuile=tuile_simulation, client=client, progression=progression,
+                remplacer=remplacer,
+                forcer=forcer, sans_tirages=True, annonce=annonce)
     mesures["simulation"] = time.perf_counter() - debut
     verrou = S.prendre_verrou(partiel)
     execution = G._Execution(client, progression)

@@ -65,6 +65,9 @@ def appels_des_tuiles(C, conservation, poids):
 
 
 def lancer_geant(chemin, C, conservation="cellule", poids=None, **options):
+    """The store of C; the simulation's store in tiles of 80 fine cells, which the tiles
+    of 128 fine cells and their margins cut across."""
+    options.setdefault("tuile_simulation", 80)
     return GD.desagreger_geant(chemin, C, D, FACTEUR, LOI, PARAMETRES, MOTIF, graine=GRAINE,
                                conservation=conservation, poids=poids, r_max=R_MAX, tuile=TUILE,
                                **options)
