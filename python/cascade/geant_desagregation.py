@@ -135,13 +135,17 @@ def _identite(entrees, C, poids_empreinte, D, facteur, conservation, r_max, grai
 
 
 def _empreinte_poids(poids, lignes=1024):
-    """The digest of the weights, read by bands of rows (a Zarr array need not fit)."""
+    """The digest of the weights, read by bands of rows (a Zarr array need not fit),
+    their values checked on the way as the plug-in checks them."""
     if poids is None:
         return None
     import hashlib
     h = hashlib.blake2b(digest_size=S.OCTETS_EMPREINTE)
     for j in range(0, poids.shape[0], lignes):
-        h.update(np.ascontiguousarray(poids[j:j + lignes, :], np.float64).tobytes())
+        bande = np.ascontiguousarray(poids[j:j + lignes, :], np.float64)
+        if not (np.isfinite(bande).all() and (bande >= 0).all()):
+            raise G._erreur("Les valeurs de poids doivent etre finies, positives ou nulles !")
+        h.update(bande.tobytes())
     return h.hexdigest()
 
 

@@ -187,6 +187,7 @@ def test_lecteur_refuse_un_store_altere(tmp_path):
     (dict(C=-np.ones((8, 8))), "positives ou nulles"),
     (dict(C=np.full((8, 8), np.inf)), "finies"),
     (dict(poids=np.ones((8, 8))), "poids doit etre"),
+    (dict(poids=np.full((64, 64), -1.0)), "poids doivent etre finies"),
     (dict(r_max=0.1), "r_max doit etre"),
     (dict(parametres_loi=[0, -1, 1]), "sigma2 doit etre positif"),
     (dict(graine=-1), "graine doit etre"),
