@@ -913,6 +913,9 @@ class ChampGeant(Pavage):
         etat, attributs = S.nature(self.chemin)
         if etat in ("absent", "autre"):
             raise _erreur(f"{self.chemin} n'est pas un champ geant ecrit par cascade !")
+        if attributs.get("plugin") == "desagreger_champ":
+            raise _erreur(f"{self.chemin} est un champ desagrege par tuiles : lisez-le avec "
+                          "cascade.geant_desagregation.ouvrir !")
         if etat == "ancien":
             raise _erreur(f"{self.chemin} est un champ geant d'une version anterieure de cascade, "
                           "sans marque de fin ni empreintes : refaites-le (--remplacer) !")

@@ -170,6 +170,8 @@ def test_interrompu_puis_repris_aux_memes_octets(tmp_path, monkeypatch):
 
 def test_lecteur_refuse_un_store_altere(tmp_path):
     g = lancer_geant(tmp_path / "fin.zarr", grossier())
+    with pytest.raises(cascade.CascadeError, match="geant_desagregation.ouvrir"):
+        G.ouvrir(g.chemin)     # not a giant simulation's store
     morceau = next((g.chemin / "F").glob("1.1"))
     octets = bytearray(morceau.read_bytes())
     octets[-1] ^= 1
