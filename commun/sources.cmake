@@ -9,6 +9,7 @@ set(CASCADE_SOURCES_COMMUN
   analyse/bootstrap.cpp
   analyse/entrees_analyse.cpp
   analyse/estimateurs.cpp
+  analyse/fluctuations.cpp
   analyse/fourier.cpp
   analyse/integration.cpp
   analyse/moindres_carres.cpp

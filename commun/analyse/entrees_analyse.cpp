@@ -17,7 +17,30 @@ const char* lire_axe_pile(const hote::vue_entree& a, int& axe) {
   return nullptr;
 }
 
-const char* lire_champ(const hote::vue_entree& champ, champ_lu& c, int axe) {
+const char* lire_H(const hote::vue_entree& a, double& H) {
+  H = 0.0;
+  if (a.lignes == 0 && a.colonnes == 0) return nullptr;
+  if (!(scalaire_double(a) && premiere_valeur(a) > -1.0 && premiere_valeur(a) < 1.0))
+    return "H doit etre dans ]-1, 1[ !";
+  H = premiere_valeur(a);
+  return nullptr;
+}
+
+const char* lire_H_du_flux(const hote::vue_entree& a, double& H, bool& estime) {
+  H = 0.0;
+  estime = false;
+  if (a.lignes == 0 && a.colonnes == 0) return nullptr;
+  if (scalaire_double(a) && std::isnan(premiere_valeur(a))) {
+    estime = true;
+    return nullptr;
+  }
+  if (!(scalaire_double(a) && premiere_valeur(a) > -1.0 && premiere_valeur(a) < 1.0))
+    return "H doit etre dans ]-1, 1[, ou NaN pour l'estimer !";
+  H = premiere_valeur(a);
+  return nullptr;
+}
+
+const char* lire_champ(const hote::vue_entree& champ, champ_lu& c, int axe, bool signe) {
   if (!est_reel_double(champ)) return "Le champ doit etre un tableau reel de doubles !";
   const std::size_t n_dimensions = champ.n_dimensions;
   const std::size_t* dimensions = champ.dimensions;
@@ -33,6 +56,10 @@ const char* lire_champ(const hote::vue_entree& champ, champ_lu& c, int axe) {
   const std::size_t n = c.ny * c.nx * c.n_realisations;
   for (std::size_t k = 0; k < n; ++k) {
     const double v = c.valeurs[k];
+    if (signe) {
+      if (!std::isfinite(v)) return message_champ_signe;
+      continue;
+    }
     if (!std::isnan(v) && !(v >= 0.0 && std::isfinite(v)))
       return "Les valeurs du champ doivent etre positives ou nulles et finies (NaN hors de la region) !";
   }

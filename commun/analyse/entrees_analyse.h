@@ -23,9 +23,20 @@ struct champ_lu {
 // A 2-D array is one field whatever the axis.
 const char* lire_axe_pile(const hote::vue_entree& a, int& axe);
 
+// The order H of a non-conservative field: [] for 0, else a scalar in ]-1, 1[.
+const char* lire_H(const hote::vue_entree& a, double& H);
+
+// The order H by which a field is differentiated into its flux: [] or 0 for none (the
+// field is the flux), NaN to estimate it (estime), else a value in ]-1, 1[.
+const char* lire_H_du_flux(const hote::vue_entree& a, double& H, bool& estime);
+
 // Checks the field: real double, 2-D or 3-D, at least 2 x 2 nodes, every value NaN or
-// finite and non-negative; a stack along axe (3 or 1). nullptr when sound, else the message.
-const char* lire_champ(const hote::vue_entree& champ, champ_lu& c, int axe = 3);
+// finite and non-negative (signe: every value finite, of any sign, for a field to be
+// fractionally differentiated); a stack along axe (3 or 1). nullptr when sound, else the
+// message.
+const char* lire_champ(const hote::vue_entree& champ, champ_lu& c, int axe = 3, bool signe = false);
+inline constexpr const char* message_champ_signe =
+    "Les valeurs du champ doivent etre finies (sans NaN) quand H n'est pas nul !";
 
 // The warning of a stack whose order looks transposed, and its identifier.
 inline constexpr const char* identifiant_ordre_pile = "cascade:ordre_pile";

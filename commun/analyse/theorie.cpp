@@ -490,6 +490,25 @@ double facteur_zoom(const modele_cascade& m, double r_min) {
   return std::pow(r_min, -exposant_produit(m, 1.0));
 }
 
+double exposant_fluctuations(const modele_cascade& m, double q, double H) {
+  return q * H - K_normalise(m, q);
+}
+
+exposants_fluctuations calculer_exposants(const modele_cascade& modele, const std::vector<double>& q,
+                                          double H) {
+  modele_cascade m = modele;
+  if (!m.prepare) preparer_modele(m);
+  exposants_fluctuations e;
+  const bool increments = H > 0.0 && H < 1.0;
+  for (double ordre : q) {
+    const double xi = exposant_fluctuations(m, ordre, H);
+    e.xi_haar.push_back(xi);
+    e.xi_increments.push_back(increments ? xi : std::numeric_limits<double>::quiet_NaN());
+  }
+  e.beta = 1.0 + 2.0 * H - K_normalise(m, 2.0);
+  return e;
+}
+
 theorie calculer_theorie(const modele_cascade& modele, double r_min,
                          const std::vector<double>& q, double n_echantillons,
                          const domaine_theorie& domaine) {

@@ -107,6 +107,19 @@ double q_echantillonnage(const modele_cascade& m, double r_min, double n_echanti
 // normalise) to bring its mean to 1: r_min^(L - K(1)), the mean of the plain product.
 double facteur_zoom(const modele_cascade& m, double r_min);
 
+// The scaling of a non-conservative field phi, the flux Qr fractionally integrated by H
+// (its spectrum times |k|^-H): its fluctuations at scale l have E[|dphi_l|^q] ∝ l^xi(q),
+// xi(q) = q·H - Kn(q), and its spectrum E(k) ∝ k^-beta, beta = 1 + 2H - Kn(2). Haar
+// fluctuations scale so for -1 < H < 1; increments only for 0 < H < 1 (below, they are
+// dominated by the smallest scales and stop scaling): NaN outside.
+struct exposants_fluctuations {
+  std::vector<double> xi_increments, xi_haar;  // one value per order
+  double beta = 0.0;
+};
+double exposant_fluctuations(const modele_cascade& m, double q, double H);
+exposants_fluctuations calculer_exposants(const modele_cascade& m, const std::vector<double>& q,
+                                          double H);
+
 // Everything of one model at the orders q, in the plug-in's output order.
 struct theorie {
   std::vector<double> K, moments, gamma, c;  // one value per order

@@ -13,7 +13,7 @@ namespace cascade::ajuster_cascade {
 
 // The outputs, in their order; nlhs of them are created (at least the first).
 enum class sortie_ajustement {
-  parametres, erreurs, residu, ordres, K_estime, K_ajuste, erreur_K, qD_qs, nombre
+  parametres, erreurs, residu, ordres, K_estime, K_ajuste, erreur_K, qD_qs, H, nombre
 };
 
 inline constexpr const char* identifiant_ajustement = "cascade:ajustement";
@@ -33,6 +33,11 @@ struct demande_calibration {
   // The errors: the parametric bootstrap's with n_repliques replicates (0: the
   // jackknife's, or (J'WJ)^-1 for one or two fields), its shape inputs and seed.
   demande_bootstrap bootstrap;
+  // H: held at 0 (the field is the flux, the default), held at a value, or free (the
+  // Haar fluctuations' xi(1)); with H not 0 the flux is |the field differentiated by H|.
+  double H = 0.0, erreur_H = 0.0;
+  bool H_libre = false;
+  std::vector<double> flux;  // the flux of every realisation, when H is not 0
 };
 
 // The replicates of the default bootstrap, for one or two fields (where the errors of
@@ -45,10 +50,15 @@ inline constexpr const char* identifiant_bootstrap = "cascade:ajustement_bootstr
 // The default orders of the fit.
 std::vector<double> ordres_ajustement_par_defaut();
 
-// Checks the call: counts, the field, dx, type_loi, motif, angle and shape data, then
-// the optional orders, held parameters, r_min, fit range and mu_libre, [] giving each
-// default. nullptr when the call is sound, else the message that refuses it.
+// Checks the call: counts, H (before the field, which it lets take any sign), the field,
+// dx, type_loi, motif, angle and shape data, then the optional orders, held parameters,
+// r_min, fit range, mu_libre and errors, [] giving each default. nullptr when the call is sound, else the message that refuses it.
 const char* valider_entrees(int nlhs, int nrhs, const hote::vue_entree* prhs, demande_calibration& d);
+
+// With H free or held away from 0: H estimated (free), the flux made and examined, and
+// d.valeurs and d.examen then the flux's. Refuses the call when H cannot be estimated
+// in ]-1, 1[ or the flux has no positive value.
+void preparer_flux(portee_appel& portee, demande_calibration& d);
 
 // Estimates K(q) with its errors and the correlations between orders, then fits the law.
 resultat_ajustement calibrer(portee_appel& portee, demande_calibration& d);
@@ -63,6 +73,6 @@ void appliquer_bootstrap(portee_appel& portee, demande_calibration& d, resultat_
 void avertir(const resultat_ajustement& r, const demande_ajustement& d, hote::hote_appel& hote);
 
 // Creates the nlhs outputs (at least one) through the host and writes them.
-void ecrire_sorties(const resultat_ajustement& r, int nlhs, hote::hote_appel& hote);
+void ecrire_sorties(const resultat_ajustement& r, const demande_calibration& d, int nlhs, hote::hote_appel& hote);
 
 }  // namespace cascade::ajuster_cascade

@@ -1,7 +1,7 @@
 // ajuster_cascade: the law fitted to an observed field or stack of fields.
 //   [parametres_loi, erreurs, residu, ordres, K_estime, K_ajuste, erreur_K, qD_qs] =
 //       ajuster_cascade(champ, dx, type_loi, motif, angle, forme
-//                       [, ordres [, fixes [, r_min [, plage [, mu_libre]]]]])
+//                       [, ordres [, fixes [, r_min [, plage [, mu_libre [, erreurs [, H]]]]]]])
 #include "ajustement_plugin.h"
 #include "alea/graine.h"
 #include "contexte/contexte.h"
@@ -22,6 +22,7 @@ hote::issue_appel executer(const hote::appel& a) {
   if (demande.bootstrap.n_repliques > 0)
     if (const char* refus = lire_graine(a.hote->variable(variable_graine), graine)) return {refus};
   return executer_protege(reglage, [&](portee_appel& portee) {
+    preparer_flux(portee, demande);
     resultat_ajustement r = calibrer(portee, demande);
     if (r.refus != nullptr) refuser(r.refus);
     if (demande.bootstrap.n_repliques > 0) {
@@ -36,7 +37,7 @@ hote::issue_appel executer(const hote::appel& a) {
       appliquer_bootstrap(portee, demande, r, *a.hote);
     }
     avertir(r, demande.ajustement, *a.hote);
-    ecrire_sorties(r, a.nlhs, *a.hote);
+    ecrire_sorties(r, demande, a.nlhs, *a.hote);
   });
 }
 

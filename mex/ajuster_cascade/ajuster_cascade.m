@@ -1,8 +1,8 @@
 %AJUSTER_CASCADE  Fit a law and its density to an observed field or stack of fields.
 %
-%   [parametres_loi, erreurs, residu, ordres, K_estime, K_ajuste, erreur_K, qD_qs] = ...
+%   [parametres_loi, erreurs, residu, ordres, K_estime, K_ajuste, erreur_K, qD_qs, H] = ...
 %       ajuster_cascade(champ, dx, type_loi, motif, angle, forme ...
-%                       [, ordres [, fixes [, r_min [, plage [, mu_libre [, erreurs]]]]]])
+%                       [, ordres [, fixes [, r_min [, plage [, mu_libre [, erreurs [, H]]]]]]])
 %
 %   Estimates K(q) from the trace moments of champ, as analyser_champ does over
 %   the box sides 1, 2, 4, ... nodes within the fit range, and finds the law's
@@ -93,6 +93,17 @@
 %                corrected value lies strictly within its bounds, else as
 %                fitted (residu, K_ajuste and the warnings are those of the fit
 %                before that correction). Its cost is n*M simulations and fits.
+%     H          the order of a non-conservative field: [] or 0 (the default)
+%                holds H at 0, the field being the flux; a value in ]-1, 1[
+%                holds it there; NaN frees it, estimated as xi(1) of the
+%                field's Haar fluctuations over the box sides of the fit range
+%                (analyser_champ's, with its error: the jackknife's for a
+%                stack, the line's for one field; 0.03 to 0.06 low on
+%                cascades, see analyser_champ, which biases the law fitted
+%                to the flux: hold H when it is known). With H not 0 the field may take any sign
+%                (every value finite) and the law is fitted to the flux
+%                |integrer_champ(champ, -H, dx)| of each realisation; the
+%                bootstrap simulates and refits that flux, H as estimated.
 %
 %   Outputs:
 %     parametres_loi  1 x 3 [a b densite], ready for simuler_cascade's sixth
@@ -106,6 +117,8 @@
 %     K_ajuste   1 x n, Kn(q) of the fitted law.
 %     erreur_K   1 x n, the standard errors of K_estime.
 %     qD_qs      1 x 2, qD and qs of the fitted law.
+%     H          1 x 2, [H, its error]: the estimate when H is free, else the
+%                value held and 0.
 %
 %   Warnings (identifier cascade:ajustement):
 %     "L'ajustement est mediocre : residu <r> au-dela de son quantile 0.99 (<s>) !"
@@ -154,8 +167,8 @@
 %   "Le champ n'a aucune valeur positive (nul ou NaN partout) : rien n'est
 %   estimable !" among them, and of simuler_cascade for type_loi, motif, angle,
 %   forme and held values; orders without a finite K are left out of the fit):
-%     "Il faut six a douze arguments en entree !"
-%     "Il faut au plus huit arguments en sortie !"
+%     "Il faut six a treize arguments en entree !"
+%     "Il faut au plus neuf arguments en sortie !"
 %     "Les ordres q doivent etre un vecteur de reels finis !"
 %     "Les parametres fixes doivent etre un vecteur de trois valeurs (NaN pour
 %      un parametre libre) !"
@@ -167,6 +180,10 @@
 %      bootstrap, de 2 a 10000 !"
 %     "Trop peu d'ordres ajustables (hors 0 et 1, sous min(q_D, q_s)) pour les
 %      parametres libres !"
+%     "H doit etre dans ]-1, 1[, ou NaN pour l'estimer !"
+%     "Les valeurs du champ doivent etre finies (sans NaN) quand H n'est pas nul !"
+%     "H n'est pas estimable dans ]-1, 1[ par les fluctuations de Haar : le flux
+%      n'est pas calculable !"
 %
 %   Example:
 %     S = zeros(513, 513, 8);

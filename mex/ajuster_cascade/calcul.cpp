@@ -4,9 +4,30 @@
 #include <cstdio>
 
 #include "ajustement_plugin.h"
+#include "analyse/fluctuations.h"
+#include "hote/frontiere.h"
 #include "lois/lois.h"
 
 namespace cascade::ajuster_cascade {
+
+void preparer_flux(portee_appel& portee, demande_calibration& d) {
+  if (!d.H_libre && d.H == 0.0) return;
+  if (d.H_libre) {
+    // xi(1) of the Haar fluctuations over the fit's sides.
+    demande_analyse haar = d.analyse;
+    haar.ordres = {1.0};
+    const pile_champs champ{d.valeurs, d.ny, d.nx, d.n_realisations, nullptr, 0};
+    const estimation_xi xi = analyser_fluctuations(portee, champ, haar, type_fluctuation::haar);
+    d.H = xi.xi[0];
+    d.erreur_H = xi.erreur_xi[0];
+    if (!(d.H > -1.0 && d.H < 1.0)) refuser(message_H_non_estimable);
+  }
+  d.flux = flux_du_champ(portee, d.valeurs, d.ny, d.nx, d.n_realisations, d.H, d.analyse.dx);
+  d.valeurs = d.flux.data();
+  d.examen = examiner_pile(d.valeurs, d.ny, d.nx, d.n_realisations);
+  if (d.examen.retenues.empty()) refuser(message_aucune_valeur_positive);
+  d.bootstrap.n_champs = d.examen.retenues.size();
+}
 
 resultat_ajustement calibrer(portee_appel& portee, demande_calibration& d) {
   const pile_champs champs{d.valeurs, d.ny, d.nx, d.examen.retenues.size(), d.examen.retenues.data(),
@@ -126,7 +147,7 @@ void ligne(hote::hote_appel& hote, int s, const std::vector<double>& v) {
 
 }  // namespace
 
-void ecrire_sorties(const resultat_ajustement& r, int nlhs, hote::hote_appel& hote) {
+void ecrire_sorties(const resultat_ajustement& r, const demande_calibration& d, int nlhs, hote::hote_appel& hote) {
   for (int s = 0; s < std::max(nlhs, 1); ++s) {
     switch (static_cast<sortie_ajustement>(s)) {
       case sortie_ajustement::parametres:
@@ -141,6 +162,7 @@ void ecrire_sorties(const resultat_ajustement& r, int nlhs, hote::hote_appel& ho
       case sortie_ajustement::K_ajuste: ligne(hote, s, r.K_ajuste); break;
       case sortie_ajustement::erreur_K: ligne(hote, s, r.erreur_K); break;
       case sortie_ajustement::qD_qs: ligne(hote, s, {r.qD, r.qs}); break;
+      case sortie_ajustement::H: ligne(hote, s, {d.H, d.erreur_H}); break;
       case sortie_ajustement::nombre: break;
     }
   }

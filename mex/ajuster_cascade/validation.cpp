@@ -17,7 +17,7 @@ std::vector<double> ordres_ajustement_par_defaut() { return {0.25, 0.5, 0.75, 1.
 
 namespace {
 
-constexpr int entrees_min = 6, entrees_max = 12;
+constexpr int entrees_min = 6, entrees_max = 13;
 
 // An absent optional input reads as [], its default.
 bool absent(const hote::vue_entree& a) { return a.lignes == 0 && a.colonnes == 0; }
@@ -117,18 +117,25 @@ const char* lire_erreurs(const hote::vue_entree& a, demande_calibration& d) {
 }  // namespace
 
 const char* valider_entrees(int nlhs, int nrhs, const hote::vue_entree* prhs, demande_calibration& d) {
-  if (nrhs < entrees_min || nrhs > entrees_max) return "Il faut six a douze arguments en entree !";
-  if (nlhs > static_cast<int>(sortie_ajustement::nombre)) return "Il faut au plus huit arguments en sortie !";
+  if (nrhs < entrees_min || nrhs > entrees_max) return "Il faut six a treize arguments en entree !";
+  if (nlhs > static_cast<int>(sortie_ajustement::nombre)) return "Il faut au plus neuf arguments en sortie !";
   static const hote::vue_entree absente;
   auto entree = [&](int k) -> const hote::vue_entree& { return k < nrhs ? prhs[k] : absente; };
+  if (const char* refus = lire_H_du_flux(entree(12), d.H, d.H_libre)) return refus;
+  const bool differencie = d.H_libre || d.H != 0.0;
   champ_lu c;
-  if (const char* refus = lire_champ(prhs[0], c)) return refus;
+  if (const char* refus = lire_champ(prhs[0], c, 3, differencie)) return refus;
   d.valeurs = c.valeurs;
   d.ny = c.ny;
   d.nx = c.nx;
   d.n_realisations = c.n_realisations;
-  d.examen = examiner_pile(d.valeurs, d.ny, d.nx, d.n_realisations);
-  if (d.examen.retenues.empty()) return message_aucune_valeur_positive;
+  if (differencie) {
+    // A signed field: every realisation is differentiated, its flux examined then.
+    for (std::size_t r = 0; r < d.n_realisations; ++r) d.examen.retenues.push_back(r);
+  } else {
+    d.examen = examiner_pile(d.valeurs, d.ny, d.nx, d.n_realisations);
+    if (d.examen.retenues.empty()) return message_aucune_valeur_positive;
+  }
   const hote::vue_entree& dx = prhs[1];
   if (!(scalaire_double(dx) && premiere_valeur(dx) > 0.0 && std::isfinite(premiere_valeur(dx))))
     return "dx doit etre un scalaire strictement positif et fini !";
@@ -156,8 +163,11 @@ const char* valider_entrees(int nlhs, int nrhs, const hote::vue_entree* prhs, de
   // Working memory of one realisation: the box sums, and its scaled copy for a field
   // of extreme magnitude.
   const std::size_t copies = 2 + (d.examen.exposant != 0 ? 1 : 0);
-  if (!memoire_suffisante(besoin_memoire().ajouter(d.ny * d.nx, copies * sizeof(double))))
-    return message_memoire;
+  besoin_memoire besoin;
+  besoin.ajouter(d.ny * d.nx, copies * sizeof(double));
+  // The flux of every realisation, its scaled copy and the differentiation's work.
+  if (differencie) besoin.ajouter(d.ny * d.nx, (d.n_realisations + 3) * sizeof(double));
+  if (!memoire_suffisante(besoin)) return message_memoire;
   return nullptr;
 }
 

@@ -1,8 +1,9 @@
 %ANALYSER_CHAMP  Scaling estimators of a positive field or of a stack of fields.
 %
-%   [K, erreur_K, M, l, K_eta, alpha_C1, k, E, beta, densites, bornes] = ...
+%   [K, erreur_K, M, l, K_eta, alpha_C1, k, E, beta, densites, bornes, ...
+%    S_haar, xi_haar, S_increments, xi_increments, H] = ...
 %       analyser_champ(champ, dx [, ordres [, cotes [, plage [, eta [, q_dtm ...
-%                      [, plage_spectre [, axe]]]]]]])
+%                      [, plage_spectre [, axe [, H]]]]]]]])
 %
 %   Trace moments: for each box side l, the field is summed over disjoint square
 %   boxes tiled from node (1, 1) (rows and columns left over are not used, and a
@@ -23,10 +24,37 @@
 %   the sum of their squared departures from their mean); the other errors are the
 %   standard errors of the M realisations' own estimates. With one field, every
 %   error is that of the fitted line.
+%   Fluctuations (of the field itself, any sign). The Haar fluctuation at the box
+%   side l: in each box of the tiling above (NaN boxes left out), the mean over
+%   its right half minus the mean over its left half, and the mean over its lower
+%   half minus the mean over its upper half (halves of l x floor(l/2) nodes, the
+%   middle column or row left out for an odd side; none at l = 1): two
+%   fluctuations per box. The increment at the lag l: champ(i, j + l) -
+%   champ(i, j) and champ(i + l, j) - champ(i, j) at every node where both are
+%   finite. S(q, l) is the mean of |fluctuation|^q and xi(q) its slope against
+%   log(l) over the sides of the fit range, with errors as for K. A field whose
+%   flux (conservative, K(1) = 0) is integrated by H has xi(q) = q*H - K(q): the
+%   Haar fluctuations follow it for -1 < H < 1, the increments only for
+%   0 < H < 1 (for H <= 0 they stop scaling, xi near 0). H is xi(1) of the Haar
+%   fluctuations. On cascades integrated by integrer_champ (8 fields of 513^2,
+%   laws 1 to 3 on the disc, the default range) H comes out 0.03 to 0.06 low
+%   (-0.035 for 0, 0.263 for 0.3, 0.544 for 0.6: the table in doc/analyse.md),
+%   where on Gaussian fields of known H it agrees within 0.005, and xi(q) falls
+%   further short as q grows; the increments lean high at the smallest lags
+%   (0.33 for 0.3).
+%   The flux. By default the field is the flux: K, M, K_eta, alpha_C1, the
+%   distributions and 1 - K(2) are its own, and it must be non-negative. With
+%   the input H, the field may take any sign (every value finite) and the flux is
+%   |integrer_champ(champ, -H, dx)| of each realisation (the mirrored border, the
+%   mean kept: exactly the flux of a field made by integrer_champ(flux, H, dx));
+%   H NaN differentiates by the H estimated above. K, M, K_eta, alpha_C1 (C1 and
+%   alpha of the flux), the distributions are then the flux's, the spectrum and
+%   the fluctuations the field's, and the third value of beta is 1 + 2H - K(2).
 %   The box sums of a side are made from those of the largest smaller side that
 %   divides it, and a ratio x to the power q is exp(q log(x)). A call computes only
 %   what its outputs need (with four outputs or fewer: no double trace moments,
-%   spectrum or distributions), with the same values as a call asking for more.
+%   spectrum or distributions; with eleven or fewer no fluctuations unless H is
+%   NaN), with the same values as a call asking for more.
 %
 %   Inputs ([] gives the default):
 %     champ    ny x nx or ny x nx x M real double, ny, nx >= 2: values finite and
@@ -54,6 +82,9 @@
 %                "La premiere dimension du champ est plus petite que les deux
 %                 autres : elle est lue comme une pile ny x nx x M (une pile
 %                 M x ny x nx se donne avec axe = 1) !"
+%     H        the order by which the field is fractionally differentiated into
+%              its flux, -1 < H < 1, or NaN for the H of the Haar fluctuations
+%              (default [] or 0: the field is the flux). See "The flux" above.
 %
 %   Outputs:
 %     K         nq x 1, K(q) for each order.
@@ -70,6 +101,11 @@
 %               over the classes of bornes (boxes of ratio 0 are not counted).
 %     bornes    1 x (nc + 1), the class edges, common to every side: the range at
 %               the smallest side in 50 classes (values beyond it in the end classes).
+%     S_haar    nq x nl, the moments S(q, l) of the Haar fluctuations (NaN at l = 1).
+%     xi_haar   nq x 2, [xi(q), its error] of the Haar fluctuations.
+%     S_increments   nq x nl, the moments of the increments at the lags l.
+%     xi_increments  nq x 2, [xi(q), its error] of the increments.
+%     H         1 x 2, [H, its error]: xi(1) of the Haar fluctuations.
 %
 %   Example:
 %     setenv('CASCADE_GRAINE', '42');

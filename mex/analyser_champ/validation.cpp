@@ -27,7 +27,7 @@ std::vector<double> eta_par_defaut() { return {std::begin(eta_usuels), std::end(
 
 namespace {
 
-constexpr int entrees_max = 9;
+constexpr int entrees_max = 10;
 
 bool est_vide(const hote::vue_entree& a) { return a.lignes == 0 && a.colonnes == 0; }
 
@@ -35,15 +35,28 @@ bool est_vecteur(const hote::vue_entree& a) {
   return est_reel_double(a) && std::min(a.lignes, a.colonnes) == 1;
 }
 
+// H: [] or 0 for the field as the flux, NaN for the H of the Haar fluctuations, else held.
+const char* lire_H_flux(const hote::vue_entree& a, demande_champ& d) {
+  bool estime = false;
+  if (const char* refus = lire_H_du_flux(a, d.H, estime)) return refus;
+  d.flux = estime ? mode_flux::H_estime : d.H != 0.0 ? mode_flux::H_tenu : mode_flux::champ;
+  return nullptr;
+}
+
 const char* lire_champ_analyse(const hote::vue_entree& champ, int axe, demande_champ& d) {
   champ_lu c;
-  if (const char* refus = lire_champ(champ, c, axe)) return refus;
+  if (const char* refus = lire_champ(champ, c, axe, d.flux != mode_flux::champ)) return refus;
   d.copie = std::move(c.copie);
   d.ordre_douteux = c.ordre_douteux;
   d.valeurs = d.copie.empty() ? c.valeurs : d.copie.data();
   d.ny = c.ny;
   d.nx = c.nx;
   d.n_realisations = c.n_realisations;
+  if (d.flux != mode_flux::champ) {
+    // A signed field: every realisation is differentiated, its flux examined then.
+    for (std::size_t r = 0; r < d.n_realisations; ++r) d.examen.retenues.push_back(r);
+    return nullptr;
+  }
   d.examen = examiner_pile(d.valeurs, d.ny, d.nx, d.n_realisations);
   if (d.examen.retenues.empty()) return message_aucune_valeur_positive;
   return nullptr;
@@ -164,6 +177,7 @@ const char* valider_entrees(int nlhs, int nrhs, const hote::vue_entree* prhs, de
   auto entree = [&](int k) -> const hote::vue_entree& { return k < nrhs ? prhs[k] : absente; };
   int axe = 3;
   if (const char* refus = lire_axe_pile(entree(8), axe)) return refus;
+  if (const char* refus = lire_H_flux(entree(9), d)) return refus;
   if (const char* refus = lire_champ_analyse(prhs[0], axe, d)) return refus;
   const hote::vue_entree& dx = prhs[1];
   if (!est_reel_double(dx) || !est_scalaire(dx) || !(premiere_valeur(dx) > 0.0) ||
@@ -179,8 +193,12 @@ const char* valider_entrees(int nlhs, int nrhs, const hote::vue_entree* prhs, de
   // Working memory of one realisation: a raised copy, the box sums and the transform,
   // and its scaled copy for a field of extreme magnitude.
   const std::size_t copies = 4 + (d.examen.exposant != 0 ? 1 : 0);
-  if (!memoire_suffisante(besoin_memoire().ajouter(d.ny * d.nx, copies * sizeof(double))))
-    return message_memoire;
+  besoin_memoire besoin;
+  besoin.ajouter(d.ny * d.nx, copies * sizeof(double));
+  // The flux of every realisation, and the differentiation's working array.
+  if (d.flux != mode_flux::champ)
+    besoin.ajouter(d.ny * d.nx, (d.n_realisations + 2) * sizeof(double));
+  if (!memoire_suffisante(besoin)) return message_memoire;
   return nullptr;
 }
 

@@ -1,5 +1,6 @@
-// The ten outputs, one row per model: K(q), lambda, the moments, q_D, q_s, gamma(q),
-// c(gamma(q)), [alpha C1], [L K] and the zoom factor.
+// The thirteen outputs, one row per model: K(q), lambda, the moments, q_D, q_s, gamma(q),
+// c(gamma(q)), [alpha C1], [L K], the zoom factor, and for the field integrated by H the
+// increments' xi(q), beta and the Haar fluctuations' xi(q).
 #include <algorithm>
 #include <vector>
 
@@ -10,8 +11,8 @@ namespace {
 
 // Output position: a rows × columns matrix whose row k is ligne(theories[k])
 // (column-major storage).
-template <class Ligne>
-void matrice(hote::hote_appel& hote, int position, const std::vector<theorie>& theories,
+template <class Ligne, class Resultat>
+void matrice(hote::hote_appel& hote, int position, const std::vector<Resultat>& theories,
              std::size_t colonnes, Ligne&& ligne) {
   const std::size_t lignes = theories.size();
   double* v = hote.creer_doubles(position, lignes, colonnes);
@@ -25,8 +26,11 @@ void matrice(hote::hote_appel& hote, int position, const std::vector<theorie>& t
 
 void ecrire_theorie(const demande_theorie& d, int nlhs, hote::hote_appel& hote) {
   std::vector<theorie> theories;
-  for (const modele_cascade& m : d.modeles)
+  std::vector<exposants_fluctuations> exposants;
+  for (const modele_cascade& m : d.modeles) {
     theories.push_back(calculer_theorie(m, d.r_min, d.q, d.n_echantillons, d.domaine));
+    if (nlhs > 10) exposants.push_back(calculer_exposants(m, d.q, d.H));
+  }
   const std::size_t nq = d.q.size();
   const int n = std::max(nlhs, 1);
   using T = const theorie&;
@@ -35,6 +39,11 @@ void ecrire_theorie(const demande_theorie& d, int nlhs, hote::hote_appel& hote) 
   int position = 0;
   auto sortie = [&](std::size_t colonnes, auto&& ligne) {
     if (position < n) matrice(hote, position, theories, colonnes, ligne);
+    ++position;
+  };
+  using X = const exposants_fluctuations&;
+  auto sortie_H = [&](std::size_t colonnes, auto&& ligne) {
+    if (position < n) matrice(hote, position, exposants, colonnes, ligne);
     ++position;
   };
   sortie(nq, [](T t) { return t.K; });
@@ -47,6 +56,9 @@ void ecrire_theorie(const demande_theorie& d, int nlhs, hote::hote_appel& hote) 
   sortie(2, [](T t) { return V{t.alpha, t.C1}; });
   sortie(2, [](T t) { return V{t.L, t.K_convergence}; });
   sortie(1, [](T t) { return V{t.facteur_zoom}; });
+  sortie_H(nq, [](X e) { return e.xi_increments; });
+  sortie_H(1, [](X e) { return V{e.beta}; });
+  sortie_H(nq, [](X e) { return e.xi_haar; });
 }
 
 }  // namespace cascade::theorie_cascade

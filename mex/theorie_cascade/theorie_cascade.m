@@ -1,9 +1,10 @@
 %THEORIE_CASCADE  Exact statistics of the field a simulation makes.
 %
-%   [K, lambda, moments, qD, qs, gamma, c, universel, normalisation, facteur] = ...
+%   [K, lambda, moments, qD, qs, gamma, c, universel, normalisation, facteur, ...
+%    xi, beta, xi_haar] = ...
 %       theorie_cascade(x_max, y_max, r_min, dx, type_loi, parametres_loi, motif, ...
-%                       angle, forme [, q [, n_echantillons]])
-%   [...] = theorie_cascade(Z, r_min [, q [, n_echantillons]])
+%                       angle, forme [, q [, n_echantillons [, H]]])
+%   [...] = theorie_cascade(Z, r_min [, q [, n_echantillons [, H]]])
 %
 %   The first form takes the inputs of simuler_cascade, the shape data included
 %   ([] for motifs 1 to 4), and gives the statistics of the field Qr exactly as
@@ -29,6 +30,9 @@
 %     n_echantillons  number of independent squares of side 1 (the largest
 %             pulse) the ensemble covers: realisations x x_max x y_max; default
 %             x_max*y_max (one realisation) in the first form, 1 in the second.
+%     H       order of the fractional integration of the field (integrer_champ):
+%             phi has the spectrum of Qr times |k|^-H; -1 < H < 1, [] or
+%             default 0 (the conservative field). Enters xi, beta and xi_haar only.
 %
 %   Outputs (one row per zone in the second form; nq = numel(q)):
 %     K          1 x nq, the moment scaling function of the field:
@@ -69,6 +73,16 @@
 %                coarser grid drops the pulses whose support reaches none of its
 %                nodes, and the zoom, which keeps only the draws it is given,
 %                then lacks them and has a higher mean.
+%     xi         1 x nq, the structure-function exponents of phi, the field
+%                integrated by H: E[|phi(x + l) - phi(x)|^q] ∝ l^xi(q),
+%                xi(q) = q*H - Kn(q), Kn the K of the field divided by its mean
+%                (Kn(q) = K(q) - q*K(1), K itself for the disc and the shapers).
+%                Increments scale so only for 0 < H < 1 (for H <= 0 the
+%                smallest scales dominate them): NaN outside.
+%     beta       the spectral slope of phi, E(k) ∝ k^-beta, beta = 1 + 2*H - Kn(2).
+%     xi_haar    1 x nq, the exponents of phi's Haar fluctuations at scale l,
+%                E[|Delta phi_l|^q] ∝ l^xi(q): the same q*H - Kn(q), valid over
+%                the whole range -1 < H < 1 (see analyser_champ).
 %
 %   Footprint areas are exact for the squares, the disc and ellipses within the
 %   pulse's square support; outlines and clipped ellipses are integrated by
@@ -79,6 +93,7 @@
 %     [Qr, T, Z] = simuler_cascade(4, 4, 0.01, 1/64, 1, [0 0.1 1], 2, 0);
 %     [mean(Qr(:)) mean(Qr(:).^2)] ./ m            % both near 1
 %     [~, ~, ~, ~, ~, ~, ~, ~, ~, f] = theorie_cascade(Z, 0.002);
+%     [~, ~, ~, ~, ~, ~, ~, ~, ~, ~, xi, beta] = theorie_cascade(Z, 0.01, [1 2], 1, 0.3)
 %
 %   Errors arrive as "theorie_cascade: <message>", identifier cascade:theorie_cascade.
 %

@@ -18,9 +18,10 @@ struct demande_theorie {
   std::vector<double> q{0.0, 0.5, 1.0, 1.5, 2.0, 2.5, 3.0};
   double n_echantillons = 1.0;  // squares of side 1 covered by the ensemble
   domaine_theorie domaine;      // finite for a simulation, limit moments for a zone list
+  double H = 0.0;               // order of the fractional integration of the flux
 };
 
-inline constexpr int sorties_theorie = 10;
+inline constexpr int sorties_theorie = 13;
 
 // Checks the inputs in order and fills d. Returns the first failed check's message,
 // nullptr when every input is sound. Creates no output.

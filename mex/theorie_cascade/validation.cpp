@@ -40,7 +40,7 @@ const char* lire_loi(const hote::vue_entree& type, const hote::vue_entree& param
   return nullptr;
 }
 
-// The orders q and the ensemble's size, both optional.
+// The orders q, the ensemble's size and H, all optional.
 const char* lire_options(int nrhs, int premiere, const hote::vue_entree* prhs, demande_theorie& d) {
   if (nrhs > premiere) {
     const hote::vue_entree& q = prhs[premiere];
@@ -56,6 +56,8 @@ const char* lire_options(int nrhs, int premiere, const hote::vue_entree* prhs, d
       return "n_echantillons doit etre un scalaire fini superieur ou egal a 1 !";
     d.n_echantillons = premiere_valeur(e);
   }
+  if (nrhs > premiere + 2)
+    if (const char* m = lire_H(prhs[premiere + 2], d.H)) return m;
   return nullptr;
 }
 
@@ -127,10 +129,10 @@ const char* valider_liste(int nrhs, const hote::vue_entree* prhs, demande_theori
 }  // namespace
 
 const char* valider_entrees(int nlhs, int nrhs, const hote::vue_entree* prhs, demande_theorie& d) {
-  const bool liste = nrhs >= 2 && nrhs <= 4;
-  if (!(liste || (nrhs >= 9 && nrhs <= 11)))
-    return "Il faut deux a quatre arguments (liste de zones) ou neuf a onze arguments en entree !";
-  if (nlhs > sorties_theorie) return "Il faut au plus dix arguments en sortie !";
+  const bool liste = nrhs >= 2 && nrhs <= 5;
+  if (!(liste || (nrhs >= 9 && nrhs <= 12)))
+    return "Il faut deux a cinq arguments (liste de zones) ou neuf a douze arguments en entree !";
+  if (nlhs > sorties_theorie) return "Il faut au plus treize arguments en sortie !";
   return liste ? valider_liste(nrhs, prhs, d) : valider_simulation(nrhs, prhs, d);
 }
 

@@ -53,7 +53,17 @@ function test_ajuster_cascade ()
             'degeneracy text');
 
   verifier_erreur (@() appeler (1, 'ajuster_cascade', S, 1/256), ...
-                   'ajuster_cascade: Il faut six a douze arguments en entree !', 'two inputs');
+                   'ajuster_cascade: Il faut six a treize arguments en entree !', 'two inputs');
+  verifier_erreur (@() appeler (1, 'ajuster_cascade', S, 1/256, 3, 2, 0, [], [], [], [], [], [], [], 1), ...
+                   'ajuster_cascade: H doit etre dans ]-1, 1[, ou NaN pour l''estimer !', 'H = 1');
+  % H held at 0.3 on a field integrated by 0.3: the fit of its flux, the ninth output [0.3 0].
+  phi = zeros (size (S));
+  for k = 1:size (S, 3)
+    phi(:, :, k) = integrer_champ (S(:, :, k), 0.3, 1/256);
+  end
+  [p0, e0] = ajuster_cascade (S, 1/256, 3, 2, 0, [], [], [], [], [], [], 0);
+  [p3, e3, ~, ~, ~, ~, ~, ~, H3] = ajuster_cascade (phi, 1/256, 3, 2, 0, [], [], [], [], [], [], 0, 0.3);
+  verifier (max (abs (p3 - p0)) < 1e-6 && isequal (H3, [0.3 0]), 'H held: the flux of an integrated field');
   verifier_erreur (@() appeler (1, 'ajuster_cascade', S, 1/256, 3, 2, 0, [], [], [0.5 0 1]), ...
                    'ajuster_cascade: Il faut au moins un parametre libre !', 'nothing free');
   verifier_erreur (@() appeler (1, 'ajuster_cascade', ones (16), 1/16, 3, 2, 0, [], [], [], [], [1/16 1]), ...

@@ -75,4 +75,19 @@ function test_analyser_champ ()
   verifier_erreur (@() appeler (1, 'analyser_champ', zeros (8), 1), ...
                    'analyser_champ: Le champ n''a aucune valeur positive (nul ou NaN partout) : rien n''est estimable !', ...
                    'all-zero field');
+
+  % The fluctuations: a plane's Haar fluctuations give xi(q) = q; with H held the flux
+  % is the field differentiated by H, a signed field accepted.
+  [x, y] = meshgrid (0:63, 0:63);
+  [~, ~, ~, ~, ~, ~, ~, ~, ~, ~, ~, S, xi, ~, ~, H] = analyser_champ (100 + 0.5 * y - x, 1/64, [1 2], [2 4 8 16]);
+  verifier (max (abs (xi(:, 1) - [1; 2])) < 1e-12 && abs (H(1) - 1) < 1e-12 && isequal (size (S), [2 4]), ...
+            'Haar fluctuations of a plane');
+  phi = integrer_champ (Q, 0.3, 1/64);
+  K_flux = analyser_champ (Q, 1/64, q);
+  K_tenu = analyser_champ (phi - mean (phi(:)), 1/64, q, [], [], [], [], [], [], 0.3);
+  verifier (all (isfinite (K_tenu)), 'a signed field analysed through its flux');
+  K_tenu = analyser_champ (phi, 1/64, q, [], [], [], [], [], [], 0.3);
+  verifier (max (abs (K_tenu - K_flux)) < 1e-6, 'the flux of a field integrated by H');
+  verifier_erreur (@() appeler (1, 'analyser_champ', ones (4), 1, [], [], [], [], [], [], [], 1), ...
+                   'analyser_champ: H doit etre dans ]-1, 1[, ou NaN pour l''estimer !', 'H = 1');
 end

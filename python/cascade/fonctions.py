@@ -77,6 +77,9 @@ class Theorie(NamedTuple):
     universel: np.ndarray  #: [alpha, C1]: alpha 2 for law 1, the law's own for law 4, NaN otherwise
     normalisation: np.ndarray  #: [L, K] of the law
     facteur_zoom: np.ndarray   #: divide a zoom's field by it to bring its mean to 1
+    xi: np.ndarray         #: structure-function exponents q·H - Kn(q) of the field integrated by H (NaN unless 0 < H < 1)
+    beta: np.ndarray       #: its spectral slope 1 + 2H - Kn(2)
+    xi_haar: np.ndarray    #: its Haar fluctuations' exponents q·H - Kn(q), -1 < H < 1
 
 
 # How the outputs the plug-ins' help texts name become the fields of the named tuples.
@@ -87,8 +90,12 @@ CORRESPONDANCES = {
     "pile_etats": "pile is table_pile, T is tirages, Z is zones, s1 to s6 are scalaires",
     "theorie_cascade": "lambda is lambda_, facteur is facteur_zoom",
     "analyser_champ": "M is moments, l is echelles, alpha_C1 is alpha, erreur_alpha, C1 and "
-                      "erreur_C1, beta is beta, erreur_beta and beta_theorique",
-    "ajuster_cascade": "residu (1 x 3) is residu, seuil_residu and ddl, qD_qs is qD and qs",
+                      "erreur_C1, beta is beta, erreur_beta and beta_theorique, S_haar is "
+                      "moments_haar, xi_haar is xi_haar and erreur_xi_haar, S_increments is "
+                      "moments_increments, xi_increments is xi_increments and "
+                      "erreur_xi_increments, H is H and erreur_H",
+    "ajuster_cascade": "residu (1 x 3) is residu, seuil_residu and ddl, qD_qs is qD and qs, "
+                       "H is H and erreur_H",
 }
 
 
@@ -412,7 +419,7 @@ _ORDRES = (0.0, 0.5, 1.0, 1.5, 2.0, 2.5, 3.0)
 
 
 # Outputs with one value per order, and the pairs [alpha, C1] and [L, K].
-_PAR_ORDRE_OU_PAIRE = (0, 2, 5, 6, 7, 8)
+_PAR_ORDRE_OU_PAIRE = (0, 2, 5, 6, 7, 8, 10, 12)
 
 
 def _theorie(sorties, une_ligne):
@@ -426,12 +433,14 @@ def _theorie(sorties, une_ligne):
 def theorie(x_max: float, y_max: float, r_min: float, dx: float, type_loi: int,
             parametres_loi: ArrayLike, motif: int, angle: int = 0,
             forme: Optional[ArrayLike] = None, q: ArrayLike = _ORDRES,
-            n_echantillons: Optional[float] = None) -> Theorie:
+            n_echantillons: Optional[float] = None, H: Optional[float] = None) -> Theorie:
     """The exact statistics of the field that simuler(...) makes with the same inputs:
     K(q), the covering rate lambda_, the exact moments E[Qr^q] at any node, the orders
-    qD and qs, gamma(q) and c(gamma(q)), [alpha, C1], [L, K] and the zoom factor.
-    n_echantillons is the number of squares of side 1 the ensemble covers (default
-    x_max*y_max, one realisation). Per-order results are 1-D vectors, the others floats.
+    qD and qs, gamma(q) and c(gamma(q)), [alpha, C1], [L, K] and the zoom factor, then
+    for that field integrated by H (simuler(..., H=H)) its exponents xi(q), beta and
+    xi_haar(q). n_echantillons is the number of squares of side 1 the ensemble covers
+    (default x_max*y_max, one realisation); H defaults to 0. Per-order results are 1-D
+    vectors, the others floats.
 
     Example:
 
@@ -441,16 +450,20 @@ def theorie(x_max: float, y_max: float, r_min: float, dx: float, type_loi: int,
     """
     entrees = [x_max, y_max, r_min, dx, type_loi, parametres_loi, motif, angle,
                [] if forme is None else forme, q]
-    if n_echantillons is not None:
-        entrees.append(n_echantillons)
-    return _theorie(_plugins.appeler("theorie_cascade", entrees, 10), True)
+    if n_echantillons is not None or H is not None:
+        entrees.append(n_echantillons if n_echantillons is not None
+                       else max(1.0, float(np.ravel(x_max)[0]) * float(np.ravel(y_max)[0])))
+    if H is not None:
+        entrees.append(H)
+    return _theorie(_plugins.appeler("theorie_cascade", entrees, 13), True)
 
 
 def theorie_zones(zones: ArrayLike, r_min: float, q: ArrayLike = _ORDRES,
-                  n_echantillons: float = 1.0) -> Theorie:
+                  n_echantillons: float = 1.0, H: float = 0.0) -> Theorie:
     """The statistics of each zone of a zone list (a simulation's or a zoom's zones) at
     the pulse size r_min: every result has one row per zone, and the moments are the
     limits r_min^(-K(q)). facteur_zoom[k] brings zone k of a zoom to r_min to mean 1.
+    xi, beta and xi_haar are those of each zone's field integrated by H.
 
     Example:
 
@@ -458,7 +471,7 @@ def theorie_zones(zones: ArrayLike, r_min: float, q: ArrayLike = _ORDRES,
         >>> cascade.theorie_zones(s.zones, r_min=0.01, q=[1, 2]).K.shape
         (1, 2)
     """
-    return _theorie(_plugins.appeler("theorie_cascade", [zones, r_min, q, n_echantillons], 10),
+    return _theorie(_plugins.appeler("theorie_cascade", [zones, r_min, q, n_echantillons, H], 13),
                     False)
 
 
@@ -483,6 +496,15 @@ class Analyse(NamedTuple):
     beta_theorique: float  #: 1 - K(2), the slope of a conservative cascade
     densites: np.ndarray   #: density of log(box / mean), classes x sides
     bornes: np.ndarray     #: the class edges, common to every side
+    # The fluctuations of the field (None unless asked for with fluctuations=True or H).
+    moments_haar: Optional[np.ndarray] = None        #: S(q, l) of the Haar fluctuations, orders x sides
+    xi_haar: Optional[np.ndarray] = None             #: their xi(q), S ∝ l^xi(q)
+    erreur_xi_haar: Optional[np.ndarray] = None
+    moments_increments: Optional[np.ndarray] = None  #: S(q, l) of the increments
+    xi_increments: Optional[np.ndarray] = None
+    erreur_xi_increments: Optional[np.ndarray] = None
+    H: Optional[float] = None                        #: xi(1) of the Haar fluctuations
+    erreur_H: Optional[float] = None
 
 
 def _pile_en_ordre(champ, axe):
@@ -508,7 +530,8 @@ def _pile_en_ordre(champ, axe):
 def analyser(champ: ArrayLike, dx: float, ordres: Optional[ArrayLike] = None,
              cotes: Optional[ArrayLike] = None, plage: Optional[ArrayLike] = None,
              eta: Optional[ArrayLike] = None, q_dtm: Optional[float] = None,
-             plage_spectre: Optional[ArrayLike] = None, axe: Optional[int] = None) -> Analyse:
+             plage_spectre: Optional[ArrayLike] = None, axe: Optional[int] = None,
+             H: Optional[float] = None, fluctuations: bool = False) -> Analyse:
     """Scaling estimators of a positive field (ny x nx, NaN outside the region of
     interest) or of a stack of realisations (ny x nx x M): K(q) from the trace moments,
     alpha and C1 from the double trace moments, the power spectrum and its slope, the
@@ -517,7 +540,11 @@ def analyser(champ: ArrayLike, dx: float, ordres: Optional[ArrayLike] = None,
     as an xarray.DataArray whose dimensions other than the realisations' are y and x.
     The realisations of a stack without a positive value are left out, with a
     CascadeWarning of identifiant "cascade:realisations_nulles"; a field without any,
-    or an order whose K cannot be estimated, is refused.
+    or an order whose K cannot be estimated, is refused. fluctuations=True adds the
+    Haar fluctuations and increments of the field, their xi(q) and H = xi(1) of the
+    Haar fluctuations. H (a value in ]-1, 1[, or nan to use the estimated one) makes
+    the flux estimators read |the field differentiated by H| (a signed field is then
+    accepted) and implies fluctuations=True.
 
     Example:
 
@@ -526,17 +553,23 @@ def analyser(champ: ArrayLike, dx: float, ordres: Optional[ArrayLike] = None,
         >>> abs(a.K[0]) < 1e-12, a.K[1] > 0
         (True, True)
     """
-    options = [ordres, cotes, plage, eta, q_dtm, plage_spectre]
+    options = [ordres, cotes, plage, eta, q_dtm, plage_spectre, None, H]
     while options and options[-1] is None:
         options.pop()
     entrees = [_pile_en_ordre(champ, axe), dx] + [[] if o is None else o for o in options]
-    (K, erreur_K, moments, echelles, K_eta, alpha_C1, k, E, beta, densites,
-     bornes) = _plugins.appeler("analyser_champ", entrees, 11)
+    avec_fluctuations = fluctuations or H is not None
+    sorties = _plugins.appeler("analyser_champ", entrees, 16 if avec_fluctuations else 11)
+    (K, erreur_K, moments, echelles, K_eta, alpha_C1, k, E, beta, densites, bornes) = sorties[:11]
     alpha, erreur_alpha, C1, erreur_C1 = (float(v) for v in alpha_C1.reshape(-1))
     b, erreur_b, b_theorique = (float(v) for v in beta.reshape(-1))
+    suite = []
+    if avec_fluctuations:
+        S_haar, xi_haar, S_increments, xi_increments, H_estime = sorties[11:]
+        suite = [S_haar, xi_haar[:, 0], xi_haar[:, 1], S_increments, xi_increments[:, 0],
+                 xi_increments[:, 1], float(H_estime[0, 0]), float(H_estime[0, 1])]
     return Analyse(K.reshape(-1), erreur_K.reshape(-1), moments, echelles.reshape(-1),
                    K_eta.reshape(-1), alpha, erreur_alpha, C1, erreur_C1, k.reshape(-1),
-                   E.reshape(-1), b, erreur_b, b_theorique, densites, bornes.reshape(-1))
+                   E.reshape(-1), b, erreur_b, b_theorique, densites, bornes.reshape(-1), *suite)
 
 
 class Ajustement(NamedTuple):
@@ -552,6 +585,8 @@ class Ajustement(NamedTuple):
     erreur_K: np.ndarray        #: the standard errors of K_estime
     qD: float                   #: divergence order of the fitted law
     qs: float                   #: sampling order of the fitted law for the data
+    H: float = 0.0              #: H held, or estimated (the Haar xi(1)) when free
+    erreur_H: float = 0.0       #: its error (0 when held)
 
 
 @_avec_aide("ajuster_cascade")
@@ -559,7 +594,8 @@ def ajuster(champ: ArrayLike, dx: float, type_loi: int, motif: int, angle: int =
             forme: Optional[ArrayLike] = None, ordres: Optional[ArrayLike] = None,
             fixes: Optional[ArrayLike] = None, r_min: Optional[float] = None,
             plage: Optional[ArrayLike] = None, mu_libre: bool = False,
-            erreurs: Optional[int] = None, axe: Optional[int] = None) -> Ajustement:
+            erreurs: Optional[int] = None, axe: Optional[int] = None,
+            H: Optional[float] = None) -> Ajustement:
     """The law and density whose theory's K(q) is closest to the K(q) estimated from a
     field (ny x nx) or a stack of realisations (ny x nx x M; another order through axe
     or an xarray.DataArray's dims, as for analyser). type_loi is the law fitted (see
@@ -568,7 +604,9 @@ def ajuster(champ: ArrayLike, dx: float, type_loi: int, motif: int, angle: int =
     jackknife's errors or a replicate count for the parametric bootstrap's (by default
     the bootstrap with 40 replicates for one or two fields, the jackknife otherwise).
     fixes is [a, b, densite] with NaN for each free parameter; None gives each option's
-    default. Warnings (poor fit, parameter on its bound, parameters not identifiable)
+    default. H is held at 0 by default (the field is the flux); a value in ]-1, 1[ holds
+    it there, nan frees it (estimated from the Haar fluctuations): the law is then fitted
+    to |the field differentiated by H|, and a signed field is accepted. Warnings (poor fit, parameter on its bound, parameters not identifiable)
     come as CascadeWarning with identifiant "cascade:ajustement", the degeneracies with their own
     ("cascade:ajustement_indetermine", "cascade:ajustement_correles",
     "cascade:ajustement_non_simulable"), and realisations of a stack left out for
@@ -583,15 +621,16 @@ def ajuster(champ: ArrayLike, dx: float, type_loi: int, motif: int, angle: int =
         True
     """
     options = [ordres, None if fixes is None else np.asarray(fixes, dtype=float), r_min, plage,
-               1.0 if mu_libre else None, None if erreurs is None else float(erreurs)]
+               1.0 if mu_libre else None, None if erreurs is None else float(erreurs), H]
     while options and options[-1] is None:
         options.pop()
     entrees = [_pile_en_ordre(champ, axe), dx, type_loi, motif, angle, [] if forme is None else forme]
     entrees += [[] if o is None else o for o in options]
     (parametres, erreurs, residu, ordres_ajustes, K_estime, K_ajuste, erreur_K,
-     qD_qs) = _plugins.appeler("ajuster_cascade", entrees, 8)
+     qD_qs, H_ajuste) = _plugins.appeler("ajuster_cascade", entrees, 9)
     r, seuil, ddl = (float(v) for v in residu.reshape(-1))
     qD, qs = (float(v) for v in qD_qs.reshape(-1))
+    H_valeur, erreur_H = (float(v) for v in H_ajuste.reshape(-1))
     return Ajustement(parametres.reshape(-1), erreurs.reshape(-1), r, seuil, int(ddl),
                       ordres_ajustes.reshape(-1), K_estime.reshape(-1), K_ajuste.reshape(-1),
-                      erreur_K.reshape(-1), qD, qs)
+                      erreur_K.reshape(-1), qD, qs, H_valeur, erreur_H)

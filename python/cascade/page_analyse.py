@@ -31,7 +31,8 @@ from matplotlib.backends.backend_agg import FigureCanvasAgg
 from matplotlib.figure import Figure
 
 from . import _plugins
-from .fonctions import LOIS as TABLE_LOIS, ajuster, analyser, simuler, theorie, theorie_zones, zoomer
+from .fonctions import (LOIS as TABLE_LOIS, ajuster, analyser, integrer_simulation, simuler, theorie,
+                        theorie_zones, zoomer)
 
 __all__ = ["generer_page", "valider_cas", "Cas", "Validation", "TAILLES_IMAGES"]
 
@@ -467,6 +468,47 @@ GRAINE_AJUSTEMENT = 7000
 NOMS_PARAMETRES = {numero: loi["parametres"] for numero, loi in TABLE_LOIS.items()}
 
 
+# The table of non-conservative fields: each law of the validation on the disc, 8 fields
+# of 513 x 513 nodes over the unit square (dx = r_min = 1/512), integrated by each H.
+VALEURS_H = (0.0, 0.3, 0.6)
+N_CHAMPS_H = 8
+NOEUDS_H = 512
+GRAINE_H = 5000
+
+
+def _validation_H():
+    """For each law and H: the analysis (H estimated) of the fields integrated by H, and
+    the theory's exponents at the orders 1 and 2."""
+    dx = 1.0 / NOEUDS_H
+    lignes = []
+    for k, (nom, type_loi, p) in enumerate(LOIS):
+        graines = [GRAINE_H + 100 * k + g for g in range(N_CHAMPS_H)]
+        flux = [simuler(1, 1, dx, dx, type_loi, list(p), 2, 0, graine=g).Qr for g in graines]
+        for H in VALEURS_H:
+            pile = np.stack([integrer_simulation(f, H, dx) for f in flux], axis=2)
+            a = _appel_silencieux(analyser, pile, dx, ordres=[1, 2], H=np.nan)
+            t = theorie(1, 1, dx, dx, type_loi, list(p), 2, 0, q=[1, 2], n_echantillons=N_CHAMPS_H, H=H)
+            lignes.append((nom, graines, H, a, t))
+    return lignes
+
+
+def _valeurs_H(lignes) -> dict:
+    """The placeholders of the section on non-conservative fields."""
+    rangees, ecarts = [], []
+    for nom, _, H, a, t in lignes:
+        rangees.append(f"| {nom} | {H:g} | {a.H:.3f} ± {a.erreur_H:.3f} | {t.xi_haar[1]:.3f} | "
+                       f"{a.xi_haar[1]:.3f} ± {a.erreur_xi_haar[1]:.3f} | "
+                       f"{a.xi_increments[0]:.3f} ± {a.erreur_xi_increments[0]:.3f} | {t.beta:.3f} | "
+                       f"{a.beta:.3f} ± {a.erreur_beta:.3f} | {t.K[1]:.3f} | {a.K[1]:.3f} ± {a.erreur_K[1]:.3f} |")
+        if H > 0:
+            ecarts.append((a.H - H, (a.H - H) / a.erreur_H))
+    moyenne = float(np.mean([e for e, _ in ecarts]))
+    z = float(np.mean([z for _, z in ecarts]))
+    return dict(n_champs_H=N_CHAMPS_H, noeuds_cote_H=NOEUDS_H + 1, noeuds_H=NOEUDS_H,
+                graine_H_0=GRAINE_H, graine_H_fin=GRAINE_H + 100 * (len(LOIS) - 1) + N_CHAMPS_H - 1,
+                table_H="\n".join(rangees), ecart_H=f"{moyenne:+.3f}", z_H=f"{z:+.1f}")
+
+
 def _ajuster(champ, dx, type_loi, motif, forme):
     """cascade.ajuster with its defaults, its warnings gathered as texts."""
     with warnings.catch_warnings(record=True) as averti:
@@ -612,10 +654,13 @@ def generer_page(dossier, journal=sys.stderr) -> List[Validation]:
     f_zoom, moyenne_zoom, erreur_zoom = _essai_zoom()
     recuperation = _recuperation()
     print(f"recovery table ({time.monotonic() - debut:.0f} s)", file=journal)
+    table_H = _validation_H()
+    print(f"table of H ({time.monotonic() - debut:.0f} s)", file=journal)
 
     valeurs = {}
     for partie in (_valeurs_parametres(part_non_nulle, f_zoom, moyenne_zoom, erreur_zoom),
-                   _valeurs_validation(resultats, petites), _valeurs_recuperation(recuperation),
+                   _valeurs_validation(resultats, petites), _valeurs_H(table_H),
+                   _valeurs_recuperation(recuperation),
                    _valeurs_calibration(dossier)):
         for cle, valeur in partie.items():
             if valeurs.setdefault(cle, valeur) != valeur:

@@ -90,6 +90,7 @@ def test_les_fichiers_compares_portent_le_message_le_texte_et_l_avertissement(ap
     ("zoom_dx_infini", "zoomer_cascade: dx doit etre fini !"),
     ("gris_borne_nan", ""),
     ("trace_k_nan", ""),
+    ("theorie_H_nan", "theorie_cascade: H doit etre dans ]-1, 1[ !"),
 ])
 def test_valeurs_non_finies_refusees_ou_comprises(appels, nom, message):
     assert (appels / nom / "hote" / "erreur.txt").read_text() == message
@@ -105,6 +106,10 @@ def test_valeurs_non_finies_refusees_ou_comprises(appels, nom, message):
     ("analyse_q_dtm_un", "analyser_champ: q_dtm doit etre un scalaire reel strictement positif, "
                          "fini et different de 1 !"),
     ("analyse_entiers", "analyser_champ: Le champ doit etre un tableau reel de doubles !"),
+    ("analyse_fluctuations", ""), ("analyse_H_tenu", ""),
+    ("analyse_H_hors", "analyser_champ: H doit etre dans ]-1, 1[, ou NaN pour l'estimer !"),
+    ("analyse_H_nan_noeud", "analyser_champ: Les valeurs du champ doivent etre finies (sans NaN) "
+                            "quand H n'est pas nul !"),
 ])
 def test_analyses_faites_ou_refusees(appels, nom, message):
     assert (appels / nom / "hote" / "erreur.txt").read_text() == message
@@ -123,8 +128,9 @@ def test_analyse_de_la_pile_finie_ou_il_le_faut(appels):
 
 
 @pytest.mark.parametrize("nom, message", [
-    ("ajuste_une_entree", "ajuster_cascade: Il faut six a douze arguments en entree !"),
+    ("ajuste_une_entree", "ajuster_cascade: Il faut six a treize arguments en entree !"),
     ("ajuste_rien_de_libre", "ajuster_cascade: Il faut au moins un parametre libre !"),
+    ("ajuste_H_hors", "ajuster_cascade: H doit etre dans ]-1, 1[, ou NaN pour l'estimer !"),
     ("ajuste_constant", "ajuster_cascade: Trop peu d'ordres ajustables (hors 0 et 1, sous "
                         "min(q_D, q_s)) pour les parametres libres !"),
 ])

@@ -36,11 +36,12 @@ SIGNATURES = {
     "masquer": ["contour", "image"],
     "tracer": ["contour", "echantillons"],
     "theorie": ["x_max", "y_max", "r_min", "dx", "type_loi", "parametres_loi", "motif", "angle",
-                "forme", "q", "n_echantillons"],
-    "theorie_zones": ["zones", "r_min", "q", "n_echantillons"],
-    "analyser": ["champ", "dx", "ordres", "cotes", "plage", "eta", "q_dtm", "plage_spectre", "axe"],
+                "forme", "q", "n_echantillons", "H"],
+    "theorie_zones": ["zones", "r_min", "q", "n_echantillons", "H"],
+    "analyser": ["champ", "dx", "ordres", "cotes", "plage", "eta", "q_dtm", "plage_spectre", "axe",
+                 "H", "fluctuations"],
     "ajuster": ["champ", "dx", "type_loi", "motif", "angle", "forme", "ordres", "fixes", "r_min",
-                "plage", "mu_libre", "erreurs", "axe"],
+                "plage", "mu_libre", "erreurs", "axe", "H"],
 }
 PLUGINS = {"simuler": "simuler_cascade", "fenetre": "simuler_fenetre", "zoomer": "zoomer_cascade", "decouper": "composer_zones",
            "inserer": "composer_zones", "empiler": "pile_etats", "depiler": "pile_etats",
@@ -450,3 +451,28 @@ def test_analyser_une_pile_dans_l_autre_ordre():
     with pytest.warns(cascade.CascadeWarning) as avertissements:
         cascade.analyser(tournee, dx=1 / 128, ordres=[0.5, 2])
     assert [w.message.identifiant for w in avertissements] == ["cascade:ordre_pile"]
+
+
+def test_analyser_les_fluctuations_et_H():
+    # The fluctuations come with fluctuations=True or H, the outputs 12 to 16 of the plug-in;
+    # the first outputs are those of a call without them. With H the flux estimators read
+    # the field differentiated by H: a field integrated by H gives back the flux's K.
+    s = cascade.simuler(1, 1, 1 / 128, 1 / 128, 1, [-0.05, 0.1, 1.5], 2, graine=4)
+    phi = cascade.integrer_champ(s.Qr, 0.4, 1 / 128)
+    sans = cascade.analyser(s.Qr, dx=1 / 128, ordres=[1, 2])
+    avec = cascade.analyser(s.Qr, dx=1 / 128, ordres=[1, 2], fluctuations=True)
+    assert sans.H is None and sans.xi_haar is None
+    assert avec.K.tobytes() == sans.K.tobytes() and avec.beta == sans.beta
+    brut = cascade.analyser_champ(s.Qr, 1 / 128, [1, 2], nargout=16)
+    assert avec.moments_haar.tobytes() == brut[11].tobytes()
+    assert avec.xi_haar.tobytes() == brut[12][:, 0].tobytes()
+    assert avec.erreur_xi_increments.tobytes() == brut[14][:, 1].tobytes()
+    assert np.array([avec.H, avec.erreur_H]).tobytes() == brut[15].tobytes()
+    assert avec.H == avec.xi_haar[0]
+    tenu = cascade.analyser(phi, dx=1 / 128, ordres=[1, 2], H=0.4)
+    assert np.allclose(tenu.K, sans.K, atol=1e-6)
+    assert tenu.beta_theorique == 1 + 0.8 - tenu.K[1]
+    estime = cascade.analyser(phi, dx=1 / 128, ordres=[1, 2], H=np.nan)
+    assert 0 < estime.H < 0.6 and estime.xi_haar is not None
+    with pytest.raises(cascade.CascadeError, match=r"H doit etre dans \]-1, 1\[, ou NaN"):
+        cascade.analyser(phi, dx=1 / 128, H=1.5)

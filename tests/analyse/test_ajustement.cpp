@@ -190,8 +190,8 @@ TEST(AjusterCascade, RefusDansLOrdre) {
     return e;
   };
   const std::vector<cas> table = {
-      {1, {champ.get(), dx.get()}, "Il faut six a douze arguments en entree !"},
-      {9, base({}), "Il faut au plus huit arguments en sortie !"},
+      {1, {champ.get(), dx.get()}, "Il faut six a treize arguments en entree !"},
+      {10, base({}), "Il faut au plus neuf arguments en sortie !"},
       {1, {negatif.get(), dx.get(), deux.get(), deux.get(), zero.get(), vide.get()},
        "Les valeurs du champ doivent etre positives ou nulles et finies (NaN hors de la region) !"},
       {1, {champ.get(), zero.get(), deux.get(), deux.get(), zero.get(), vide.get()},

@@ -32,6 +32,7 @@ TEST(AnalyserChamp, RefusDansLOrdre) {
   auto cotes_trop = ligne({1, 5}), cotes_egaux = ligne({2, 2}), cotes_frac = ligne({1, 1.5});
   auto plage_inverse = ligne({0.5, 0.1}), plage_un_cote = ligne({1.5, 3.5}), plage_trois = ligne({1, 2, 3});
   auto eta_nul = ligne({0.5, 0}), q_un = scalaire(1.0);
+  auto champ_nan = doubles(4, 4, {1, -1, nan_}), demi = scalaire(0.5);
   const std::string cotes_msg =
       "Les cotes des boites doivent etre des entiers de 1 a min(ny, nx), au moins deux differents !";
   const std::string plage_msg = "La plage d'ajustement doit etre [l_min l_max] avec 0 < l_min < l_max !";
@@ -42,12 +43,24 @@ TEST(AnalyserChamp, RefusDansLOrdre) {
   };
   const std::vector<cas> table = {
       {1, {champ.get()}, "Mauvais nombre d'arguments !"},
-      {12, {champ.get(), un.get()}, "Mauvais nombre d'arguments !"},
+      {17, {champ.get(), un.get()}, "Mauvais nombre d'arguments !"},
       {1, {champ.get(), un.get(), vide.get(), vide.get(), vide.get(), vide.get(), vide.get(), vide.get(),
-           vide.get(), vide.get()},
+           vide.get(), vide.get(), vide.get()},
        "Mauvais nombre d'arguments !"},
       {1, {champ.get(), un.get(), vide.get(), vide.get(), vide.get(), vide.get(), vide.get(), vide.get(), deux.get()},
        "axe doit etre 3 (pile ny x nx x M) ou 1 (pile M x ny x nx) !"},
+      {1, {negatif.get(), un.get(), vide.get(), vide.get(), vide.get(), vide.get(), vide.get(), vide.get(), vide.get(),
+           un.get()},
+       "H doit etre dans ]-1, 1[, ou NaN pour l'estimer !"},
+      {1, {negatif.get(), un.get(), vide.get(), vide.get(), vide.get(), vide.get(), vide.get(), vide.get(), vide.get(),
+           deux.get()},
+       "H doit etre dans ]-1, 1[, ou NaN pour l'estimer !"},
+      {1, {champ_nan.get(), un.get(), vide.get(), vide.get(), vide.get(), vide.get(), vide.get(), vide.get(), vide.get(),
+           nan_s.get()},
+       "Les valeurs du champ doivent etre finies (sans NaN) quand H n'est pas nul !"},
+      {1, {infini.get(), un.get(), vide.get(), vide.get(), vide.get(), vide.get(), vide.get(), vide.get(), vide.get(),
+           demi.get()},
+       "Les valeurs du champ doivent etre finies (sans NaN) quand H n'est pas nul !"},
       {1, {complexe.get(), nan_s.get()}, "Le champ doit etre un tableau reel de doubles !"},
       {1, {entier.get(), un.get()}, "Le champ doit etre un tableau reel de doubles !"},
       {1, {petit.get(), un.get()}, "Le champ doit avoir au moins 2 x 2 noeuds !"},
@@ -189,4 +202,78 @@ TEST(AnalyserChamp, PlagesParDefautEtOrdreDeLaPile) {
   EXPECT_EQ(sans_axe.avertissements[0],
             "La premiere dimension du champ est plus petite que les deux autres : elle est lue comme "
             "une pile ny x nx x M (une pile M x ny x nx se donne avec axe = 1) !");
+}
+
+// The fluctuation outputs after the others, which they leave unchanged; with H held the
+// flux estimators read |integrer_champ(champ, -H, dx)| of each realisation (a signed
+// field accepted) and the spectrum the field, 1 + 2H - K(2) the theory's slope; with H
+// NaN the flux is differentiated by the H of the sixteenth output, the Haar xi(1).
+TEST(AnalyserChamp, FluctuationsEtFluxDifferencie) {
+  module m("analyser_champ"), integration("integrer_champ");
+  const std::size_t n = 64;
+  // A signed stack of H near -0.2: noise integrated by 0.8, less 1.
+  std::vector<double> signe;
+  for (unsigned r = 0; r < 2; ++r) {
+    auto bruit = doubles(n, n, analyse_essai::bruit(n * n, 3 + r));
+    auto ordre = scalaire(0.8);
+    const resultat f = appeler_sans_erreur(integration, 1, {bruit.get(), ordre.get()});
+    for (double v : hote_local::valeurs(f.sorties[0].get())) signe.push_back(v - 1.0);
+  }
+  auto pile = pile_doubles(n, n, 2, signe);
+  auto dx = scalaire(1.0 / n), ordres = ligne({1, 2}), vide = doubles(0, 0);
+  auto positif = pile_doubles(n, n, 2, analyse_essai::bruit(2 * n * n, 4));
+  // NaN (Haar at side 1, increments at the side of the field) compared by their bytes.
+  const auto octets = [](const mxArray* a) {
+    const std::vector<double> v = hote_local::valeurs(a);
+    std::vector<unsigned char> o(v.size() * sizeof(double));
+    if (!v.empty()) std::memcpy(o.data(), v.data(), o.size());
+    return o;
+  };
+  const resultat onze = appeler_sans_erreur(m, 11, {positif.get(), dx.get(), ordres.get()});
+  const resultat seize = appeler_sans_erreur(m, 16, {positif.get(), dx.get(), ordres.get()});
+  ASSERT_EQ(seize.sorties.size(), 16u);
+  for (std::size_t s = 0; s < 11; ++s)
+    EXPECT_EQ(octets(onze.sorties[s].get()), octets(seize.sorties[s].get())) << s;
+  const std::size_t formes[5][2] = {{2, 7}, {2, 2}, {2, 7}, {2, 2}, {1, 2}};
+  for (std::size_t s = 11; s < 16; ++s) {
+    EXPECT_EQ(mxGetM(seize.sorties[s].get()), formes[s - 11][0]) << s;
+    EXPECT_EQ(mxGetN(seize.sorties[s].get()), formes[s - 11][1]) << s;
+  }
+  // H is the Haar xi(1), fitted over the same sides as K.
+  EXPECT_EQ(hote_local::valeurs(seize.sorties[15].get())[0], hote_local::valeurs(seize.sorties[12].get())[0]);
+
+  const auto flux_de = [&](double H) {
+    auto moins_H = scalaire(-H);
+    std::vector<double> flux;
+    for (std::size_t r = 0; r < 2; ++r) {
+      auto une = doubles(n, n, std::vector<double>(signe.begin() + static_cast<std::ptrdiff_t>(r * n * n),
+                                                   signe.begin() + static_cast<std::ptrdiff_t>((r + 1) * n * n)));
+      const resultat f = appeler_sans_erreur(integration, 1, {une.get(), moins_H.get(), dx.get()});
+      for (double v : hote_local::valeurs(f.sorties[0].get())) flux.push_back(std::fabs(v));
+    }
+    return pile_doubles(n, n, 2, flux);
+  };
+  for (double H : {0.4, nan_}) {
+    SCOPED_TRACE(H);
+    auto h = scalaire(H);
+    const resultat r = appeler_sans_erreur(
+        m, 16, {pile.get(), dx.get(), ordres.get(), vide.get(), vide.get(), vide.get(), vide.get(), vide.get(), vide.get(),
+                h.get()});
+    const double H_flux = std::isnan(H) ? hote_local::valeurs(r.sorties[15].get())[0] : H;
+    auto flux = flux_de(H_flux);
+    const resultat sur_flux = appeler_sans_erreur(m, 11, {flux.get(), dx.get(), ordres.get()});
+    for (std::size_t s : {0, 1, 2, 4, 5, 9})
+      EXPECT_EQ(octets(r.sorties[s].get()), octets(sur_flux.sorties[s].get())) << s;
+    const std::vector<double> K = hote_local::valeurs(r.sorties[0].get()), beta = hote_local::valeurs(r.sorties[8].get());
+    EXPECT_EQ(beta[2], 1.0 + 2.0 * H_flux - K[1]);
+    // The spectrum and the fluctuations are the field's: those of a call on the field.
+    const resultat sur_champ = appeler_sans_erreur(
+        m, 16, {pile.get(), dx.get(), ordres.get(), vide.get(), vide.get(), vide.get(), vide.get(), vide.get(),
+                vide.get(), scalaire(0.1).get()});
+    for (std::size_t s : {6, 7, 11, 12, 13, 14, 15})
+      EXPECT_EQ(octets(r.sorties[s].get()), octets(sur_champ.sorties[s].get())) << s;
+  }
+  // Without H a signed field is refused as before.
+  attendre_refus(m, 1, {pile.get(), dx.get()},
+                 "Les valeurs du champ doivent etre positives ou nulles et finies (NaN hors de la region) !");
 }

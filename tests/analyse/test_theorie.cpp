@@ -408,6 +408,56 @@ TEST(Theorie, SortiesDuPlugin) {
   EXPECT_TRUE(std::isnan(hote_local::valeurs(rz.sorties[7].get())[0]));  // alpha: law 2
 }
 
+// With H: xi(q) = q·H - Kn(q) and beta = 1 + 2H - Kn(2) against the disc's closed form
+// Kn(q) = densite·(exp(sigma2·q(q - 1)/2) - 1) of law 1 with mu = -sigma2/2; the
+// increments' exponents NaN outside 0 < H < 1; the first ten outputs as without H, and
+// the zone-list form taking H as its fifth input.
+TEST(Theorie, ExposantsAvecH) {
+  hote_local::module m("theorie_cascade");
+  const std::vector<double> q{0.5, 1.0, 2.0, 3.0};
+  const double sigma2 = 0.1, densite = 1.5;
+  const auto Kn = [&](double o) { return densite * (std::exp(sigma2 * o * (o - 1.0) / 2.0) - 1.0); };
+  std::vector<tableau> sans_H = entrees_simulation(1, {-sigma2 / 2, sigma2, densite}, 2, 0,
+                                                   hote_local::doubles(0, 0), q);
+  sans_H.push_back(hote_local::scalaire(12.0));
+  const hote_local::resultat r0 = outils_test::appeler_sans_erreur(m, 13, pointeurs(sans_H));
+  for (double H : {-0.6, 0.0, 0.3, 0.6}) {
+    std::vector<tableau> e = entrees_simulation(1, {-sigma2 / 2, sigma2, densite}, 2, 0,
+                                                hote_local::doubles(0, 0), q);
+    e.push_back(hote_local::scalaire(12.0));
+    e.push_back(hote_local::scalaire(H));
+    const hote_local::resultat r = outils_test::appeler_sans_erreur(m, 13, pointeurs(e));
+    ASSERT_EQ(r.sorties.size(), 13u);
+    for (int k = 0; k < 10; ++k)
+      EXPECT_EQ(hote_local::valeurs(r.sorties[k].get()), hote_local::valeurs(r0.sorties[k].get())) << k;
+    const std::vector<double> xi = hote_local::valeurs(r.sorties[10].get());
+    const std::vector<double> haar = hote_local::valeurs(r.sorties[12].get());
+    ASSERT_EQ(xi.size(), q.size());
+    ASSERT_EQ(haar.size(), q.size());
+    for (std::size_t k = 0; k < q.size(); ++k) {
+      EXPECT_NEAR(haar[k], q[k] * H - Kn(q[k]), 1e-13) << H << " " << q[k];
+      if (H > 0.0)
+        EXPECT_EQ(xi[k], haar[k]);
+      else
+        EXPECT_TRUE(std::isnan(xi[k]));
+    }
+    EXPECT_NEAR(hote_local::valeurs(r.sorties[11].get())[0], 1.0 + 2.0 * H - Kn(2.0), 1e-13);
+  }
+  // The zone list of a square-motif simulation (Kn differs from K there): its fifth input H.
+  hote_local::module simulation("simuler_cascade");
+  std::vector<tableau> es = entrees_simulation(3, {0.6, 0, 1.0}, 1, 0, hote_local::doubles(0, 0));
+  const hote_local::resultat rs = outils_test::appeler_sans_erreur(simulation, 3, pointeurs(es));
+  const tableau r_min = hote_local::scalaire(0.01), ordres = hote_local::ligne(q),
+                n = hote_local::scalaire(1.0), H = hote_local::scalaire(0.4);
+  const hote_local::resultat rz =
+      outils_test::appeler_sans_erreur(m, 13, {rs.sorties[2].get(), r_min.get(), ordres.get(), n.get(), H.get()});
+  const modele_cascade carre = un_modele(une_loi(3, 0.6, 0, 1.0), 1);
+  const std::vector<double> xi = hote_local::valeurs(rz.sorties[10].get());
+  for (std::size_t k = 0; k < q.size(); ++k)
+    EXPECT_NEAR(xi[k], q[k] * 0.4 - K_normalise(carre, q[k]), 1e-13);
+  EXPECT_NE(K_normalise(carre, 2.0), K_champ(carre, 2.0));
+}
+
 TEST(Theorie, RefusDuPlugin) {
   hote_local::module m("theorie_cascade");
   struct cas {
@@ -426,8 +476,8 @@ TEST(Theorie, RefusDuPlugin) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
   std::vector<cas> table;
-  table.push_back({1, {}, "Il faut deux a quatre arguments (liste de zones) ou neuf a onze arguments en entree !"});
-  table.push_back({11, sim(0, hote_local::scalaire(4)), "Il faut au plus dix arguments en sortie !"});
+  table.push_back({1, {}, "Il faut deux a cinq arguments (liste de zones) ou neuf a douze arguments en entree !"});
+  table.push_back({14, sim(0, hote_local::scalaire(4)), "Il faut au plus treize arguments en sortie !"});
   table.push_back({1, sim(0, hote_local::scalaire(inf)), "x_max et y_max doivent etre finis !"});
   table.push_back({1, sim(2, hote_local::scalaire(1.0)), "r_min doit etre strictement inferieur a 1 !"});
   table.push_back({1, sim(3, hote_local::scalaire(nan)), "dx doit etre un scalaire strictement positif !"});
@@ -457,6 +507,13 @@ TEST(Theorie, RefusDuPlugin) {
     std::vector<tableau> e = sim(9, hote_local::ligne({1, 2}));
     e.push_back(hote_local::scalaire(0.5));
     table.push_back({1, std::move(e), "n_echantillons doit etre un scalaire fini superieur ou egal a 1 !"});
+  }
+  for (const tableau& H : {hote_local::scalaire(1.0), hote_local::scalaire(-1.0), hote_local::scalaire(nan),
+                           hote_local::ligne({0.1, 0.2})}) {
+    std::vector<tableau> e = sim(9, hote_local::ligne({1, 2}));
+    e.push_back(hote_local::scalaire(4));
+    e.push_back(hote_local::copie(H.get()));
+    table.push_back({1, std::move(e), "H doit etre dans ]-1, 1[ !"});
   }
   {
     std::vector<tableau> e;
