@@ -243,23 +243,55 @@ std::vector<cas_banc> cas_connus() {
   cas.push_back(theorie("theorie_profil", "theorie_cascade, motif 8 (sampled shaper [1 0.8 0.3 0])",
                         carre_unite(r, loi_1, 8, 0, {1.0, 0.8, 0.3, 0.0})));
   // Long shapes: a scribbled polygon of 40 000 points spread over the support (its edges
-  // span a third of it on average) and a profile of 2 000 000 samples.
+  // span a third of it on average), fixed and turned, a closed spline through its first
+  // 20 000 points, fixed and turned, and a profile of 2 000 000 samples; each beside a
+  // simulation of the same shape over the unit square (r_min 0.1, dx 1/32), which the
+  // theory's cost is measured against.
   std::vector<double> gribouillis(2 * 40000);
   uint64_t etat = 20270105;
   for (double& v : gribouillis) {
     etat = etat * 6364136223846793005ull + 1442695040888963407ull;
     v = -0.45 + 0.9 * static_cast<double>(etat >> 11) / 9007199254740992.0;
   }
-  cas.push_back(theorie("theorie_polygone_40000",
-                        "theorie_cascade, motif 5 (scribbled polygon of 40000 points)",
-                        carre_unite(r, loi_1, 5, 0, gribouillis, 40000)));
+  std::vector<double> spline_longue(gribouillis.begin(), gribouillis.begin() + 20000);
+  spline_longue.insert(spline_longue.end(), gribouillis.begin() + 40000, gribouillis.begin() + 60000);
+  spline_longue[19999] = spline_longue[0];
+  spline_longue[39999] = spline_longue[20000];
   std::vector<double> long_profil(2000000);
   for (std::size_t k = 0; k < long_profil.size(); ++k) {
     const double x = static_cast<double>(k) / static_cast<double>(long_profil.size() - 1);
     long_profil[k] = std::exp(-8.0 * x * x);
   }
-  cas.push_back(theorie("theorie_profil_2M", "theorie_cascade, motif 8 (profile of 2000000 samples)",
-                        carre_unite(r, loi_1, 8, 0, long_profil)));
+  const auto simulation_longue = [](int32_t motif, int32_t angle, std::vector<double> forme,
+                                    std::size_t lignes) {
+    simulation_banc s = carre_unite(0.1, loi_1, motif, angle, std::move(forme), lignes);
+    s.dx = 1.0 / 32;
+    return s;
+  };
+  struct forme_longue {
+    std::string nom, description;
+    int32_t motif, angle;
+    const std::vector<double>* forme;
+    std::size_t lignes;
+  };
+  const forme_longue longues[] = {
+      {"polygone_40000", "motif 5 (scribbled polygon of 40000 points)", 5, 0, &gribouillis, 40000},
+      {"polygone_tourne_40000", "motif 5, angle 1 (scribbled polygon of 40000 points)", 5, 1,
+       &gribouillis, 40000},
+      {"spline_20000", "motif 6 (scribbled closed spline of 20000 points)", 6, 0, &spline_longue, 20000},
+      {"spline_tournee_20000", "motif 6, angle 1 (scribbled closed spline of 20000 points)", 6, 1,
+       &spline_longue, 20000},
+      {"profil_2M", "motif 8 (profile of 2000000 samples)", 8, 0, &long_profil, 1},
+  };
+  uint32_t graine = 121;
+  for (const forme_longue& l : longues) {
+    cas.push_back(theorie("theorie_" + l.nom, "theorie_cascade, " + l.description,
+                          carre_unite(r, loi_1, l.motif, l.angle, *l.forme, l.lignes)));
+    cas.push_back(cas_simulation("simulation_" + l.nom,
+                                 "simuler_cascade, r_min 0.1, dx 1/32, " + l.description,
+                                 simulation_longue(l.motif, l.angle, *l.forme, l.lignes),
+                                 genre_cible::aucune, graine++));
+  }
   return cas;
 }
 

@@ -25,10 +25,11 @@ struct regle_profil {
 };
 
 // Whether the profile of f (motif 8) has so many samples that its disc is integrated
-// through regle_profil; and that rule: the disc's nodes (a Gauss-Legendre panel of order
-// 8 per segment) gathered into bins of their values, each bin the two-node rule with
-// the same first four moments. The integral of any smooth g(p) is then near-linear in
-// the samples to prepare and independent of them to evaluate.
+// through regle_profil; and that rule: the disc's nodes (Gauss-Legendre panels of order
+// 3 on each segment's pieces within one bin, exact there) gathered into bins of their
+// values, each bin the two-node rule with the same first four moments. The integral of
+// any smooth g(p) is then near-linear in the samples to prepare and independent of them
+// to evaluate.
 bool profil_condense(const motif_theorie& f);
 regle_profil regle_de_profil(const motif_theorie& f);
 
@@ -68,6 +69,32 @@ double profil_shaper(const motif_theorie& f, double rho);
 // whose crossings would pass a budget of a few per column plus 256 per point takes
 // fewer columns, so the cost stays near-linear in its points).
 double aire_empreinte(const motif_theorie& f);
+
+// The area within the support of the outline f turned clockwise by theta, from exactly
+// colonnes columns with no budget: the plain quadrature, a reference for long outlines.
+double aire_contour_colonnes(const motif_theorie& f, double theta, int colonnes);
+
+// Whether the outline f takes the long-outline quadrature: at one angle, when its
+// crossings at the plain columns pass 32 per column plus 256 per point; turned, when
+// they pass that budget (shared among 90 angles) at one of its angles.
+bool contour_long(const motif_theorie& f);
+
+// The long-outline quadrature and its standard error. The midpoint rule over C columns
+// of spacing h, C set by a budget of 48 crossings per point (at least 64 columns); a
+// turned outline integrated once in its own frame, each point weighted by the fraction of
+// turns that keep it in the support, which averages exactly over the angle (columns
+// across [-sqrt(1/2), sqrt(1/2)]). Each column's error is the integral over its cell of
+// the covered length's change from the cell's middle; for a self-crossing outline that
+// length moves by many small independent steps (crossings exchanging ranks, vertices),
+// so its changes add like a random walk's, whose midpoint error over a cell has variance
+// h²·E[(L(x + h) - L(x))²]/12. The standard error is therefore
+// h·sqrt(sum of (L_(k+1) - L_k)²/12) over successive columns: exact in that model for a
+// length with jumps, an overestimate for a smooth one (where the error is O(h²)).
+struct aire_estimee {
+  double aire = 0.0, ecart_type = 0.0;
+  int colonnes = 0;
+};
+aire_estimee aire_contour_longue(const motif_theorie& f);
 
 // J(q) = integral over the footprint of a pulse of size 1 of (E[W^(q·p)] - 1), p the
 // profile (1 for a multiplicative motif), and its derivative in q.

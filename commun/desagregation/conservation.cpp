@@ -1,15 +1,19 @@
 // The three conservation modes of a downscaled time. F holds F0 = S · poids on entry and
 // F on return.
 //
-// cellule: F = F0 · exp(h), h the bilinear interpolant of values v at the coarse cells'
-//   centres (constant beyond the outer centres): positive, its logarithm continuous
-//   across cell borders. v solves, for every wet cell b, mean over b's block of
-//   F0 · exp(h) = C_b, by iterations from v_b = log(C_b / mean of F0 over b): each wet
-//   v_b moves by log(C_b / its block's mean) times a relaxation (1, halved whenever the
-//   largest such log ratio grows), the other cells' v by the mean of their neighbours',
-//   until every log ratio is within 1e-12 (at most 300 iterations). Each wet block is
-//   then multiplied by C_b over its mean, a factor within 1e-12 of 1 once converged, so
-//   that every block mean is C_b to rounding and no border shows.
+// cellule: F = F0 · exp(h), h the tensor quadratic B-spline with one coefficient v per
+//   coarse cell, centred at the cell's centre (the outer coefficients held beyond the
+//   edges): positive, its logarithm continuous with a continuous gradient across cell
+//   borders; along one axis this is the smoothest correction (least integral of h'^2)
+//   with given block means. v solves, for every wet cell b, mean over b's block of
+//   F0 · exp(h) = C_b: from v = A^-1 g, g the blocks' log ratios log(C_b / mean of F0
+//   over b) (the mean of the wet ones at the other cells), each iteration adds
+//   A^-1 r times a relaxation (1, halved whenever the largest |r| grows), r the wet
+//   blocks' log ratios of C_b to the block's mean of F0 · exp(h) and 0 elsewhere, A^-1
+//   the inverse of the splines' block means along each axis in turn, until every wet
+//   |r| is within 1e-12 (at most 300 iterations). Each wet block is then multiplied by
+//   C_b over its mean, a factor within 1e-12 of 1 once converged, so that every block
+//   mean is C_b to rounding and no border shows.
 // lisse: F = F0z · (K*Cz) / (K*F0z), K the separable box of width D (facteur taps, or
 //   facteur + 1 taps with halved end weights when facteur is even), truncated at the
 //   field's edges; Cz the coarse field upsampled by blocks, F0z F0, both 0 in the blocks
@@ -97,17 +101,18 @@ void remplir_blocs_non_humides(portee_appel& portee, const vue_grille& v, const 
 
 // ---- cellule ----
 
-// The bilinear weights of a fine offset k in 0..f-1 of its cell towards the centres of
-// the previous, own and next cells on one axis.
+// The quadratic B-spline weights of a fine offset k in 0..f-1 of its cell towards the
+// coefficients of the previous, own and next cells on one axis (t the offset from the
+// cell's centre in cell sides: (1/2 - t)^2/2, 3/4 - t^2, (1/2 + t)^2/2).
 struct poids_interpolation {
   std::vector<double> w[3];
   explicit poids_interpolation(std::size_t f) {
     for (auto& v : w) v.resize(f);
     for (std::size_t k = 0; k < f; ++k) {
       const double t = (static_cast<double>(k) + 0.5) / static_cast<double>(f) - 0.5;
-      w[0][k] = t < 0.0 ? -t : 0.0;
-      w[1][k] = 1.0 - std::fabs(t);
-      w[2][k] = t > 0.0 ? t : 0.0;
+      w[0][k] = 0.5 * (0.5 - t) * (0.5 - t);
+      w[1][k] = 0.75 - t * t;
+      w[2][k] = 0.5 * (0.5 + t) * (0.5 + t);
     }
   }
 };
@@ -119,8 +124,55 @@ inline std::size_t voisin(std::size_t i, int a, std::size_t n) {
   return i;
 }
 
-// Walks the fine cells of block (i, j) with h, the bilinear interpolant of the nodal
-// values lv at the cells' centres: visite(k, h) for each fine index k, column by column.
+// The block means of the splines along one axis of n cells: a tridiagonal matrix (the
+// held outer coefficients add to the diagonal), factorised once so that resoudre
+// applies its inverse to a strided vector in place.
+struct moyennes_spline {
+  std::vector<double> diagonale, pivot_inverse, facteur_bas;
+  double hors = 0.0;  // the off-diagonal entry, the same on both sides by symmetry
+  moyennes_spline(const poids_interpolation& w, std::size_t f, std::size_t n) {
+    double m[3] = {0.0, 0.0, 0.0};
+    for (int a = 0; a < 3; ++a) {
+      for (std::size_t k = 0; k < f; ++k) m[a] += w.w[a][k];
+      m[a] = m[a] / static_cast<double>(f);
+    }
+    hors = m[0];
+    diagonale.assign(n, m[1]);
+    if (n == 1) {
+      diagonale[0] = m[0] + m[1] + m[2];
+    } else {
+      diagonale[0] += m[0];
+      diagonale[n - 1] += m[2];
+    }
+    // Thomas' factorisation: pivots and the lower factors.
+    pivot_inverse.resize(n);
+    facteur_bas.assign(n, 0.0);
+    double pivot = diagonale[0];
+    pivot_inverse[0] = 1.0 / pivot;
+    for (std::size_t i = 1; i < n; ++i) {
+      facteur_bas[i] = hors * pivot_inverse[i - 1];
+      pivot = diagonale[i] - facteur_bas[i] * hors;
+      pivot_inverse[i] = 1.0 / pivot;
+    }
+  }
+  void resoudre(double* x, std::size_t pas) const {
+    const std::size_t n = diagonale.size();
+    for (std::size_t i = 1; i < n; ++i) x[i * pas] = x[i * pas] - facteur_bas[i] * x[(i - 1) * pas];
+    x[(n - 1) * pas] = x[(n - 1) * pas] * pivot_inverse[n - 1];
+    for (std::size_t i = n - 1; i-- > 0;) x[i * pas] = (x[i * pas] - hors * x[(i + 1) * pas]) * pivot_inverse[i];
+  }
+};
+
+// x (ny × nx coefficients, column by column) replaced by A^-1 x: along the columns,
+// then along the rows.
+void appliquer_inverse(const moyennes_spline& Ay, const moyennes_spline& Ax, std::size_t ny, std::size_t nx,
+                       std::vector<double>& x) {
+  for (std::size_t i = 0; i < nx; ++i) Ay.resoudre(x.data() + i * ny, 1);
+  for (std::size_t j = 0; j < ny; ++j) Ax.resoudre(x.data() + j, ny);
+}
+
+// Walks the fine cells of block (i, j) with h, the spline of the coefficients lv:
+// visite(k, h) for each fine index k, column by column.
 template <class Visite>
 void parcourir_bloc(const vue_grille& v, const poids_interpolation& w, const std::vector<double>& lv,
                     std::size_t i, std::size_t j, Visite&& visite) {
@@ -150,32 +202,17 @@ void pour_chaque_bloc_humide(portee_appel& portee, const vue_grille& v, const st
   });
 }
 
-// A node without an equation (missing, dry or blocked cell): the mean of its
-// neighbours' values within the grid, from lv.
-double moyenne_voisins(const vue_grille& v, const std::vector<double>& lv, std::size_t i, std::size_t j) {
-  double s = 0.0;
-  int compte = 0;
-  for (int a = -1; a <= 1; ++a)
-    for (int c = -1; c <= 1; ++c) {
-      if (a == 0 && c == 0) continue;
-      const long ii = static_cast<long>(i) + a, jj = static_cast<long>(j) + c;
-      if (ii < 0 || jj < 0 || ii >= static_cast<long>(v.nx) || jj >= static_cast<long>(v.ny)) continue;
-      s += lv[static_cast<std::size_t>(ii) * v.ny + static_cast<std::size_t>(jj)];
-      ++compte;
-    }
-  return compte > 0 ? s / compte : lv[i * v.ny + j];
-}
-
 void conserver_cellule(portee_appel& portee, const vue_grille& v, const double* C, const double* poids, double* F) {
   std::vector<double> sommes;
   const std::vector<etat_cellule> etats = etats_cellules(portee, v, C, F, sommes);
   const poids_interpolation w(v.f);
+  const moyennes_spline Ay(w, v.f, v.ny), Ax(w, v.f, v.nx);
   const std::size_t n = v.ny * v.nx;
   const double aire = static_cast<double>(v.f * v.f);
 
-  // lv: the logarithm of the correction at each centre, the block's own log ratio to
-  // start with; nodes without an equation start at the mean of those with one.
-  std::vector<double> lv(n, 0.0), suivant(n);
+  // g: the blocks' log ratios, the mean of the wet ones at the other cells; lv, the
+  // spline's coefficients, A^-1 g.
+  std::vector<double> lv(n, 0.0);
   double somme = 0.0;
   std::size_t n_humides = 0;
   for (std::size_t b = 0; b < n; ++b)
@@ -190,10 +227,11 @@ void conserver_cellule(portee_appel& portee, const vue_grille& v, const double* 
   }
   for (std::size_t b = 0; b < n; ++b)
     if (etats[b] != etat_cellule::humide) lv[b] = somme / static_cast<double>(n_humides);
+  appliquer_inverse(Ay, Ax, v.ny, v.nx, lv);
 
-  // Iterations: each wet node moves by the log ratio of its cell to its block's mean of
-  // F0·exp(h), damped by relaxation (halved whenever the largest ratio grows); the
-  // other nodes take their neighbours' mean.
+  // Iterations: the wet blocks' log ratios of C to the mean of F0·exp(h), brought back
+  // to the coefficients by A^-1, damped by relaxation (halved whenever the largest
+  // ratio grows).
   constexpr int iterations_max = 300;
   constexpr double tolerance = 1e-12;
   std::vector<double> ecarts(n, 0.0);
@@ -210,13 +248,9 @@ void conserver_cellule(portee_appel& portee, const vue_grille& v, const double* 
     if (!(ecart_max > tolerance)) break;
     if (ecart_max > ecart_precedent) relaxation *= 0.5;
     ecart_precedent = ecart_max;
-    for (std::size_t i = 0; i < v.nx; ++i)
-      for (std::size_t j = 0; j < v.ny; ++j) {
-        const std::size_t b = i * v.ny + j;
-        suivant[b] = etats[b] == etat_cellule::humide ? lv[b] + relaxation * ecarts[b]
-                                                      : moyenne_voisins(v, lv, i, j);
-      }
-    lv.swap(suivant);
+    appliquer_inverse(Ay, Ax, v.ny, v.nx, ecarts);
+    for (std::size_t b = 0; b < n; ++b) lv[b] = lv[b] + relaxation * ecarts[b];
+    std::fill(ecarts.begin(), ecarts.end(), 0.0);
   }
 
   // F = F0 · exp(h), then each wet block brought to its mean exactly.

@@ -25,16 +25,17 @@
 %        by the conservation mode:
 %
 %   conservation (default 'cellule'; also the codes 1, 2, 3):
-%     'cellule'  F = F0 .* exp(h), h the bilinear interpolant of one value v per
-%                coarse cell at the cell's centre (held constant beyond the outer
-%                centres): the correction is positive and its logarithm continuous
-%                across the cell borders. v solves, for every wet cell,
-%                mean(F0 .* exp(h) over the cell's block) = C(cell), by iterations
-%                from v = log(C / mean(F0 over the block)): each v moves by
-%                log(C / its block's mean) times a relaxation (1, halved whenever
-%                the largest log ratio grows), the v of dry, missing and blocked
-%                cells by the mean of their neighbours', until every log ratio is
-%                within 1e-12 (at most 300 iterations). Each block is then
+%     'cellule'  F = F0 .* exp(h), h the tensor quadratic B-spline with one
+%                coefficient v per coarse cell, centred at the cell's centre (the
+%                outer ones held beyond the edges): the correction is positive and
+%                its logarithm continuous, with a continuous gradient, across the
+%                cell borders. v solves, for every wet cell,
+%                mean(F0 .* exp(h) over the cell's block) = C(cell): from
+%                v = A^-1 log(C / mean(F0 over the block)), each iteration adds
+%                A^-1 r times a relaxation (1, halved whenever the largest |r|
+%                grows), r the wet cells' log(C / their block's mean), A^-1 the
+%                inverse of the splines' block means along each axis, until every
+%                |r| is within 1e-12 (at most 300 iterations). Each block is then
 %                multiplied by C over its mean, a factor within 1e-12 of 1 once
 %                converged: the mean of every facteur x facteur block equals its
 %                coarse cell to rounding, and no block border shows (unlike

@@ -24,10 +24,11 @@ void matrice(hote::hote_appel& hote, int position, const std::vector<Resultat>& 
 
 }  // namespace
 
-void ecrire_theorie(const demande_theorie& d, int nlhs, hote::hote_appel& hote) {
+void ecrire_theorie(demande_theorie& d, int nlhs, hote::hote_appel& hote) {
   std::vector<theorie> theories;
   std::vector<exposants_fluctuations> exposants;
-  for (const modele_cascade& m : d.modeles) {
+  for (modele_cascade& m : d.modeles) {
+    preparer_modele(m);   // once, in place: the evaluations below share it
     theories.push_back(calculer_theorie(m, d.r_min, d.q, d.n_echantillons, d.domaine));
     if (nlhs > 10) exposants.push_back(calculer_exposants(m, d.q, d.H));
   }

@@ -87,6 +87,16 @@
 %   Footprint areas are exact for the squares, the disc and ellipses within the
 %   pulse's square support; outlines and clipped ellipses are integrated by
 %   columns (their crossings exact), and turned ones averaged over 90 angles.
+%   A long outline, whose crossings would pass 32 per column plus 256 per point
+%   (self-crossing scribbles of thousands of points), takes fewer columns, about
+%   48 crossings per point, so that it costs about a simulation of the same
+%   shape; turned, it is integrated once with each point weighted by the share
+%   of turns that keep it in the support, which is the exact angle average.
+%   Its area then has a standard error of h*sqrt(sum of (L(k+1) - L(k))^2/12)
+%   over the columns' covered lengths L at spacing h: about 1e-4 for 2000
+%   points and 8e-4 for 40000 (relative 2e-3), against 1e-5 or better for
+%   short outlines. A profile of more than 513 samples is integrated through
+%   4096 bins of its values, to about 1e-9 relative.
 %
 %   Example:
 %     [K, lambda, m] = theorie_cascade(4, 4, 0.01, 1/64, 1, [0 0.1 1], 2, 0, [], [1 2])

@@ -27,7 +27,8 @@ inline constexpr int sorties_theorie = 13;
 // nullptr when every input is sound. Creates no output.
 const char* valider_entrees(int nlhs, int nrhs, const hote::vue_entree* prhs, demande_theorie& d);
 
-// Computes the theory of every model and creates the first max(nlhs, 1) outputs.
-void ecrire_theorie(const demande_theorie& d, int nlhs, hote::hote_appel& hote);
+// Prepares every model of d in place, computes its theory and creates the first
+// max(nlhs, 1) outputs.
+void ecrire_theorie(demande_theorie& d, int nlhs, hote::hote_appel& hote);
 
 }  // namespace cascade::theorie_cascade

@@ -218,6 +218,23 @@ def table_cas(titre, type_loi, parametres, f, par_methode):
     return "\n".join(lignes), verdicts
 
 
+def table_resume(verdicts):
+    """Per method and measure, the cases within tolerance out of the cases compared."""
+    par_methode = {}
+    for v in verdicts:
+        if v.table != "dry fraction":
+            par_methode.setdefault(v.methode, []).append(v)
+    noms = [c.replace("pente", "spectral slope").replace("coutures", "seam statistic")
+            for c in COMPARES]
+    lignes = ["| method | " + " | ".join(noms) + " | all measures |",
+              "|---" * (len(COMPARES) + 2) + "|"]
+    for m, vs in par_methode.items():
+        cellules = [f"{sum(c not in v.manques for v in vs)}/{len(vs)}" for c in COMPARES]
+        cellules.append(f"{sum(v.reussi for v in vs)}/{len(vs)}")
+        lignes.append(f"| {m} | " + " | ".join(cellules) + " |")
+    return "\n".join(lignes)
+
+
 def table_ajustements(resultats):
     lignes = []
     for (nom, type_loi, parametres, f, n_fin), ajustees in resultats:
@@ -282,6 +299,98 @@ def image(chemin, n_fin=256, f=16):
     figure.savefig(chemin, dpi=60)
 
 
+# The worked example: a seeded truth of law 1 at 1 km over 512 km, its 16 km block
+# means as a user's coarse rainfall file, 20 members by the command line.
+EXEMPLE_LOI = (1, (-0.1, 0.2, 1.0))
+EXEMPLE_N_FIN, EXEMPLE_FACTEUR, EXEMPLE_MEMBRES, EXEMPLE_GRAINE = 512, 16, 20, 7
+EXEMPLE_MOYENNE = 2.0  # mm h-1, the truth's mean
+EXEMPLE_COMMANDE = ("python3 -m cascade desagreger --entree grossier.nc --variable pr "
+                    f"--facteur {EXEMPLE_FACTEUR} --membres {EXEMPLE_MEMBRES} "
+                    f"--graine {EXEMPLE_GRAINE} --sortie fin.nc")
+TAILLES_IMAGES["desagregation/exemple.png"] = (720, 480)
+
+
+def ecrire_grossier(chemin, C, D):
+    """C as a user's coarse file: pr (y, x) in mm h-1 on projected coordinates in km,
+    the cells' centres, CF attributes."""
+    import xarray as xr
+    ny, nx = C.shape
+    y = (np.arange(ny) + 0.5) * D
+    x = (np.arange(nx) + 0.5) * D
+    pr = xr.DataArray(C, dims=("y", "x"), name="pr",
+                      coords={"y": ("y", y, {"units": "km", "standard_name": "projection_y_coordinate",
+                                             "axis": "Y"}),
+                              "x": ("x", x, {"units": "km", "standard_name": "projection_x_coordinate",
+                                             "axis": "X"})},
+                      attrs={"units": "mm h-1", "standard_name": "rainfall_rate",
+                             "long_name": "rainfall rate"})
+    xr.Dataset({"pr": pr}, attrs={"Conventions": "CF-1.8",
+                                  "title": "coarse rainfall, block means of a seeded truth"}
+               ).to_netcdf(chemin)
+
+
+def exemple(chemin_image):
+    """Runs the worked example in a temporary folder; returns its placeholders."""
+    import os
+    import subprocess
+    import tempfile
+    import xarray as xr
+    from matplotlib.backends.backend_agg import FigureCanvasAgg
+    from matplotlib.figure import Figure
+    type_loi, parametres = EXEMPLE_LOI
+    n, f = EXEMPLE_N_FIN, EXEMPLE_FACTEUR
+    V = EXEMPLE_MOYENNE * verite(n, GRAINE_VERITE, type_loi, parametres)
+    C = blocs(V, f)
+    D = float(f)  # km: fine cells of 1 km
+    with tempfile.TemporaryDirectory() as travail:
+        ecrire_grossier(Path(travail) / "grossier.nc", C, D)
+        environnement = dict(os.environ)
+        subprocess.run([sys.executable, "-m", "cascade", *EXEMPLE_COMMANDE.split()[3:],
+                        "--sans-progression"], cwd=travail, env=environnement, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        with xr.open_dataset(Path(travail) / "fin.nc") as fin:
+            membres = fin["pr"].values  # membre, y, x
+            parametres_ajustes = np.ravel(fin.attrs["parametres_loi"])
+    erreur = max(float(np.max(np.abs(blocs(F, f) / C - 1))) for F in membres)
+    K_membres = np.array([K_du_rapport(F, C, f) for F in membres])
+    K_verite = K_du_rapport(V, C, f)
+    coutures_membres = np.array([coutures(F, f) for F in membres])
+    # The picture: coarse, truth, three members, the spectra.
+    figure = Figure(figsize=(12, 8))
+    FigureCanvasAgg(figure)
+    axes = figure.subplots(2, 3)
+    champs = [("coarse file grossier.nc, pr", np.kron(C, np.ones((f, f)))), ("truth", V)] + \
+             [(f"fin.nc member {m} (seed {EXEMPLE_GRAINE + m})", membres[m]) for m in range(3)]
+    bas, haut = np.log10(np.percentile(V, 1)), np.log10(np.percentile(V, 99.9))
+    for a, (titre, F) in zip(axes.ravel(), champs):
+        a.imshow(np.log10(F), origin="lower", vmin=bas, vmax=haut, cmap="viridis",
+                 extent=(0, n, 0, n))
+        a.set_title(titre, fontsize=10)
+    a = axes.ravel()[-1]
+    k, p_verite = spectre(V)
+    spectres = np.array([spectre(F)[1] for F in membres])
+    a.loglog(k, p_verite, "k-", label="truth")
+    a.loglog(k, spectres.mean(axis=0), "C0-", label=f"mean of {len(membres)} members")
+    a.fill_between(k, spectres.min(axis=0), spectres.max(axis=0), color="C0", alpha=0.25,
+                   label="members' range")
+    a.loglog(k, spectre(np.kron(C, np.ones((f, f))))[1], "C1:", label="coarse, by blocks")
+    a.axvline(n / f / 2, color="grey", lw=0.8)
+    a.set_xlabel("wavenumber (cycles per 512 km)")
+    a.set_title("spectra (grey: coarse Nyquist)", fontsize=10)
+    a.legend(fontsize=8)
+    figure.suptitle(f"pr: {n // f}^2 cells of 16 km -> {n}^2 cells of 1 km, law fitted from the "
+                    "coarse file, log10 scale")
+    figure.tight_layout()
+    figure.savefig(chemin_image, dpi=60)
+    km, ke = _moyenne_erreur(K_membres[:, 1])
+    cm, ce = _moyenne_erreur(coutures_membres)
+    return {"exemple_commande": EXEMPLE_COMMANDE,
+            "exemple_parametres": " ".join(f"{v:.3g}" for v in parametres_ajustes),
+            "exemple_erreur": f"{erreur:.2g}",
+            "exemple_K2": _fmt(km, ke), "exemple_K2_verite": f"{K_verite[1]:.3g}",
+            "exemple_coutures": _fmt(cm, ce)}
+
+
 _PLACE = re.compile(r"\{\{(\w+)\}\}")
 
 
@@ -318,11 +427,14 @@ def generer_page(dossier, journal=sys.stderr) -> List[Verdict]:
     seche, v = table_seche()
     verdicts.append(v)
     image(dossier / "desagregation" / "membres.png")
+    valeurs_exemple = exemple(dossier / "desagregation" / "exemple.png")
     valeurs = {"m_verites": M_VERITES, "n_erreurs": f"{N_ERREURS:g}",
                "tables": "\n\n".join(tables), "table_ajustements": table_ajustements(ajustements),
                "table_seche": seche,
                "tolerance_cellule": f"{TOLERANCE_CELLULE:g}",
-               "reussis": sum(v.reussi for v in verdicts), "verdicts": len(verdicts)}
+               "reussis": sum(v.reussi for v in verdicts), "verdicts": len(verdicts),
+               "table_resume": table_resume(verdicts),
+               **valeurs_exemple}
     page = remplir(**valeurs)
     (dossier / "desagregation.md").write_text(page.rstrip("\n") + "\n", encoding="utf-8")
     print(f"page written in {time.monotonic() - debut:.0f} s", file=journal)

@@ -173,3 +173,82 @@ TEST(TheorieFormesLongues, LongsProfilsContreAnneaux) {
     EXPECT_EQ(integrale_empreinte(prepare, 2.0), integrale_empreinte(m, 2.0));
   }
 }
+
+// The long-outline quadrature against the plain one at fine resolution (20000 columns at
+// one angle; 360 angles of 1000 columns for a turned outline, whose exact average over
+// the angle the long path takes in the outline's own frame): within four of its own
+// standard errors, which stay well below the Monte Carlo test's (about 2.4e-3). Shapes:
+// random polygons and splines, stars of long spikes, fixed and turned; turned squares
+// for the weight of the turns; a convex polygon of many points stays on the plain path
+// to the bit.
+TEST(TheorieFormesLongues, QuadratureLongueDansSonEcartType) {
+  struct cas {
+    const char* nom;
+    int32_t motif, angle, points;
+    bool etoile;
+  };
+  const cas table[] = {
+      {"random polygon", 5, 0, 2000, false}, {"turned random polygon", 5, 1, 300, false},
+      {"star", 5, 0, 1500, true},            {"turned star", 5, 1, 600, true},
+      {"random spline", 6, 0, 1000, false},  {"turned random spline", 6, 1, 150, false},
+  };
+  std::mt19937_64 alea(20270106);
+  std::uniform_real_distribution<double> dedans(-0.45, 0.45);
+  for (const cas& c : table) {
+    motif_theorie f;
+    f.motif = essai::motif(c.motif);
+    f.angle = c.angle;
+    for (int k = 0; k < c.points; ++k) {
+      if (c.etoile) {  // spikes from 0.02 out to 0.48 (turned: to 0.6, past the inscribed disc)
+        const double a = 2 * pi * k / c.points, rho = (k % 2) ? 0.02 : (c.angle ? 0.6 : 0.48);
+        f.x.push_back(rho * std::cos(a));
+        f.y.push_back(rho * std::sin(a));
+      } else {
+        f.x.push_back(dedans(alea));
+        f.y.push_back(dedans(alea));
+      }
+    }
+    if (c.motif == 6) {
+      f.x.back() = f.x.front();
+      f.y.back() = f.y.front();
+    }
+    ASSERT_TRUE(contour_long(f)) << c.nom;
+    const aire_estimee e = aire_contour_longue(f);
+    EXPECT_EQ(aire_empreinte(f), e.aire) << c.nom;
+    double reference = 0.0;
+    if (c.angle == 0) {
+      reference = aire_contour_colonnes(f, 0.0, 20000);
+    } else {
+      for (int k = 0; k < 360; ++k) reference += aire_contour_colonnes(f, 2 * pi * (k + 0.5) / 360, 1000);
+      reference /= 360;
+    }
+    EXPECT_GT(e.ecart_type, 0.0) << c.nom;
+    EXPECT_LT(4 * e.ecart_type, 1e-3) << c.nom;
+    EXPECT_NEAR(e.aire, reference, 4 * e.ecart_type) << c.nom << ", " << e.colonnes << " columns";
+  }
+  // The turns' weight in the outline's frame against the angle average of the turned and
+  // clipped outline: off-centre squares, within the inscribed disc, clipped at most
+  // angles and at every one (the long quadrature of a short outline keeps its 20000
+  // columns).
+  for (double a : {0.3, 0.45, 0.6}) {
+    motif_theorie carre;
+    carre.motif = essai::motif(5);
+    carre.angle = 1;
+    carre.x = {a + 0.05, -a + 0.05, -a + 0.05, a + 0.05};
+    carre.y = {a, a, -a, -a};
+    const aire_estimee e = aire_contour_longue(carre);
+    double reference = 0.0;
+    for (int k = 0; k < 360; ++k) reference += aire_contour_colonnes(carre, 2 * pi * (k + 0.5) / 360, 4000);
+    reference /= 360;
+    EXPECT_NEAR(e.aire, reference, 4 * e.ecart_type) << "square of half-side " << a;
+  }
+  // A convex outline of many points: two crossings a column, the plain path's bytes.
+  motif_theorie cercle;
+  cercle.motif = essai::motif(5);
+  for (int k = 0; k < 40000; ++k) {
+    cercle.x.push_back(0.3 * std::cos(2 * pi * k / 40000));
+    cercle.y.push_back(0.3 * std::sin(2 * pi * k / 40000));
+  }
+  EXPECT_FALSE(contour_long(cercle));
+  EXPECT_EQ(aire_empreinte(cercle), aire_contour_colonnes(cercle, 0.0, 20000));
+}

@@ -352,10 +352,12 @@ TEST(DesagregerChamp, RegleLisse) {
 }
 
 // 'cellule' on a flat F0 (the correction alone) for a rough coarse field (neighbours up
-// to some twenty times apart): block means to rounding, positive, and continuous across
-// the borders where dividing by blocks jumps: the correction's logarithm is linear
-// between neighbouring centres, so its step across a border equals the next step inside
-// the cell beyond it, to the rounding of the last factor, which a seam would break.
+// to some twenty times apart): block means to rounding, positive, and smooth across the
+// borders where dividing by blocks jumps: along every fine row and column the
+// correction's logarithm is one quadratic a cell (the spline's pieces), and the
+// quadratics through the three fine cells on either side of a border meet there with
+// the same value and the same slope, to the rounding of the last factor; a seam breaks
+// the value, and a kink, as a piecewise linear correction has at the centres, the pieces.
 TEST(DesagregerChamp, CelluleSansCouture) {
   cascade::portee_appel portee(essai::reglage_par_defaut());
   cascade::grille_desagregation g;
@@ -373,24 +375,44 @@ TEST(DesagregerChamp, CelluleSansCouture) {
   for (std::size_t I = 0; I < nxf; ++I)
     for (std::size_t J = 0; J < nyf; ++J) par_blocs[I * nyf + J] = C[(I / 8) * 12 + J / 8];
   EXPECT_GT(rapport_coutures(par_blocs.data(), nyf, nxf, 8), 1e6);
-  double pas_max = 0.0, ecart_max = 0.0;
-  auto comparer = [&](std::size_t k0, std::size_t k1, std::size_t k2) {
-    const double au_bord = std::log(F[k1]) - std::log(F[k0]);
-    const double dedans = std::log(F[k2]) - std::log(F[k1]);
-    pas_max = std::max(pas_max, std::fabs(au_bord));
-    ecart_max = std::max(ecart_max, std::fabs(au_bord - dedans));
+  // x: the sixteen log values of a row or column over two neighbouring cells, the border
+  // between x[7] and x[8].
+  double pente_max = 0.0, ecart_valeur = 0.0, ecart_pente = 0.0, ecart_piece = 0.0;
+  auto comparer = [&](const double* x) {
+    // The quadratic through x[5..7] and through x[8..10] at the border, 1.5 steps from
+    // their middles: value and slope.
+    const double g2 = x[5] - 2.0 * x[6] + x[7], d2 = x[8] - 2.0 * x[9] + x[10];
+    const double g_valeur = x[6] + 0.75 * (x[7] - x[5]) + 1.125 * g2;
+    const double d_valeur = x[9] - 0.75 * (x[10] - x[8]) + 1.125 * d2;
+    const double g_pente = 0.5 * (x[7] - x[5]) + 1.5 * g2, d_pente = 0.5 * (x[10] - x[8]) - 1.5 * d2;
+    pente_max = std::max(pente_max, std::fabs(g_pente));
+    ecart_valeur = std::max(ecart_valeur, std::fabs(g_valeur - d_valeur));
+    ecart_pente = std::max(ecart_pente, std::fabs(g_pente - d_pente));
+    // One quadratic a cell: the same second difference over each whole cell.
+    for (std::size_t o = 0; o < 6; ++o)
+      ecart_piece = std::max({ecart_piece, std::fabs(x[o] - 2.0 * x[o + 1] + x[o + 2] - g2),
+                              std::fabs(x[o + 8] - 2.0 * x[o + 9] + x[o + 10] - d2)});
   };
+  double x[16];
   for (std::size_t I = 0; I < nxf; ++I)
-    for (std::size_t J = 7; J + 2 < nyf; J += 8) comparer(I * nyf + J, I * nyf + J + 1, I * nyf + J + 2);
-  for (std::size_t I = 7; I + 2 < nxf; I += 8)
-    for (std::size_t J = 0; J < nyf; ++J) comparer(I * nyf + J, (I + 1) * nyf + J, (I + 2) * nyf + J);
-  EXPECT_GT(pas_max, 0.1);
-  EXPECT_LT(ecart_max, 1e-10);
+    for (std::size_t J = 0; J + 16 <= nyf; J += 8) {
+      for (std::size_t o = 0; o < 16; ++o) x[o] = std::log(F[I * nyf + J + o]);
+      comparer(x);
+    }
+  for (std::size_t I = 0; I + 16 <= nxf; I += 8)
+    for (std::size_t J = 0; J < nyf; ++J) {
+      for (std::size_t o = 0; o < 16; ++o) x[o] = std::log(F[(I + o) * nyf + J]);
+      comparer(x);
+    }
+  EXPECT_GT(pente_max, 0.1);
+  EXPECT_LT(ecart_valeur, 1e-10);
+  EXPECT_LT(ecart_pente, 1e-10);
+  EXPECT_LT(ecart_piece, 1e-10);
 }
 
 // Members of 'cellule' and 'lisse' show no seam: the statistic of the ensemble is 1
-// within four standard errors, as for any field whose law does not see the coarse
-// grid; the same small-scale fields divided by their block means (times C) are more
+// within four standard errors (of the members' spread), as for any field whose law does
+// not see the coarse grid, at facteur 8 and, for 'cellule', at facteur 4; the same small-scale fields divided by their block means (times C) are more
 // than four standard errors above 1.
 TEST(DesagregerChamp, CouturesDEnsemble) {
   cascade::portee_appel portee(essai::reglage_par_defaut());
@@ -410,6 +432,21 @@ TEST(DesagregerChamp, CouturesDEnsemble) {
     }
     const cascade::moyenne_erreur me = cascade::moyenne_et_erreur(rapports);
     EXPECT_NEAR(me.moyenne, 1.0, 4.0 * me.erreur) << mode << " " << me.moyenne << " +- " << me.erreur;
+  }
+  // 'cellule' at facteur 4 on 32 x 32 cells, where a correction whose variation gathers
+  // near the cells' centres (a piecewise-linear one gives about 0.87) shows.
+  {
+    appel_desagregation b = a;
+    b.ny = 32; b.nx = 32; b.facteur = 4; b.C.clear(); b.C = b.champ(); b.conservation = "cellule";
+    std::vector<double> rapports;
+    for (std::size_t k = 0; k < n; ++k) {
+      b.graine = 300 + static_cast<double>(k);
+      const std::vector<double> F = champ_de(b);
+      ASSERT_EQ(F.size(), 128u * 128u);
+      rapports.push_back(rapport_coutures(F.data(), 128, 128, 4));
+    }
+    const cascade::moyenne_erreur me = cascade::moyenne_et_erreur(rapports);
+    EXPECT_NEAR(me.moyenne, 1.0, 4.0 * me.erreur) << "facteur 4 " << me.moyenne << " +- " << me.erreur;
   }
   // The block division, from the plug-in's own small-scale fields.
   std::vector<double> rapports;
