@@ -31,9 +31,10 @@ Hence, byte for byte, a tile is the whole call of its widened tile given the who
 field's S there. With 'lisse' (a box of width D) a margin of one cell would already
 make each tile the whole field's call itself: the store is then the bytes of one call
 of desagreger_champ on the whole coarse field. With 'cellule' the correction of a
-block is solved with its neighbours; its coupling decays by a factor of about 6 a
-cell, so that with the margin of r_max the tiles join the whole field's call to within
-the solver's tolerance (every block mean is its cell's to rounding in both). 'globale'
+block is solved with all the others; its coupling decays by a factor of about 4 a
+cell, so that with the margin of r_max (16 D by default) the tiles join the whole
+field's call to about 1e-8 relatively (every block mean is its cell's to rounding in
+both). 'globale'
 needs the mean of the whole field before any tile: it is refused here.
 
 The store holds F(y, x) with the fine cells' centres x and y ((i + 0.5) D / facteur),
