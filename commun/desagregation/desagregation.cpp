@@ -1,11 +1,17 @@
 #include "desagregation/desagregation.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
-#include "fenetre/fenetre.h"
+#include "alea/alea.h"
+#include "champ/champ.h"
+#include "parallele/memoire_travail.h"
 #include "parallele/parallele.h"
 #include "tirages/loi.h"
+#include "tirages/multiplieurs.h"
+#include "tirages/positions.h"
 
 namespace cascade {
 
@@ -40,11 +46,24 @@ uint32_t graine_du_temps(uint32_t graine, std::size_t t) {
 void champ_fin(portee_appel& portee, const demande_desagregation& d, formes_simulation& formes, std::size_t t, double* F0) {
   const grille_desagregation& g = d.grille;
   const parametres_simulation& p = d.simulation;
-  const fenetre_grille toute{0, 0, p.nx, p.ny};
   {
-    tirages_fenetre tirages;
-    tirer_fenetre(portee, p, graine_du_temps(d.graine, t), toute, tirages);
-    champ_fenetre(portee, p, formes, toute, tirages, F0);
+    // The whole seeded call, drawn as the simulation draws it (the window core walks
+    // the same stream for the whole grid as its window, at a higher cost): a seed
+    // imposed, so the Gaussian cache starts empty.
+    generateur alea;
+    rand_init(alea, graine_du_temps(d.graine, t));
+    alea.formes = portee.jeu();
+    liste_positions positions;
+    tirer_positions(portee, alea, p.N, 0.0, p.x_max, 0.0, p.y_max, p.c, p.r_min, 1.0, p.dx, positions, p.nx,
+                    p.ny);
+    const int32_t n = static_cast<int32_t>(positions.size());
+    std::vector<tirage, allocateur_sans_zero<tirage>> tirages(positions.size());  // every record written
+    tirer_multiplieurs(portee, alea, positions.data(), n, tirages.data(), p.loi, p.motif, p.angle, p.code_noyau,
+                       0, 0);
+    tables_zones& tables = formes.tables;
+    calcul_Qr(portee, p.dx, p.nx, p.ny, F0, tables.formes.data(), tables.ellipses.data(), tables.shapers.data(),
+              est_shaper(p.motif) ? n : 0, positions.data(), n, tirages.data());
+    normaliser_champ(portee, F0, g.cellules_fines(), std::pow(p.r_min, p.L));
   }
   if (d.poids == nullptr) return;
   const std::size_t lignes = g.lignes_fines();

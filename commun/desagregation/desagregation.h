@@ -9,8 +9,9 @@
 // I in [i·facteur, (i+1)·facteur), J in [j·facteur, (j+1)·facteur).
 //
 // One time of the field:
-// 1. S: the seeded simulation (the window core's draws, the whole grid as its window)
-//    whose nodes are the fine cells' centres, pulses from r_max down to d, on the grid
+// 1. S: the seeded simulation (the whole call's draws and field, the bytes of the
+//    window core's with the whole grid as its window) whose nodes are the fine cells'
+//    centres, pulses from r_max down to d, on the grid
 //    taken in units of r_max (the simulation's largest pulse is 1). The simulation's
 //    candidates cover the grid widened by r_max/2 on every side, so pulses cross cell
 //    and field borders. A fine value of S is the cascade's point value at the fine

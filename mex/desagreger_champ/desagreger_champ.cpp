@@ -45,6 +45,9 @@ hote::issue_appel executer(const hote::appel& a) {
 }  // namespace cascade::desagreger_champ
 
 const cascade::hote::plugin& cascade::hote::plugin_du_module() {
-  static const plugin p{"desagreger_champ", "cascade:desagreger_champ", &desagreger_champ::executer};
+  // The seed is an input and the draws the window core's own generator's: its calls
+  // share nothing.
+  static const plugin p{"desagreger_champ", "cascade:desagreger_champ", &desagreger_champ::executer,
+                        etat_partage::aucun};
   return p;
 }

@@ -13,6 +13,7 @@ from . import _hote
 from ._liste_plugins import NOMS, SORTIES
 
 VARIABLE_GRAINE = "CASCADE_GRAINE"
+VARIABLE_FILS = "CASCADE_THREADS"
 
 
 class CascadeError(ValueError):
@@ -112,14 +113,19 @@ def verifier_graine(nom, graine):
                                 f"pas {graine!r} !", f"cascade:{nom}")
 
 
-def appeler(nom, entrees, nargout, graine=None, silencieux=False):
+def appeler(nom, entrees, nargout, graine=None, silencieux=False, fils=None):
     """Calls plug-in `nom` with `nargout` results; returns the list of results. The
-    printed text goes to standard output unless `silencieux` or within silence()."""
+    printed text goes to standard output unless `silencieux` or within silence().
+    `fils`, a positive integer, is the call's own CASCADE_THREADS (None: the
+    environment's)."""
     verifier_graine(nom, graine)
     tableaux = [vers_tableau(e) for e in entrees]
+    variables = variables_de_l_appel(graine)
+    if fils is not None:
+        variables[VARIABLE_FILS] = str(operator.index(fils))
     # Calls from several threads run at once (those of one plug-in take turns).
     erreur, message, identifiant, avertissements, texte, sorties = _hote.appeler(
-        nom, nargout, tableaux, variables_de_l_appel(graine))
+        nom, nargout, tableaux, variables)
     for a, id_avertissement in avertissements:
         warnings.warn(CascadeWarning(a, id_avertissement), stacklevel=3)
     if texte and not (silencieux or _silence.get()):

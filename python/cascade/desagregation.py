@@ -8,18 +8,27 @@ side D. The result has the fine cells' centres as coordinates, worked out from t
 coarse ones, the coarse field's other coordinates and attributes, CF attributes and
 the provenance of the call.
 """
+import contextvars
+import os
+from concurrent.futures import ThreadPoolExecutor
 from typing import Optional, Sequence
 
 import numpy as np
 
 from . import _plugins, fichiers
 from ._version import __version__
+from .ensemble import coeurs_disponibles
 
 CONSERVATIONS = ("cellule", "lisse", "globale")
 TITRE = "Champ desagrege par desagreger_champ"
 # The inputs recorded in the provenance, by name, as the plug-in takes them.
 NOMS_ENTREES = ("D", "facteur", "type_loi", "parametres_loi", "motif", "angle", "forme",
                 "graine", "conservation", "poids", "r_max")
+# Members run at once when the process's threads leave each call at least this many:
+# on 15 cores, two members sharing them made more members a second than one after
+# another on all of them (the parts of a call that few threads share overlap). A
+# member's bytes do not depend on its thread count.
+FILS_PAR_MEMBRE_MIN = 6
 
 
 def _pas(coordonnee, nom):
@@ -50,18 +59,70 @@ def _code_conservation(conservation):
 
 
 def desagreger_tableau(C, D, facteur, type_loi, parametres_loi, motif, angle=0, forme=None,
-                       *, graine, conservation=None, poids=None, r_max=None):
+                       *, graine, conservation=None, poids=None, r_max=None, fils=None):
     """The plug-in's call on arrays: C ny x nx or ny x nx x T. Returns the fine field
     (ny·facteur) x (nx·facteur) (x T) as a NumPy array and the law's parameters used
-    [a, b, densite] (fitted from C when parametres_loi is None)."""
+    [a, b, densite] (fitted from C when parametres_loi is None). fils: the call's own
+    thread count (None: CASCADE_THREADS or the cores)."""
     C = np.asarray(C, np.float64)
     entrees = [C, D, facteur, type_loi, [] if parametres_loi is None else parametres_loi, motif,
                angle, [] if forme is None else forme, graine, _code_conservation(conservation),
                [] if poids is None else poids, [] if r_max is None else r_max]
-    F, parametres = _plugins.appeler("desagreger_champ", entrees, 2)
+    F, parametres = _plugins.appeler("desagreger_champ", entrees, 2, fils=fils)
     if C.ndim == 3:
         F = F.reshape(F.shape[0], F.shape[1] // C.shape[2], C.shape[2], order="F")
     return F, np.ravel(parametres)
+
+
+def partage_des_fils(membres, environnement=None):
+    """(members at once, threads of each call) for membres members: the process's
+    threads (CASCADE_THREADS, else the cores of its CPU set) shared among as many calls
+    as leave each one FILS_PAR_MEMBRE_MIN threads, at most membres. (1, None), one
+    member after another on the environment's own setting, when that leaves no room for
+    two, or when CASCADE_THREADS is not a decimal integer or CASCADE_CHEMIN is set to
+    another path than parallele (the plug-in then judges them and says so)."""
+    environnement = os.environ if environnement is None else environnement
+    texte = environnement.get(_plugins.VARIABLE_FILS)
+    if environnement.get("CASCADE_CHEMIN", "parallele") != "parallele":
+        return 1, None
+    if texte is None:
+        fils = coeurs_disponibles()
+    elif texte.isascii() and texte.isdigit() and int(texte) > 0:
+        fils = int(texte)
+    else:
+        return 1, None
+    a_la_fois = min(int(membres), fils // FILS_PAR_MEMBRE_MIN)
+    if a_la_fois < 2:
+        return 1, None
+    return a_la_fois, fils // a_la_fois
+
+
+def _membres(forme, graines, appel, premier=None):
+    """The members' fields, dims (membre,) + forme: member m is appel(graines[m], fils)
+    (member 0 premier when given), run as partage_des_fils says, each written into its
+    slot as it ends (each slot laid out as the plug-in's output, so the copy is
+    straight)."""
+    n = len(forme)
+    F = np.empty((len(graines),) + tuple(forme)[::-1]).transpose(0, *range(n, 0, -1))
+    restants = range(len(graines))
+    if premier is not None:
+        F[0] = premier
+        restants = range(1, len(graines))
+    a_la_fois, fils = partage_des_fils(len(restants))
+
+    def membre(m):
+        F[m] = appel(graines[m], fils)
+
+    if a_la_fois < 2:
+        for m in restants:
+            membre(m)
+        return F
+    with ThreadPoolExecutor(a_la_fois) as executeur:
+        # Each task in a copy of the caller's context (silence() and the like).
+        taches = [executeur.submit(contextvars.copy_context().run, membre, m) for m in restants]
+        for t in taches:
+            t.result()
+    return F
 
 
 def provenance(entrees, graines, date=None):
@@ -95,7 +156,8 @@ def desagreger(C, facteur: int, type_loi: int = 1, parametres_loi: Optional[Sequ
     coordinates and attributes carried through; or an array ny x nx (x T), D then
     required. parametres_loi None fits the law from C. graine is the seed; with
     membres=N, member m has the seed graine + m, recorded in the coordinate graine of
-    the dimension membre. conservation 'cellule', 'lisse' or 'globale'. poids a fine
+    the dimension membre; the members run several at once when the threads allow it
+    (partage_des_fils), with the bytes of one after another. conservation 'cellule', 'lisse' or 'globale'. poids a fine
     weight field (ny·facteur) x (nx·facteur), r_max the largest pulse (default 16 D).
 
     Example:
@@ -144,18 +206,26 @@ def desagreger(C, facteur: int, type_loi: int = 1, parametres_loi: Optional[Sequ
         y = (np.arange(valeurs.shape[0]) + 0.5) * D
         x = (np.arange(valeurs.shape[1]) + 0.5) * D
         temps = np.arange(valeurs.shape[2]) if valeurs.ndim == 3 else None
+    if membres is not None and int(membres) < 1:
+        raise ValueError("membres doit etre un entier >= 1 !")
     graines = [graine] if membres is None else [graine + m for m in range(int(membres))]
     # The law is fitted once, with the first member; the others take its parameters
-    # (the same bytes as fitting again).
-    champs, ajustee = [], parametres_loi is None
-    for g in graines:
-        F, parametres_utilises = desagreger_tableau(
-            valeurs, D, facteur, type_loi, parametres_loi, motif, angle, forme, graine=g,
-            conservation=conservation, poids=poids, r_max=r_max)
-        champs.append(F)
-        if parametres_loi is None:
+    # (the same bytes as fitting again). The members may run at once (partage_des_fils).
+    ajustee = parametres_loi is None
+
+    def membre(g, fils=None):
+        return desagreger_tableau(valeurs, D, facteur, type_loi, parametres_loi, motif, angle,
+                                  forme, graine=g, conservation=conservation, poids=poids,
+                                  r_max=r_max, fils=fils)
+
+    F = None
+    if membres is None or ajustee:
+        F, parametres_utilises = membre(graines[0])
+        if ajustee:
             parametres_loi = [float(v) for v in parametres_utilises]
-    F = np.stack(champs) if membres is not None else champs[0]
+    if membres is not None:
+        forme_fine = (valeurs.shape[0] * facteur, valeurs.shape[1] * facteur) + valeurs.shape[2:]
+        F = _membres(forme_fine, graines, lambda g, fils: membre(g, fils)[0], F)
     # To (membre,) (time,) y, x.
     if valeurs.ndim == 3:
         F = np.moveaxis(F, -1, -3)

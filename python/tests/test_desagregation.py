@@ -153,3 +153,37 @@ def test_loi_ajustee_une_fois_pour_les_membres():
     seul = cascade.desagreger(C, 2, 1, None, 2, graine=31)
     assert F[1].values.tobytes() == seul.values.tobytes()
     assert np.array_equal(seul.attrs["parametres_loi"], F.attrs["parametres_loi"])
+
+
+@pytest.mark.parametrize("membres, environnement, attendu", [
+    (3, {"CASCADE_THREADS": "12"}, (2, 6)),
+    (9, {"CASCADE_THREADS": "20"}, (3, 6)),
+    (2, {"CASCADE_THREADS": "20"}, (2, 10)),
+    (1, {"CASCADE_THREADS": "20"}, (1, None)),
+    (5, {"CASCADE_THREADS": "11"}, (1, None)),
+    (5, {"CASCADE_THREADS": "douze"}, (1, None)),
+    (5, {"CASCADE_THREADS": "12", "CASCADE_CHEMIN": "simple"}, (1, None)),
+    (5, {"CASCADE_THREADS": "12", "CASCADE_CHEMIN": "parallele"}, (2, 6)),
+])
+def test_partage_des_fils_entre_membres(membres, environnement, attendu):
+    from cascade.desagregation import partage_des_fils
+    assert partage_des_fils(membres, environnement) == attendu
+
+
+@pytest.mark.parametrize("conservation", ["cellule", "lisse"])
+def test_membres_a_la_fois_les_octets_de_chacun_seul(monkeypatch, conservation):
+    # Twelve threads: the members after the first run two at once on six threads each;
+    # each is the bytes of its own call on one thread. A stack of times, missing and dry
+    # cells.
+    rng = np.random.default_rng(8)
+    C = rng.lognormal(size=(12, 10, 2))
+    C[3, 4, 0], C[7, 2, 1] = 0.0, np.nan
+    monkeypatch.setenv("CASCADE_THREADS", "12")
+    F = cascade.desagreger(C, 8, **LOI, graine=40, D=1.0, membres=5, conservation=conservation)
+    assert F.dims == ("membre", "time", "y", "x") and F.shape == (5, 2, 96, 80)
+    monkeypatch.setenv("CASCADE_THREADS", "1")
+    for m in range(5):
+        seul = cascade.desagreger(C, 8, **LOI, graine=40 + m, D=1.0, conservation=conservation)
+        assert F[m].values.tobytes() == seul.values.tobytes()
+    with pytest.raises(ValueError, match="membres"):
+        cascade.desagreger(C, 8, **LOI, graine=40, D=1.0, membres=0)

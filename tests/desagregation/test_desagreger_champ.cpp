@@ -193,35 +193,48 @@ TEST(DesagregerChamp, RefusDansLOrdreSansRienCreer) {
 }
 
 // The small scales are the field of the seeded window of the fine grid in units of
-// r_max, byte for byte, for the first time and for a later time's mixed seed.
+// r_max, byte for byte, for the first time and for a later time's mixed seed: for each
+// law (law 1's polar pairs, law 2's word a draw, laws 3 and 4), a turned square, a disc
+// and a shaper.
 TEST(DesagregerChamp, PetitesEchellesDeLaFenetreGrainee) {
+  struct loi_motif {
+    double type_loi;
+    std::vector<double> parametres;
+    double motif, angle;
+  };
+  const std::vector<loi_motif> lois = {{2, {0.4, 0, 2.0}, 1, 1}, {1, {-0.3, 0.6, 1.5}, 2, 0},
+                                       {3, {0.6, 0, 1.0}, 3, 0}, {4, {1.6, 0.05, 1.0}, 2, 0}};
   cascade::portee_appel portee(essai::reglage_par_defaut());
-  appel_desagregation a;
-  a.ny = 2; a.nx = 3; a.T = 2; a.facteur = 8; a.optionnelles = 3; a.r_max = 16;
-  a.type_loi = 2; a.parametres = {0.4, 0, 2.0}; a.motif = 1; a.angle = 1;
-  const std::vector<tableau> e = a.entrees();
-  std::vector<cascade::hote::vue_entree> vues;
-  for (const tableau& t : e) vues.push_back(vue(t.get()));
-  cascade::desagreger_champ::demande_plugin d;
-  ASSERT_EQ(cascade::desagreger_champ::valider_entrees(1, static_cast<int>(vues.size()), vues.data(), d), nullptr);
-  const cascade::demande_desagregation& r = d.desagregation;
-  cascade::formes_simulation formes;
-  cascade::preparer_formes(r.simulation, formes);
   const module fenetre("simuler_fenetre");
-  for (std::size_t t = 0; t < 2; ++t) {
-    std::vector<double> F0(r.grille.cellules_fines());
-    cascade::champ_fin(portee, r, formes, t, F0.data());
-    // 24 × 16 fine cells of side 1/8, in units of 16: dx = 1/128 exactly.
-    auto fen = ligne({1, 1, 24, 16});
-    auto graine = scalaire(cascade::graine_du_temps(7, t));
-    auto x_max = scalaire(23.0 / 128), y_max = scalaire(15.0 / 128), pas = scalaire(1.0 / 128);
-    auto loi = scalaire(2), parametres = ligne({0.4, 0, 2.0}), motif = scalaire(1), angle = scalaire(1);
-    const resultat w = fenetre.appeler(3, {fen.get(), graine.get(), x_max.get(), y_max.get(), pas.get(),
-                                           pas.get(), loi.get(), parametres.get(), motif.get(), angle.get()});
-    ASSERT_FALSE(w.erreur) << w.message;
-    const std::vector<double> S = valeurs(w.sorties[0].get());
-    ASSERT_EQ(S.size(), F0.size());
-    EXPECT_EQ(std::memcmp(S.data(), F0.data(), S.size() * sizeof(double)), 0) << "time " << t;
+  for (const loi_motif& l : lois) {
+    appel_desagregation a;
+    a.ny = 2; a.nx = 3; a.T = 2; a.facteur = 8; a.optionnelles = 3; a.r_max = 16;
+    a.type_loi = l.type_loi; a.parametres = l.parametres; a.motif = l.motif; a.angle = l.angle;
+    const std::vector<tableau> e = a.entrees();
+    std::vector<cascade::hote::vue_entree> vues;
+    for (const tableau& t : e) vues.push_back(vue(t.get()));
+    cascade::desagreger_champ::demande_plugin d;
+    ASSERT_EQ(cascade::desagreger_champ::valider_entrees(1, static_cast<int>(vues.size()), vues.data(), d), nullptr);
+    const cascade::demande_desagregation& r = d.desagregation;
+    cascade::formes_simulation formes;
+    cascade::preparer_formes(r.simulation, formes);
+    for (std::size_t t = 0; t < 2; ++t) {
+      std::vector<double> F0(r.grille.cellules_fines());
+      cascade::champ_fin(portee, r, formes, t, F0.data());
+      // 24 × 16 fine cells of side 1/8, in units of 16: dx = 1/128 exactly.
+      auto fen = ligne({1, 1, 24, 16});
+      auto graine = scalaire(cascade::graine_du_temps(7, t));
+      auto x_max = scalaire(23.0 / 128), y_max = scalaire(15.0 / 128), pas = scalaire(1.0 / 128);
+      auto loi = scalaire(l.type_loi), parametres = ligne(l.parametres), motif = scalaire(l.motif),
+           angle = scalaire(l.angle);
+      const resultat w = fenetre.appeler(3, {fen.get(), graine.get(), x_max.get(), y_max.get(), pas.get(),
+                                             pas.get(), loi.get(), parametres.get(), motif.get(), angle.get()});
+      ASSERT_FALSE(w.erreur) << w.message;
+      const std::vector<double> S = valeurs(w.sorties[0].get());
+      ASSERT_EQ(S.size(), F0.size());
+      EXPECT_EQ(std::memcmp(S.data(), F0.data(), S.size() * sizeof(double)), 0)
+          << "law " << l.type_loi << ", motif " << l.motif << ", time " << t;
+    }
   }
   EXPECT_NE(cascade::graine_du_temps(7, 1), cascade::graine_du_temps(8, 1));
   EXPECT_NE(cascade::graine_du_temps(7, 1), cascade::graine_du_temps(7, 2));
