@@ -1,9 +1,10 @@
 """Times analyser_champ on a 4097 x 4097 simulated field, every power-of-two side and
 ten orders: the trace moments (K(q), its errors and M(q, l), the first three outputs),
 threaded and on the plain path, beside a plain NumPy implementation of the same trace
-moments, then the whole call (eleven outputs) threaded and on the plain path. The
-threaded and plain results must be the same bytes, and NumPy's moments must agree with
-them to rounding.
+moments, then the whole call (eleven outputs) threaded and on the plain path, then
+integrer_champ of the field (mirrored borders, H = 0.4) threaded and on the plain path.
+The threaded and plain results must be the same bytes, and NumPy's moments must agree
+with them to rounding.
 
     PYTHONPATH=build-banc/python /usr/bin/python3 bench/banc_analyse.py [--repetitions N]
 """
@@ -59,6 +60,14 @@ def main():
             os.environ["CASCADE_CHEMIN"] = chemin
         touts.append(meilleur(lambda: cascade.analyser_champ(Qr, dx, ordres, cotes, nargout=11), n))
         os.environ.pop("CASCADE_CHEMIN", None)
+    integrations = []
+    for chemin in (None, "simple"):
+        if chemin:
+            os.environ["CASCADE_CHEMIN"] = chemin
+        integrations.append(meilleur(lambda: cascade.integrer_champ(Qr, 0.4, dx), n))
+        os.environ.pop("CASCADE_CHEMIN", None)
+    if integrations[0][1].tobytes() != integrations[1][1].tobytes():
+        raise SystemExit("FAILED: threaded and plain integrations differ")
     if any(a.tobytes() != b.tobytes() for a, b in zip(lignes[0][2], lignes[1][2])):
         raise SystemExit("FAILED: threaded and plain trace moments differ")
     if any(a.tobytes() != b.tobytes() for a, b in zip(touts[0][1], touts[1][1])):
@@ -71,8 +80,10 @@ def main():
         print(f"  trace moments, {nom:9s} {t:8.3f} s")
     print(f"  trace moments, NumPy    {t_np:8.3f} s; relative gap to ours {ecart:.1e}")
     for nom, (t, _) in zip(("threaded", "plain"), touts):
-        print(f"  whole call (double trace moments at 7 eta, spectrum, distributions), "
+        print(f"  whole call (double trace moments at the default eta, spectrum, distributions), "
               f"{nom:8s} {t:8.3f} s")
+    for nom, (t, _) in zip(("threaded", "plain"), integrations):
+        print(f"  integrer_champ (mirrored borders, H = 0.4), {nom:8s} {t:8.3f} s")
 
 
 if __name__ == "__main__":

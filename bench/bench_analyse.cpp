@@ -102,15 +102,25 @@ void BM_double_trace(benchmark::State& etat) {
   });
 }
 
+// The integration into an output made once, as the transform above works in its array.
 void integration(benchmark::State& etat, std::size_t n, bool periodique) {
   std::vector<double> entree(n * n);
   for (std::size_t j = 0; j < n; ++j)
     for (std::size_t i = 0; i < n; ++i) entree[i + j * n] = champ_essai()[i + j * cote];
-  mesurer(etat, [&](portee_appel& portee) {
-    std::vector<double> sortie(n * n);
-    integrer(portee, entree.data(), n, n, demande_integration{0.4, 1.0 / 4096, periodique}, sortie.data());
-    return sortie;
-  });
+  const demande_integration d{0.4, 1.0 / 4096, periodique};
+  std::vector<double> simple(n * n), sortie(n * n);
+  portee_appel portee_simple(regler(0));
+  integrer(portee_simple, entree.data(), n, n, d, simple.data());
+  portee_appel portee(regler(etat.range(0)));
+  integrer(portee, entree.data(), n, n, d, sortie.data());
+  if (std::memcmp(simple.data(), sortie.data(), sortie.size() * sizeof(double)) != 0) {
+    etat.SkipWithError("threaded and plain results differ");
+    return;
+  }
+  for (auto _ : etat) {
+    integrer(portee, entree.data(), n, n, d, sortie.data());
+    benchmark::DoNotOptimize(sortie.data());
+  }
 }
 
 void BM_integration_miroir_4097(benchmark::State& etat) { integration(etat, 4097, false); }

@@ -215,30 +215,20 @@ espace_parametres espace_de(const demande_ajustement& d) {
   return es;
 }
 
-// The whitening of the orders of indices: the Cholesky factor of the jackknife
-// covariance of K at those orders (ν = M - 1 degrees of freedom for M replicates). It
-// is shrunk toward its diagonal (the off-diagonal terms times 1 - retrait) when the
-// replicates are too few to estimate it (ν < n + 2: retrait at least (n + 2 - ν)/(n + 2))
-// or when it is near-singular (a Cholesky pivot below 1e-10 of its diagonal term:
-// retrait raised by steps of 0.05 until it passes; 1 is the diagonal, always accepted).
-// Empty without three replicates or when the generalised fit is not asked for.
+// The whitening of n orders by the Cholesky factor of an estimate C of K's covariance
+// across them, estimated with nu degrees of freedom. It is shrunk toward its diagonal
+// (the off-diagonal terms times 1 - retrait) when the draws are too few to estimate it
+// (nu < n + 2: retrait at least (n + 2 - nu)/(n + 2)) or when it is near-singular (a
+// Cholesky pivot below 1e-10 of its diagonal term: retrait raised by steps of 0.05 until
+// it passes; 1 is the diagonal, always accepted).
 struct blanchiment {
   std::vector<double> L;
   double retrait = nan;
 };
 
-blanchiment blanchir(const demande_ajustement& d, const std::vector<std::size_t>& indices) {
+blanchiment blanchir_covariance(const std::vector<double>& C, std::size_t n, double nu) {
   blanchiment b;
-  if (!d.moindres_carres_generalises || d.K_repliques.size() < 3) return b;
-  std::vector<std::vector<double>> repliques;
-  for (const std::vector<double>& K : d.K_repliques) {
-    std::vector<double> v;
-    for (std::size_t i : indices) v.push_back(K[i]);
-    repliques.push_back(v);
-  }
-  const std::vector<double> C = covariance_jackknife(repliques);
-  const std::size_t n = indices.size();
-  const double nu = static_cast<double>(d.K_repliques.size()) - 1.0, n_plus = static_cast<double>(n) + 2.0;
+  const double n_plus = static_cast<double>(n) + 2.0;
   const double minimum = nu >= n_plus ? 0.0 : (n_plus - nu) / n_plus;
   for (int pas = 0;; ++pas) {
     const double retrait = std::min(1.0, minimum + 0.05 * pas);
@@ -252,6 +242,27 @@ blanchiment blanchir(const demande_ajustement& d, const std::vector<std::size_t>
       return b;
     }
   }
+}
+
+// The values of each vector at indices.
+std::vector<std::vector<double>> aux_indices(const std::vector<std::vector<double>>& vecteurs,
+                                             const std::vector<std::size_t>& indices) {
+  std::vector<std::vector<double>> choisis;
+  for (const std::vector<double>& K : vecteurs) {
+    std::vector<double> v;
+    for (std::size_t i : indices) v.push_back(K[i]);
+    choisis.push_back(v);
+  }
+  return choisis;
+}
+
+// The whitening of the orders of indices by the jackknife covariance of K (nu = M - 1
+// for M replicates). Empty without three replicates or when the generalised fit is not
+// asked for.
+blanchiment blanchir(const demande_ajustement& d, const std::vector<std::size_t>& indices) {
+  if (!d.moindres_carres_generalises || d.K_repliques.size() < 3) return {};
+  const std::vector<double> C = covariance_jackknife(aux_indices(d.K_repliques, indices));
+  return blanchir_covariance(C, indices.size(), static_cast<double>(d.K_repliques.size()) - 1.0);
 }
 
 // The fit on the usable orders below min(qD, qs) of the fitted law, made again until
@@ -436,6 +447,42 @@ void examiner_degenerescence(const demande_ajustement& d, const espace_parametre
 }
 
 }  // namespace
+
+void tester_contre_bootstrap(const demande_ajustement& d, const std::vector<std::vector<double>>& K_bootstrap,
+                             resultat_ajustement& res) {
+  const std::size_t n = res.ordres.size();
+  if (res.refus != nullptr || res.ddl < 1) return;
+  // The places of the fitted orders among the request's.
+  std::vector<std::size_t> indices;
+  for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t j = 0; j < d.ordres.size(); ++j)
+      if (d.ordres[j] == res.ordres[i] && d.K[j] == res.K_estime[i]) {
+        indices.push_back(j);
+        break;
+      }
+  if (indices.size() != n) return;
+  std::vector<std::vector<double>> tirages;
+  for (const std::vector<double>& v : aux_indices(K_bootstrap, indices))
+    if (std::all_of(v.begin(), v.end(), [](double x) { return std::isfinite(x); })) tirages.push_back(v);
+  if (tirages.size() < 2) return;
+  std::vector<double> moyenne;
+  std::vector<double> C = covariance_echantillon(tirages, moyenne);
+  const double B = static_cast<double>(tirages.size());
+  // The observation's departure from the replicates' mean also carries that mean's noise.
+  for (double& c : C) c *= 1.0 + 1.0 / B;
+  const blanchiment b = blanchir_covariance(C, n, B - 1.0);
+  const modele_cascade modele = modele_de(d);
+  const espace_parametres es = espace_de(d);
+  probleme pb{&modele, &es, res.ordres, {}, res.erreur_K, b.L};
+  // The observation less the estimator's bias at the fitted law, as the replicates show it.
+  for (std::size_t i = 0; i < n; ++i) pb.K.push_back(res.K_estime[i] - (moyenne[i] - res.K_ajuste[i]));
+  std::vector<double> theta;
+  for (int k : es.libres) theta.push_back(res.parametres[k]);
+  res.residu = pb.chi2(levenberg_marquardt(pb.solveur(), theta)) / res.ddl;
+  res.seuil_residu = quantile_hotelling_reduit(res.ddl, B - 1.0);
+  res.retrait_covariance = b.retrait;
+  res.mediocre = !(res.residu <= res.seuil_residu);
+}
 
 void marquer_erreurs_excessives(const demande_ajustement& d, resultat_ajustement& res) {
   const espace_parametres es = espace_de(d);

@@ -60,6 +60,8 @@
 // on 81 % of the recovery table against 90 % and more for the weighed fit. Otherwise
 // residu = sum of ((K_est - K_fit)/erreur_K)²/(n - p) against chi²_(n-p)/(n-p)
 // (Wilson-Hilferty, the orders taken as independent).
+// With a parametric bootstrap of the fit (analyse/bootstrap.h, ajuster_cascade's
+// default), tester_contre_bootstrap replaces this test by one against the replicates.
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -140,7 +142,23 @@ double K_normalise_de(const modele_cascade& m, const std::array<double, 3>& p, d
 
 resultat_ajustement ajuster_loi(const demande_ajustement& d);
 
-// Marks in res.erreur_excessive the free parameters bounded below by 0 or more whose
+// The test of the fit res of d against a parametric bootstrap of it: K_bootstrap holds,
+// for each replicate (the fitted law simulated over the observed domain, a stack of as
+// many fields, analysed as the observation), its K at the orders d.ordres. Over the
+// orders fitted, with B replicates whose K is finite there: their mean m and sample
+// covariance S (B - 1 degrees of freedom); the observation less the estimator's bias at
+// the fitted law (m - Kn of the fit) is fitted again by generalised least squares,
+// whitened by S·(1 + 1/B) (the mean's own noise), shrunk as the jackknife's covariance
+// is when B - 1 < n + 2 or it is near-singular. residu = that minimum/(n - p), poor
+// beyond the 0.99 quantile of Hotelling's T²/(n - p) for nu = B - 1. The trace moments'
+// bias (below the theory at high orders for heavy-tailed multipliers, from the
+// fit range's ends) and K's covariance across the orders are then those of the fitted
+// law itself rather than the observation's own few realisations. Leaves res as it is
+// with fewer than two such replicates or no degree of freedom.
+void tester_contre_bootstrap(const demande_ajustement& d, const std::vector<std::vector<double>>& K_bootstrap,
+                             resultat_ajustement& res);
+
+// Marks in res.erreur_excessive// Marks in res.erreur_excessive the free parameters bounded below by 0 or more whose
 // error exceeds their value (again after the errors are replaced, as by a bootstrap).
 void marquer_erreurs_excessives(const demande_ajustement& d, resultat_ajustement& res);
 

@@ -29,7 +29,7 @@ hote::vue_entree vue_reels(const double* v, std::size_t n) {
 
 // The fit of one replicate: K of its stack, fitted as the observation's.
 bool ajuster_replique(portee_appel& portee, const std::vector<double>& pile, const demande_bootstrap& b, const demande_analyse& analyse,
-                      demande_ajustement a, std::array<double, 3>& parametres) {
+                      demande_ajustement a, std::array<double, 3>& parametres, std::vector<double>& K) {
   const examen_pile examen = examiner_pile(pile.data(), b.ny, b.nx, b.n_champs);
   if (examen.retenues.empty()) return false;
   const pile_champs champs{pile.data(), b.ny, b.nx, examen.retenues.size(), examen.retenues.data(), examen.exposant};
@@ -41,10 +41,19 @@ bool ajuster_replique(portee_appel& portee, const std::vector<double>& pile, con
   const resultat_ajustement r = ajuster_loi(a);
   if (r.refus != nullptr) return false;
   parametres = r.parametres;
+  K = m.K.K;
   return true;
 }
 
 }  // namespace
+
+double quantile_trie(const std::vector<double>& v, double p) {
+  const double position = p * (static_cast<double>(v.size()) - 1.0);
+  const std::size_t i = static_cast<std::size_t>(position);
+  if (i + 1 >= v.size()) return v.back();
+  const double f = position - static_cast<double>(i);
+  return v[i] + f * (v[i + 1] - v[i]);
+}
 
 resultat_bootstrap bootstrap_parametrique(portee_appel& portee, const demande_bootstrap& b,
                                           const demande_analyse& analyse_obs,
@@ -74,6 +83,11 @@ resultat_bootstrap bootstrap_parametrique(portee_appel& portee, const demande_bo
     res.refus = message_trop_de_candidats_bootstrap;
     return res;
   }
+  if (b.par_defaut && !(static_cast<double>(p.N) * static_cast<double>(b.n_champs) * b.n_repliques <=
+                        candidats_bootstrap_defaut_max)) {
+    res.refus = message_bootstrap_defaut_trop_cher;
+    return res;
+  }
   const std::size_t en_parallele =
       std::min<std::size_t>(b.n_champs, static_cast<std::size_t>(std::max(1, portee.reglage.fils.n_fils)));
   besoin_memoire besoin;
@@ -98,21 +112,23 @@ resultat_bootstrap bootstrap_parametrique(portee_appel& portee, const demande_bo
       std::copy(Qr.begin(), Qr.end(), pile.begin() + static_cast<std::ptrdiff_t>(noeuds * static_cast<std::size_t>(m)));
     });
     std::array<double, 3> t{};
-    if (ajuster_replique(portee, pile, b, analyse, ajustement, t)) tires.push_back(t);
+    std::vector<double> K;
+    if (ajuster_replique(portee, pile, b, analyse, ajustement, t, K)) {
+      tires.push_back(t);
+      res.K.push_back(K);
+    }
   }
   res.reussies = static_cast<int32_t>(tires.size());
-  const double n = static_cast<double>(tires.size());
   for (int k = 0; k < 3; ++k) {
     if (tires.size() < 2) {
       res.erreurs[k] = std::numeric_limits<double>::quiet_NaN();
       continue;
     }
-    double s = 0.0, e = 0.0;
-    for (const auto& t : tires) s += t[k];
-    const double moyenne = s / n;
-    for (const auto& t : tires) e += (t[k] - moyenne) * (t[k] - moyenne);
-    res.erreurs[k] = std::sqrt(e / (n - 1.0));
-    res.moyennes[k] = moyenne;
+    std::vector<double> v;
+    for (const auto& t : tires) v.push_back(t[k]);
+    std::sort(v.begin(), v.end());
+    res.erreurs[k] = (quantile_trie(v, quantile_haut) - quantile_trie(v, quantile_bas)) / 2.0;
+    res.medianes[k] = quantile_trie(v, 0.5);
   }
   return res;
 }

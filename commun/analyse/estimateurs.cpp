@@ -31,7 +31,9 @@ void sur_les_colonnes(portee_appel& portee, std::size_t n, std::size_t noeuds_pa
 
 // The box sums of one side, box (I, J) at I + J * nby, and their mean over the finite ones.
 struct boites {
-  std::vector<double> tampon;  // empty for side 1: the sums are the field itself
+  // Null for side 1 (the sums are the field itself); else left unset until each box
+  // column is zeroed and summed on the threads, which then also map its memory.
+  std::unique_ptr<double[]> tampon;
   const double* sommes = nullptr;
   std::size_t nby = 0, nbx = 0;
   double n = 0.0;              // finite boxes
@@ -88,14 +90,15 @@ boites sommer_depuis(portee_appel& portee, const boites& parent, std::size_t r) 
   if (r == 1) {
     b.sommes = parent.sommes;
   } else {
-    b.tampon.assign(b.nby * b.nbx, 0.0);
-    b.sommes = b.tampon.data();
+    b.tampon.reset(new double[b.nby * b.nbx]);
+    b.sommes = b.tampon.get();
   }
   std::vector<bilan_colonne> bilans(b.nbx);
   sur_les_colonnes(portee, b.nbx, b.nby * r * r, [&](std::size_t J0, std::size_t J1) {
     for (std::size_t J = J0; J < J1; ++J) {
       if (r > 1) {
-        double* sortie = b.tampon.data() + J * b.nby;
+        double* sortie = b.tampon.get() + J * b.nby;
+        std::fill(sortie, sortie + b.nby, 0.0);
         for (std::size_t j = 0; j < r; ++j) {
           const double* c = parent.sommes + (J * r + j) * parent.nby;
           for (std::size_t I = 0; I < b.nby; ++I) {
@@ -458,6 +461,8 @@ estimation_dtm analyser_double_trace(portee_appel& portee, const pile_champs& ch
   const std::unique_ptr<double[]> eleve(new double[n]);
   for (double eta : d.eta) {
     auto puissance = [&](const double* champ, std::vector<double>&) -> const double* {
+      // x^1 is x itself (pow gives it exactly): the field is read as it is.
+      if (eta == 1.0) return champ;
       double* copie = eleve.get();
       auto elever = [&](std::size_t debut, std::size_t fin) {
         for (std::size_t k = debut; k < fin; ++k) copie[k] = std::pow(champ[k], eta);

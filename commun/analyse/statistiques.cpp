@@ -91,6 +91,23 @@ std::vector<double> covariance_jackknife(const std::vector<std::vector<double>>&
   return C;
 }
 
+std::vector<double> covariance_echantillon(const std::vector<std::vector<double>>& tirages,
+                                           std::vector<double>& moyenne) {
+  const std::size_t M = tirages.size();
+  moyenne.clear();
+  if (M < 2) return {};
+  const std::size_t n = tirages[0].size();
+  moyenne.assign(n, 0.0);
+  std::vector<double> C(n * n, 0.0);
+  for (const std::vector<double>& v : tirages)
+    for (std::size_t a = 0; a < n; ++a) moyenne[a] += v[a] / static_cast<double>(M);
+  for (const std::vector<double>& v : tirages)
+    for (std::size_t a = 0; a < n; ++a)
+      for (std::size_t b = 0; b < n; ++b)
+        C[a * n + b] += (v[a] - moyenne[a]) * (v[b] - moyenne[b]) / (static_cast<double>(M) - 1.0);
+  return C;
+}
+
 namespace {
 
 // The continued fraction of the regularised incomplete beta function (modified Lentz),

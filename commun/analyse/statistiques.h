@@ -39,6 +39,12 @@ double erreur_jackknife(const std::vector<double>& valeurs);
 // products of their departures from their mean, n x n row-major. Empty below two.
 std::vector<double> covariance_jackknife(const std::vector<std::vector<double>>& repliques);
 
+// The sample covariance of M draws of a vector of n values (one vector per draw), with
+// their mean: 1/(M - 1) · the sum of the products of their departures from the mean,
+// n x n row-major. Empty below two draws.
+std::vector<double> covariance_echantillon(const std::vector<std::vector<double>>& tirages,
+                                           std::vector<double>& moyenne);
+
 // The p quantile (0 < p < 1) of Fisher's F distribution with d1 and d2 degrees of
 // freedom (> 0), from the regularised incomplete beta function by bisection to the
 // doubles' resolution.

@@ -40,8 +40,9 @@ struct demande_calibration {
   std::vector<double> flux;  // the flux of every realisation, when H is not 0
 };
 
-// The replicates of the default bootstrap, for one or two fields (where the errors of
-// the fit's lines say how straight the moments are, not how they spread).
+// The replicates of the default bootstrap, whatever the stack's size: the jackknife
+// understates the errors of small stacks and, at every size, leaves the trace moments'
+// bias in the parameters, which the bootstrap's median takes off.
 inline constexpr int32_t repliques_par_defaut = 40;
 // The bootstrap's first seed when CASCADE_GRAINE is unset.
 inline constexpr uint32_t graine_bootstrap_par_defaut = 5489u;

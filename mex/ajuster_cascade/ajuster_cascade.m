@@ -9,7 +9,9 @@
 %   parameters and density whose theory (theorie_cascade) is closest to it in
 %   weighted least squares, the weights 1/erreur_K^2. For a stack of three
 %   fields or more the fit is then tested by generalised least squares on the
-%   same orders: the residuals whitened by the jackknife covariance of K across
+%   same orders (with erreurs = 0; by default against the bootstrap's
+%   replicates, see the warning below): the residuals whitened by the
+%   jackknife covariance of K across
 %   the orders (K at neighbouring orders is strongly correlated), that
 %   covariance shrunk toward its diagonal (its off-diagonal terms times 1 - g)
 %   when the realisations are too few to estimate it, M - 1 < n + 2 for n
@@ -29,8 +31,9 @@
 %   parameters (densite solved for at each node) starts Levenberg-Marquardt,
 %   whose steps keep the parameters within their bounds.
 %
-%   The errors come, for a stack of three fields or more, from the jackknife
-%   over the realisations: K estimated from the stack less each field in turn,
+%   The errors come by default from a parametric bootstrap (erreurs below).
+%   With erreurs = 0 they come, for a stack of three fields or more, from the
+%   jackknife over the realisations: K estimated from the stack less each field in turn,
 %   each fitted on the same orders with the same weights, the covariance
 %   (M-1)/M times the sum of the products of their departures from their mean
 %   (the replicates whitened by the same covariance as the fit);
@@ -71,14 +74,17 @@
 %     mu_libre   0 or 1: law 1 fits mu too (default 0, mu = -sigma2/2).
 %     erreurs    the errors' method: 0 the jackknife (or (J'WJ)^-1 for one or
 %                two fields), n (2 to 10000) the parametric bootstrap with n
-%                replicates. Default: the bootstrap with 40 replicates for one
-%                or two fields, where the errors of the fitted lines measure
-%                how straight the moments are and understate the spread; the
-%                jackknife for three fields or more. The jackknife also
-%                understates for law 1 (sigma2 reached z = -4.3) and for
-%                stacks of few fields (three or four fields of a weakly
-%                intermittent law 1 gave sigma2 4.9e-5 +- 7e-6 and densite
-%                1833 +- 497 for 0.1 and 1): ask for the bootstrap there.
+%                replicates. Default: the bootstrap with 40 replicates, for a
+%                field or a stack of any size. The jackknife understates: for
+%                one or two fields the errors of the fitted lines measure how
+%                straight the moments are, not how they spread; for stacks of
+%                few fields its variance has M - 1 degrees of freedom and its
+%                replicates refit the same few realisations (stacks of three
+%                fields of hidden parameter sets: 75 % within two errors); and at
+%                every size it leaves the trace moments' bias over the fit range
+%                in the parameters (law 3 leaned high by 0.3 to 1.4 errors on
+%                stacks of 8 to 32 fields, 87 to 90 % within two errors; the
+%                bootstrap's on stacks of 8: 90 %, law 3 within 0.6).
 %                The bootstrap simulates the fitted law (simuler_cascade's own
 %                core and checks) over the observed domain [0, (nx-1)*dx] x
 %                [0, (ny-1)*dx] at r_min, n stacks of as many fields as the
@@ -86,13 +92,25 @@
 %                the next word of the call's generator seeded by CASCADE_GRAINE,
 %                or 5489 when it is unset (a fit then depends on its data
 %                alone); the same bytes on every thread count. Each stack is
-%                analysed and fitted as the observation was (its own jackknife
-%                weights), the errors are the replicates' standard deviation
-%                and the free parameters off their bounds are returned less the
-%                bias the replicates show (2*fitted - their mean) when every
-%                corrected value lies strictly within its bounds, else as
-%                fitted (residu, K_ajuste and the warnings are those of the fit
-%                before that correction). Its cost is n*M simulations and fits.
+%                analysed and fitted as the observation was. The errors are
+%                half the width of the replicates' central 68.27 % interval
+%                (the standard deviation of a normal spread, which the few
+%                degenerate replicates of a weakly intermittent law, whose
+%                density runs away, cannot inflate), and the free parameters
+%                off their bounds are returned less the bias the replicates
+%                show (2*fitted - their median) when every corrected value lies
+%                strictly within its bounds, else as fitted (K_ajuste and the
+%                degeneracy warnings are those of the fit before that
+%                correction). The residual is then tested against the
+%                replicates (see the warning below). Its cost is n*M
+%                simulations and fits: about 0.4 s for one 513 x 513 field and
+%                0.7 s for eight 257 x 257 fields on four threads, the
+%                shapers' fits (motifs 3, 4, 8) ten times more. The published
+%                calibration (doc/analyse.md, python3 -m
+%                cascade.calibration_ajustement) gives its coverage on ten
+%                hidden parameter sets. The default bootstrap draws at most
+%                2147483648 pulses in all (beyond, the jackknife's errors with
+%                the warning below); one asked for, 134217728 per field.
 %     H          the order of a non-conservative field: [] or 0 (the default)
 %                holds H at 0, the field being the flux; a value in ]-1, 1[
 %                holds it there; NaN frees it, estimated as xi(1) of the
@@ -122,13 +140,27 @@
 %
 %   Warnings (identifier cascade:ajustement):
 %     "L'ajustement est mediocre : residu <r> au-dela de son quantile 0.99 (<s>) !"
-%       chi2/ddl beyond its 0.99 quantile: for the generalised fit Hotelling's,
-%       nu/(nu - ddl + 1) * F_0.99(ddl, nu - ddl + 1) with nu = M - 1 (the
-%       covariance is estimated from M realisations), for one or two fields
-%       chi2_ddl/ddl's (Wilson-Hilferty), the orders then taken as independent.
-%       On seeded ensembles of the exact law (8 fields of 257^2) it fires on
-%       0.6 % of law 2 fits, 0.8 % of law 3 fits, and on 4.4 % (law 1) and 3.2 % (law 4),
-%       whose heavy-tailed multipliers bias the estimated K beyond its spread.
+%       residu beyond its 0.99 quantile. With the bootstrap (the default), the
+%       observed K less the estimator's bias at the fitted law (the replicates'
+%       mean K less the fitted Kn) is fitted again by generalised least squares,
+%       whitened by the replicates' covariance of K across the orders (B - 1
+%       degrees of freedom for B replicates, times 1 + 1/B for the mean's own
+%       noise, shrunk as below when B - 1 < n + 2), against Hotelling's
+%       nu/(nu - ddl + 1) * F_0.99(ddl, nu - ddl + 1) with nu = B - 1: the
+%       trace moments' bias and K's correlations are those of the fitted law
+%       itself. With erreurs = 0, for three fields or more the jackknife's
+%       generalised test above with nu = M - 1, for one or two fields
+%       chi2_ddl/ddl's (Wilson-Hilferty), the orders taken as independent.
+%       On the hidden parameter sets of the calibration (doc/analyse.md) it
+%       fires on 5.0 % (10 of 200, binomial error 1.5 %) of the exact law's
+%       fits of stacks of 8 fields 257^2 with the bootstrap (the jackknife's
+%       test: 6.0 %, 18 of 300) and on 8.0 % (16 of 200) of single fields 513^2
+%       (the chi2 test: 4.7 %, 14 of 300): more than the 1 % its quantile
+%       promises, since the replicates are drawn at the fitted law, not the
+%       true one. Laws 1 to 3 fitted to alpha = 1.2 law-4 fields (disc, C 0.15,
+%       densite 1, 10 ensembles each) drew it on every fit of stacks of 8
+%       (the jackknife's test missed 14 of 20 law 2 fits), and on single
+%       fields on every law 1 and 3 fit and 5 of 10 law 2 fits.
 %     "Le parametre <nom> est sur sa borne : son erreur n'est pas estimee !"
 %     "Les parametres libres ne sont pas identifiables separement sur ces
 %      ordres : erreurs infinies !"
@@ -154,7 +186,9 @@
 %   Warnings of the bootstrap (identifier cascade:ajustement_bootstrap):
 %     "Le bootstrap parametrique est impossible (<reason>) : les erreurs sont
 %      celles du jackknife !"  (the simulation refuses the fitted law, it would
-%      draw more than 134217728 pulses per field, or memory is short)
+%      draw more than 134217728 pulses per field, the default bootstrap more
+%      than 2147483648 in all, as a degenerate fit's density asks, or memory
+%      is short)
 %     "Le bootstrap parametrique n'a pu ajuster que <k> repliques sur <n> !"
 %
 %   Warning (identifier cascade:realisations_nulles), as analyser_champ's:

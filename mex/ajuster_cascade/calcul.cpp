@@ -69,18 +69,19 @@ void appliquer_bootstrap(portee_appel& portee, demande_calibration& d, resultat_
                   d.bootstrap.n_repliques);
     hote.avertir(identifiant_bootstrap, texte);
   }
-  // Free parameters off their bounds: held and tied ones keep 0, those on a bound NaN,
-  // unidentified ones Inf.
-  // and the bias the replicates show taken off (2·fitted - their mean) when every
-  // corrected value lies strictly within its bounds; otherwise (a skewed, degenerate
-  // spread) the fitted values stay.
+  // The fit tested against the replicates: their bias and K's covariance across orders.
+  tester_contre_bootstrap(d.ajustement, b.K, r);
+  // Free parameters off their bounds take the bootstrap's errors (held and tied ones
+  // keep 0, those on a bound NaN, unidentified ones Inf), and the bias the replicates
+  // show taken off (2·fitted - their median) when every corrected value lies strictly
+  // within its bounds; otherwise (a skewed, degenerate spread) the fitted values stay.
   const bornes_parametres bornes = bornes_loi(d.ajustement.type_loi);
   std::array<double, 3> corriges = r.parametres;
   bool dans_les_bornes = true;
   for (int k = 0; k < 3; ++k)
     if (r.erreurs[k] != 0.0 && std::isfinite(r.erreurs[k]) && std::isfinite(b.erreurs[k])) {
       r.erreurs[k] = b.erreurs[k];
-      corriges[k] = 2.0 * r.parametres[k] - b.moyennes[k];
+      corriges[k] = 2.0 * r.parametres[k] - b.medianes[k];
       dans_les_bornes = dans_les_bornes && corriges[k] > bornes.bas[k] && corriges[k] < bornes.haut[k];
     }
   if (dans_les_bornes) {

@@ -101,11 +101,11 @@ const char* lire_mu_libre(const hote::vue_entree& a, bool& mu_libre) {
   return nullptr;
 }
 
-// The errors' method: [] the default (the bootstrap for one or two fields, else the
-// jackknife), 0 the jackknife (or (J'WJ)^-1), n >= 2 the bootstrap with n replicates.
+// The errors' method: [] the default (the bootstrap), 0 the jackknife (or (J'WJ)^-1),
+// n >= 2 the bootstrap with n replicates.
 const char* lire_erreurs(const hote::vue_entree& a, demande_calibration& d) {
-  const std::size_t M = d.examen.retenues.size();
-  d.bootstrap.n_repliques = M < 3 ? repliques_par_defaut : 0;
+  d.bootstrap.n_repliques = repliques_par_defaut;
+  d.bootstrap.par_defaut = absent(a);
   if (absent(a)) return nullptr;
   const double v = scalaire_double(a) ? premiere_valeur(a) : -1.0;
   if (!(v == 0.0 || (v >= 2.0 && v <= 10000.0 && v == std::trunc(v))))

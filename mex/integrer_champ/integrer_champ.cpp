@@ -3,6 +3,7 @@
 //   I = integrer_champ(champ, H [, dx [, periodique]])
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "hote/entrees.h"
@@ -18,15 +19,16 @@ hote::issue_appel executer(const hote::appel& a) {
   if (const char* refus = valider_entrees(a.nlhs, a.nrhs, a.entrees, d)) return {refus};
   const reglage_calcul reglage = regler_fils(*a.hote);
   return executer_protege(reglage, [&](portee_appel& portee) {
-    // Each realisation of a stack integrated on its own.
-    const std::size_t n = d.ny * d.nx;
-    std::vector<double> integre(n * d.n_realisations);
+    // Each realisation of a stack integrated on its own, into memory left unset until
+    // the integration writes it (on the threads, which then also map it).
+    const std::size_t n = d.ny * d.nx, total = n * d.n_realisations;
+    const std::unique_ptr<double[]> integre(new double[total]);
     for (std::size_t r = 0; r < d.n_realisations; ++r)
-      integrer(portee, d.valeurs + r * n, d.ny, d.nx, d.integration, integre.data() + r * n);
-    if (!valeurs_finies(integre.data(), integre.size())) refuser(message_hors_des_reels);
+      integrer(portee, d.valeurs + r * n, d.ny, d.nx, d.integration, integre.get() + r * n);
+    if (!valeurs_finies(integre.get(), total)) refuser(message_hors_des_reels);
     double* sortie = d.n_realisations == 1 ? a.hote->creer_doubles(0, d.ny, d.nx)
                                            : a.hote->creer_doubles_pile(0, d.ny, d.nx, d.n_realisations);
-    std::copy(integre.begin(), integre.end(), sortie);
+    std::copy(integre.get(), integre.get() + total, sortie);
   });
 }
 

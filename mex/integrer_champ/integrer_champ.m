@@ -24,6 +24,11 @@
 %       mean with the border rows and columns weighing one half.
 %       The extension's transform is real and even: it is computed on the field's
 %       own nodes (the 2-D type-I cosine transform), with no array of the period.
+%   Both go through real transforms (a cosine transform of n values by a complex
+%   one of n - 1 values carrying two columns or rows; the periodic field's half
+%   spectrum), half the work of complex transforms: they agree with the complex
+%   transform of the whole period to about 1e-13 of the field's largest value,
+%   not to the byte (the earlier complex route's results are not reproduced).
 %   Each 1-D transform is the same computation on every thread, so the result has
 %   the same bytes at every CASCADE_THREADS and on CASCADE_CHEMIN=simple.
 %

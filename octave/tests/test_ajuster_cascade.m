@@ -17,11 +17,14 @@ function test_ajuster_cascade ()
   verifier_egal (o, [0.25 0.5 0.75 1.25 1.5], 'default orders fitted');
   tailles = {[1 3], [1 3], [1 3], [1 5], [1 5], [1 5], [1 5], [1 2]};
   verifier (isequal (cellfun (@size, sorties, 'UniformOutput', false), tailles), 'output shapes');
-  % Six fields: the residual of the generalised fit, its threshold Hotelling's for a
-  % covariance of nu = 5 degrees of freedom, 5/3 F_0.99(3, 3) = 5/3 * 29.457.
+  % Six fields with the jackknife's errors: the residual of the generalised fit, its
+  % threshold Hotelling's for a covariance of nu = 5 degrees of freedom,
+  % 5/3 F_0.99(3, 3) = 5/3 * 29.457.
+  [p, e, r] = ajuster_cascade (S, 1/256, 3, 2, 0, [], [], [], [], [], [], 0);
   verifier (r(3) == 3 && r(1) >= 0 && abs (r(2) - 5 / 3 * 29.457) < 1e-3 * r(2), 'generalised residual and threshold');
-  % Two fields: the orders weighed apart, chi2 of the listed residuals.
-  [p2, e2, r2, o2, Ke2, Ka2, eK2] = ajuster_cascade (S(:, :, 1:2), 1/256, 3, 2, 0, []);
+  % Two fields with the jackknife's errors: the orders weighed apart, chi2 of the listed
+  % residuals.
+  [p2, e2, r2, o2, Ke2, Ka2, eK2] = ajuster_cascade (S(:, :, 1:2), 1/256, 3, 2, 0, [], [], [], [], [], [], 0);
   verifier (r2(3) == 3 && abs (r2(1) - sum (((Ke2 - Ka2) ./ eK2) .^ 2) / 3) < 1e-12, 'residual per degree of freedom');
 
   [p, e] = ajuster_cascade (S, 1/256, 3, 2, 0, [], [], [NaN 0 1]);

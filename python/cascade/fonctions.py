@@ -602,7 +602,7 @@ def ajuster(champ: ArrayLike, dx: float, type_loi: int, motif: int, angle: int =
     LOIS): law 1 sigma2 and densite, mu = -sigma2/2 unless mu_libre; law 2 Temp and
     densite; law 3 W0 and densite; law 4 alpha, C and densite. erreurs is 0 for the
     jackknife's errors or a replicate count for the parametric bootstrap's (by default
-    the bootstrap with 40 replicates for one or two fields, the jackknife otherwise).
+    the bootstrap with 40 replicates, whatever the stack's size).
     fixes is [a, b, densite] with NaN for each free parameter; None gives each option's
     default. H is held at 0 by default (the field is the flux); a value in ]-1, 1[ holds
     it there, nan frees it (estimated from the Haar fluctuations): the law is then fitted

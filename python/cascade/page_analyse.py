@@ -1,6 +1,7 @@
 """The analysis page: what the parameters do to the field, the validation of the
 estimators against the theory on seeded ensembles, the recovery of known parameters by
-the calibration and a worked calibration.
+the calibration, the calibration of its errors and residual warning, and a worked
+calibration.
 
     CASCADE_THREADS=4 python3 -m cascade.page_analyse doc
 
@@ -31,6 +32,7 @@ from matplotlib.backends.backend_agg import FigureCanvasAgg
 from matplotlib.figure import Figure
 
 from . import _plugins
+from . import calibration_ajustement as calibrage
 from .fonctions import (LOIS as TABLE_LOIS, ajuster, analyser, integrer_simulation, simuler, theorie,
                         theorie_zones, zoomer)
 
@@ -509,11 +511,11 @@ def _valeurs_H(lignes) -> dict:
                 table_H="\n".join(rangees), ecart_H=f"{moyenne:+.3f}", z_H=f"{z:+.1f}")
 
 
-def _ajuster(champ, dx, type_loi, motif, forme):
-    """cascade.ajuster with its defaults, its warnings gathered as texts."""
+def _ajuster(champ, dx, type_loi, motif, forme, erreurs=None):
+    """cascade.ajuster with its defaults (erreurs aside), its warnings gathered as texts."""
     with warnings.catch_warnings(record=True) as averti:
         warnings.simplefilter("always")
-        a = ajuster(champ, dx, type_loi, motif, 0, None if forme is None else list(forme))
+        a = ajuster(champ, dx, type_loi, motif, 0, None if forme is None else list(forme), erreurs=erreurs)
     return a, [str(w.message) for w in averti]
 
 
@@ -528,7 +530,7 @@ def _recuperation():
                                      None if forme is None else list(forme),
                                      graine=graine + g).Qr
                              for g in range(N_CHAMPS_AJUSTES)], axis=2)
-            a, avertissements = _ajuster(pile, 1 / 256, type_loi, motif, forme)
+            a, avertissements = _ajuster(pile, 1 / 256, type_loi, motif, forme, erreurs=0)
             ajustements.append((graine, a.parametres_loi, a.erreurs, avertissements))
         lignes.append(ajustements)
     return lignes
@@ -572,6 +574,23 @@ def _valeurs_recuperation(lignes) -> dict:
                 avertissements_ajustements=(remplir("avertissements_ajustements",
                                                     liste="\n".join(avertissements))
                                             if avertissements else ""))
+
+
+# The calibration table, reduced: the first N_ENSEMBLES_CALIBRAGE ensembles of each
+# hidden set in stacks of eight fields (the full table: python3 -m
+# cascade.calibration_ajustement, pasted in the template).
+N_ENSEMBLES_CALIBRAGE = 2
+
+
+def _valeurs_calibrage() -> dict:
+    """The reduced calibration table and its totals."""
+    resultats = calibrage.mesurer(N_ENSEMBLES_CALIBRAGE, observations=[0])
+    r = calibrage.resumer(resultats)
+    return dict(table_calibrage="\n".join(calibrage.lignes_table(resultats)),
+                n_ensembles_calibrage=N_ENSEMBLES_CALIBRAGE, graine_calibrage=calibrage.GRAINE_CALIBRATION,
+                calibrage_dedans=r.dedans, calibrage_total=r.total,
+                calibrage_pourcentage=f"{100 * r.couverture:.1f}", calibrage_erreur=f"{100 * r.erreur:.1f}",
+                calibrage_mediocres=r.mediocres, calibrage_ajustements=r.fits)
 
 
 # The worked calibration: one observed field, its fit, a field simulated with the fitted
@@ -654,13 +673,15 @@ def generer_page(dossier, journal=sys.stderr) -> List[Validation]:
     f_zoom, moyenne_zoom, erreur_zoom = _essai_zoom()
     recuperation = _recuperation()
     print(f"recovery table ({time.monotonic() - debut:.0f} s)", file=journal)
+    valeurs_calibrage = _valeurs_calibrage()
+    print(f"calibration table ({time.monotonic() - debut:.0f} s)", file=journal)
     table_H = _validation_H()
     print(f"table of H ({time.monotonic() - debut:.0f} s)", file=journal)
 
     valeurs = {}
     for partie in (_valeurs_parametres(part_non_nulle, f_zoom, moyenne_zoom, erreur_zoom),
                    _valeurs_validation(resultats, petites), _valeurs_H(table_H),
-                   _valeurs_recuperation(recuperation),
+                   _valeurs_recuperation(recuperation), valeurs_calibrage,
                    _valeurs_calibration(dossier)):
         for cle, valeur in partie.items():
             if valeurs.setdefault(cle, valeur) != valeur:

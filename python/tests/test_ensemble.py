@@ -185,12 +185,14 @@ def test_fichiers_ecrits_par_les_workers(client, tmp_path):
 
 
 def _fautes_d_une_reallocation():
-    """The page faults of filling 8 MB again once the same size was filled and freed."""
+    """The page faults of this thread filling 8 MB again once the same size was filled
+    and freed (the worker's other threads fault on their own meanwhile, more so on a
+    loaded machine: they are not counted)."""
     import resource
     np.ones(1 << 20)
-    avant = resource.getrusage(resource.RUSAGE_SELF).ru_minflt
+    avant = resource.getrusage(resource.RUSAGE_THREAD).ru_minflt
     np.ones(1 << 20)
-    return resource.getrusage(resource.RUSAGE_SELF).ru_minflt - avant
+    return resource.getrusage(resource.RUSAGE_THREAD).ru_minflt - avant
 
 
 def test_workers_gardent_leur_plugin_et_leurs_fils(client):

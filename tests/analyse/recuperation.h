@@ -1,6 +1,7 @@
 #pragma once
 // The recovery table's cases and one row of it: an ensemble of seeded simulations
-// through our host, fitted by ajuster_cascade with its defaults.
+// through our host, fitted by ajuster_cascade with the jackknife's errors; and the
+// calibration's hidden parameter sets.
 #include <array>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@ struct cas_recuperation {
   double motif;
   std::vector<double> forme;  // the ninth input as a column, [] for motifs 1 to 4
   int libres = 2;             // free parameters under the defaults
+  double angle = 0.0;
 };
 
 inline std::vector<cas_recuperation> cas_de_recuperation() {
@@ -32,6 +34,24 @@ inline std::vector<cas_recuperation> cas_de_recuperation() {
   };
 }
 
+// The calibration's hidden sets, as python/cascade/calibration_ajustement.py holds them:
+// four laws over a fixed disc, the squared cosine shaper and a turned ellipse.
+inline std::vector<cas_recuperation> cas_de_calibration() {
+  const std::vector<double> ellipse{0.5, 0.3, 0.0};
+  return {
+      {"law 1, disc", 1, {-0.06, 0.12, 1.2}, 2, {}},
+      {"law 1, turned ellipse", 1, {-0.125, 0.25, 0.8}, 7, ellipse, 2, 1.0},
+      {"law 2, disc", 2, {0.8, 0.0, 0.7}, 2, {}},
+      {"law 2, squared cosine", 2, {0.4, 0.0, 1.5}, 3, {}},
+      {"law 3, turned ellipse", 3, {0.65, 0.0, 1.2}, 7, ellipse, 2, 1.0},
+      {"law 3, disc", 3, {0.75, 0.0, 0.8}, 2, {}},
+      {"law 3, squared cosine", 3, {0.55, 0.0, 1.0}, 3, {}},
+      {"law 4, disc", 4, {1.8, 0.08, 1.0}, 2, {}, 3},
+      {"law 4, turned ellipse", 4, {1.3, 0.12, 0.8}, 7, ellipse, 3, 1.0},
+      {"law 1, squared cosine", 1, {-0.09, 0.18, 1.4}, 3, {}},
+  };
+}
+
 struct ligne_recuperation {
   bool reussi = false;
   std::string message;
@@ -46,11 +66,13 @@ inline essai_simulation::demande demande_du_cas(const cas_recuperation& c, doubl
   d.type_loi = c.type_loi;
   d.parametres = {c.parametres.begin(), c.parametres.end()};
   d.motif = c.motif;
+  d.angle = c.angle;
   if (!c.forme.empty()) d.forme = hote_local::doubles(c.forme.size(), 1, c.forme);
   return d;
 }
 
-// Simulates n fields with the seeds graine, graine + 1, ... and fits them as a stack.
+// Simulates n fields with the seeds graine, graine + 1, ... and fits them as a stack,
+// with the jackknife's errors (erreurs = 0).
 inline ligne_recuperation recuperer(const hote_local::module& simulation, const hote_local::module& ajustement,
                                     const cas_recuperation& c, int n, uint32_t graine) {
   const essai_simulation::demande d = demande_du_cas(c, 2.0);
@@ -68,11 +90,13 @@ inline ligne_recuperation recuperer(const hote_local::module& simulation, const 
   }
   const hote_local::tableau champs = hote_local::pile_doubles(cote, cote, static_cast<std::size_t>(n), pile);
   const hote_local::tableau dx = hote_local::scalaire(d.dx), loi = hote_local::scalaire(c.type_loi);
-  const hote_local::tableau motif = hote_local::scalaire(c.motif), angle = hote_local::scalaire(0.0);
+  const hote_local::tableau motif = hote_local::scalaire(c.motif), angle = hote_local::scalaire(c.angle);
   const hote_local::tableau forme =
       c.forme.empty() ? hote_local::doubles(0, 0) : hote_local::doubles(c.forme.size(), 1, c.forme);
+  const hote_local::tableau vide = hote_local::doubles(0, 0), jackknife = hote_local::scalaire(0.0);
   const hote_local::resultat r =
-      ajustement.appeler(2, {champs.get(), dx.get(), loi.get(), motif.get(), angle.get(), forme.get()});
+      ajustement.appeler(2, {champs.get(), dx.get(), loi.get(), motif.get(), angle.get(), forme.get(), vide.get(),
+                             vide.get(), vide.get(), vide.get(), vide.get(), jackknife.get()});
   if (r.erreur) {
     l.message = r.message;
     return l;

@@ -1,6 +1,7 @@
 // The recovery table: for ten parameter sets across the four laws and four motifs,
 // fresh seeded ensembles of simuler_cascade through our host, fitted by ajuster_cascade
-// with its defaults, and at least 90 % of the fitted parameters within two of their
+// with the jackknife's errors (erreurs = 0; the default bootstrap's calibration is
+// test_bootstrap_ensembles.cpp's), and at least 90 % of the fitted parameters within two of their
 // standard errors of the truth. Each ensemble is 16 fields of 513 x 513 nodes over
 // [0, 2]^2, r_min = dx = 1/256, fitted over box sides 1/64 to 1/16 (the default range,
 // where the trace moments' slopes are within about 1 % of the theory's K) at the

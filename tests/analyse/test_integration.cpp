@@ -1,5 +1,5 @@
 // Fractional integration: the 2-D transforms (direct and of the mirrored period) against
-// a direct sum, the spectral slope of integrated noise, the inverse order giving the
+// a direct sum, the integration against the complex transform of its whole period, the spectral slope of integrated noise, the inverse order giving the
 // field back, H = 0, the same bytes on every thread setting and the vector forms, a
 // stack page by page, and integrer_champ's refusals in order.
 #include <gtest/gtest.h>
@@ -98,6 +98,39 @@ TEST(Integration, TransformeeMiroirContreSommeDirecte) {
         EXPECT_LT(std::fabs(r[i + j * t.ny] - attendu[i + j * Ny].real()), 1e-12 * (Ny * Nx)) << i << ", " << j;
       }
   }
+}
+
+TEST(Integration, CommeLaTransformeeComplexeDeLaPeriode) {
+  // The oracle: the whole period (the field, or its mirror extension) built node by
+  // node, its complex transform, every mode multiplied by |k|^-H (1 at k = 0), the
+  // inverse, the real part of its first ny x nx nodes. Odd and even sizes (an odd
+  // number of nodes, a sequence alone in its pair), a single cosine pair (2 nodes) and
+  // more than 16 rows (two gathered blocks).
+  struct taille { std::size_t ny, nx; };
+  const double H = 0.55, dx = 0.01;
+  for (const taille t : {taille{2, 2}, taille{2, 7}, taille{4, 5}, taille{9, 4}, taille{19, 13}, taille{35, 6},
+                         taille{17, 33}})
+    for (bool periodique : {true, false}) {
+      SCOPED_TRACE(std::to_string(t.ny) + " x " + std::to_string(t.nx) + (periodique ? " periodic" : " mirrored"));
+      const std::vector<double> r = analyse_essai::bruit(t.ny * t.nx, static_cast<unsigned>(t.ny * 13 + t.nx));
+      const std::size_t Ny = periodique ? t.ny : 2 * (t.ny - 1), Nx = periodique ? t.nx : 2 * (t.nx - 1);
+      std::vector<complexe> periode(Ny * Nx);
+      for (std::size_t j = 0; j < Nx; ++j)
+        for (std::size_t i = 0; i < Ny; ++i)
+          periode[i + j * Ny] = r[(i < t.ny ? i : Ny - i) + (j < t.nx ? j : Nx - j) * t.ny];
+      portee_appel portee(essai::reglage_par_defaut());
+      transformer_2d(portee, periode.data(), Ny, Nx);
+      for (std::size_t j = 0; j < Nx; ++j)
+        for (std::size_t i = 0; i < Ny; ++i) {
+          const double fy = frequence_discrete(i, Ny) / dx, fx = frequence_discrete(j, Nx) / dx;
+          if (i != 0 || j != 0) periode[i + j * Ny] *= std::pow(std::hypot(fx, fy), -H);
+        }
+      transformer_2d(portee, periode.data(), Ny, Nx, true);
+      const std::vector<double> I = integrer_copie(r, t.ny, t.nx, H, dx, periodique);
+      for (std::size_t j = 0; j < t.nx; ++j)
+        for (std::size_t i = 0; i < t.ny; ++i)
+          EXPECT_NEAR(I[i + j * t.ny], periode[i + j * Ny].real() / (Ny * Nx), 1e-13) << i << ", " << j;
+    }
 }
 
 TEST(Integration, PenteDuBruitIntegre) {
