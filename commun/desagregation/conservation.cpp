@@ -7,13 +7,16 @@
 //   borders; along one axis this is the smoothest correction (least integral of h'^2)
 //   with given block means. v solves, for every wet cell b, mean over b's block of
 //   F0 · exp(h) = C_b: from v = A^-1 g, g the blocks' log ratios log(C_b / mean of F0
-//   over b) (the mean of the wet ones at the other cells), each iteration adds
-//   A^-1 r times a relaxation (1, halved whenever the largest |r| grows), r the wet
-//   blocks' log ratios of C_b to the block's mean of F0 · exp(h) and 0 elsewhere, A^-1
-//   the inverse of the splines' block means along each axis in turn, until every wet
-//   |r| is within 1e-12 (at most 300 iterations). Each wet block is then multiplied by
-//   C_b over its mean, a factor within 1e-12 of 1 once converged, so that every block
-//   mean is C_b to rounding and no border shows.
+//   over b) (the mean of the wet ones at the other cells), each Newton iteration adds
+//   a step d times a relaxation (1, halved whenever the largest |r| grows), r the wet
+//   blocks' log ratios of C_b to the block's mean of F0 · exp(h), d solving J d = r at
+//   the wet cells to min(1e-3, |r| / 20) of r (J the derivatives of the blocks' log
+//   means in their 3 × 3 neighbouring coefficients) by d += A^-1 (r - J d), A^-1 the
+//   inverse of the splines' block means along each axis in turn (the J of a flat
+//   F0 · exp(h)), d and r - J d in the span A^-1 of the wet cells, until every wet |r|
+//   is within 1e-12 (at most 300 iterations; about 5 from a multifractal F0). Each wet
+//   block is then multiplied by C_b over its mean, a factor within 1e-12 of 1 once
+//   converged, so that every block mean is C_b to rounding and no border shows.
 // lisse: F = F0z · (K*Cz) / (K*F0z), K the separable box of width D (facteur taps, or
 //   facteur + 1 taps with halved end weights when facteur is even), truncated at the
 //   field's edges; Cz the coarse field upsampled by blocks, F0z F0, both 0 in the blocks
@@ -155,20 +158,30 @@ struct moyennes_spline {
       pivot_inverse[i] = 1.0 / pivot;
     }
   }
-  void resoudre(double* x, std::size_t pas) const {
+  // x[i * pas + l] for l in [0, largeur) replaced by the inverse applied along i, each
+  // of the largeur vectors on its own.
+  void resoudre(double* x, std::size_t pas, std::size_t largeur) const {
     const std::size_t n = diagonale.size();
-    for (std::size_t i = 1; i < n; ++i) x[i * pas] = x[i * pas] - facteur_bas[i] * x[(i - 1) * pas];
-    x[(n - 1) * pas] = x[(n - 1) * pas] * pivot_inverse[n - 1];
-    for (std::size_t i = n - 1; i-- > 0;) x[i * pas] = (x[i * pas] - hors * x[(i + 1) * pas]) * pivot_inverse[i];
+    for (std::size_t i = 1; i < n; ++i)
+      for (std::size_t l = 0; l < largeur; ++l)
+        x[i * pas + l] = x[i * pas + l] - facteur_bas[i] * x[(i - 1) * pas + l];
+    for (std::size_t l = 0; l < largeur; ++l) x[(n - 1) * pas + l] = x[(n - 1) * pas + l] * pivot_inverse[n - 1];
+    for (std::size_t i = n - 1; i-- > 0;)
+      for (std::size_t l = 0; l < largeur; ++l)
+        x[i * pas + l] = (x[i * pas + l] - hors * x[(i + 1) * pas + l]) * pivot_inverse[i];
   }
 };
 
 // x (ny × nx coefficients, column by column) replaced by A^-1 x: along the columns,
-// then along the rows.
-void appliquer_inverse(const moyennes_spline& Ay, const moyennes_spline& Ax, std::size_t ny, std::size_t nx,
-                       std::vector<double>& x) {
-  for (std::size_t i = 0; i < nx; ++i) Ay.resoudre(x.data() + i * ny, 1);
-  for (std::size_t j = 0; j < ny; ++j) Ax.resoudre(x.data() + j, ny);
+// then along the rows, in bands of columns and of rows.
+void appliquer_inverse(portee_appel& portee, const moyennes_spline& Ay, const moyennes_spline& Ax, std::size_t ny,
+                       std::size_t nx, std::vector<double>& x) {
+  pour_chaque_bloc(portee, nx, 16, [&](std::size_t debut, std::size_t fin) {
+    for (std::size_t i = debut; i < fin; ++i) Ay.resoudre(x.data() + i * ny, 1, 1);
+  });
+  pour_chaque_bloc(portee, ny, 16, [&](std::size_t debut, std::size_t fin) {
+    Ax.resoudre(x.data() + debut, ny, fin - debut);
+  });
 }
 
 // Walks the fine cells of block (i, j) with h, the spline of the coefficients lv:
@@ -202,6 +215,55 @@ void pour_chaque_bloc_humide(portee_appel& portee, const vue_grille& v, const st
   });
 }
 
+// The Newton step d, jacobien · d = r at the wet cells, approached by d += A^-1 (r -
+// jacobien · d) from d = A^-1 r (A, the blocks' means of the splines, is the jacobien
+// of a flat F0·exp(h)) until the largest remainder is within r_max · min(1e-3,
+// r_max / 20) (the step then as close as the quadratic term of the next residual) or
+// 1e-14, at most 60 times, and no further once the remainder stops shrinking. Each time: in bands of columns the remainder and A^-1 along
+// the columns, in bands of rows A^-1 along the rows and the sum.
+void resoudre_pas_newton(portee_appel& portee, const vue_grille& v, const std::vector<etat_cellule>& etats,
+                         const moyennes_spline& Ay, const moyennes_spline& Ax, const std::vector<double>& jacobien,
+                         const std::vector<double>& r, double r_max, std::vector<double>& d,
+                         std::vector<double>& reste) {
+  const std::size_t n = v.ny * v.nx;
+  for (std::size_t b = 0; b < n; ++b) d[b] = etats[b] == etat_cellule::humide ? r[b] : 0.0;
+  appliquer_inverse(portee, Ay, Ax, v.ny, v.nx, d);
+  const double seuil = std::max(r_max * std::min(1e-3, r_max / 20.0), 1e-14);
+  std::vector<double> restes_max(v.nx);
+  double reste_precedent = INFINITY;
+  for (int iteration = 0; iteration < 60; ++iteration) {
+    pour_chaque_bloc(portee, v.nx, 16, [&](std::size_t debut, std::size_t fin) {
+      for (std::size_t i = debut; i < fin; ++i) {
+        double maximum = 0.0;
+        for (std::size_t j = 0; j < v.ny; ++j) {
+          const std::size_t b = i * v.ny + j;
+          if (etats[b] != etat_cellule::humide) {
+            reste[b] = 0.0;
+            continue;
+          }
+          const double* J = jacobien.data() + 9 * b;
+          double produit = 0.0;
+          for (int a = 0; a < 3; ++a)
+            for (int c = 0; c < 3; ++c)
+              produit += J[3 * a + c] * d[voisin(i, a - 1, v.nx) * v.ny + voisin(j, c - 1, v.ny)];
+          reste[b] = r[b] - produit;
+          maximum = std::max(maximum, std::fabs(reste[b]));
+        }
+        restes_max[i] = maximum;
+        Ay.resoudre(reste.data() + i * v.ny, 1, 1);
+      }
+    });
+    const double reste_max = *std::max_element(restes_max.begin(), restes_max.end());
+    if (!(reste_max > seuil) || !(reste_max < reste_precedent)) break;
+    reste_precedent = reste_max;
+    pour_chaque_bloc(portee, v.ny, 16, [&](std::size_t debut, std::size_t fin) {
+      Ax.resoudre(reste.data() + debut, v.ny, fin - debut);
+      for (std::size_t i = 0; i < v.nx; ++i)
+        for (std::size_t j = debut; j < fin; ++j) d[i * v.ny + j] = d[i * v.ny + j] + reste[i * v.ny + j];
+    });
+  }
+}
+
 void conserver_cellule(portee_appel& portee, const vue_grille& v, const double* C, const double* poids, double* F) {
   std::vector<double> sommes;
   const std::vector<etat_cellule> etats = etats_cellules(portee, v, C, F, sommes);
@@ -227,19 +289,39 @@ void conserver_cellule(portee_appel& portee, const vue_grille& v, const double* 
   }
   for (std::size_t b = 0; b < n; ++b)
     if (etats[b] != etat_cellule::humide) lv[b] = somme / static_cast<double>(n_humides);
-  appliquer_inverse(Ay, Ax, v.ny, v.nx, lv);
+  appliquer_inverse(portee, Ay, Ax, v.ny, v.nx, lv);
 
-  // Iterations: the wet blocks' log ratios of C to the mean of F0·exp(h), brought back
-  // to the coefficients by A^-1, damped by relaxation (halved whenever the largest
-  // ratio grows).
+  // Newton iterations: each pass over the fine cells gives the wet blocks' log ratios r
+  // of C to the mean of F0·exp(h) and the derivatives of the blocks' log means in their
+  // 3 × 3 neighbouring coefficients (jacobien); the step d solving jacobien · d = r is
+  // approached on the coarse grid by d += A^-1 (r - jacobien · d), r and its remainder 0
+  // at the cells that are not wet. The step is damped by a relaxation (1, halved
+  // whenever the largest |r| grows).
   constexpr int iterations_max = 300;
   constexpr double tolerance = 1e-12;
-  std::vector<double> ecarts(n, 0.0);
+  std::vector<double> ecarts(n, 0.0), jacobien(9 * n, 0.0), pas(n), reste(n);
   double relaxation = 1.0, ecart_precedent = INFINITY;
   for (int iteration = 0; iteration < iterations_max; ++iteration) {
     pour_chaque_bloc_humide(portee, v, etats, [&](std::size_t i, std::size_t j, std::size_t b) {
-      double s = 0.0;
-      parcourir_bloc(v, w, lv, i, j, [&](std::size_t k, double h) { s += F[k] * std::exp(h); });
+      // Per fine column kx, the sums of F0·exp(h) weighted by the spline weights of the
+      // rows; then weighted by those of the columns.
+      double s = 0.0, par_colonne[3] = {0.0, 0.0, 0.0};
+      double* J = jacobien.data() + 9 * b;
+      std::fill(J, J + 9, 0.0);
+      std::size_t kx = 0, ky = 0;  // the offsets in the block, the visit's order
+      parcourir_bloc(v, w, lv, i, j, [&](std::size_t k, double h) {
+        const double e = F[k] * std::exp(h);
+        s += e;
+        for (int c = 0; c < 3; ++c) par_colonne[c] += w.w[c][ky] * e;
+        if (++ky == v.f) {
+          for (int a = 0; a < 3; ++a)
+            for (int c = 0; c < 3; ++c) J[3 * a + c] += w.w[a][kx] * par_colonne[c];
+          par_colonne[0] = par_colonne[1] = par_colonne[2] = 0.0;
+          ky = 0;
+          ++kx;
+        }
+      });
+      for (int a = 0; a < 9; ++a) J[a] = J[a] / s;
       ecarts[b] = std::log(C[b] / (s / aire));
     });
     double ecart_max = 0.0;
@@ -248,9 +330,8 @@ void conserver_cellule(portee_appel& portee, const vue_grille& v, const double* 
     if (!(ecart_max > tolerance)) break;
     if (ecart_max > ecart_precedent) relaxation *= 0.5;
     ecart_precedent = ecart_max;
-    appliquer_inverse(Ay, Ax, v.ny, v.nx, ecarts);
-    for (std::size_t b = 0; b < n; ++b) lv[b] = lv[b] + relaxation * ecarts[b];
-    std::fill(ecarts.begin(), ecarts.end(), 0.0);
+    resoudre_pas_newton(portee, v, etats, Ay, Ax, jacobien, ecarts, ecart_max, pas, reste);
+    for (std::size_t b = 0; b < n; ++b) lv[b] = lv[b] + relaxation * pas[b];
   }
 
   // F = F0 · exp(h), then each wet block brought to its mean exactly.
