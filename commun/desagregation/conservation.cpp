@@ -219,8 +219,9 @@ void pour_chaque_bloc_humide(portee_appel& portee, const vue_grille& v, const st
 // jacobien · d) from d = A^-1 r (A, the blocks' means of the splines, is the jacobien
 // of a flat F0·exp(h)) until the largest remainder is within r_max · min(1e-3,
 // r_max / 20) (the step then as close as the quadratic term of the next residual) or
-// 1e-14, at most 60 times, and no further once the remainder stops shrinking. Each time: in bands of columns the remainder and A^-1 along
-// the columns, in bands of rows A^-1 along the rows and the sum.
+// 1e-14, at most 60 times, and no further once the remainder stops shrinking. Each
+// time: in bands of columns the remainder and A^-1 along the columns, in bands of rows
+// A^-1 along the rows and the sum.
 void resoudre_pas_newton(portee_appel& portee, const vue_grille& v, const std::vector<etat_cellule>& etats,
                          const moyennes_spline& Ay, const moyennes_spline& Ax, const std::vector<double>& jacobien,
                          const std::vector<double>& r, double r_max, std::vector<double>& d,
