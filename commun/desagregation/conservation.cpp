@@ -173,15 +173,11 @@ struct moyennes_spline {
 };
 
 // x (ny × nx coefficients, column by column) replaced by A^-1 x: along the columns,
-// then along the rows, in bands of columns and of rows.
-void appliquer_inverse(portee_appel& portee, const moyennes_spline& Ay, const moyennes_spline& Ax, std::size_t ny,
-                       std::size_t nx, std::vector<double>& x) {
-  pour_chaque_bloc(portee, nx, 16, [&](std::size_t debut, std::size_t fin) {
-    for (std::size_t i = debut; i < fin; ++i) Ay.resoudre(x.data() + i * ny, 1, 1);
-  });
-  pour_chaque_bloc(portee, ny, 16, [&](std::size_t debut, std::size_t fin) {
-    Ax.resoudre(x.data() + debut, ny, fin - debut);
-  });
+// then along the rows (all the rows at once, in memory order).
+void appliquer_inverse(const moyennes_spline& Ay, const moyennes_spline& Ax, std::size_t ny, std::size_t nx,
+                       std::vector<double>& x) {
+  for (std::size_t i = 0; i < nx; ++i) Ay.resoudre(x.data() + i * ny, 1, 1);
+  Ax.resoudre(x.data(), ny, ny);
 }
 
 // Walks the fine cells of block (i, j) with h, the spline of the coefficients lv:
@@ -219,49 +215,39 @@ void pour_chaque_bloc_humide(portee_appel& portee, const vue_grille& v, const st
 // jacobien · d) from d = A^-1 r (A, the blocks' means of the splines, is the jacobien
 // of a flat F0·exp(h)) until the largest remainder is within r_max · min(1e-3,
 // r_max / 20) (the step then as close as the quadratic term of the next residual) or
-// 1e-14, at most 60 times, and no further once the remainder stops shrinking. Each
-// time: in bands of columns the remainder and A^-1 along the columns, in bands of rows
-// A^-1 along the rows and the sum.
-void resoudre_pas_newton(portee_appel& portee, const vue_grille& v, const std::vector<etat_cellule>& etats,
-                         const moyennes_spline& Ay, const moyennes_spline& Ax, const std::vector<double>& jacobien,
+// 1e-14, at most 60 times, and no further once the remainder stops shrinking. On the
+// caller's thread: the coarse grid is small, and handing its loops out costs more than
+// they do.
+void resoudre_pas_newton(const vue_grille& v, const std::vector<etat_cellule>& etats, const moyennes_spline& Ay,
+                         const moyennes_spline& Ax, const std::vector<double>& jacobien,
                          const std::vector<double>& r, double r_max, std::vector<double>& d,
                          std::vector<double>& reste) {
   const std::size_t n = v.ny * v.nx;
   for (std::size_t b = 0; b < n; ++b) d[b] = etats[b] == etat_cellule::humide ? r[b] : 0.0;
-  appliquer_inverse(portee, Ay, Ax, v.ny, v.nx, d);
+  appliquer_inverse(Ay, Ax, v.ny, v.nx, d);
   const double seuil = std::max(r_max * std::min(1e-3, r_max / 20.0), 1e-14);
-  std::vector<double> restes_max(v.nx);
   double reste_precedent = INFINITY;
   for (int iteration = 0; iteration < 60; ++iteration) {
-    pour_chaque_bloc(portee, v.nx, 16, [&](std::size_t debut, std::size_t fin) {
-      for (std::size_t i = debut; i < fin; ++i) {
-        double maximum = 0.0;
-        for (std::size_t j = 0; j < v.ny; ++j) {
-          const std::size_t b = i * v.ny + j;
-          if (etats[b] != etat_cellule::humide) {
-            reste[b] = 0.0;
-            continue;
-          }
-          const double* J = jacobien.data() + 9 * b;
-          double produit = 0.0;
-          for (int a = 0; a < 3; ++a)
-            for (int c = 0; c < 3; ++c)
-              produit += J[3 * a + c] * d[voisin(i, a - 1, v.nx) * v.ny + voisin(j, c - 1, v.ny)];
-          reste[b] = r[b] - produit;
-          maximum = std::max(maximum, std::fabs(reste[b]));
+    double reste_max = 0.0;
+    for (std::size_t i = 0; i < v.nx; ++i)
+      for (std::size_t j = 0; j < v.ny; ++j) {
+        const std::size_t b = i * v.ny + j;
+        if (etats[b] != etat_cellule::humide) {
+          reste[b] = 0.0;
+          continue;
         }
-        restes_max[i] = maximum;
-        Ay.resoudre(reste.data() + i * v.ny, 1, 1);
+        const double* J = jacobien.data() + 9 * b;
+        double produit = 0.0;
+        for (int a = 0; a < 3; ++a)
+          for (int c = 0; c < 3; ++c)
+            produit += J[3 * a + c] * d[voisin(i, a - 1, v.nx) * v.ny + voisin(j, c - 1, v.ny)];
+        reste[b] = r[b] - produit;
+        reste_max = std::max(reste_max, std::fabs(reste[b]));
       }
-    });
-    const double reste_max = *std::max_element(restes_max.begin(), restes_max.end());
     if (!(reste_max > seuil) || !(reste_max < reste_precedent)) break;
     reste_precedent = reste_max;
-    pour_chaque_bloc(portee, v.ny, 16, [&](std::size_t debut, std::size_t fin) {
-      Ax.resoudre(reste.data() + debut, v.ny, fin - debut);
-      for (std::size_t i = 0; i < v.nx; ++i)
-        for (std::size_t j = debut; j < fin; ++j) d[i * v.ny + j] = d[i * v.ny + j] + reste[i * v.ny + j];
-    });
+    appliquer_inverse(Ay, Ax, v.ny, v.nx, reste);
+    for (std::size_t b = 0; b < n; ++b) d[b] = d[b] + reste[b];
   }
 }
 
@@ -290,7 +276,7 @@ void conserver_cellule(portee_appel& portee, const vue_grille& v, const double* 
   }
   for (std::size_t b = 0; b < n; ++b)
     if (etats[b] != etat_cellule::humide) lv[b] = somme / static_cast<double>(n_humides);
-  appliquer_inverse(portee, Ay, Ax, v.ny, v.nx, lv);
+  appliquer_inverse(Ay, Ax, v.ny, v.nx, lv);
 
   // Newton iterations: each pass over the fine cells gives the wet blocks' log ratios r
   // of C to the mean of F0·exp(h) and the derivatives of the blocks' log means in their
@@ -331,7 +317,7 @@ void conserver_cellule(portee_appel& portee, const vue_grille& v, const double* 
     if (!(ecart_max > tolerance)) break;
     if (ecart_max > ecart_precedent) relaxation *= 0.5;
     ecart_precedent = ecart_max;
-    resoudre_pas_newton(portee, v, etats, Ay, Ax, jacobien, ecarts, ecart_max, pas, reste);
+    resoudre_pas_newton(v, etats, Ay, Ax, jacobien, ecarts, ecart_max, pas, reste);
     for (std::size_t b = 0; b < n; ++b) lv[b] = lv[b] + relaxation * pas[b];
   }
 
