@@ -180,22 +180,67 @@ void appliquer_inverse(const moyennes_spline& Ay, const moyennes_spline& Ax, std
   Ax.resoudre(x.data(), ny, ny);
 }
 
-// Walks the fine cells of block (i, j) with h, the spline of the coefficients lv:
-// visite(k, h) for each fine index k, column by column.
-template <class Visite>
-void parcourir_bloc(const vue_grille& v, const poids_interpolation& w, const std::vector<double>& lv,
-                    std::size_t i, std::size_t j, Visite&& visite) {
-  double n[3][3];
+// The 3 × 3 coefficients around cell (i, j), the outer ones held: n[a][c] at the
+// column i + a - 1 and row j + c - 1.
+void coefficients_voisins(const vue_grille& v, const std::vector<double>& lv, std::size_t i, std::size_t j,
+                          double n[3][3]) {
   for (int a = 0; a < 3; ++a)
     for (int c = 0; c < 3; ++c) n[a][c] = lv[voisin(i, a - 1, v.nx) * v.ny + voisin(j, c - 1, v.ny)];
+}
+
+// exp(h) down one fine column of a block, h(ky) = sum of w.w[c][ky] · par_ligne[c], a
+// quadratic in ky: exp(h(ky + 1)) = exp(h(ky)) · R, R multiplied by exp of h's second
+// difference at each step, started again from exp(h) itself every 8 cells, so that the
+// values are within about 40 ulp of |h| of exp(h), far below the iteration's tolerance
+// on the block means: for the iterations' block means (the final F takes exp itself),
+// 2 exponentials a run of 8 cells instead of 8.
+constexpr std::size_t taille_maximale_facteur_recurrence = 256;
+void exponentielles_colonne(const poids_interpolation& w, std::size_t f, const double par_ligne[3], double* e) {
+  auto h = [&](std::size_t ky) {
+    return w.w[0][ky] * par_ligne[0] + w.w[1][ky] * par_ligne[1] + w.w[2][ky] * par_ligne[2];
+  };
+  constexpr std::size_t course = 8;
+  double seconde = 0.0;
+  if (f >= 3) {
+    const double h0 = h(0), h1 = h(1), h2 = h(2);
+    seconde = std::exp((h2 - h1) - (h1 - h0));
+  }
+  for (std::size_t debut = 0; debut < f; debut += course) {
+    const std::size_t fin = std::min(f, debut + course);
+    const double hd = h(debut);
+    double valeur = std::exp(hd);
+    e[debut] = valeur;
+    if (debut + 1 == fin) continue;
+    double rapport = std::exp(h(debut + 1) - hd);
+    for (std::size_t ky = debut + 1; ky < fin; ++ky) {
+      valeur = valeur * rapport;
+      e[ky] = valeur;
+      rapport = rapport * seconde;
+    }
+  }
+}
+
+// Walks the fine columns of block (i, j) with exp(h), h the spline of the coefficients
+// lv: visite(kx, colonne, e) for each column kx, colonne its f values of F, e those of
+// exp(h) (by exponentielles_colonne).
+template <class Visite>
+void parcourir_colonnes(const vue_grille& v, const poids_interpolation& w, const std::vector<double>& lv,
+                        std::size_t i, std::size_t j, double* F, Visite&& visite) {
+  double n[3][3];
+  coefficients_voisins(v, lv, i, j, n);
+  double tampon[taille_maximale_facteur_recurrence];
+  std::vector<double> pile;
+  double* e = tampon;
+  if (v.f > taille_maximale_facteur_recurrence) {
+    pile.resize(v.f);
+    e = pile.data();
+  }
   for (std::size_t kx = 0; kx < v.f; ++kx) {
     double par_ligne[3];
     for (int c = 0; c < 3; ++c)
       par_ligne[c] = w.w[0][kx] * n[0][c] + w.w[1][kx] * n[1][c] + w.w[2][kx] * n[2][c];
-    const std::size_t debut = (i * v.f + kx) * v.nyf + j * v.f;
-    for (std::size_t ky = 0; ky < v.f; ++ky)
-      visite(debut + ky,
-             w.w[0][ky] * par_ligne[0] + w.w[1][ky] * par_ligne[1] + w.w[2][ky] * par_ligne[2]);
+    exponentielles_colonne(w, v.f, par_ligne, e);
+    visite(kx, F + (i * v.f + kx) * v.nyf + j * v.f, static_cast<const double*>(e));
   }
 }
 
@@ -215,21 +260,22 @@ void pour_chaque_bloc_humide(portee_appel& portee, const vue_grille& v, const st
 // jacobien · d) from d = A^-1 r (A, the blocks' means of the splines, is the jacobien
 // of a flat F0·exp(h)) until the largest remainder is within r_max · min(1e-3,
 // r_max / 20) (the step then as close as the quadratic term of the next residual) or
-// 1e-14, at most 60 times, and no further once the remainder stops shrinking. On the
+// plancher, at most 60 times, and no further once the remainder stops shrinking. On the
 // caller's thread: the coarse grid is small, and handing its loops out costs more than
 // they do.
 void resoudre_pas_newton(const vue_grille& v, const std::vector<etat_cellule>& etats, const moyennes_spline& Ay,
                          const moyennes_spline& Ax, const std::vector<double>& jacobien,
-                         const std::vector<double>& r, double r_max, std::vector<double>& d,
+                         const std::vector<double>& r, double r_max, double plancher, std::vector<double>& d,
                          std::vector<double>& reste) {
   const std::size_t n = v.ny * v.nx;
   for (std::size_t b = 0; b < n; ++b) d[b] = etats[b] == etat_cellule::humide ? r[b] : 0.0;
   appliquer_inverse(Ay, Ax, v.ny, v.nx, d);
-  const double seuil = std::max(r_max * std::min(1e-3, r_max / 20.0), 1e-14);
+  const double seuil = std::max(r_max * std::min(1e-3, r_max / 20.0), plancher);
   double reste_precedent = INFINITY;
   for (int iteration = 0; iteration < 60; ++iteration) {
     double reste_max = 0.0;
-    for (std::size_t i = 0; i < v.nx; ++i)
+    for (std::size_t i = 0; i < v.nx; ++i) {
+      const bool bord_i = i == 0 || i + 1 == v.nx;
       for (std::size_t j = 0; j < v.ny; ++j) {
         const std::size_t b = i * v.ny + j;
         if (etats[b] != etat_cellule::humide) {
@@ -238,12 +284,20 @@ void resoudre_pas_newton(const vue_grille& v, const std::vector<etat_cellule>& e
         }
         const double* J = jacobien.data() + 9 * b;
         double produit = 0.0;
-        for (int a = 0; a < 3; ++a)
-          for (int c = 0; c < 3; ++c)
-            produit += J[3 * a + c] * d[voisin(i, a - 1, v.nx) * v.ny + voisin(j, c - 1, v.ny)];
+        if (bord_i || j == 0 || j + 1 == v.ny) {
+          for (int a = 0; a < 3; ++a)
+            for (int c = 0; c < 3; ++c)
+              produit += J[3 * a + c] * d[voisin(i, a - 1, v.nx) * v.ny + voisin(j, c - 1, v.ny)];
+        } else {
+          const double* centre = d.data() + b;
+          for (int a = 0; a < 3; ++a)
+            for (int c = 0; c < 3; ++c)
+              produit += J[3 * a + c] * centre[(static_cast<std::ptrdiff_t>(a) - 1) * static_cast<std::ptrdiff_t>(v.ny) + c - 1];
+        }
         reste[b] = r[b] - produit;
         reste_max = std::max(reste_max, std::fabs(reste[b]));
       }
+    }
     if (!(reste_max > seuil) || !(reste_max < reste_precedent)) break;
     reste_precedent = reste_max;
     appliquer_inverse(Ay, Ax, v.ny, v.nx, reste);
@@ -292,21 +346,18 @@ void conserver_cellule(portee_appel& portee, const vue_grille& v, const double* 
     pour_chaque_bloc_humide(portee, v, etats, [&](std::size_t i, std::size_t j, std::size_t b) {
       // Per fine column kx, the sums of F0·exp(h) weighted by the spline weights of the
       // rows; then weighted by those of the columns.
-      double s = 0.0, par_colonne[3] = {0.0, 0.0, 0.0};
+      double s = 0.0;
       double* J = jacobien.data() + 9 * b;
       std::fill(J, J + 9, 0.0);
-      std::size_t kx = 0, ky = 0;  // the offsets in the block, the visit's order
-      parcourir_bloc(v, w, lv, i, j, [&](std::size_t k, double h) {
-        const double e = F[k] * std::exp(h);
-        s += e;
-        for (int c = 0; c < 3; ++c) par_colonne[c] += w.w[c][ky] * e;
-        if (++ky == v.f) {
-          for (int a = 0; a < 3; ++a)
-            for (int c = 0; c < 3; ++c) J[3 * a + c] += w.w[a][kx] * par_colonne[c];
-          par_colonne[0] = par_colonne[1] = par_colonne[2] = 0.0;
-          ky = 0;
-          ++kx;
+      parcourir_colonnes(v, w, lv, i, j, F, [&](std::size_t kx, const double* colonne, const double* e) {
+        double par_colonne[3] = {0.0, 0.0, 0.0};
+        for (std::size_t ky = 0; ky < v.f; ++ky) {
+          const double x = colonne[ky] * e[ky];
+          s += x;
+          for (int c = 0; c < 3; ++c) par_colonne[c] += w.w[c][ky] * x;
         }
+        for (int a = 0; a < 3; ++a)
+          for (int c = 0; c < 3; ++c) J[3 * a + c] += w.w[a][kx] * par_colonne[c];
       });
       for (int a = 0; a < 9; ++a) J[a] = J[a] / s;
       ecarts[b] = std::log(C[b] / (s / aire));
@@ -317,17 +368,26 @@ void conserver_cellule(portee_appel& portee, const vue_grille& v, const double* 
     if (!(ecart_max > tolerance)) break;
     if (ecart_max > ecart_precedent) relaxation *= 0.5;
     ecart_precedent = ecart_max;
-    resoudre_pas_newton(v, etats, Ay, Ax, jacobien, ecarts, ecart_max, pas, reste);
+    resoudre_pas_newton(v, etats, Ay, Ax, jacobien, ecarts, ecart_max, tolerance / 10.0, pas, reste);
     for (std::size_t b = 0; b < n; ++b) lv[b] = lv[b] + relaxation * pas[b];
   }
 
   // F = F0 · exp(h), then each wet block brought to its mean exactly.
   pour_chaque_bloc_humide(portee, v, etats, [&](std::size_t i, std::size_t j, std::size_t b) {
     double s = 0.0;
-    parcourir_bloc(v, w, lv, i, j, [&](std::size_t k, double h) {
-      F[k] = F[k] * std::exp(h);
-      s += F[k];
-    });
+    double n[3][3];
+    coefficients_voisins(v, lv, i, j, n);
+    for (std::size_t kx = 0; kx < v.f; ++kx) {
+      double par_ligne[3];
+      for (int c = 0; c < 3; ++c)
+        par_ligne[c] = w.w[0][kx] * n[0][c] + w.w[1][kx] * n[1][c] + w.w[2][kx] * n[2][c];
+      double* colonne = F + (i * v.f + kx) * v.nyf + j * v.f;
+      for (std::size_t ky = 0; ky < v.f; ++ky) {
+        const double h = w.w[0][ky] * par_ligne[0] + w.w[1][ky] * par_ligne[1] + w.w[2][ky] * par_ligne[2];
+        colonne[ky] = colonne[ky] * std::exp(h);
+        s += colonne[ky];
+      }
+    }
     const double facteur = C[b] / (s / aire);
     for (std::size_t kx = 0; kx < v.f; ++kx) {
       double* colonne = F + (i * v.f + kx) * v.nyf + j * v.f;
