@@ -18,7 +18,9 @@
 # of the cases it names. --deux-coeurs runs them all pinned to cores 0 and 1 (taskset).
 # --geant adds the giant fields' benchmark (bench/banc_geant.py --complet: fields of
 # 16385, 32769 and 46341 nodes a side on four local workers, about 40 GB of disk at
-# its peak in a temporary folder).
+# its peak in a temporary folder) and the giant downscaling's
+# (bench/banc_desagregation_geant.py: 512^2 coarse cells at factor 16 on four workers of
+# 3 GB against the whole threaded call).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 deux_coeurs=0
@@ -94,4 +96,5 @@ if [ "$hote_octave" = 1 ]; then
 fi
 if [ "$geant" = 1 ]; then
   PYTHONPATH=build-banc/python lancer /usr/bin/python3 bench/banc_geant.py --complet
+  PYTHONPATH=build-banc/python lancer /usr/bin/python3 bench/banc_desagregation_geant.py
 fi

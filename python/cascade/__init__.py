@@ -37,6 +37,7 @@ from . import geant  # noqa: E402  (the module; its functions need zarr only whe
 # into _liste_plugins.py).
 globals().update({nom: fabriquer(nom) for nom in NOMS})
 from .desagregation import desagreger  # noqa: E402
+from . import geant_desagregation  # noqa: E402  (a downscaling made by tiles into Zarr)
 
 __all__ = ["CascadeError", "CascadeWarning", "__version__", "vers_tableau", *NOMS,
            "simuler", "fenetre", "zoomer", "decouper", "inserer", "empiler", "depiler", "convertir",

@@ -18,6 +18,7 @@ be made: a plug-in refused it, a file could not be written, a package or the clu
 is missing); what can be checked is checked before any realisation is made.
 """
 import argparse
+import contextlib
 import json
 import math
 import os
@@ -764,7 +765,19 @@ def main(arguments=None):
         if a.commande == "desagreger":
             _forme_demandee(a)
             forme = _lire_npy("--forme", a.forme) if a.forme else None
-            for ligne in commande_desagreger.executer(a, arguments, ErreurUsage, ErreurAppel, forme):
+            # --geant: SIGINT and SIGTERM stop the cluster and leave a store to resume.
+            with _Arrets() if a.geant else contextlib.nullcontext() as arrets:
+                if a.geant:
+                    import logging
+                    logging.getLogger("asyncio").addFilter(_sans_allexit)
+                try:
+                    lignes = commande_desagreger.executer(a, arguments, ErreurUsage, ErreurAppel,
+                                                          forme, arrets)
+                except KeyboardInterrupt:
+                    if a.geant:
+                        _faire_taire_dask()
+                    raise
+            for ligne in lignes:
                 print(ligne)
             return 0
         travail = preparer(a, arguments)

@@ -59,6 +59,20 @@ def ajouter_commande(sous, statuts):
                         "local:N for N local worker processes (default: one member after the "
                         "other in this process); the same bytes either way")
     d.add_argument("--sans-progression", action="store_true", help="no progress bar")
+    g = d.add_argument_group(
+        "giant case", "--geant: one member of one time, tile by tile into a Zarr store, each tile "
+                      "the whole call of the tile widened by ceil(r_max/D) coarse cells "
+                      "(help(cascade.geant_desagregation)); needs --parametres-loi, conservation "
+                      "cellule or lisse; a run stopped (Ctrl-C, SIGTERM, a kill) is resumed by "
+                      "the same command")
+    g.add_argument("--geant", action="store_true", help="the giant case (--sortie FIN.zarr)")
+    g.add_argument("--tuile", type=int, default=None, metavar="CELLULES",
+                   help="coarse cells a tile side (default 256)")
+    g.add_argument("--memoire-worker", default=None, metavar="TAILLE",
+                   help="memory limit of each local worker of --dask local:N (e.g. 3GB)")
+    g.add_argument("--remplacer", action="store_true",
+                   help="replace a giant store of other inputs at --sortie")
+    g.add_argument("--forcer", action="store_true", help="write even if the disk looks too small")
 
 
 def _ouvrir(chemin):
@@ -116,11 +130,7 @@ def _verifier(a, graine, erreur_usage):
         raise erreur_usage("--sortie doit finir par .nc ou .zarr !")
 
 
-def executer(a, arguments, erreur_usage, erreur_appel, forme=None):
-    """Reads, downscales member by member (with a progress bar), writes; returns the
-    lines to print. forme: the shape data of motifs 5 to 8, read from --forme."""
-    graine = int(time.time()) if a.graine is None else a.graine
-    _verifier(a, graine, erreur_usage)
+def _lire_variable(a, erreur_usage):
     try:
         source = _ouvrir(a.entree)
     except (OSError, ValueError) as e:
@@ -128,7 +138,21 @@ def executer(a, arguments, erreur_usage, erreur_appel, forme=None):
     if a.variable not in source.data_vars:
         raise erreur_usage(f"--variable {a.variable} absente de {a.entree} "
                            f"(variables : {', '.join(map(str, source.data_vars))}) !")
-    variable, noms_d_origine = _renommer(source[a.variable].load(), erreur_usage)
+    return _renommer(source[a.variable].load(), erreur_usage)
+
+
+def executer(a, arguments, erreur_usage, erreur_appel, forme=None, arrets=None):
+    """Reads, downscales member by member (with a progress bar), writes; returns the
+    lines to print. forme: the shape data of motifs 5 to 8, read from --forme. arrets:
+    the command's handling of SIGINT and SIGTERM, for --geant."""
+    graine = int(time.time()) if a.graine is None else a.graine
+    _verifier(a, graine, erreur_usage)
+    if a.geant:
+        return _executer_geant(a, arguments, graine, erreur_usage, erreur_appel, forme, arrets)
+    if a.tuile is not None or a.remplacer or a.forcer or a.memoire_worker is not None:
+        raise erreur_usage("--tuile, --memoire-worker, --remplacer et --forcer ne servent qu'avec "
+                           "--geant !")
+    variable, noms_d_origine = _lire_variable(a, erreur_usage)
     barre = None
     if not a.sans_progression:
         try:
@@ -169,6 +193,78 @@ def executer(a, arguments, erreur_usage, erreur_appel, forme=None):
     fin.attrs["history"] = f"{fin.attrs['date_created']} " + shlex.join(["python3", "-m", "cascade", *arguments])
     fin = fin.rename({k: v for k, v in noms_d_origine.items() if k != v})
     ecrire(fin, a.sortie)
+    return [a.sortie]
+
+
+def _executer_geant(a, arguments, graine, erreur_usage, erreur_appel, forme, arrets):
+    """--geant: the store made tile by tile (on the cluster of --dask), one line."""
+    from . import geant, geant_desagregation
+    from .desagregation import _pas
+    if not a.sortie.endswith(".zarr"):
+        raise erreur_usage("--geant ecrit un store Zarr : --sortie doit finir par .zarr !")
+    if a.membres != 1:
+        raise erreur_usage("--geant fait un membre par store : --membres 1, et une graine par "
+                           "membre !")
+    if a.parametres_loi is None:
+        raise erreur_usage("--geant demande --parametres-loi (ajustez-les d'abord sur le champ "
+                           "grossier) !")
+    if a.memoire_worker is not None and (a.dask is None or _workers_locaux(a.dask, erreur_usage)
+                                         is None):
+        raise erreur_usage("--memoire-worker ne sert qu'avec --dask local:N !")
+    variable, _ = _lire_variable(a, erreur_usage)
+    if "time" in variable.dims:
+        if variable.sizes["time"] != 1:
+            raise erreur_usage("--geant fait une date par store : choisissez-en une !")
+        variable = variable.isel(time=0)
+    variable = variable.transpose("y", "x")
+    try:
+        pas = [abs(p) for p in (_pas(variable["x"].values, "x"), _pas(variable["y"].values, "y"))
+               if p is not None] if "x" in variable.coords and "y" in variable.coords else []
+    except ValueError as e:
+        raise erreur_appel(str(e)) from e
+    if not pas:
+        raise erreur_usage("--geant demande les coordonnees x et y des cellules pour deduire D !")
+    D = pas[0]
+    client = grappe = barre = None
+    if not a.sans_progression:
+        try:
+            from tqdm import tqdm
+            barre = tqdm(total=0, unit="task", file=sys.stderr, delay=0.5)
+        except ImportError:
+            barre = None
+    try:
+        if a.dask is not None:
+            from distributed import Client
+            n = _workers_locaux(a.dask, erreur_usage)
+            if arrets is not None:
+                arrets.ignorer()
+            try:
+                if n is not None:
+                    grappe = geant.grappe_locale(n, memoire=a.memoire_worker)
+                    client = Client(grappe)
+                else:
+                    client = Client(a.dask)
+            finally:
+                if arrets is not None:
+                    arrets.ecouter()
+        geant_desagregation.desagreger_geant(
+            a.sortie, np.asarray(variable.values, np.float64), D, a.facteur, a.loi,
+            a.parametres_loi, a.motif, a.angle, forme, graine=graine,
+            conservation=a.conservation, r_max=a.r_max, tuile=a.tuile, client=client,
+            progression=barre, remplacer=a.remplacer, forcer=a.forcer,
+            commande=shlex.join(["python3", "-m", "cascade", *arguments]),
+            annonce=lambda ligne: print(f"desagreger: {ligne}", file=sys.stderr))
+    except KeyboardInterrupt:
+        if arrets is not None:
+            arrets.prendre()
+        raise KeyboardInterrupt("relancez la meme commande pour reprendre") from None
+    finally:
+        if barre is not None:
+            barre.close()
+        if client is not None:
+            client.close()
+        if grappe is not None:
+            grappe.close()
     return [a.sortie]
 
 

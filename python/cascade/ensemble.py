@@ -336,21 +336,25 @@ def dask_setup(worker):
     """Dask's hook in each worker of grappe_locale (which preloads this module), and in
     each one Dask starts again in place of another: SIGINT and SIGTERM ignored, since a
     terminal or a batch system signals the whole process group and the driver alone
-    stops the cluster; the worker's note of a failed task ("Compute Failed", its
-    arguments and exception) dropped, since the driver gets the same exception from its
-    wait and reports it (the command line in one line), and a task cut short by an
-    interruption is no failure to tell about."""
+    stops the cluster. Two notes of the worker's are dropped: that of a failed task
+    ("Compute Failed", its arguments and exception), since the driver gets the same
+    exception from its wait and reports it (the command line in one line), and a task
+    cut short by an interruption is no failure to tell about; and "Scheduler was unaware
+    of this worker", a heartbeat crossing the scheduler's removal of the worker as the
+    driver stops the cluster."""
     import logging
     import signal
     import threading
-    logging.getLogger("distributed.worker").addFilter(_sans_tache_echouee)
+    logging.getLogger("distributed.worker").addFilter(_sans_notes_de_l_arret)
     if threading.current_thread() is threading.main_thread():
         for numero in (signal.SIGINT, signal.SIGTERM):
             signal.signal(numero, signal.SIG_IGN)
 
 
-def _sans_tache_echouee(enregistrement):
-    return not enregistrement.getMessage().startswith("Compute Failed")
+def _sans_notes_de_l_arret(enregistrement):
+    message = enregistrement.getMessage()
+    return not (message.startswith("Compute Failed")
+                or message.startswith("Scheduler was unaware of this worker"))
 
 
 def taille_de_bloc(nombre, taches):

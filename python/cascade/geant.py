@@ -324,8 +324,8 @@ class _Execution:
         elif self.progression is not None:
             self.progression()
 
-    def soumettre(self, fonction, *arguments):
-        comptee = fonction in (_tache_router, _tache_tuile)
+    def soumettre(self, fonction, *arguments, compter=False):
+        comptee = compter or fonction in (_tache_router, _tache_tuile)
         if self.client is None:
             resultat = fonction(*arguments)
             if comptee:
@@ -571,9 +571,11 @@ def _refuser_etrangers(dossier):
                       "sera pas remplace !")
 
 
-def _tuiles_faites(partiel, identite, remplacer, n_tuiles):
+def _tuiles_faites(partiel, identite, remplacer, n_tuiles, champ_partiel=S.QR_PARTIEL,
+                   octets_marque=S.OCTETS_EMPREINTES_TUILE):
     """The tiles done in the store being made at partiel (all of them once its field is
-    whole), or None when it is another run's, to be replaced."""
+    whole), or None when it is another run's, to be replaced. champ_partiel: the field
+    being made; octets_marque: the size of a finished tile's mark."""
     etat, attributs = S.nature(partiel)
     if etat == "absent" or (etat == "partiel" and not attributs):
         return set()
@@ -586,11 +588,11 @@ def _tuiles_faites(partiel, identite, remplacer, n_tuiles):
                           "ou remplacer=True (--remplacer) pour le remplacer !")
         _refuser_etrangers(partiel)
         return None
-    if etat == "geant" or not (partiel / S.QR_PARTIEL).exists():
+    if etat == "geant" or not (partiel / champ_partiel).exists():
         return set(range(n_tuiles))
     marques = partiel / "faites"
     return {int(f.name) for f in marques.iterdir() if f.name.isdigit()
-            and int(f.name) < n_tuiles and f.stat().st_size == S.OCTETS_EMPREINTES_TUILE} \
+            and int(f.name) < n_tuiles and f.stat().st_size == octets_marque} \
         if marques.is_dir() else set()
 
 
@@ -911,6 +913,9 @@ class ChampGeant(Pavage):
         etat, attributs = S.nature(self.chemin)
         if etat in ("absent", "autre"):
             raise _erreur(f"{self.chemin} n'est pas un champ geant ecrit par cascade !")
+        if attributs.get("plugin") == "desagreger_champ":
+            raise _erreur(f"{self.chemin} est un champ desagrege par tuiles : lisez-le avec "
+                          "cascade.geant_desagregation.ouvrir !")
         if etat == "ancien":
             raise _erreur(f"{self.chemin} est un champ geant d'une version anterieure de cascade, "
                           "sans marque de fin ni empreintes : refaites-le (--remplacer) !")

@@ -74,7 +74,8 @@ _PROVISOIRE = re.compile(r".+\.[0-9a-f]{32}\.partial")   # zarr's own file being
 _BLOC = re.compile(r"bloc_\d{6}\.bin(\.\d+\.tmp)?")
 _MARQUE = re.compile(r"\d+(\.\d+\.tmp)?")
 _RACINE_FICHIERS = {".zgroup", ".zattrs", ".zmetadata", "verrou", "routages"}
-_TABLEAUX = {"x", "y", "Qr", QR_PARTIEL, "zones", "crs"}
+# F and F_partiel: the field of a downscaling made by tiles (cascade.geant_desagregation).
+_TABLEAUX = {"x", "y", "Qr", QR_PARTIEL, "zones", "crs", "F", "F_partiel"}
 _GROUPES = {"tirages", "rangs", "empreintes"}
 
 

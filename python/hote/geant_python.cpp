@@ -21,6 +21,7 @@
 
 #include "alea/alea.h"
 #include "contexte/contexte.h"
+#include "desagregation/desagregation.h"
 #include "geant/geant.h"
 #include "lois/lois.h"
 #include "parallele/parallele.h"
@@ -276,6 +277,38 @@ class Requete {
   bool avertir_convergence_ = false;
 };
 
+// The conservation of one downscaled tile (cascade.geant_desagregation): F0, the tile's
+// S · poids ((ny·facteur) × (nx·facteur), column by column), becomes F in place, given
+// its coarse cells C (ny × nx) and its weights (or None), as a whole call of
+// desagreger_champ on these cells conserves its time.
+void conserver_tuile(const py::array_t<double, py::array::f_style>& C, double D, int32_t facteur,
+                     double r_max, int32_t mode, const py::object& poids,
+                     py::array_t<double, py::array::f_style>& F0) {
+  if (C.ndim() != 2 || F0.ndim() != 2 || facteur < 2 || mode < 0 || mode > 2)
+    throw std::invalid_argument("tuile de desagregation invalide");
+  cascade::grille_desagregation g;
+  g.ny = static_cast<std::size_t>(C.shape(0));
+  g.nx = static_cast<std::size_t>(C.shape(1));
+  g.D = D;
+  g.facteur = facteur;
+  g.r_max = r_max;
+  if (static_cast<std::size_t>(F0.shape(0)) != g.lignes_fines() ||
+      static_cast<std::size_t>(F0.shape(1)) != g.colonnes_fines())
+    throw std::invalid_argument("tuile de desagregation invalide : F0 n'a pas la taille fine de C");
+  py::array_t<double, py::array::f_style> w;
+  if (!poids.is_none()) {
+    w = poids.cast<py::array_t<double, py::array::f_style>>();
+    if (w.ndim() != 2 || w.shape(0) != F0.shape(0) || w.shape(1) != F0.shape(1))
+      throw std::invalid_argument("tuile de desagregation invalide : poids n'a pas la taille de F0");
+  }
+  const double* c = C.data();
+  const double* p = poids.is_none() ? nullptr : w.data();
+  double* f = F0.mutable_data();
+  py::gil_scoped_release sans_gil;
+  portee_passe portee;
+  cascade::conserver(portee, g, static_cast<cascade::mode_conservation>(mode), c, p, f);
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_geant, m) {
@@ -309,6 +342,9 @@ PYBIND11_MODULE(_geant, m) {
     portee_passe portee;
     return cascade::compter_paires_acceptees(portee, e, n);
   }, "The polar pairs accepted among the n attempted from the state.");
+  m.def("conserver_tuile", &conserver_tuile, py::arg("C"), py::arg("D"), py::arg("facteur"),
+        py::arg("r_max"), py::arg("mode"), py::arg("poids"), py::arg("F0").noconvert(),
+        "The conservation of a downscaled tile, in place on F0 (S times the weights).");
   py::class_<Requete>(m, "Requete")
       .def(py::init<const std::vector<py::array_t<double, py::array::f_style>>&>())
       .def_property_readonly("nx", [](const Requete& r) { return r.parametres().nx; })

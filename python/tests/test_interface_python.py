@@ -82,7 +82,7 @@ def test_signature_de_la_couche_objet():
 
 
 def test_exemples_des_docstrings(dossier_courant):
-    for module in (fonctions, simulation, cascade.geant):
+    for module in (fonctions, simulation, cascade.geant, cascade.geant_desagregation):
         echecs, essais = doctest.testmod(module, extraglobs={"cascade": cascade, "np": np})
         assert echecs == 0 and essais > 5, module.__name__
 
