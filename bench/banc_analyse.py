@@ -13,6 +13,7 @@ with them to rounding.
 import argparse
 import os
 import time
+import warnings
 
 import numpy as np
 
@@ -46,9 +47,12 @@ def banc_bootstrap():
     (a call of several seconds); the stack's simulation is not timed."""
     pile = np.stack([cascade.simuler(2, 2, 1 / 256, 1 / 256, 1, [-0.1, 0.2, 1], 2,
                                      graine=3000 + g).Qr for g in range(16)], axis=2)
-    t = time.perf_counter()
-    cascade.ajuster_cascade(pile, 1 / 256, 1, 2, 0, [], graine=3777, nargout=2)
-    return time.perf_counter() - t
+    with warnings.catch_warnings():
+        # The fit's own warnings (sigma2 and densite correlated on this stack) are not timed.
+        warnings.simplefilter("ignore")
+        t = time.perf_counter()
+        cascade.ajuster_cascade(pile, 1 / 256, 1, 2, 0, [], graine=3777, nargout=2)
+        return time.perf_counter() - t
 
 
 def main():
