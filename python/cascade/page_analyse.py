@@ -774,8 +774,9 @@ def _valeurs_terrain(dossier: Path) -> dict:
         alpha_terrain=f"{A.alpha:.3f}", erreur_alpha_terrain=f"{A.erreur_alpha:.3f}",
         C1_terrain=f"{A.C1:.4f}", erreur_C1_terrain=f"{A.erreur_C1:.4f}",
         table_lois_terrain="\n".join(lignes_lois), choix_terrain=choix,
-        avertissements_terrain=("\n".join(remplir("avertissement_calibration", texte=m)
-                                           for m in avertissements) or "none"),
+        n_avertissements_choisie=len(avertissements) or "none",
+        avertissements_terrain="\n".join(remplir("avertissement_terrain", loi=k, texte=m)
+                                         for k, (_, textes) in ajustements.items() for m in textes),
         table_terrain=table, H_simule=f"{B.H:.3f}", erreur_H_simule=f"{B.erreur_H:.3f}",
         H_ajuste=f"{a.H:.3f}", beta_simule_terrain=f"{B.beta:.3f}",
         erreur_beta_simule_terrain=f"{B.erreur_beta:.3f}", beta_theorie_terrain=f"{t.beta:.3f}",
