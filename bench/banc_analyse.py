@@ -2,7 +2,9 @@
 ten orders: the trace moments (K(q), its errors and M(q, l), the first three outputs),
 threaded and on the plain path, beside a plain NumPy implementation of the same trace
 moments, then the whole call (eleven outputs) threaded and on the plain path, then
-integrer_champ of the field (mirrored borders, H = 0.4) threaded and on the plain path.
+integrer_champ of the field (mirrored borders, H = 0.4) threaded and on the plain path,
+then ajuster_cascade with its default errors (the parametric bootstrap, 40 replicates)
+on a seeded stack of 16 fields 513 x 513 (law 1, disc), threaded, timed once.
 The threaded and plain results must be the same bytes, and NumPy's moments must agree
 with them to rounding.
 
@@ -11,6 +13,7 @@ with them to rounding.
 import argparse
 import os
 import time
+import warnings
 
 import numpy as np
 
@@ -36,6 +39,20 @@ def meilleur(fonction, n):
         resultat = fonction()
         temps.append(time.perf_counter() - t)
     return min(temps), resultat
+
+
+def banc_bootstrap():
+    """ajuster_cascade's default fit (the parametric bootstrap's errors, 40 replicates) of a
+    seeded stack of 16 fields 513 x 513 over [0, 2]^2 (law 1, disc), threaded, timed once
+    (a call of several seconds); the stack's simulation is not timed."""
+    pile = np.stack([cascade.simuler(2, 2, 1 / 256, 1 / 256, 1, [-0.1, 0.2, 1], 2,
+                                     graine=3000 + g).Qr for g in range(16)], axis=2)
+    with warnings.catch_warnings():
+        # The fit's own warnings (sigma2 and densite correlated on this stack) are not timed.
+        warnings.simplefilter("ignore")
+        t = time.perf_counter()
+        cascade.ajuster_cascade(pile, 1 / 256, 1, 2, 0, [], graine=3777, nargout=2)
+        return time.perf_counter() - t
 
 
 def main():
@@ -72,6 +89,7 @@ def main():
         raise SystemExit("FAILED: threaded and plain trace moments differ")
     if any(a.tobytes() != b.tobytes() for a, b in zip(touts[0][1], touts[1][1])):
         raise SystemExit("FAILED: threaded and plain whole calls differ")
+    t_bootstrap = banc_bootstrap()
     ecart = np.max(np.abs(lignes[0][2][2] / M_np - 1))
     charge = ", ".join(f"{c:.1f}" for c in os.getloadavg())
     print(f"analyser_champ 4097 x 4097, 13 sides, 10 orders, {os.cpu_count()} cores, "
@@ -84,6 +102,9 @@ def main():
               f"{nom:8s} {t:8.3f} s")
     for nom, (t, _) in zip(("threaded", "plain"), integrations):
         print(f"  integrer_champ (mirrored borders, H = 0.4), {nom:8s} {t:8.3f} s")
+    print(f"ajuster_cascade, stack of 16 fields 513 x 513, law 1 disc, bootstrap of 40, threaded "
+          f"{t_bootstrap:8.3f} s (load average after it "
+          f"{', '.join(f'{c:.1f}' for c in os.getloadavg())})")
 
 
 if __name__ == "__main__":

@@ -23,7 +23,7 @@ etapes=(
   "construction|1|la construction et les tests C++|g++ make cmake libgtest-dev libkissfft-dev"
   "octave|1|les modules et les suites Octave|octave octave-dev octave-netcdf"
   "galerie|1|la galerie et la demo (images d'octave-cli)|gnuplot-nox fonts-freefont-otf"
-  "python|1|le module Python et ses tests|python3-dev python3-numpy pybind11-dev python3-pytest python3-distributed python3-netcdf4 python3-zarr python3-xarray python3-matplotlib python3-tqdm python3-venv python3-setuptools python3-wheel python3-build"
+  "python|1|le module Python et ses tests|python3-dev python3-numpy pybind11-dev python3-pytest python3-distributed python3-netcdf4 python3-zarr python3-xarray python3-matplotlib python-matplotlib-data python3-tqdm python3-venv python3-setuptools python3-wheel python3-build"
   "valgrind|0|l'etape valgrind des controles|valgrind"
   "fuzzing|0|l'etape de fuzzing des controles|clang-14 libclang-rt-14-dev"
   "bancs|0|les bancs d'essai (-DCASCADE_BENCH=ON, scripts/banc.sh)|libbenchmark-dev"

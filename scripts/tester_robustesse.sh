@@ -5,7 +5,7 @@
 #   2. the C++ tests of the ordinary build (build/) under valgrind memcheck, sharded;
 #   3. the C++ tests built with ThreadSanitizer (build-tsan/): the plug-ins take their
 #      threaded path by default, so every test exercises it (all but the calibration's
-#      recovery table, too slow there);
+#      recovery table and the calibration of the errors, too slow there);
 #   4. every fuzz harness for a bounded time (scripts/fuzzer.sh --total, about 120 s).
 # Each step prints its own line "<step>: N passed, N failed"; the last line adds them up.
 # A step whose own tool is not installed (valgrind; clang and its fuzzer runtime) is
@@ -123,11 +123,13 @@ fi
 # regular expression) narrows the run.
 echo "== ThreadSanitizer : build-tsan/${CASCADE_TESTS_TSAN:+, tests ${CASCADE_TESTS_TSAN}}"
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
-# The calibration's recovery table (hundreds of seeded simulations and fits, under a
-# minute natively) would take tens of minutes here; its simulations' threaded paths are
-# the ones the rest of the suite runs under the race detector.
+# The calibration's recovery table and the calibration of the errors (hundreds of seeded
+# simulations and fits, bootstraps included: one to three minutes natively) would take
+# tens of minutes here; their simulations' and bootstraps' threaded paths are the ones
+# the rest of the suite runs under the race detector.
 if construire build-tsan thread; then
-  (cd build-tsan && ctest --output-on-failure -j "$taches" -E '^AjustementEnsembles[.]' \
+  (cd build-tsan && ctest --output-on-failure -j "$taches" \
+     -E '^AjustementEnsembles[.]|^BootstrapEnsembles[.]CalibrationDesJeuxCaches$' \
      ${CASCADE_TESTS_TSAN:+-R "$CASCADE_TESTS_TSAN"}) > build-tsan/ctest.txt 2>&1
   grep -E -A 40 'Failed|\*\*\*' build-tsan/ctest.txt | head -n 80
   compter_ctest tsan build-tsan/ctest.txt

@@ -1,7 +1,7 @@
 """The analysis page: what the parameters do to the field, the validation of the
 estimators against the theory on seeded ensembles, the recovery of known parameters by
-the calibration, the calibration of its errors and residual warning, and a worked
-calibration.
+the calibration, the calibration of its errors and residual warning, a worked
+calibration, and the fit of a natural field (a sample elevation model shipped in Debian).
 
     CASCADE_THREADS=4 python3 -m cascade.page_analyse doc
 
@@ -56,7 +56,7 @@ N_ERREURS = 3.0
 
 # The images and their sizes in pixels (width, height), which the check verifies.
 TAILLES_IMAGES = {"analyse/validation.png": (1200, 900), "analyse/zeros.png": (800, 400),
-                  "analyse/calibration.png": (1000, 400)}
+                  "analyse/calibration.png": (1000, 400), "analyse/terrain.png": (1000, 800)}
 
 
 class Cas(NamedTuple):
@@ -601,6 +601,16 @@ ORDRES_CALIBRATION = np.array([0.25, 0.5, 0.75, 1.25, 1.5, 2.0, 2.5, 3.0])
 PLAGE_CALIBRATION = [4 / 256, 1 / 8]
 
 
+def _tracer_spectres(ax, A, B):
+    """The power spectra of an observed field's analysis A and a simulated one's B."""
+    for analyse, style, texte in ((A, "C0", "observed"), (B, "C1", "simulated")):
+        garde = (analyse.k > 0) & (analyse.E > 0)
+        ax.loglog(analyse.k[garde], analyse.E[garde], color=style, linewidth=1,
+                  label=f"{texte}, β = {analyse.beta:.3f} ± {analyse.erreur_beta:.3f}")
+    ax.set(xlabel="wavenumber k", ylabel="spectrum E(k)", title="power spectra")
+    ax.legend(fontsize=8)
+
+
 def _valeurs_calibration(dossier: Path) -> dict:
     """The worked calibration: the figure, and the placeholders of its section."""
     x_max, y_max, r_min, dx, type_loi, vrais, motif, angle = OBSERVATION
@@ -627,12 +637,7 @@ def _valeurs_calibration(dossier: Path) -> dict:
     gauche.axvspan(a.ordres[0], a.ordres[-1], color="0.92", label="orders fitted")
     gauche.set(xlabel="order q", ylabel="K(q)", title="moment scaling function")
     gauche.legend(fontsize=8)
-    for analyse, style, texte in ((A, "C0", "observed"), (B, "C1", "simulated")):
-        garde = (analyse.k > 0) & (analyse.E > 0)
-        droite.loglog(analyse.k[garde], analyse.E[garde], color=style, linewidth=1,
-                      label=f"{texte}, β = {analyse.beta:.3f} ± {analyse.erreur_beta:.3f}")
-    droite.set(xlabel="wavenumber k", ylabel="spectrum E(k)", title="power spectra")
-    droite.legend(fontsize=8)
+    _tracer_spectres(droite, A, B)
     fig.savefig(dossier / "analyse" / "calibration.png", dpi=100)
 
     noms = NOMS_PARAMETRES[type_loi]
@@ -652,6 +657,145 @@ def _valeurs_calibration(dossier: Path) -> dict:
                 beta_simule=f"{B.beta:.3f}", erreur_beta_simule=f"{B.erreur_beta:.3f}",
                 beta_theorique_observe=f"{A.beta_theorique:.3f}",
                 beta_theorique_simule=f"{B.beta_theorique:.3f}")
+
+
+# The natural field: the sample elevation model of matplotlib's data (Debian package
+# python-matplotlib-data), analysed and fitted with H free on square nodes of 1/256.
+CHEMIN_TERRAIN = Path("/usr/share/matplotlib/mpl-data/sample_data/jacksboro_fault_dem.npz")
+DX_TERRAIN = 1 / 256
+ORDRES_TERRAIN = np.array([0.25, 0.5, 0.75, 1.25, 1.5, 2.0, 2.5, 3.0])
+GRAINE_TERRAIN = 4300
+
+
+def _ecart_en_erreurs(a: float, ea: float, b: float, eb: float) -> float:
+    return abs(a - b) / math.sqrt(ea * ea + eb * eb)
+
+
+def _accord(nom: str, a: float, ea: float, b: float, eb: float) -> str:
+    """A sentence on two estimates with their errors: within two combined errors or not."""
+    n = _ecart_en_erreurs(a, ea, b, eb)
+    verdict = "within two: they agree" if n <= 2 else "more than two: they differ"
+    return (f"{nom}: {a:.3f} ± {ea:.3f} observed, {b:.3f} ± {eb:.3f} simulated, "
+            f"{n:.1f} combined errors apart ({verdict})")
+
+
+def _valeurs_terrain(dossier: Path) -> dict:
+    """The natural field's section (or the text saying its data are missing)."""
+    if not CHEMIN_TERRAIN.is_file():
+        return dict(terrain=remplir("terrain_absent", chemin_terrain=str(CHEMIN_TERRAIN)))
+    z = np.load(CHEMIN_TERRAIN)["elevation"].astype(float)
+    dx, q = DX_TERRAIN, ORDRES_TERRAIN
+    A = analyser(z, dx, ordres=q, H=np.nan)
+    ajustements = {loi: _ajuster_H_libre(z, dx, loi) for loi in sorted(TABLE_LOIS)}
+    # The law fitted below: the fewest warnings, then the smallest residual.
+    loi = min(ajustements, key=lambda k: (len(ajustements[k][1]), ajustements[k][0].residu))
+    a, avertissements = ajustements[loi]
+    ny, nx = z.shape
+    sim = simuler((nx - 1) * dx, (ny - 1) * dx, dx, dx, loi, list(a.parametres_loi), 2, 0,
+                  graine=GRAINE_TERRAIN, H=a.H).Qr
+    if sim.shape != z.shape:
+        raise RuntimeError("le champ simule n'a pas la taille du modele de terrain !")
+    B = analyser(sim, dx, ordres=q, H=np.nan)
+    # The simulated flux read at the H the simulation was made with, which sets apart
+    # the bias of the estimated H from that of the law.
+    B_tenu = analyser(sim, dx, ordres=q, H=a.H)
+    t = theorie((nx - 1) * dx, (ny - 1) * dx, dx, dx, loi, list(a.parametres_loi), 2, 0,
+                q=np.append(q, 1.0), H=a.H)
+    Kn = t.K[:-1] - q * t.K[-1]
+
+    largeur, hauteur = TAILLES_IMAGES["analyse/terrain.png"]
+    fig = Figure(figsize=(largeur / 100, hauteur / 100), dpi=100, layout="constrained")
+    FigureCanvasAgg(fig)
+    (haut_g, haut_d), (bas_g, bas_d) = fig.subplots(2, 2)
+    for ax, champ, titre in ((haut_g, z, "elevation model"),
+                             (haut_d, sim, f"simulated, law {loi}, H = {a.H:.3f}")):
+        im = ax.imshow((champ - champ.mean()) / champ.std(), cmap="terrain", vmin=-3, vmax=3)
+        ax.set_title(titre, fontsize=9)
+        ax.set_xticks([])
+        ax.set_yticks([])
+    fig.colorbar(im, ax=haut_d, shrink=0.8, label="(field - mean) / std")
+    _tracer_spectres(bas_g, A, B)
+    bas_d.errorbar(q, A.K, yerr=A.erreur_K, fmt="o", markersize=4, capsize=2, label="observed flux")
+    bas_d.errorbar(q, B.K, yerr=B.erreur_K, fmt="s", markersize=4, capsize=2, label="simulated flux")
+    bas_d.plot(q, Kn, "r-", linewidth=1, label="theory of the fitted law")
+    bas_d.axvspan(a.ordres[0], a.ordres[-1], color="0.92", label="orders fitted")
+    bas_d.set(xlabel="order q", ylabel="K(q)", title="moment scaling function of the flux")
+    bas_d.legend(fontsize=8)
+    fig.savefig(dossier / "analyse" / "terrain.png", dpi=100)
+
+    lignes_lois = []
+    for k, (ak, textes) in ajustements.items():
+        lignes_lois.append(remplir("loi_terrain", loi=k, ajustes=_parametres_ajustes(k, ak),
+                                   residu=f"{ak.residu:.3f}", seuil=f"{ak.seuil_residu:.3f}",
+                                   n_avertissements=len(textes)))
+    sans = [k for k, (_, textes) in ajustements.items() if not textes]
+    if sans == [loi]:
+        choix = f"Law {loi} is the only one whose fit gives no warning: it is the law fitted below."
+    else:
+        choix = (f"Law {loi} has the fewest warnings ({len(avertissements)}) and, among those, "
+                 f"the smallest residual: it is the law fitted below.")
+    choix += (f" It gives {_parametres_ajustes(loi, a)}, H = {a.H:.3f} ± {a.erreur_H:.3f}, over the "
+              f"orders {', '.join(f'{v:g}' for v in a.ordres)}, with chi2/ddl = {a.residu:.3f} "
+              f"(its 0.99 quantile {a.seuil_residu:.3f}); the simulation takes that law and H on "
+              f"the model's grid, seed {GRAINE_TERRAIN}.")
+    table = "\n".join(f"| {v:g} | {A.K[i]:.4f} ± {A.erreur_K[i]:.4f} | {B.K[i]:.4f} ± "
+                      f"{B.erreur_K[i]:.4f} | {B_tenu.K[i]:.4f} ± {B_tenu.erreur_K[i]:.4f} | "
+                      f"{Kn[i]:.4f} |" for i, v in enumerate(q))
+    loin_tenu = [i for i in range(len(q))
+                 if _ecart_en_erreurs(A.K[i], A.erreur_K[i], B_tenu.K[i], B_tenu.erreur_K[i]) > 2]
+    ajustes_K = [i for i, v in enumerate(q) if a.ordres[0] - 1e-12 <= v <= a.ordres[-1] + 1e-12]
+    loin = [i for i in range(len(q))
+            if _ecart_en_erreurs(A.K[i], A.erreur_K[i], B.K[i], B.erreur_K[i]) > 2]
+    bilan = (f"K(q) of the flux: over the orders fitted ({q[ajustes_K[0]]:g} to {q[ajustes_K[-1]]:g}) "
+             f"the simulated field's K lies within two combined errors of the observed one at "
+             f"{sum(1 for i in ajustes_K if i not in loin)} of {len(ajustes_K)} orders, and at "
+             f"{len(q) - len(loin)} of all {len(q)}"
+             + (f" (not at q = {', '.join(f'{q[i]:g}' for i in loin)})" if loin else "")
+             + f"; read at the H it was made with, at {len(q) - len(loin_tenu)} of {len(q)}"
+             + (f" (not at q = {', '.join(f'{q[i]:g}' for i in loin_tenu)})" if loin_tenu else "")
+             + f": its own H estimated {B.H - a.H:+.3f} from the one it was made with, the flux"
+             f" read through that estimate keeps part of the integration and its K comes out"
+             f" {'lower' if B.K[-1] < B_tenu.K[-1] else 'higher'}. "
+             + _accord("H", A.H, A.erreur_H, B.H, B.erreur_H) + "; "
+             + _accord("beta", A.beta, A.erreur_beta, B.beta, B.erreur_beta)
+             + f"; the fitted law's theory gives beta = 1 + 2H - Kn(2) = {t.beta:.3f}"
+             + (f", far from the elevations' own {A.beta:.3f}: a spectrum that steep needs"
+                f" an H near {(A.beta - 1 + Kn[list(q).index(2.0)]) / 2:.2f} by the same relation, "
+                f"where the Haar fluctuations give {A.H:.3f} and integrer_champ takes H below 1."
+                if _ecart_en_erreurs(A.beta, A.erreur_beta, t.beta, 0.0) > 2 else ".")
+             )
+    return dict(terrain=remplir(
+        "terrain", chemin_terrain=str(CHEMIN_TERRAIN), ny_terrain=ny, nx_terrain=nx,
+        z_min=f"{z.min():g}", z_max=f"{z.max():g} m",
+        ordres_terrain=", ".join(f"{v:g}" for v in q), loi_terrain=loi,
+        x_max_terrain=nx - 1, y_max_terrain=ny - 1, graine_terrain=GRAINE_TERRAIN,
+        beta_terrain=f"{A.beta:.3f}", erreur_beta_terrain=f"{A.erreur_beta:.3f}",
+        H_terrain=f"{A.H:.3f}", erreur_H_terrain=f"{A.erreur_H:.3f}",
+        alpha_terrain=f"{A.alpha:.3f}", erreur_alpha_terrain=f"{A.erreur_alpha:.3f}",
+        C1_terrain=f"{A.C1:.4f}", erreur_C1_terrain=f"{A.erreur_C1:.4f}",
+        table_lois_terrain="\n".join(lignes_lois), choix_terrain=choix,
+        n_avertissements_choisie=len(avertissements) or "none",
+        avertissements_terrain="\n".join(remplir("avertissement_terrain", loi=k, texte=m)
+                                         for k, (_, textes) in ajustements.items() for m in textes),
+        table_terrain=table, H_simule=f"{B.H:.3f}", erreur_H_simule=f"{B.erreur_H:.3f}",
+        H_ajuste=f"{a.H:.3f}", beta_simule_terrain=f"{B.beta:.3f}",
+        erreur_beta_simule_terrain=f"{B.erreur_beta:.3f}", beta_theorie_terrain=f"{t.beta:.3f}",
+        bilan_terrain=bilan))
+
+
+def _ajuster_H_libre(champ, dx, type_loi):
+    """cascade.ajuster on the disc with its defaults and H free, its warnings as texts."""
+    with warnings.catch_warnings(record=True) as averti:
+        warnings.simplefilter("always")
+        a = ajuster(champ, dx, type_loi, 2, H=np.nan)
+    return a, [str(w.message) for w in averti]
+
+
+def _parametres_ajustes(type_loi: int, a) -> str:
+    """The fitted parameters with their errors ("tied" for an error of 0)."""
+    return ", ".join(f"{n} = {a.parametres_loi[j]:.4g}" +
+                     (f" ± {a.erreurs[j]:.2g}" if a.erreurs[j] > 0 else " (tied)")
+                     for j, n in enumerate(NOMS_PARAMETRES[type_loi]) if n is not None)
 
 
 def generer_page(dossier, journal=sys.stderr) -> List[Validation]:
@@ -682,7 +826,7 @@ def generer_page(dossier, journal=sys.stderr) -> List[Validation]:
     for partie in (_valeurs_parametres(part_non_nulle, f_zoom, moyenne_zoom, erreur_zoom),
                    _valeurs_validation(resultats, petites), _valeurs_H(table_H),
                    _valeurs_recuperation(recuperation), valeurs_calibrage,
-                   _valeurs_calibration(dossier)):
+                   _valeurs_calibration(dossier), _valeurs_terrain(dossier)):
         for cle, valeur in partie.items():
             if valeurs.setdefault(cle, valeur) != valeur:
                 raise ValueError(f"deux valeurs pour {cle} dans la page !")

@@ -113,3 +113,14 @@ def test_recuperation_signale_les_parametres_hors_et_les_avertissements():
         "Warnings of the fits:\n\n- law 2, disc, seeds from 8300: "
         "ajuster_cascade: trop proche d'une borne")
     assert v["entetes_ensembles"] == " | ".join(f"ensemble {e}" for e in range(1, n + 1))
+
+
+def test_le_modele_de_terrain_absent_est_dit(tmp_path, monkeypatch):
+    # Without the sample elevation model the section says which package to install and
+    # draws no figure, so that the page differs from the committed one and its check fails.
+    absent = tmp_path / "absent.npz"
+    monkeypatch.setattr(page_analyse, "CHEMIN_TERRAIN", absent)
+    texte = page_analyse._valeurs_terrain(tmp_path)["terrain"]
+    assert f"`{absent}`, is not on this machine" in texte
+    assert "install the Debian package python-matplotlib-data" in texte
+    assert not (tmp_path / "analyse" / "terrain.png").exists()

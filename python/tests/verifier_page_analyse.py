@@ -54,6 +54,9 @@ def main(reference):
     reference = Path(reference)
     with tempfile.TemporaryDirectory() as dossier:
         dossier = Path(dossier)
+        verifier(page_analyse.CHEMIN_TERRAIN.is_file(),
+                 f"the sample elevation model {page_analyse.CHEMIN_TERRAIN} is installed "
+                 "(Debian package python-matplotlib-data)")
         validations = page_analyse.generer_page(dossier)
         page = (dossier / "analyse.md").read_text(encoding="utf-8")
         lignes = verdicts(page)
