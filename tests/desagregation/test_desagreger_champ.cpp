@@ -371,56 +371,63 @@ TEST(DesagregerChamp, RegleLisse) {
 // quadratics through the three fine cells on either side of a border meet there with
 // the same value and the same slope, to the rounding of the last factor; a seam breaks
 // the value, and a kink, as a piecewise linear correction has at the centres, the pieces.
+// At facteur 8, and at 3 and 20, whose cells the iterations' exponentials cut into
+// other runs.
 TEST(DesagregerChamp, CelluleSansCouture) {
-  cascade::portee_appel portee(essai::reglage_par_defaut());
-  cascade::grille_desagregation g;
-  g.ny = 12; g.nx = 12; g.facteur = 8;
-  const std::size_t nyf = g.lignes_fines(), nxf = g.colonnes_fines();
-  std::vector<double> C(144);
-  for (std::size_t k = 0; k < C.size(); ++k)
-    C[k] = std::exp(1.5 * std::sin(0.7 * static_cast<double>(k)) + std::cos(1.3 * static_cast<double>(k * k)));
-  std::vector<double> F(nyf * nxf, 1.0);
-  cascade::conserver(portee, g, cascade::mode_conservation::cellule, C.data(), nullptr, F.data());
-  const std::vector<double> m = moyennes_blocs(F, 12, 12, 8);
-  for (std::size_t b = 0; b < 144; ++b) EXPECT_NEAR(m[b] / C[b], 1.0, 1e-13);
-  for (double v : F) EXPECT_GT(v, 0.0);
-  std::vector<double> par_blocs(nyf * nxf);
-  for (std::size_t I = 0; I < nxf; ++I)
-    for (std::size_t J = 0; J < nyf; ++J) par_blocs[I * nyf + J] = C[(I / 8) * 12 + J / 8];
-  EXPECT_GT(rapport_coutures(par_blocs.data(), nyf, nxf, 8), 1e6);
-  // x: the sixteen log values of a row or column over two neighbouring cells, the border
-  // between x[7] and x[8].
-  double pente_max = 0.0, ecart_valeur = 0.0, ecart_pente = 0.0, ecart_piece = 0.0;
-  auto comparer = [&](const double* x) {
-    // The quadratic through x[5..7] and through x[8..10] at the border, 1.5 steps from
-    // their middles: value and slope.
-    const double g2 = x[5] - 2.0 * x[6] + x[7], d2 = x[8] - 2.0 * x[9] + x[10];
-    const double g_valeur = x[6] + 0.75 * (x[7] - x[5]) + 1.125 * g2;
-    const double d_valeur = x[9] - 0.75 * (x[10] - x[8]) + 1.125 * d2;
-    const double g_pente = 0.5 * (x[7] - x[5]) + 1.5 * g2, d_pente = 0.5 * (x[10] - x[8]) - 1.5 * d2;
-    pente_max = std::max(pente_max, std::fabs(g_pente));
-    ecart_valeur = std::max(ecart_valeur, std::fabs(g_valeur - d_valeur));
-    ecart_pente = std::max(ecart_pente, std::fabs(g_pente - d_pente));
-    // One quadratic a cell: the same second difference over each whole cell.
-    for (std::size_t o = 0; o < 6; ++o)
-      ecart_piece = std::max({ecart_piece, std::fabs(x[o] - 2.0 * x[o + 1] + x[o + 2] - g2),
-                              std::fabs(x[o + 8] - 2.0 * x[o + 9] + x[o + 10] - d2)});
-  };
-  double x[16];
-  for (std::size_t I = 0; I < nxf; ++I)
-    for (std::size_t J = 0; J + 16 <= nyf; J += 8) {
-      for (std::size_t o = 0; o < 16; ++o) x[o] = std::log(F[I * nyf + J + o]);
-      comparer(x);
-    }
-  for (std::size_t I = 0; I + 16 <= nxf; I += 8)
-    for (std::size_t J = 0; J < nyf; ++J) {
-      for (std::size_t o = 0; o < 16; ++o) x[o] = std::log(F[(I + o) * nyf + J]);
-      comparer(x);
-    }
-  EXPECT_GT(pente_max, 0.1);
-  EXPECT_LT(ecart_valeur, 1e-10);
-  EXPECT_LT(ecart_pente, 1e-10);
-  EXPECT_LT(ecart_piece, 1e-10);
+  for (const std::size_t f : {std::size_t{8}, std::size_t{3}, std::size_t{20}}) {
+    SCOPED_TRACE(f);
+    cascade::portee_appel portee(essai::reglage_par_defaut());
+    cascade::grille_desagregation g;
+    g.ny = 12; g.nx = 12; g.facteur = static_cast<int32_t>(f);
+    const std::size_t nyf = g.lignes_fines(), nxf = g.colonnes_fines();
+    std::vector<double> C(144);
+    for (std::size_t k = 0; k < C.size(); ++k)
+      C[k] = std::exp(1.5 * std::sin(0.7 * static_cast<double>(k)) + std::cos(1.3 * static_cast<double>(k * k)));
+    std::vector<double> F(nyf * nxf, 1.0);
+    cascade::conserver(portee, g, cascade::mode_conservation::cellule, C.data(), nullptr, F.data());
+    const std::vector<double> m = moyennes_blocs(F, 12, 12, f);
+    for (std::size_t b = 0; b < 144; ++b) EXPECT_NEAR(m[b] / C[b], 1.0, 1e-13);
+    for (double v : F) EXPECT_GT(v, 0.0);
+    std::vector<double> par_blocs(nyf * nxf);
+    for (std::size_t I = 0; I < nxf; ++I)
+      for (std::size_t J = 0; J < nyf; ++J) par_blocs[I * nyf + J] = C[(I / f) * 12 + J / f];
+    EXPECT_GT(rapport_coutures(par_blocs.data(), nyf, nxf, f), 1e6);
+    // x: the 2f log values of a row or column over two neighbouring cells, the border
+    // between x[f - 1] and x[f]; l(k) = x[k + f - 8], so that the border is between l(7)
+    // and l(8).
+    double pente_max = 0.0, ecart_valeur = 0.0, ecart_pente = 0.0, ecart_piece = 0.0;
+    auto comparer = [&](const double* x) {
+      auto l = [&](std::size_t k) { return x[k + f - 8]; };  // k from 5
+      // The quadratic through x[5..7] and through x[8..10] at the border, 1.5 steps from
+      // their middles: value and slope.
+      const double g2 = l(5) - 2.0 * l(6) + l(7), d2 = l(8) - 2.0 * l(9) + l(10);
+      const double g_valeur = l(6) + 0.75 * (l(7) - l(5)) + 1.125 * g2;
+      const double d_valeur = l(9) - 0.75 * (l(10) - l(8)) + 1.125 * d2;
+      const double g_pente = 0.5 * (l(7) - l(5)) + 1.5 * g2, d_pente = 0.5 * (l(10) - l(8)) - 1.5 * d2;
+      pente_max = std::max(pente_max, std::fabs(g_pente));
+      ecart_valeur = std::max(ecart_valeur, std::fabs(g_valeur - d_valeur));
+      ecart_pente = std::max(ecart_pente, std::fabs(g_pente - d_pente));
+      // One quadratic a cell: the same second difference over each whole cell.
+      for (std::size_t o = 0; o + 2 < f; ++o)
+        ecart_piece = std::max({ecart_piece, std::fabs(x[o] - 2.0 * x[o + 1] + x[o + 2] - g2),
+                                std::fabs(x[o + f] - 2.0 * x[o + f + 1] + x[o + f + 2] - d2)});
+    };
+    std::vector<double> x(2 * f);
+    for (std::size_t I = 0; I < nxf; ++I)
+      for (std::size_t J = 0; J + 2 * f <= nyf; J += f) {
+        for (std::size_t o = 0; o < 2 * f; ++o) x[o] = std::log(F[I * nyf + J + o]);
+        comparer(x.data());
+      }
+    for (std::size_t I = 0; I + 2 * f <= nxf; I += f)
+      for (std::size_t J = 0; J < nyf; ++J) {
+        for (std::size_t o = 0; o < 2 * f; ++o) x[o] = std::log(F[(I + o) * nyf + J]);
+        comparer(x.data());
+      }
+    EXPECT_GT(pente_max, 0.1);
+    EXPECT_LT(ecart_valeur, 1e-10);
+    EXPECT_LT(ecart_pente, 1e-10);
+    EXPECT_LT(ecart_piece, 1e-10);
+  }
 }
 
 // Members of 'cellule' and 'lisse' show no seam: the statistic of the ensemble is 1
